@@ -1,0 +1,130 @@
+# Build helpers shared by every folder of the repository.
+
+# Warnings for our own code; third-party headers come in as system includes.
+add_library(kalevo_warnings INTERFACE)
+target_compile_options(kalevo_warnings INTERFACE -Wall -Wextra -Werror)
+
+set(KALEVO_TEST_ENV
+    "SDL_VIDEODRIVER=offscreen"
+    "SDL_AUDIODRIVER=dummy"
+    "KALEVO_APP_DIR=${KALEVO_APP_DIR}"
+    "KALEVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# Collects the sources under the current folder (recursively), minus EXCLUDE patterns.
+function(_kalevo_sources out)
+    cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(pattern IN LISTS A_EXCLUDE)
+        list(FILTER srcs EXCLUDE REGEX "${pattern}")
+    endforeach()
+    set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# kalevo_add_library(<name> [EXCLUDE regex...] [LIBS targets...])
+# One static library from every source of the current folder; includes are rooted at the repository.
+function(kalevo_add_library name)
+    cmake_parse_arguments(A "" "" "EXCLUDE;LIBS" ${ARGN})
+    _kalevo_sources(srcs EXCLUDE ${A_EXCLUDE})
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE kalevo_warnings)
+endfunction()
+
+# kalevo_add_module(<name> SOURCES... [LIBS...]): a shared object in the program folder, loaded by name.
+function(kalevo_add_module name)
+    cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} kalevo_warnings)
+    set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KALEVO_APP_DIR})
+    if(A_OUTPUT_NAME)
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+    endif()
+endfunction()
+
+# kalevo_add_test(<name> [LIBS...] [DEPENDS targets...] [SOURCES...])
+# One GoogleTest program from the *.cpp of the current folder (or SOURCES); every case becomes a CTest test.
+function(kalevo_add_test name)
+    cmake_parse_arguments(A "" "" "LIBS;DEPENDS;SOURCES" ${ARGN})
+    if(A_SOURCES)
+        set(srcs ${A_SOURCES})
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main kalevo_warnings)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(A_DEPENDS)
+        add_dependencies(${name} ${A_DEPENDS})
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# kalevo_add_bench(<name> SOURCES... [LIBS...]): a Google Benchmark program, plus a quick smoke run in CTest.
+function(kalevo_add_bench name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main kalevo_warnings)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    if(KALEVO_TESTS)
+        add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+        set_tests_properties(bench.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS bench)
+    endif()
+endfunction()
+
+# kalevo_add_fuzzer(<name> SOURCES... [LIBS...]): a libFuzzer target; CTest replays its seed corpus
+# (fuzz/corpus/<name>) and runs a short bounded session on top of it.
+function(kalevo_add_fuzzer name)
+    cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_RUNS)
+        set(A_RUNS 20000)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} kalevo_warnings)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(kalevo_fuzzers ${name})
+    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(work ${CMAKE_BINARY_DIR}/fuzz/work/${name})
+    file(MAKE_DIRECTORY ${work})
+    if(EXISTS ${corpus})
+        add_test(NAME fuzz.${name}
+            COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=65536 ${work} ${corpus})
+    else()
+        add_test(NAME fuzz.${name} COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=65536 ${work})
+    endif()
+    set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# kalevo_add_package(<file> FILES <entry=path>... [DEPENDS...]): an InFi data package in the data folder,
+# built by the package tool from sources in the repository (or files generated by other tools).
+function(kalevo_add_package file)
+    cmake_parse_arguments(A "" "" "FILES;DEPENDS" ${ARGN})
+    set(out ${KALEVO_DATA_DIR}/${file})
+    set(args)
+    set(deps)
+    foreach(spec IN LISTS A_FILES)
+        string(FIND "${spec}" "=" eq)
+        math(EXPR after "${eq} + 1")
+        string(SUBSTRING "${spec}" ${after} -1 path)
+        list(APPEND args "${spec}")
+        list(APPEND deps "${path}")
+    endforeach()
+    string(MAKE_C_IDENTIFIER "pkg_${file}" target)
+    add_custom_command(OUTPUT ${out}
+        COMMAND klvpack build ${out} ${args}
+        DEPENDS klvpack ${deps} ${A_DEPENDS}
+        COMMENT "Packing ${file}")
+    add_custom_target(${target} ALL DEPENDS ${out})
+endfunction()
