@@ -75,7 +75,13 @@ function(kalevo_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
+    # The discovery splits a list-valued property (only the first variable would reach the tests), so
+    # this script, run by CTest after the discovered tests are added, sets the environment whole.
+    set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${env_script}
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${KALEVO_TEST_ENV}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # kalevo_add_bench(<name> SOURCES... [LIBS...]): a Google Benchmark program, plus a quick smoke run in CTest.
