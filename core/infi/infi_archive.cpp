@@ -98,8 +98,9 @@ int CInFiArchive::Open(const char* path) {
     openStreams_.Clear();
     openStreams_.ReserveNodes(header.entryCount);
     for (const InFiEntry& entry : entries) {
-        // Of several entries with one name the first wins; the others are dropped silently.
-        if (entry.dataSize != 0)
+        // Of several entries with one name the first wins; the others are dropped silently. An empty
+        // name is never indexed, whatever the bucket count.
+        if (entry.dataSize != 0 && entry.name.GetLength() != 0)
             AddEntry(entry);
     }
     isOpen_ = 1;
@@ -133,6 +134,9 @@ InFiStream* CInFiArchive::OpenEntry(const char* name) {
 int CInFiArchive::CloseEntry(InFiStream* stream) {
     if (!stream)
         return 0;
-    return openStreams_.RemoveIf(
-        [stream](const std::unique_ptr<InFiStream>& s) { return s.get() == stream; });
+    plat::CriticalSectionLock hold(openStreams_.GetLock());
+    if (!openStreams_.Find([stream](const std::unique_ptr<InFiStream>& s) { return s.get() == stream; }))
+        return 0;
+    openStreams_.RemoveAtCursor();
+    return 1;
 }

@@ -4,10 +4,10 @@
 // Close must not run while another thread still uses a stream or an entry of the archive.
 #pragma once
 
+#include "core/containers/locked_hash_table.h"
+#include "core/containers/locked_list.h"
+#include "core/containers/short_string.h"
 #include "core/infi/infi_format.h"
-#include "core/infi/locked_hash_table.h"
-#include "core/infi/locked_list.h"
-#include "core/infi/short_string.h"
 
 #include <cstdint>
 #include <memory>

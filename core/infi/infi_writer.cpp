@@ -86,23 +86,18 @@ int CInFiWriter::AddEntry(int fromPackage, const char* sourcePath, const char* n
     record.size = size;
     record.data = data;
     // The header counts entries in 16 bits: refuse a new one rather than write a wrong count.
-    if (!Find(name) && GetCount() >= static_cast<int>(infi::kMaxEntries))
+    if (!Find(name) && added_ >= static_cast<int>(infi::kMaxEntries))
         return 0;
-    Insert(name, std::move(record));
+    if (Insert(name, std::move(record)))
+        ++added_;
     return 1;
 }
 
 int CInFiWriter::Write(const char* path) {
-    int count = GetCount();
-    if (!path || GetBucketCount() <= 0 || count == 0 || count > static_cast<int>(infi::kMaxEntries))
-        return 0;
-
     std::vector<InFiWriterRecord*> records;
-    std::vector<InFiWriterRecord*> bucket;
-    for (int i = 0; i < GetBucketCount(); ++i) {
-        GetBucketItems(i, bucket);
-        records.insert(records.end(), bucket.begin(), bucket.end());
-    }
+    ForEach([&](const char*, InFiWriterRecord& record) { records.push_back(&record); });
+    if (!path || GetBucketCount() <= 0 || records.empty() || records.size() > infi::kMaxEntries)
+        return 0;
 
     unsigned char header[infi::kDirectoryStart];
     std::memcpy(header, infi::kMagic, 4);

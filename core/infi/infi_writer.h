@@ -3,9 +3,9 @@
 // directory follows the buckets of the entry names, so the bucket count decides the order.
 #pragma once
 
+#include "core/containers/locked_hash_table.h"
+#include "core/containers/short_string.h"
 #include "core/infi/infi_format.h"
-#include "core/infi/locked_hash_table.h"
-#include "core/infi/short_string.h"
 
 #include <cstdint>
 
@@ -35,4 +35,8 @@ public:
     // every source was read and every byte written, so a failure returns 0 and leaves an old file
     // as it was.
     int Write(const char* path);
+
+private:
+    // Kept here because counting the table walks every bucket, and AddEntry asks on every call.
+    int added_ = 0;
 };

@@ -51,11 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CInFiArchive archive;
     if (!archive.Open(path.c_str()))
         return 0;
-    std::vector<InFiEntry*> entries;
-    for (int bucket = 0; bucket < archive.GetBucketCount(); ++bucket) {
-        archive.GetBucketItems(bucket, entries);
-        for (const InFiEntry* entry : entries)
-            ReadEverything(archive, *entry);
-    }
+    archive.ForEach([&archive](const char*, const InFiEntry& entry) { ReadEverything(archive, entry); });
     return 0;
 }

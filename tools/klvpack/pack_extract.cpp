@@ -58,20 +58,15 @@ int ExtractAll(const char* package, const char* folder) {
     // Entry names come from the package and may be whole paths (preset files name their images by
     // the path they were packed from): only the last part is used, so nothing lands outside the folder.
     std::set<std::string> taken;
-    std::vector<InFiEntry*> entries;
     int failures = 0;
-    for (int bucket = 0; bucket < archive.GetBucketCount(); ++bucket) {
-        archive.GetBucketItems(bucket, entries);
-        for (const InFiEntry* entry : entries) {
-            std::string file = plat::FileNameOf(entry->name.c_str());
-            if (file.empty() || file == "." || file == ".." || !taken.insert(file).second) {
-                std::fprintf(stderr, "klvpack: entry %s has no file name of its own\n", entry->name.c_str());
-                ++failures;
-                continue;
-            }
-            if (!SaveEntry(archive, entry->name.c_str(), plat::JoinPath(folder, file)))
-                ++failures;
+    archive.ForEach([&](const char* name, const InFiEntry&) {
+        std::string file = plat::FileNameOf(name);
+        if (file.empty() || file == "." || file == ".." || !taken.insert(file).second) {
+            std::fprintf(stderr, "klvpack: entry %s has no file name of its own\n", name);
+            ++failures;
+        } else if (!SaveEntry(archive, name, plat::JoinPath(folder, file))) {
+            ++failures;
         }
-    }
+    });
     return failures ? 1 : 0;
 }
