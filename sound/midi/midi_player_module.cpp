@@ -55,7 +55,7 @@ bool CMidiPlayerModule::Bind(std::string_view libraryName) {
     if (!LoadObject(MidiPlayerLibraryPath(libraryName)))
         return false;
     for (int i = 0; i < tonewire::kExportCount; ++i) {
-        entries_[std::size_t(i)] = Proc(tonewire::kExportNames[i]);
+        entries_[std::size_t(i)] = GetProc(tonewire::kExportNames[i]);
         if (!entries_[std::size_t(i)]) {
             plat::DebugOut("midi player: export %s missing\n", tonewire::kExportNames[i]);
             Release();

@@ -12,15 +12,15 @@ void CObjectModule::Release() {
     object_ = nullptr;
     createObject_ = nullptr;
     releaseObject_ = nullptr;
-    module_.Unload();
+    Unload();
 }
 
 bool CObjectModule::LoadObject(const std::string& path) {
     Release();
-    if (!module_.Load(path))
+    if (!Load(path))
         return false;
-    createObject_ = reinterpret_cast<tonewire::CreateObjectFn>(Proc("CreateObject"));
-    releaseObject_ = reinterpret_cast<tonewire::ReleaseObjectFn>(Proc("ReleaseObject"));
+    createObject_ = reinterpret_cast<tonewire::CreateObjectFn>(GetProc("CreateObject"));
+    releaseObject_ = reinterpret_cast<tonewire::ReleaseObjectFn>(GetProc("ReleaseObject"));
     if (createObject_ && releaseObject_)
         object_ = CreateObject(nullptr);
     if (!object_) {

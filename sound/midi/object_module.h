@@ -5,17 +5,14 @@
 #include <string>
 
 #include "libs/midiplayer/tonewire.h"
-#include "platform/base/dynlib.h"
+#include "sound/plugin_host/dll_module.h"
 
-class CObjectModule {
+class CObjectModule : public DllModule {
 public:
     CObjectModule() = default;
     // Releases the object and unloads the library when still bound, so a binding released earlier
     // is not released twice.
     virtual ~CObjectModule();
-    CObjectModule(const CObjectModule&) = delete;
-    CObjectModule& operator=(const CObjectModule&) = delete;
-
     // Calls "ReleaseObject" for a held object, unloads the library and empties the binding. Safe to
     // call again: an empty binding has nothing to release.
     void Release();
@@ -27,11 +24,9 @@ protected:
     // Calls "CreateObject" with the current handle (null: the library makes a new object).
     tonewire::Handle CreateObject(tonewire::Handle current) const;
     void ReleaseObject(tonewire::Handle object) const;
-    void* Proc(const char* name) const { return module_.Symbol(name); }
     virtual void ForgetEntries() {}
 
 private:
-    plat::DynamicLibrary module_;
     tonewire::Handle object_ = nullptr;
     tonewire::CreateObjectFn createObject_ = nullptr;
     tonewire::ReleaseObjectFn releaseObject_ = nullptr;
