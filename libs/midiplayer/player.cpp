@@ -54,24 +54,22 @@ bool Player::Open(const char* path) {
     std::optional<SmfSong> song = ReadFile(path);
     if (!song)
         return false;
-    std::lock_guard control(control_);
-    {
-        std::lock_guard lock(mutex_);
-        song_ = std::make_unique<SmfSong>(std::move(*song));
-        state_ = State::Stopped;
-        SeekLocked(0);
-    }
-    SetRunning(false);
+    Halt(true, std::make_unique<SmfSong>(std::move(*song)));
     return true;
 }
 
 void Player::Close() {
+    Halt(true, nullptr);
+}
+
+void Player::Halt(bool replace, std::unique_ptr<SmfSong> song) {
     std::lock_guard control(control_);
     {
         std::lock_guard lock(mutex_);
         state_ = State::Stopped;
+        if (replace)
+            song_ = std::move(song);
         SeekLocked(0);
-        song_.reset();
     }
     SetRunning(false);
 }
@@ -97,13 +95,7 @@ bool Player::Play() {
 }
 
 bool Player::Stop() {
-    std::lock_guard control(control_);
-    {
-        std::lock_guard lock(mutex_);
-        state_ = State::Stopped;
-        SeekLocked(0);
-    }
-    SetRunning(false);
+    Halt(false, nullptr);
     return true;
 }
 

@@ -63,6 +63,8 @@ private:
     enum class State { Stopped, Playing, Paused };
     using Clock = std::chrono::steady_clock;
 
+    // Stops and rewinds; with `replace`, `song` takes the open file's place (null closes it).
+    void Halt(bool replace, std::unique_ptr<SmfSong> song);
     static void RenderThunk(void* self, std::int16_t* out, int frames);
     void Render(std::int16_t* out, int frames);
     void EnsureOutputLocked();
