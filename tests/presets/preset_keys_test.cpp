@@ -106,20 +106,21 @@ TEST(PresetKeys, WritesKeysInOrderWithTheirValueForms) {
     for (const auto& [key, value] : text.GetSections().at("Golden")) {
         joined += key + "=" + value + ";";
     }
-    EXPECT_EQ(joined, "strEqualizer=Original;bMixShape=0;bInvertColor=0;nRotateScr=0;nWidth=0;nHeight=0;"
-                      "nShapeSize=0;nShapeNumber=0;nSizeContrast=0;fTransitionTime=0.000000f;bImageShape=0;"
-                      "bAnimateShape=0;bRandomShape=0;nShapeChangeSpeed=0;nRespSensitivity=0;"
-                      "fRespFreqMax=0.000000f;fRespFreqMin=0.000000f;nFoStartValue=0;nFoEndValue=0;"
-                      "fFoTime=1.500000f;eFoFlow=;eDelayMode=e_zoomout;nFoSpeed=0;bUserPreset=0;presetFileName=;"
-                      "nPanningx=0;nPanningy=0;bAlphaBlend=0;nShapeIndex=0;nShapeCnt=1;StrShapeDir=;"
-                      "aStrShape[0]=BasicNew01.bmp;nBgType=0;nBgIndex=0;nBgCnt=0;nColorCnt=1;nColorIndex=0;"
-                      "aCrBGColor[0]=255.000000;nBgRed=0;nBgGreen=0;nBgBlue=0;nShapeRootBoxCnt=0;"
-                      "nShapeBoxIndex=0;nShapeBoxCnt=0;StrShapeBoxDir=;nBgBoxIndex=0;nBgBoxCnt=0;");
+    EXPECT_EQ(joined,
+              "strEqualizer=Original;bMixShape=0;bInvertColor=0;nRotateScr=0;nWidth=0;nHeight=0;"
+              "nShapeSize=0;nShapeNumber=0;nSizeContrast=0;fTransitionTime=0.000000f;bImageShape=0;"
+              "bAnimateShape=0;bRandomShape=0;nShapeChangeSpeed=0;nRespSensitivity=0;"
+              "fRespFreqMax=0.000000f;fRespFreqMin=0.000000f;nFoStartValue=0;nFoEndValue=0;"
+              "fFoTime=1.500000f;eFoFlow=;eDelayMode=e_zoomout;nFoSpeed=0;bUserPreset=0;presetFileName=;"
+              "nPanningx=0;nPanningy=0;bAlphaBlend=0;nShapeIndex=0;nShapeCnt=1;StrShapeDir=;"
+              "aStrShape[0]=BasicNew01.bmp;nBgType=0;nBgIndex=0;nBgCnt=0;nColorCnt=1;nColorIndex=0;"
+              "aCrBGColor[0]=255.000000;nBgRed=0;nBgGreen=0;nBgBlue=0;nShapeRootBoxCnt=0;"
+              "nShapeBoxIndex=0;nShapeBoxCnt=0;StrShapeBoxDir=;nBgBoxIndex=0;nBgBoxCnt=0;");
 }
 
 struct ReadCase {
     const char* text; // lines of section [P]
-    int PresetSettings::* field;
+    int PresetSettings::*field;
     int expected;
 };
 

@@ -12,7 +12,9 @@ int ParseText(CPresetStore& store, const std::string& text) {
 
 TEST(PresetStore, FindsOnlyStoredNamesExactly) {
     CPresetStore store;
-    ASSERT_EQ(ParseText(store, "[Base]\nnValidCnt = 1\nstrValid[0] = Preset1\n[Preset1]\nstrEqualizer = Laser\n"), 1);
+    ASSERT_EQ(
+        ParseText(store, "[Base]\nnValidCnt = 1\nstrValid[0] = Preset1\n[Preset1]\nstrEqualizer = Laser\n"),
+        1);
     ASSERT_NE(store.FindPreset("Preset1"), nullptr);
     EXPECT_EQ(store.FindPreset("Preset1")->strEqualizer, "Laser");
     EXPECT_EQ(store.FindPreset("Preset1")->presetName, "Preset1");
