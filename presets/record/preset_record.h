@@ -13,7 +13,13 @@ constexpr int kPresetListSlots = 128;
 using PresetNameList = std::array<std::string, kPresetListSlots>;
 
 // Motion modes (eDelayMode) and flow directions (eFoFlow); 0 is none for both.
-enum PresetDelayMode : int { kDelayNone = 0, kDelayStay = 1, kDelayZoomIn = 2, kDelayZoomOut = 3, kDelayFlow = 4 };
+enum PresetDelayMode : int {
+    kDelayNone = 0,
+    kDelayStay = 1,
+    kDelayZoomIn = 2,
+    kDelayZoomOut = 3,
+    kDelayFlow = 4
+};
 enum PresetFlow : int { kFlowNone = 0, kFlowLeft = 1, kFlowUp = 2, kFlowRight = 3, kFlowDown = 4 };
 
 // The keyed part. Copies carry every slot of every list, stale ones above the counts included.

@@ -16,32 +16,32 @@ enum class Kind { Int, Count, Float, Text, Enum, Names, Colours };
 struct Key {
     const char* name; // list keys: the name before "[%d]"
     Kind kind;
-    int S::* number = nullptr; // Int, Count, Enum; the count of Names and Colours
-    float S::* real = nullptr;
-    std::string S::* text = nullptr;
-    PresetNameList S::* names = nullptr;
+    int S::*number = nullptr; // Int, Count, Enum; the count of Names and Colours
+    float S::*real = nullptr;
+    std::string S::*text = nullptr;
+    PresetNameList S::*names = nullptr;
     const char* const* words = nullptr;
 };
 
-Key Int(const char* name, int S::* field) {
+Key Int(const char* name, int S::*field) {
     return {name, Kind::Int, field};
 }
-Key Count(const char* name, int S::* field) {
+Key Count(const char* name, int S::*field) {
     return {name, Kind::Count, field};
 }
-Key Float(const char* name, float S::* field) {
+Key Float(const char* name, float S::*field) {
     return {name, Kind::Float, nullptr, field};
 }
-Key Text(const char* name, std::string S::* field) {
+Key Text(const char* name, std::string S::*field) {
     return {name, Kind::Text, nullptr, nullptr, field};
 }
-Key Enum(const char* name, int S::* field, const char* const* words) {
+Key Enum(const char* name, int S::*field, const char* const* words) {
     return {name, Kind::Enum, field, nullptr, nullptr, nullptr, words};
 }
-Key Names(const char* name, int S::* count, PresetNameList S::* list) {
+Key Names(const char* name, int S::*count, PresetNameList S::*list) {
     return {name, Kind::Names, count, nullptr, nullptr, list};
 }
-Key Colours(const char* name, int S::* count) {
+Key Colours(const char* name, int S::*count) {
     return {name, Kind::Colours, count};
 }
 

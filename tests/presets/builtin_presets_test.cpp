@@ -88,7 +88,14 @@ void CheckKeys(CPresetStore& store, const std::string& name, const PresetSetting
     const auto entries = [&](const char* list, int count, PropType type) {
         for (int i = 0; i < count; ++i) {
             const std::string key = std::string(list) + "[" + std::to_string(i) + "]";
-            EXPECT_EQ(store.GetEntry(name.c_str(), key.c_str()).GetType(), type) << name << " " << key;
+            if (type == PROP_STRING) {
+                // Names are read as whole texts ("51w-b.bmp" would type as a number).
+                std::string value;
+                EXPECT_EQ(store.GetString(name.c_str(), key.c_str(), value), 1) << name << " " << key;
+                EXPECT_FALSE(value.empty()) << name << " " << key;
+            } else {
+                EXPECT_EQ(store.GetEntry(name.c_str(), key.c_str()).GetType(), type) << name << " " << key;
+            }
         }
     };
     entries("aStrShape", p.nShapeCnt, PROP_STRING);
