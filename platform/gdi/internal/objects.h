@@ -14,7 +14,7 @@
 
 namespace gdi {
 
-struct FontFace; // text/font.cpp
+class FontFace; // text/font_face.cpp
 
 struct Object {
     UINT type = 0;
