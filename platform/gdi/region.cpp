@@ -43,7 +43,8 @@ HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
     if (h.dwSize > size || h.nCount > available)
         return nullptr;
     std::vector<RECT> rects(h.nCount);
-    std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + h.dwSize, rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + h.dwSize, rects.size() * sizeof(RECT));
     return NewRegion(RegionData::FromRects(rects.data(), rects.size()));
 }
 
