@@ -151,9 +151,12 @@ TEST(InFiWriter, FailedWriteLeavesTheOldFileIntact) {
     CInFiArchive archive;
     ASSERT_EQ(archive.Open((folder / "target.pkg").c_str()), 1);
     EXPECT_EQ(ReadEntry(archive, "first"), "good data");
-    struct stat info;
-    ASSERT_EQ(stat((folder / "target.pkg").c_str(), &info), 0);
-    EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "a replaced package keeps the usual permissions";
+    // A replaced package gets the permissions of any new file, not those of a private temporary one.
+    WriteFile(folder / "plain.bin", "x");
+    struct stat package, plain;
+    ASSERT_EQ(stat((folder / "target.pkg").c_str(), &package), 0);
+    ASSERT_EQ(stat((folder / "plain.bin").c_str(), &plain), 0);
+    EXPECT_EQ(package.st_mode & 0777, plain.st_mode & 0777);
 }
 
 TEST(InFiWriter, RefusesTheEntryBeyondWhatTheCountHolds) {
