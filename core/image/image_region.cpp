@@ -86,16 +86,15 @@ HRGN YImage::CreateRegion(COLORREF key, COLORREF tolerance) const {
     YImage scan;
     if (!scan.Create(width_, height_, 32) || !BlitTo(&scan, 0, 0, nullptr))
         return nullptr;
-    auto range = [&](int shift) {
-        const int low = static_cast<int>((key >> shift) & 0xFF);
-        return std::pair<int, int>{low, std::min(255, low + static_cast<int>((tolerance >> shift) & 0xFF))};
-    };
-    const auto [rLow, rHigh] = range(0);
-    const auto [gLow, gHigh] = range(8);
-    const auto [bLow, bHigh] = range(16);
-    auto matches = [&](const BYTE* p) {
-        return p[2] >= rLow && p[2] <= rHigh && p[1] >= gLow && p[1] <= gHigh && p[0] >= bLow &&
-               p[0] <= bHigh;
+    // Per channel: key .. key + tolerance, the top held at 255.
+    int low[3], high[3]; // red, green, blue
+    for (int c = 0; c < 3; ++c) {
+        low[c] = static_cast<int>((key >> (8 * c)) & 0xFF);
+        high[c] = std::min(255, low[c] + static_cast<int>((tolerance >> (8 * c)) & 0xFF));
+    }
+    auto matches = [&](const BYTE* p) { // B, G, R, X
+        return p[2] >= low[0] && p[2] <= high[0] && p[1] >= low[1] && p[1] <= high[1] && p[0] >= low[2] &&
+               p[0] <= high[2];
     };
     RegionBuilder builder;
     const std::size_t stride = static_cast<std::size_t>(width_) * 4;
