@@ -239,7 +239,17 @@ std::optional<MixerModel> CurrentMixerModel() {
 
 } // namespace plat
 
-using plat::State;
+namespace {
+// Runs a mixer function on an open handle, under the mixer's lock.
+template <class Body>
+MMRESULT WithMixer(HMIXER mixer, Body&& body) {
+    auto& s = plat::State();
+    std::lock_guard lock(s.mutex);
+    if (!plat::Valid(s, mixer))
+        return MMSYSERR_INVALHANDLE;
+    return body(*s.model, s.card.get());
+}
+} // namespace
 
 UINT mixerGetNumDevs() {
     auto& s = plat::State();
@@ -268,158 +278,149 @@ MMRESULT mixerClose(HMIXER mixer) {
 }
 
 MMRESULT mixerGetDevCaps(HMIXER mixer, MIXERCAPS* caps, UINT capsSize) {
-    auto& s = plat::State();
-    std::lock_guard lock(s.mutex);
-    if (!plat::Valid(s, mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!caps || capsSize < sizeof(MIXERCAPS))
-        return MMSYSERR_INVALPARAM;
-    *caps = MIXERCAPS{};
-    plat::CopyName(caps->szPname, sizeof(caps->szPname), s.model->product);
-    caps->cDestinations = static_cast<DWORD>(s.model->destinations.size());
-    return MMSYSERR_NOERROR;
+    return WithMixer(mixer, [&](plat::MixerModel& model, plat::AlsaMixer*) -> MMRESULT {
+        if (!caps || capsSize < sizeof(MIXERCAPS))
+            return MMSYSERR_INVALPARAM;
+        *caps = MIXERCAPS{};
+        plat::CopyName(caps->szPname, sizeof(caps->szPname), model.product);
+        caps->cDestinations = static_cast<DWORD>(model.destinations.size());
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT mixerGetLineInfo(HMIXER mixer, MIXERLINE* line, DWORD flags) {
-    auto& s = plat::State();
-    std::lock_guard lock(s.mutex);
-    if (!plat::Valid(s, mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!line || line->cbStruct < sizeof(MIXERLINE))
-        return MMSYSERR_INVALPARAM;
-    auto& dests = s.model->destinations;
-    plat::Found f;
-    switch (flags & MIXER_GETLINEINFOF_QUERYMASK) {
-    case MIXER_GETLINEINFOF_DESTINATION:
-        if (line->dwDestination >= dests.size())
+    return WithMixer(mixer, [&](plat::MixerModel& model, plat::AlsaMixer*) -> MMRESULT {
+        if (!line || line->cbStruct < sizeof(MIXERLINE))
             return MMSYSERR_INVALPARAM;
-        f = {&dests[line->dwDestination], line->dwDestination, 0, false};
-        break;
-    case MIXER_GETLINEINFOF_SOURCE:
-        if (line->dwDestination >= dests.size() ||
-            line->dwSource >= dests[line->dwDestination].sources.size())
-            return MMSYSERR_INVALPARAM;
-        f = {&dests[line->dwDestination].sources[line->dwSource], line->dwDestination, line->dwSource, true};
-        break;
-    case MIXER_GETLINEINFOF_LINEID:
-        f = plat::FindLine(*s.model, line->dwLineID);
-        break;
-    case MIXER_GETLINEINFOF_COMPONENTTYPE:
-        for (DWORD d = 0; d < dests.size() && !f.line; ++d) {
-            if (dests[d].componentType == line->dwComponentType)
-                f = {&dests[d], d, 0, false};
-            for (DWORD i = 0; i < dests[d].sources.size() && !f.line; ++i)
-                if (dests[d].sources[i].componentType == line->dwComponentType)
-                    f = {&dests[d].sources[i], d, i, true};
+        auto& dests = model.destinations;
+        plat::Found f;
+        switch (flags & MIXER_GETLINEINFOF_QUERYMASK) {
+        case MIXER_GETLINEINFOF_DESTINATION:
+            if (line->dwDestination >= dests.size())
+                return MMSYSERR_INVALPARAM;
+            f = {&dests[line->dwDestination], line->dwDestination, 0, false};
+            break;
+        case MIXER_GETLINEINFOF_SOURCE:
+            if (line->dwDestination >= dests.size() ||
+                line->dwSource >= dests[line->dwDestination].sources.size())
+                return MMSYSERR_INVALPARAM;
+            f = {&dests[line->dwDestination].sources[line->dwSource], line->dwDestination, line->dwSource,
+                 true};
+            break;
+        case MIXER_GETLINEINFOF_LINEID:
+            f = plat::FindLine(model, line->dwLineID);
+            break;
+        case MIXER_GETLINEINFOF_COMPONENTTYPE:
+            for (DWORD d = 0; d < dests.size() && !f.line; ++d) {
+                if (dests[d].componentType == line->dwComponentType)
+                    f = {&dests[d], d, 0, false};
+                for (DWORD i = 0; i < dests[d].sources.size() && !f.line; ++i)
+                    if (dests[d].sources[i].componentType == line->dwComponentType)
+                        f = {&dests[d].sources[i], d, i, true};
+            }
+            break;
+        default:
+            return MMSYSERR_INVALFLAG;
         }
-        break;
-    default:
-        return MMSYSERR_INVALFLAG;
-    }
-    if (!f.line)
-        return MIXERR_INVALLINE;
-    plat::FillLine(f, line);
-    return MMSYSERR_NOERROR;
+        if (!f.line)
+            return MIXERR_INVALLINE;
+        plat::FillLine(f, line);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT mixerGetLineControls(HMIXER mixer, MIXERLINECONTROLS* controls, DWORD flags) {
-    auto& s = plat::State();
-    std::lock_guard lock(s.mutex);
-    if (!plat::Valid(s, mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!controls || !controls->pamxctrl || controls->cbmxctrl < sizeof(MIXERCONTROL))
-        return MMSYSERR_INVALPARAM;
-    switch (flags & MIXER_GETLINECONTROLSF_QUERYMASK) {
-    case MIXER_GETLINECONTROLSF_ONEBYID: {
-        plat::FoundControl f = plat::FindControl(*s.model, controls->dwControlID);
-        if (!f.control)
-            return MIXERR_INVALCONTROL;
-        plat::FillControl(*f.control, controls->pamxctrl);
-        return MMSYSERR_NOERROR;
-    }
-    case MIXER_GETLINECONTROLSF_ONEBYTYPE:
-    case MIXER_GETLINECONTROLSF_ALL: {
-        plat::Found f = plat::FindLine(*s.model, controls->dwLineID);
-        if (!f.line)
-            return MIXERR_INVALLINE;
-        if ((flags & MIXER_GETLINECONTROLSF_QUERYMASK) == MIXER_GETLINECONTROLSF_ALL) {
-            if (controls->cControls != f.line->controls.size())
-                return MMSYSERR_INVALPARAM;
-            for (size_t i = 0; i < f.line->controls.size(); ++i)
-                plat::FillControl(f.line->controls[i], controls->pamxctrl + i);
+    return WithMixer(mixer, [&](plat::MixerModel& model, plat::AlsaMixer*) -> MMRESULT {
+        if (!controls || !controls->pamxctrl || controls->cbmxctrl < sizeof(MIXERCONTROL))
+            return MMSYSERR_INVALPARAM;
+        switch (flags & MIXER_GETLINECONTROLSF_QUERYMASK) {
+        case MIXER_GETLINECONTROLSF_ONEBYID: {
+            plat::FoundControl f = plat::FindControl(model, controls->dwControlID);
+            if (!f.control)
+                return MIXERR_INVALCONTROL;
+            plat::FillControl(*f.control, controls->pamxctrl);
             return MMSYSERR_NOERROR;
         }
-        for (const auto& c : f.line->controls) {
-            if (c.type == controls->dwControlType) {
-                plat::FillControl(c, controls->pamxctrl);
+        case MIXER_GETLINECONTROLSF_ONEBYTYPE:
+        case MIXER_GETLINECONTROLSF_ALL: {
+            plat::Found f = plat::FindLine(model, controls->dwLineID);
+            if (!f.line)
+                return MIXERR_INVALLINE;
+            if ((flags & MIXER_GETLINECONTROLSF_QUERYMASK) == MIXER_GETLINECONTROLSF_ALL) {
+                if (controls->cControls != f.line->controls.size())
+                    return MMSYSERR_INVALPARAM;
+                for (size_t i = 0; i < f.line->controls.size(); ++i)
+                    plat::FillControl(f.line->controls[i], controls->pamxctrl + i);
                 return MMSYSERR_NOERROR;
             }
+            for (const auto& c : f.line->controls) {
+                if (c.type == controls->dwControlType) {
+                    plat::FillControl(c, controls->pamxctrl);
+                    return MMSYSERR_NOERROR;
+                }
+            }
+            return MIXERR_INVALCONTROL;
         }
-        return MIXERR_INVALCONTROL;
-    }
-    default:
-        return MMSYSERR_INVALFLAG;
-    }
+        default:
+            return MMSYSERR_INVALFLAG;
+        }
+    });
 }
 
 MMRESULT mixerGetControlDetails(HMIXER mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-    auto& s = plat::State();
-    std::lock_guard lock(s.mutex);
-    if (!plat::Valid(s, mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!details)
-        return MMSYSERR_INVALPARAM;
-    plat::FoundControl f = plat::FindControl(*s.model, details->dwControlID);
-    if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) == MIXER_GETCONTROLDETAILSF_LISTTEXT) {
-        if (!f.control)
-            return MIXERR_INVALCONTROL;
-        if (f.control->items.empty() || details->cbDetails != sizeof(MIXERCONTROLDETAILS_LISTTEXT) ||
-            !details->paDetails || details->cChannels != 1 ||
-            details->cMultipleItems != f.control->items.size())
+    return WithMixer(mixer, [&](plat::MixerModel& model, plat::AlsaMixer* card) -> MMRESULT {
+        if (!details)
             return MMSYSERR_INVALPARAM;
-        auto* out = static_cast<MIXERCONTROLDETAILS_LISTTEXT*>(details->paDetails);
-        for (const auto& item : f.control->items) {
-            *out = {item.lineId, 0, {}};
-            plat::CopyName(out->szName, sizeof(out->szName), item.name);
-            ++out;
+        plat::FoundControl f = plat::FindControl(model, details->dwControlID);
+        if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) == MIXER_GETCONTROLDETAILSF_LISTTEXT) {
+            if (!f.control)
+                return MIXERR_INVALCONTROL;
+            if (f.control->items.empty() || details->cbDetails != sizeof(MIXERCONTROLDETAILS_LISTTEXT) ||
+                !details->paDetails || details->cChannels != 1 ||
+                details->cMultipleItems != f.control->items.size())
+                return MMSYSERR_INVALPARAM;
+            auto* out = static_cast<MIXERCONTROLDETAILS_LISTTEXT*>(details->paDetails);
+            for (const auto& item : f.control->items) {
+                *out = {item.lineId, 0, {}};
+                plat::CopyName(out->szName, sizeof(out->szName), item.name);
+                ++out;
+            }
+            return MMSYSERR_NOERROR;
         }
+        if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) != MIXER_GETCONTROLDETAILSF_VALUE)
+            return MMSYSERR_INVALFLAG;
+        if (MMRESULT r = plat::CheckValueRequest(f, details); r != MMSYSERR_NOERROR)
+            return r;
+        if (card)
+            card->Read(*f.control);
+        const DWORD channels = plat::ChannelsOf(f);
+        auto* out = static_cast<LONG*>(details->paDetails);
+        for (DWORD item = 0; item < plat::ItemsOf(*f.control); ++item)
+            for (DWORD ch = 0; ch < details->cChannels; ++ch)
+                *out++ = f.control->values[item * channels + ch];
         return MMSYSERR_NOERROR;
-    }
-    if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) != MIXER_GETCONTROLDETAILSF_VALUE)
-        return MMSYSERR_INVALFLAG;
-    if (MMRESULT r = plat::CheckValueRequest(f, details); r != MMSYSERR_NOERROR)
-        return r;
-    if (s.card)
-        s.card->Read(*f.control);
-    const DWORD channels = plat::ChannelsOf(f);
-    auto* out = static_cast<LONG*>(details->paDetails);
-    for (DWORD item = 0; item < plat::ItemsOf(*f.control); ++item)
-        for (DWORD ch = 0; ch < details->cChannels; ++ch)
-            *out++ = f.control->values[item * channels + ch];
-    return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT mixerSetControlDetails(HMIXER mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-    auto& s = plat::State();
-    std::lock_guard lock(s.mutex);
-    if (!plat::Valid(s, mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!details)
-        return MMSYSERR_INVALPARAM;
-    if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) != MIXER_SETCONTROLDETAILSF_VALUE)
-        return MMSYSERR_INVALFLAG;
-    plat::FoundControl f = plat::FindControl(*s.model, details->dwControlID);
-    if (MMRESULT r = plat::CheckValueRequest(f, details); r != MMSYSERR_NOERROR)
-        return r;
-    const DWORD channels = plat::ChannelsOf(f);
-    const auto* in = static_cast<const LONG*>(details->paDetails);
-    for (DWORD item = 0; item < plat::ItemsOf(*f.control); ++item) {
-        // One channel given for a control with more sets them all alike.
-        for (DWORD ch = 0; ch < channels; ++ch)
-            f.control->values[item * channels + ch] =
-                in[item * details->cChannels + std::min(ch, details->cChannels - 1)];
-    }
-    if (s.card && !s.card->Write(*f.control))
-        return MIXERR_INVALVALUE;
-    return MMSYSERR_NOERROR;
+    return WithMixer(mixer, [&](plat::MixerModel& model, plat::AlsaMixer* card) -> MMRESULT {
+        if (!details)
+            return MMSYSERR_INVALPARAM;
+        if ((flags & MIXER_GETCONTROLDETAILSF_QUERYMASK) != MIXER_SETCONTROLDETAILSF_VALUE)
+            return MMSYSERR_INVALFLAG;
+        plat::FoundControl f = plat::FindControl(model, details->dwControlID);
+        if (MMRESULT r = plat::CheckValueRequest(f, details); r != MMSYSERR_NOERROR)
+            return r;
+        const DWORD channels = plat::ChannelsOf(f);
+        const auto* in = static_cast<const LONG*>(details->paDetails);
+        for (DWORD item = 0; item < plat::ItemsOf(*f.control); ++item) {
+            // One channel given for a control with more sets them all alike.
+            for (DWORD ch = 0; ch < channels; ++ch)
+                f.control->values[item * channels + ch] =
+                    in[item * details->cChannels + std::min(ch, details->cChannels - 1)];
+        }
+        if (card && !card->Write(*f.control))
+            return MIXERR_INVALVALUE;
+        return MMSYSERR_NOERROR;
+    });
 }

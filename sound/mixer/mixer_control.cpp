@@ -17,6 +17,16 @@ std::string Format(const char* format, const char* a = "", const char* b = "", c
     return text;
 }
 
+MIXERCONTROLDETAILS MakeDetails(DWORD controlId, DWORD channels, DWORD items, DWORD itemBytes, void* data) {
+    MIXERCONTROLDETAILS details;
+    details.dwControlID = controlId;
+    details.cChannels = channels;
+    details.cMultipleItems = items;
+    details.cbDetails = itemBytes;
+    details.paDetails = data;
+    return details;
+}
+
 bool OpenMixer(HMIXER* mixer, HWND window) {
     return mixerOpen(mixer, 0, reinterpret_cast<DWORD_PTR>(window), 0, CALLBACK_WINDOW) == MMSYSERR_NOERROR;
 }
@@ -130,12 +140,8 @@ bool CMixerBase::InitMXDetails() {
         (control_.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : static_cast<DWORD>(channels_);
     const bool multiple = control_.fdwControl & MIXERCONTROL_CONTROLF_MULTIPLE;
     values_.assign((multiple ? control_.cMultipleItems : 1) * channels, 0);
-    details_ = MIXERCONTROLDETAILS{};
-    details_.dwControlID = control_.dwControlID;
-    details_.cChannels = channels;
-    details_.cMultipleItems = multiple ? control_.cMultipleItems : 0;
-    details_.cbDetails = sizeof(LONG);
-    details_.paDetails = values_.data();
+    details_ = MakeDetails(control_.dwControlID, channels, multiple ? control_.cMultipleItems : 0,
+                           sizeof(LONG), values_.data());
     return true;
 }
 
@@ -249,12 +255,8 @@ void CMixerSource::Init(DWORD destinationType, DWORD sourceType, DWORD controlTy
     // names one of its items.
     if (sourceType != kMixerNoSourceLine && control.cMultipleItems > 0) {
         std::vector<MIXERCONTROLDETAILS_LISTTEXT> items(control.cMultipleItems);
-        MIXERCONTROLDETAILS details;
-        details.dwControlID = control.dwControlID;
-        details.cChannels = 1;
-        details.cMultipleItems = control.cMultipleItems;
-        details.cbDetails = sizeof(MIXERCONTROLDETAILS_LISTTEXT);
-        details.paDetails = items.data();
+        MIXERCONTROLDETAILS details = MakeDetails(control.dwControlID, 1, control.cMultipleItems,
+                                                  sizeof(MIXERCONTROLDETAILS_LISTTEXT), items.data());
         if (mixerGetControlDetails(mixer_, &details,
                                    MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_LISTTEXT) ==
             MMSYSERR_NOERROR) {
@@ -285,12 +287,7 @@ bool CMixerSource::Select(LONG value) {
     if (!valid_ || itemCount_ == 0 || static_cast<DWORD>(selected_) >= itemCount_)
         return false;
     std::vector<LONG> values(itemCount_);
-    MIXERCONTROLDETAILS details;
-    details.dwControlID = controlId_;
-    details.cChannels = 1;
-    details.cMultipleItems = itemCount_;
-    details.cbDetails = sizeof(LONG);
-    details.paDetails = values.data();
+    MIXERCONTROLDETAILS details = MakeDetails(controlId_, 1, itemCount_, sizeof(LONG), values.data());
     if (mixerGetControlDetails(mixer_, &details, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
         MMSYSERR_NOERROR)
         return false;
