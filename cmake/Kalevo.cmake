@@ -3,6 +3,11 @@
 # Warnings for our own code; third-party headers come in as system includes.
 add_library(kalevo_warnings INTERFACE)
 target_compile_options(kalevo_warnings INTERFACE -Wall -Wextra -Werror)
+# g++ 12 reports impossible overlaps inside std::string at -O2 and above (a known false positive of
+# its -Wrestrict analysis of inlined library code), so release builds would fail on correct code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(kalevo_warnings INTERFACE -Wno-restrict)
+endif()
 
 set(KALEVO_TEST_ENV
     "SDL_VIDEODRIVER=offscreen"
