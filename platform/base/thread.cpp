@@ -20,7 +20,7 @@ ThreadId CurrentThreadId() {
 struct Thread::State {
     std::thread thread;
     std::mutex mutex;
-    std::condition_variable ended;
+    std::condition_variable changed;
     bool finished = false;
     std::atomic<ThreadId> id{0};
     std::atomic<pid_t> tid{0};
@@ -38,20 +38,29 @@ bool Thread::Start(std::function<void()> entry) {
     {
         std::lock_guard lock(state_->mutex);
         state_->finished = false;
+        state_->id = 0;
+        state_->tid = 0;
     }
     State* s = state_.get();
     try {
         s->thread = std::thread([s, entry = std::move(entry)] {
-            s->tid = static_cast<pid_t>(::syscall(SYS_gettid));
-            s->id = CurrentThreadId();
+            {
+                std::lock_guard lock(s->mutex);
+                s->tid = static_cast<pid_t>(::syscall(SYS_gettid));
+                s->id = CurrentThreadId();
+            }
+            s->changed.notify_all();
             entry();
             std::lock_guard lock(s->mutex);
             s->finished = true;
-            s->ended.notify_all();
+            s->changed.notify_all();
         });
     } catch (...) {
         return false;
     }
+    // Callers read Id() right after Start: wait until the new thread has published it.
+    std::unique_lock lock(s->mutex);
+    s->changed.wait(lock, [s] { return s->id != 0; });
     return true;
 }
 
@@ -69,7 +78,7 @@ bool Thread::JoinFor(std::uint32_t ms) {
         return true;
     {
         std::unique_lock lock(state_->mutex);
-        if (!state_->ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return state_->finished; }))
+        if (!state_->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return state_->finished; }))
             return false;
     }
     return Join();

@@ -21,7 +21,8 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // Starts `entry` on a new thread. False when a thread is already running or the start failed.
+    // Starts `entry` on a new thread; its Id() is known when this returns. False when a thread is already
+    // running or the start failed.
     bool Start(std::function<void()> entry);
     // Waits for the thread to end; true at once when none runs.
     bool Join();

@@ -1,0 +1,142 @@
+#include "core/infi/infi_archive.h"
+
+#include <cstring>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace {
+
+struct Header {
+    std::uint32_t bucketCount = 0;
+    std::uint16_t entryCount = 0;
+};
+
+bool ReadExact(std::FILE* file, void* buffer, std::size_t n) {
+    return std::fread(buffer, 1, n, file) == n;
+}
+
+// A name is read a byte at a time up to its NUL; a file that ends first, or a name longer than a
+// CShortString holds, fails.
+bool ReadName(std::FILE* file, std::string& scratch, CShortString& name) {
+    scratch.clear();
+    for (;;) {
+        int c = std::getc(file);
+        if (c == EOF)
+            return false;
+        if (c == 0)
+            break;
+        if (scratch.size() >= CShortString::kMaxLength)
+            return false;
+        scratch.push_back(static_cast<char>(c));
+    }
+    return name.Assign(scratch.c_str());
+}
+
+bool ReadHeader(std::FILE* file, std::uint64_t fileLength, Header& header) {
+    unsigned char bytes[infi::kDirectoryStart];
+    if (!ReadExact(file, bytes, 4) || std::memcmp(bytes, infi::kMagic, 4) != 0)
+        return false;
+    if (!ReadExact(file, bytes + 4, 2) || infi::Get16(bytes + 4) != infi::kHeaderLength)
+        return false;
+    if (!ReadExact(file, bytes + 6, infi::kHeaderLength - 2))
+        return false;
+    header.bucketCount = infi::Get32(bytes + 6);
+    header.entryCount = infi::Get16(bytes + 10);
+    if (header.bucketCount == 0 || header.bucketCount > infi::kMaxBuckets || header.entryCount == 0)
+        return false;
+    // Every directory entry takes at least its two NULs and the fixed bytes.
+    std::uint64_t smallest =
+        infi::kDirectoryStart + std::uint64_t{header.entryCount} * (2 + infi::kEntryFixedBytes);
+    return smallest <= fileLength;
+}
+
+bool ReadEntry(std::FILE* file, std::uint64_t fileLength, std::string& scratch, InFiEntry& entry) {
+    unsigned char fixed[infi::kEntryFixedBytes];
+    if (!ReadName(file, scratch, entry.name) || !ReadName(file, scratch, entry.sourceName) ||
+        !ReadExact(file, fixed, sizeof fixed))
+        return false;
+    entry.flags = infi::Get16(fixed);
+    std::memcpy(entry.block, fixed + 2, infi::kBlockSize);
+    entry.dataOffset = infi::Get32(fixed + 2 + infi::kBlockSize);
+    entry.dataSize = infi::Get32(fixed + 2 + infi::kBlockSize + 4);
+    // Entries of no size are dropped anyway; the others must lie inside the file.
+    return entry.dataSize == 0 || std::uint64_t{entry.dataOffset} + entry.dataSize <= fileLength;
+}
+
+// The whole directory, read before anything is built from it so that a damaged file costs nothing.
+bool ReadDirectory(const char* path, Header& header, std::vector<InFiEntry>& entries) {
+    infi::FileHandle file(std::fopen(path, "rb"));
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
+        return false;
+    off_t length = ftello(file.get());
+    if (length < 0 || fseeko(file.get(), 0, SEEK_SET) != 0)
+        return false;
+    std::uint64_t fileLength = static_cast<std::uint64_t>(length);
+    if (!ReadHeader(file.get(), fileLength, header))
+        return false;
+    entries.resize(header.entryCount);
+    std::string scratch;
+    for (InFiEntry& entry : entries) {
+        if (!ReadEntry(file.get(), fileLength, scratch, entry))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CInFiArchive::Open(const char* path) {
+    if (!path)
+        return 0;
+    Close();
+    Header header;
+    std::vector<InFiEntry> entries;
+    if (!ReadDirectory(path, header, entries) || !path_.Assign(path))
+        return 0;
+    SetBucketCount(static_cast<int>(header.bucketCount));
+    openStreams_.Clear();
+    openStreams_.ReserveNodes(header.entryCount);
+    for (const InFiEntry& entry : entries) {
+        // Of several entries with one name the first wins; the others are dropped silently. An empty
+        // name is never indexed, whatever the bucket count.
+        if (entry.dataSize != 0 && entry.name.GetLength() != 0)
+            AddEntry(entry);
+    }
+    isOpen_ = 1;
+    return 1;
+}
+
+void CInFiArchive::Close() {
+    path_.Assign("");
+    isOpen_ = 0;
+    openStreams_.Clear();
+    Clear();
+}
+
+InFiStream* CInFiArchive::OpenEntry(const char* name) {
+    if (!isOpen_)
+        return nullptr;
+    const InFiEntry* entry = FindEntry(name);
+    if (!entry)
+        return nullptr;
+    infi::FileHandle file(std::fopen(path_.c_str(), "rb"));
+    if (!file)
+        return nullptr;
+    std::unique_ptr<InFiStream> stream(new InFiStream(std::move(file), entry));
+    if (stream->Seek(0, 0) != 1)
+        return nullptr;
+    InFiStream* handle = stream.get();
+    openStreams_.Add(std::move(stream));
+    return handle;
+}
+
+int CInFiArchive::CloseEntry(InFiStream* stream) {
+    if (!stream)
+        return 0;
+    plat::CriticalSectionLock hold(openStreams_.GetLock());
+    if (!openStreams_.Find([stream](const std::unique_ptr<InFiStream>& s) { return s.get() == stream; }))
+        return 0;
+    openStreams_.RemoveAtCursor();
+    return 1;
+}

@@ -1,0 +1,214 @@
+// Copies between contexts: BitBlt, StretchBlt and the pattern operations of PatBlt.
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/internal/objects.h"
+#include "platform/gdi/internal/pixels.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace gdi;
+
+namespace {
+
+bool NeedsSource(DWORD rop) {
+    return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT || rop == NOTSRCCOPY;
+}
+
+std::uint32_t ApplyRop3(DWORD rop, std::uint32_t dest, std::uint32_t src) {
+    switch (rop) {
+    case SRCPAINT:
+        return dest | src;
+    case SRCAND:
+        return dest & src;
+    case SRCINVERT:
+        return dest ^ src;
+    case NOTSRCCOPY:
+        return ~src & 0xFFFFFF;
+    default:
+        return src;
+    }
+}
+
+// A private copy of the source rows when source and destination share pixel memory, so that
+// overlapping copies read the pixels as they were before the call.
+struct SourceRows {
+    std::shared_ptr<Bitmap> bitmap;
+    std::shared_ptr<Bitmap> copy;
+
+    const Bitmap& Get(const std::shared_ptr<Bitmap>& dest) {
+        if (bitmap != dest)
+            return *bitmap;
+        if (!copy) {
+            copy = std::make_shared<Bitmap>();
+            copy->width = bitmap->width;
+            copy->height = bitmap->height;
+            copy->bitCount = bitmap->bitCount;
+            copy->topDown = bitmap->topDown;
+            copy->stride = bitmap->stride;
+            copy->bits = bitmap->bits;
+            copy->colours = bitmap->colours;
+        }
+        return *copy;
+    }
+};
+
+// Rows that can be copied byte for byte: same bits per pixel (whole bytes) and the same colours.
+bool SameFormat(const Bitmap& a, const Bitmap& b) {
+    if (a.bitCount != b.bitCount || a.bitCount < 8)
+        return false;
+    return a.bitCount > 8 ||
+           (a.colours.size() == b.colours.size() &&
+            std::memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(RGBQUAD)) == 0);
+}
+
+void CopyPiece(Bitmap& dest, const Bitmap& src, const RECT& piece, int offsetX, int offsetY, DWORD rop) {
+    const int width = piece.right - piece.left;
+    for (int y = piece.top; y < piece.bottom; ++y) {
+        BYTE* d = dest.Row(y);
+        const BYTE* s = src.Row(y + offsetY);
+        if (rop == SRCCOPY && SameFormat(dest, src)) {
+            const int bytes = dest.bitCount / 8;
+            std::memmove(d + piece.left * bytes, s + (piece.left + offsetX) * bytes,
+                         static_cast<std::size_t>(width) * bytes);
+            continue;
+        }
+        for (int x = piece.left; x < piece.right; ++x) {
+            const std::uint32_t sp = ReadPixel(src, s, x + offsetX);
+            const std::uint32_t dp = rop == SRCCOPY || rop == NOTSRCCOPY ? 0 : ReadPixel(dest, d, x);
+            WritePixel(dest, d, x, ApplyRop3(rop, dp, sp));
+        }
+    }
+}
+
+} // namespace
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    auto dc = LookupAs<Dc>(hdc);
+    if (!dc)
+        return FALSE;
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    const int left = x + dc->Dx(), top = y + dc->Dy();
+    Bitmap& b = *dc->state.bitmap;
+    const Brush& brush = *dc->state.brush;
+    std::uint32_t pixel = 0;
+    int rop2 = R2_COPYPEN;
+    switch (rop) {
+    case PATCOPY:
+    case PATINVERT:
+        if (brush.hollow)
+            return TRUE;
+        pixel = ColourToPixel(brush.colour);
+        rop2 = rop == PATCOPY ? R2_COPYPEN : R2_XORPEN;
+        break;
+    case DSTINVERT:
+        rop2 = R2_NOT;
+        break;
+    case BLACKNESS:
+        pixel = 0;
+        break;
+    case WHITENESS:
+        pixel = 0xFFFFFF;
+        break;
+    default:
+        return FALSE;
+    }
+    dc->ForEachClip(RECT{left, top, left + width, top + height},
+                    [&](const RECT& piece) { FillPixels(b, piece, pixel, rop2); });
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    if (!NeedsSource(rop))
+        return PatBlt(dest, x, y, width, height, rop);
+    auto dc = LookupAs<Dc>(dest);
+    auto sdc = LookupAs<Dc>(source);
+    if (!dc || !sdc)
+        return FALSE;
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    SourceRows rows{sdc->state.bitmap, nullptr};
+    const Bitmap& sb = *rows.bitmap;
+    int dl = x + dc->Dx(), dt = y + dc->Dy();
+    int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
+    // Clip to the source bitmap: the parts outside it are left alone in the destination.
+    if (sl < 0) {
+        dl -= sl;
+        width += sl;
+        sl = 0;
+    }
+    if (st < 0) {
+        dt -= st;
+        height += st;
+        st = 0;
+    }
+    if (sl + width > sb.width)
+        width = sb.width - sl;
+    if (st + height > sb.height)
+        height = sb.height - st;
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    Bitmap& db = *dc->state.bitmap;
+    const int offsetX = sl - dl, offsetY = st - dt;
+    dc->ForEachClip(RECT{dl, dt, dl + width, dt + height}, [&](const RECT& piece) {
+        CopyPiece(db, rows.Get(dc->state.bitmap), piece, offsetX, offsetY, rop);
+    });
+    return TRUE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop) {
+    if (width == sw && height == sh && width > 0 && height > 0)
+        return BitBlt(dest, x, y, width, height, source, sx, sy, rop);
+    if (!NeedsSource(rop))
+        return PatBlt(dest, x, y, width, height, rop);
+    auto dc = LookupAs<Dc>(dest);
+    auto sdc = LookupAs<Dc>(source);
+    if (!dc || !sdc)
+        return FALSE;
+    if (width == 0 || height == 0 || sw == 0 || sh == 0)
+        return TRUE;
+    const bool mirrorX = (width < 0) != (sw < 0);
+    const bool mirrorY = (height < 0) != (sh < 0);
+    auto normalise = [](int& origin, int& size) {
+        if (size < 0) {
+            origin += size;
+            size = -size;
+        }
+    };
+    normalise(x, width);
+    normalise(y, height);
+    normalise(sx, sw);
+    normalise(sy, sh);
+    SourceRows rows{sdc->state.bitmap, nullptr};
+    Bitmap& db = *dc->state.bitmap;
+    const int dl = x + dc->Dx(), dt = y + dc->Dy();
+    const int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
+    dc->ForEachClip(RECT{dl, dt, dl + width, dt + height}, [&](const RECT& piece) {
+        const Bitmap& sb = rows.Get(dc->state.bitmap);
+        for (int py = piece.top; py < piece.bottom; ++py) {
+            long long i = (2LL * (py - dt) + 1) * sh / (2LL * height);
+            const int srcY = st + static_cast<int>(mirrorY ? sh - 1 - i : i);
+            if (srcY < 0 || srcY >= sb.height)
+                continue;
+            BYTE* d = db.Row(py);
+            const BYTE* s = sb.Row(srcY);
+            for (int px = piece.left; px < piece.right; ++px) {
+                long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
+                const int srcX = sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
+                if (srcX < 0 || srcX >= sb.width)
+                    continue;
+                const std::uint32_t sp = ReadPixel(sb, s, srcX);
+                const std::uint32_t dp = rop == SRCCOPY || rop == NOTSRCCOPY ? 0 : ReadPixel(db, d, px);
+                WritePixel(db, d, px, ApplyRop3(rop, dp, sp));
+            }
+        }
+    });
+    return TRUE;
+}

@@ -1,0 +1,79 @@
+#include "platform/gdi/decode/codecs.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace plat::codecs {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr) {
+    // Warnings of damaged files are not worth a line on stderr.
+}
+
+} // namespace
+
+// No object with a destructor is created between setjmp and the last library call, so the jump
+// back skips nothing but the library's own frames.
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+                const DecodeLimits& limits) {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.output_message = OnMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (out)
+            out->pixels.clear();
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
+    if (!Allowed(width, height, limits) ||
+        (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
+         cinfo.jpeg_color_space != JCS_RGB)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (info) {
+        info->width = width;
+        info->height = height;
+        info->bitCount = 8 * cinfo.num_components;
+        info->hasAlpha = false;
+        info->format = ImageFormat::Jpeg;
+    }
+    if (!out) {
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+    // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
+    cinfo.mem->max_memory_to_use = 256L << 20;
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    out->width = width;
+    out->height = height;
+    out->pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out->pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace plat::codecs

@@ -1,0 +1,46 @@
+// Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG and
+// JPEG. Every size is checked against the bytes given and against a cap before anything is
+// allocated. Used by the drawing layer, the off-screen images and the Direct3D layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+enum class ImageFormat { Unknown, Bmp, Png, Jpeg };
+
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0; // bits per pixel of the stored form (8 for a palette PNG, 24 for JPEG, ...)
+    bool hasAlpha = false;
+    ImageFormat format = ImageFormat::Unknown;
+};
+
+// Decoded pixels: top-down rows of width x 4 bytes, B, G, R, A per pixel (A is 255 where the file
+// has no alpha).
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+struct DecodeLimits {
+    int maxDimension = 16384;            // per side
+    std::int64_t maxPixels = 64LL << 20; // width x height
+};
+
+ImageFormat DetectImageFormat(const void* data, std::size_t size);
+// Reads only the headers. False for an unknown, truncated or oversized file.
+bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
+// False (and `out` emptied) for an unknown, damaged or oversized file.
+bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info = nullptr,
+                 const DecodeLimits& limits = {});
+
+// Box-filtered resize of decoded pixels (each destination pixel averages the source pixels it
+// covers); nearest-pixel copies when enlarging. False for an empty source or a size below 1.
+bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out);
+
+} // namespace plat

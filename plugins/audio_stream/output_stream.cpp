@@ -1,0 +1,293 @@
+#include "plugins/audio_stream/output_stream.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// Enough for the largest block the engine reads (4096 stereo frames) several times over.
+constexpr size_t kRecentBytes = 1 << 16;
+constexpr Uint16 kDeviceFrames = 1024;
+} // namespace
+
+OutputStream::OutputStream() : recent_(kRecentBytes) {}
+
+OutputStream::~OutputStream() {
+    release();
+}
+
+PluginWord OutputStream::create(HWND window) {
+    if (!audioUp_)
+        audioUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audioUp_)
+        return 0;
+    std::lock_guard lock(mutex_);
+    window_ = window;
+    post_ = reinterpret_cast<PluginPostFn>(dlsym(RTLD_DEFAULT, kPluginPostExport));
+    return 1;
+}
+
+PluginWord OutputStream::release() {
+    CloseDevice();
+    if (audioUp_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioUp_ = false;
+    return 1;
+}
+
+// SDL's own calls are never made under the lock: closing a device waits for the audio thread, which
+// may itself be waiting for the lock in the callback.
+void OutputStream::CloseDevice() {
+    SDL_AudioDeviceID device;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+        device_ = 0;
+        state_ = State::Idle;
+    }
+    if (device)
+        SDL_CloseAudioDevice(device);
+}
+
+PluginWord OutputStream::init(PluginWord) {
+    IDataBuffer* decoder;
+    {
+        std::lock_guard lock(mutex_);
+        decoder = decoder_;
+    }
+    if (!audioUp_ || !decoder)
+        return 0;
+    CloseDevice();
+    const WAVEFORMATEX* format = nullptr;
+    DWORD size = 0;
+    if (!(decoder->getFormat(&format) & 0xFF) || !format || format->wBitsPerSample != 16 ||
+        format->nChannels < 1 || format->nChannels > 2 || format->nSamplesPerSec == 0 ||
+        !(decoder->getDataSize(&size) & 0xFF) || !(decoder->reset() & 0xFF))
+        return 0;
+
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(format->nSamplesPerSec);
+    want.format = AUDIO_S16LSB;
+    want.channels = static_cast<Uint8>(format->nChannels);
+    want.samples = kDeviceFrames;
+    want.callback = &OutputStream::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device)
+        return 0;
+
+    std::lock_guard lock(mutex_);
+    device_ = device;
+    format_ = *format;
+    format_.nBlockAlign = static_cast<WORD>(format_.nChannels * 2);
+    format_.nAvgBytesPerSec = format_.nSamplesPerSec * format_.nBlockAlign;
+    dataSize_ = size - size % format_.nBlockAlign;
+    played_ = 0;
+    recent_.Clear();
+    state_ = State::Ready;
+    endPosted_ = false;
+    return 1;
+}
+
+PluginWord OutputStream::start() {
+    SDL_AudioDeviceID device;
+    {
+        std::lock_guard lock(mutex_);
+        if (!device_)
+            return 0;
+        device = device_;
+        state_ = State::Playing;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return 1;
+}
+
+PluginWord OutputStream::stop() {
+    CloseDevice();
+    return 1;
+}
+
+PluginWord OutputStream::pause() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Playing)
+        return 0;
+    state_ = State::Paused;
+    return 1;
+}
+
+PluginWord OutputStream::resume() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Paused)
+        return 0;
+    state_ = State::Playing;
+    return 1;
+}
+
+PluginWord OutputStream::isStart() {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Playing ? 1 : 0;
+}
+
+PluginWord OutputStream::getPlayInfo(DWORD* state) {
+    std::lock_guard lock(mutex_);
+    if (state)
+        *state = state_ == State::Playing ? 1 : state_ == State::Paused ? 2 : 0;
+    return 1;
+}
+
+PluginWord OutputStream::getFormat(const WAVEFORMATEX** format) {
+    std::lock_guard lock(mutex_);
+    if (!device_ || !format)
+        return 0;
+    *format = &format_;
+    return 1;
+}
+
+PluginWord OutputStream::getLength_Byte(DWORD* bytes) {
+    std::lock_guard lock(mutex_);
+    if (!device_ || !bytes)
+        return 0;
+    *bytes = static_cast<DWORD>(dataSize_);
+    return 1;
+}
+
+PluginWord OutputStream::getPos_Byte(DWORD* bytes) {
+    std::lock_guard lock(mutex_);
+    if (!device_ || !bytes)
+        return 0;
+    *bytes = static_cast<DWORD>(played_);
+    return 1;
+}
+
+PluginWord OutputStream::setPos_Byte(PluginWord bytes) {
+    std::lock_guard lock(mutex_);
+    if (!device_)
+        return 0;
+    return SeekLocked(bytes - bytes % format_.nBlockAlign);
+}
+
+// The player bar asks with a null pointer whether a stream is loaded, and then wants exactly 1.
+PluginWord OutputStream::getLength_Time(DWORD* ms) {
+    std::lock_guard lock(mutex_);
+    if (!device_)
+        return 0;
+    if (ms)
+        *ms = static_cast<DWORD>(dataSize_ * 1000 / format_.nAvgBytesPerSec);
+    return 1;
+}
+
+PluginWord OutputStream::getPos_Time(DWORD* ms) {
+    std::lock_guard lock(mutex_);
+    if (!device_ || !ms)
+        return 0;
+    *ms = static_cast<DWORD>(played_ * 1000 / format_.nAvgBytesPerSec);
+    return 1;
+}
+
+PluginWord OutputStream::setPos_Time(PluginWord ms) {
+    std::lock_guard lock(mutex_);
+    if (!device_)
+        return 0;
+    std::uint64_t byte = std::uint64_t(ms) * format_.nAvgBytesPerSec / 1000;
+    return SeekLocked(byte - byte % format_.nBlockAlign);
+}
+
+// A position past the end plays nothing more: the stream ends at once.
+PluginWord OutputStream::SeekLocked(std::uint64_t byte) {
+    if (byte > dataSize_)
+        byte = dataSize_;
+    if (!decoder_ || !(decoder_->seek(static_cast<PluginWord>(byte)) & 0xFF))
+        return 0;
+    played_ = byte;
+    if (state_ == State::Ended && byte < dataSize_) {
+        state_ = State::Playing;
+        endPosted_ = false;
+    }
+    return 1;
+}
+
+PluginWord OutputStream::getFrame(void* buffer, PluginWord bytes, DWORD* got) {
+    std::lock_guard lock(mutex_);
+    if (got)
+        *got = 0;
+    if (!device_ || !buffer || !got || !recent_.CopyLatest(buffer, bytes))
+        return 0;
+    *got = static_cast<DWORD>(bytes);
+    return 1;
+}
+
+PluginWord OutputStream::setDebugInfo(PluginWord on) {
+    std::lock_guard lock(mutex_);
+    debug_ = on != 0;
+    if (debug_)
+        std::fprintf(stderr, "playback: state %d, %llu of %llu bytes, %u Hz\n", static_cast<int>(state_),
+                     static_cast<unsigned long long>(played_), static_cast<unsigned long long>(dataSize_),
+                     static_cast<unsigned>(format_.nSamplesPerSec));
+    return 1;
+}
+
+PluginWord OutputStream::setDataBuffer(IDataBuffer* decoder) {
+    if (!decoder)
+        CloseDevice();
+    std::lock_guard lock(mutex_);
+    decoder_ = decoder;
+    return 1;
+}
+
+void OutputStream::Callback(void* self, Uint8* stream, int len) {
+    static_cast<OutputStream*>(self)->Fill(stream, len);
+}
+
+void OutputStream::Fill(Uint8* stream, int len) {
+    const size_t want = static_cast<size_t>(len);
+    size_t filled = 0;
+    bool postEnd = false;
+    HWND window = nullptr;
+    PluginPostFn post = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Playing && decoder_) {
+            while (filled < want) {
+                DWORD got = 0;
+                if (!(decoder_->read(stream + filled, want - filled, &got) & 0xFF) || got == 0)
+                    break;
+                filled += std::min<size_t>(got, want - filled);
+            }
+            recent_.Push(stream, filled);
+            played_ += filled;
+            if (filled < want) {
+                state_ = State::Ended;
+                postEnd = !endPosted_;
+                endPosted_ = true;
+            }
+        }
+        window = window_;
+        post = post_;
+    }
+    std::memset(stream + filled, 0, want - filled);
+    if (postEnd && window && post)
+        post(window, WM_STREAM_END, 0, 0);
+}
+
+#define KALEVO_OBJECT_SLOT(name, field, type)                                                                \
+    PluginWord OutputStream::set##name(type value) {                                                         \
+        std::lock_guard lock(mutex_);                                                                        \
+        field = value;                                                                                       \
+        return 1;                                                                                            \
+    }                                                                                                        \
+    PluginWord OutputStream::get##name() {                                                                   \
+        std::lock_guard lock(mutex_);                                                                        \
+        return ToPluginWord(field);                                                                          \
+    }
+
+KALEVO_OBJECT_SLOT(AudioOutObject, object_, quor::IAudioOutObject*)
+KALEVO_OBJECT_SLOT(AudioOutPBuffer, primary_, quor::IAudioOutPBuffer*)
+KALEVO_OBJECT_SLOT(AudioOutSBuffer, secondary_, quor::IAudioOutSBuffer*)
+KALEVO_OBJECT_SLOT(AudioOut3DBuffer, buffer3D_, quor::IAudioOut3DBuffer*)
+
+PluginWord OutputStream::getDataBuffer() {
+    std::lock_guard lock(mutex_);
+    return ToPluginWord(decoder_);
+}

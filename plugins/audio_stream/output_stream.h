@@ -1,0 +1,76 @@
+// The playback stream on SDL audio: pulls PCM from the decoder it was given on SDL's audio thread,
+// keeps the latest block of what went to the device for the engine, tracks the position by what was
+// played, and posts WM_STREAM_END to its window once when a file plays to its end.
+#pragma once
+
+#include <SDL.h>
+
+#include <mutex>
+
+#include "plugins/common/recent_pcm.h"
+#include "sound/plugin_api/audio_plugin.h"
+
+class OutputStream final : public fenn::IAudioOut {
+public:
+    OutputStream();
+    ~OutputStream();
+
+    PluginWord create(HWND window) override;
+    PluginWord release() override;
+    PluginWord init(PluginWord flags) override;
+    PluginWord getFormat(const WAVEFORMATEX** format) override;
+    PluginWord getPos(DWORD* ms) override { return getPos_Time(ms); }
+    PluginWord getPlayInfo(DWORD* state) override;
+    PluginWord getLength_Byte(DWORD* bytes) override;
+    PluginWord getPos_Byte(DWORD* bytes) override;
+    PluginWord setPos_Byte(PluginWord bytes) override;
+    PluginWord getLength_Time(DWORD* ms) override;
+    PluginWord getPos_Time(DWORD* ms) override;
+    PluginWord setPos_Time(PluginWord ms) override;
+    PluginWord getFrameEx(void* buffer, PluginWord bytes, DWORD* got, PluginWord, PluginWord) override {
+        return getFrame(buffer, bytes, got);
+    }
+    PluginWord getFrame(void* buffer, PluginWord bytes, DWORD* got) override;
+    PluginWord start() override;
+    PluginWord stop() override;
+    PluginWord pause() override;
+    PluginWord resume() override;
+    PluginWord isStart() override;
+    PluginWord setDebugInfo(PluginWord on) override;
+    PluginWord setDataBuffer(IDataBuffer* decoder) override;
+    PluginWord setAudioOutObject(quor::IAudioOutObject* object) override;
+    PluginWord setAudioOutPBuffer(quor::IAudioOutPBuffer* buffer) override;
+    PluginWord setAudioOutSBuffer(quor::IAudioOutSBuffer* buffer) override;
+    PluginWord setAudioOut3DBuffer(quor::IAudioOut3DBuffer* buffer) override;
+    PluginWord getDataBuffer() override;
+    PluginWord getAudioOutObject() override;
+    PluginWord getAudioOutPBuffer() override;
+    PluginWord getAudioOutSBuffer() override;
+    PluginWord getAudioOut3DBuffer() override;
+
+private:
+    enum class State { Idle, Ready, Playing, Paused, Ended };
+
+    static void Callback(void* self, Uint8* stream, int len);
+    void Fill(Uint8* stream, int len);
+    void CloseDevice();
+    PluginWord SeekLocked(std::uint64_t byte);
+
+    std::mutex mutex_;
+    bool audioUp_ = false;
+    HWND window_ = nullptr;
+    PluginPostFn post_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
+    State state_ = State::Idle;
+    bool endPosted_ = false;
+    bool debug_ = false;
+    IDataBuffer* decoder_ = nullptr;
+    WAVEFORMATEX format_{};
+    std::uint64_t dataSize_ = 0;
+    std::uint64_t played_ = 0;
+    RecentPcm recent_;
+    quor::IAudioOutObject* object_ = nullptr;
+    quor::IAudioOutPBuffer* primary_ = nullptr;
+    quor::IAudioOutSBuffer* secondary_ = nullptr;
+    quor::IAudioOut3DBuffer* buffer3D_ = nullptr;
+};

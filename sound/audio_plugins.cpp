@@ -1,0 +1,87 @@
+#include "sound/audio_plugins.h"
+
+#include <cstdlib>
+
+fenn::IAudioIn* CurrentAudioIn = nullptr;
+fenn::IAudioOut* CurrentAudioOut = nullptr;
+
+PluginRegistry<CAudioInPlugin> AudioInPlugins;
+PluginRegistry<CAudioInObjectPlugin> AudioInObjectPlugins;
+PluginRegistry<CAudioInSBufferPlugin> AudioInSBufferPlugins;
+PluginRegistry<CAudioOutPlugin> AudioOutPlugins;
+PluginRegistry<CAudioOutObjectPlugin> AudioOutObjectPlugins;
+PluginRegistry<CAudioOutPBufferPlugin> AudioOutPBufferPlugins;
+PluginRegistry<CAudioOutSBufferPlugin> AudioOutSBufferPlugins;
+PluginRegistry<CAudioOut3DBufferPlugin> AudioOut3DBufferPlugins;
+
+CDecoderRegistry PlaybackDecoders;
+CDecoderRegistry ProbeDecoders;
+
+AudioMidiSteps* DefaultAudioMidiSteps(); // audio_midi_steps.cpp
+
+namespace {
+AudioMidiSteps* g_midiSteps = nullptr;
+
+AudioMidiSteps* MidiSteps() {
+    return g_midiSteps ? g_midiSteps : DefaultAudioMidiSteps();
+}
+} // namespace
+
+void SetAudioMidiSteps(AudioMidiSteps* steps) {
+    g_midiSteps = steps;
+}
+
+int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
+    ReleaseAudioPlugins();
+
+    if (!AudioInPlugins.EnumeratePlugins() || !AudioInObjectPlugins.EnumeratePlugins() ||
+        !AudioInSBufferPlugins.EnumeratePlugins())
+        return 0;
+    CurrentAudioIn = AudioInPlugins.Front();
+    CurrentAudioIn->setAudioInObject(AudioInObjectPlugins.Front());
+    CurrentAudioIn->setAudioInBuffer(AudioInSBufferPlugins.Front());
+    if (!(CurrentAudioIn->create() & 0xFF))
+        return 0;
+
+    if (!AudioOutPlugins.EnumeratePlugins() || !AudioOutObjectPlugins.EnumeratePlugins() ||
+        !AudioOutPBufferPlugins.EnumeratePlugins() || !AudioOutSBufferPlugins.EnumeratePlugins() ||
+        !AudioOut3DBufferPlugins.EnumeratePlugins())
+        return 0;
+    CurrentAudioOut = AudioOutPlugins.Front();
+    CurrentAudioOut->setAudioOutObject(AudioOutObjectPlugins.Front());
+    CurrentAudioOut->setAudioOutPBuffer(AudioOutPBufferPlugins.Front());
+    CurrentAudioOut->setAudioOutSBuffer(AudioOutSBufferPlugins.Front());
+    CurrentAudioOut->setAudioOut3DBuffer(AudioOut3DBufferPlugins.Front());
+    if (!(CurrentAudioOut->create(playerBar) & 0xFF))
+        return 0;
+
+    if (!PlaybackDecoders.LoadDecoders() || !ProbeDecoders.LoadDecoders())
+        return 0;
+
+    // A missing or busy MIDI input port never stops the start-up.
+    MidiSteps()->OpenInput(midiInPort ? std::atoi(midiInPort) : 0);
+    if (!MidiSteps()->BindPlayer())
+        return 0;
+
+    if (!(CurrentAudioIn->init(0) & 0xFF))
+        return 0;
+    return (CurrentAudioIn->start() & 0xFF) ? 1 : 0;
+}
+
+void ReleaseAudioPlugins() {
+    if (CurrentAudioOut) {
+        CurrentAudioOut->stop();
+        CurrentAudioOut->setDataBuffer(nullptr);
+        CurrentAudioOut->setAudioOutObject(nullptr);
+        CurrentAudioOut->setAudioOutPBuffer(nullptr);
+        CurrentAudioOut->setAudioOutSBuffer(nullptr);
+        CurrentAudioOut->setAudioOut3DBuffer(nullptr);
+    }
+    if (CurrentAudioIn) {
+        CurrentAudioIn->stop();
+        CurrentAudioIn->setAudioInObject(nullptr);
+        CurrentAudioIn->setAudioInBuffer(nullptr);
+    }
+    MidiSteps()->CloseInput();
+    MidiSteps()->ReleasePlayer();
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/thread/nthread.h"
+#include "core/thread/timer.h"
+
+namespace {
+
+// Records the order of the overridables across runs; Run ends after `runsBeforeExit` units.
+class Recorder : public nThread {
+public:
+    explicit Recorder(int runsBeforeExit) : limit_(runsBeforeExit) {}
+    ~Recorder() override { Destroy(); }
+
+    std::vector<std::string> Log() {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    plat::Event firstRun{true};
+    plat::Event ended{false};
+
+protected:
+    void OnBegin() override { Add("begin"); }
+    void OnEnd() override {
+        Add("end");
+        ended.Set();
+    }
+    int Run() override {
+        firstRun.Set();
+        ++runs_;
+        return limit_ < 0 || runs_ < limit_ ? 1 : 0;
+    }
+
+private:
+    void Add(const char* s) {
+        std::lock_guard lock(mutex_);
+        log_.push_back(s);
+    }
+    std::mutex mutex_;
+    std::vector<std::string> log_;
+    int limit_;
+    std::atomic<int> runs_{0};
+};
+
+TEST(NThread, RunReturningZeroEndsTheThreadAndDestroyStillJoins) {
+    Recorder r(1);
+    ASSERT_EQ(r.Create(), 1);
+    EXPECT_NE(r.ThreadId(), 0u);
+    ASSERT_TRUE(r.ended.Wait(10000));
+    r.Destroy(); // the stop request meets an ended thread, never a closed event
+    r.Destroy(); // idle: nothing
+    EXPECT_EQ(r.Log(), (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST(NThread, CreateTwiceRestartsWithOldEndBeforeNewBegin) {
+    Recorder r(-1);
+    ASSERT_EQ(r.Create(), 1);
+    ASSERT_TRUE(r.firstRun.Wait(10000));
+    ASSERT_EQ(r.Create(), 1);
+    r.SetPriority(-1);
+    ASSERT_TRUE(r.IsRunning());
+    r.Destroy();
+    EXPECT_FALSE(r.IsRunning());
+    EXPECT_EQ(r.Log(), (std::vector<std::string>{"begin", "end", "begin", "end"}));
+}
+
+TEST(NThread, DestroyWithoutThreadDoesNothing) {
+    Recorder r(1);
+    r.Destroy();
+    r.SetPriority(-1);
+    EXPECT_TRUE(r.Log().empty());
+}
+
+TEST(Timer, StartsNearZeroAndNeverDecreases) {
+    CTimer t;
+    double a = t.Elapsed();
+    double b = t.Elapsed();
+    EXPECT_GE(a, 0.0);
+    EXPECT_LT(a, 1000.0);
+    EXPECT_GE(b, a);
+}
+
+TEST(Timer, MillisecondClockSpanSurvivesTheWrap) {
+    EXPECT_NEAR(CTimer::MillisecondClockSpan(100, 350), 250.0, 1e-3);
+    EXPECT_NEAR(CTimer::MillisecondClockSpan(0xFFFFFF00u, 0x100u), 512.0, 1e-3);
+}
+
+TEST(WindowsVersion, AnswersNtFive) {
+    EXPECT_EQ(GetWindowsVersion(), 4);
+    EXPECT_TRUE(IsWindows2000OrLater());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "plugins/decoder_mpeg/mpeg_source.h"
+#include "tests/plugins/decoders/wav_maker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveEncoder() {
+    return std::system("command -v lame >/dev/null 2>&1") == 0;
+}
+
+// Decodes the 16-bit stereo payload of a canonical WAVE file written by the encoder's decoder.
+std::vector<std::int16_t> PayloadOf(const std::vector<std::uint8_t>& wav) {
+    std::vector<std::int16_t> out;
+    for (size_t at = 12; at + 8 <= wav.size();) {
+        std::uint32_t size = wav[at + 4] | (wav[at + 5] << 8) | (wav[at + 6] << 16) | (wav[at + 7] << 24);
+        if (std::string(wav.begin() + at, wav.begin() + at + 4) == "data") {
+            for (size_t i = at + 8; i + 1 < wav.size() && i < at + 8 + size; i += 2)
+                out.push_back(static_cast<std::int16_t>(wav[i] | (wav[i + 1] << 8)));
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+TEST(MpegSource, DecodesWhatTheEncoderMadeAsTheEncoderDecodesIt) {
+    if (!HaveEncoder())
+        GTEST_SKIP() << "lame is not installed";
+    fs::path dir = fs::temp_directory_path() / ("kalevo-mp3-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string wav = (dir / "in.wav").string(), mp3 = (dir / "in.mp3").string(),
+                      back = (dir / "back.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 / 2))));
+    ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("lame --quiet --decode '" + mp3 + "' '" + back + "'").c_str()), 0);
+    const std::vector<std::int16_t> reference = PayloadOf(wavtest::ReadFile(back));
+
+    auto source = OpenMpegSource(OpenFileSource(mp3));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Rate(), 44100u);
+    std::vector<std::int16_t> ours(source->Frames() * 2);
+    ASSERT_EQ(source->ReadFrames(ours.data(), source->Frames() + 100), source->Frames());
+    std::int16_t none[4];
+    EXPECT_EQ(source->ReadFrames(none, 2), 0u);
+
+    // Both decoders honour the encoder's delay and padding; samples may differ by rounding only.
+    ASSERT_EQ(ours.size(), reference.size());
+    int worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        worst = std::max(worst, std::abs(ours[i] - reference[i]));
+    EXPECT_LE(worst, 2);
+
+    // A seek lands on the same samples.
+    ASSERT_TRUE(source->SeekFrame(10000));
+    std::int16_t block[2 * 16];
+    ASSERT_EQ(source->ReadFrames(block, 16), 16u);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_NEAR(block[i], ours[20000 + i], 2);
+    fs::remove_all(dir);
+}
+
+TEST(MpegSource, BytesThatAreNoStreamFailTheOpen) {
+    const std::vector<std::uint8_t> cases[] = {{}, std::vector<std::uint8_t>(4096, 0), {0xFF, 0xFB, 0x90}};
+    for (const auto& bytes : cases)
+        EXPECT_FALSE(OpenMpegSource(MakeMemorySource(bytes.data(), bytes.size())));
+    EXPECT_FALSE(OpenMpegSource(OpenFileSource("/nonexistent.mp3")));
+}
+
+} // namespace

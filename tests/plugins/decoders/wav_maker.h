@@ -1,0 +1,85 @@
+// Builds small WAVE files in memory for the decoder and playback tests.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace wavtest {
+
+inline void Put16(std::vector<std::uint8_t>& out, unsigned v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A canonical PCM file; `samples` holds one 16-bit value per channel per frame, interleaved, stored at
+// `bits` (8: top byte offset by 128, 24: a zero low byte below the 16 bits).
+inline std::vector<std::uint8_t> MakeWav(int channels, int bits, std::uint32_t rate,
+                                         const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> data;
+    for (std::int16_t s : samples) {
+        if (bits == 8)
+            data.push_back(static_cast<std::uint8_t>((s >> 8) + 128));
+        else if (bits == 16)
+            Put16(data, static_cast<std::uint16_t>(s));
+        else {
+            data.push_back(0);
+            Put16(data, static_cast<std::uint16_t>(s));
+        }
+    }
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    Put32(out, static_cast<std::uint32_t>(36 + data.size()));
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, channels);
+    Put32(out, rate);
+    Put32(out, rate * channels * bits / 8);
+    Put16(out, channels * bits / 8);
+    Put16(out, bits);
+    for (char c : std::string("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// A stereo sine sweep of `frames` frames (left and right differ so a channel swap shows).
+inline std::vector<std::int16_t> Tone(size_t frames, std::uint32_t rate = 44100) {
+    std::vector<std::int16_t> s;
+    for (size_t i = 0; i < frames; ++i) {
+        double t = double(i) / rate;
+        s.push_back(static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * t)));
+        s.push_back(static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * 660 * t)));
+    }
+    return s;
+}
+
+inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+            bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+} // namespace wavtest

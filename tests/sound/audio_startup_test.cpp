@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sound/audio_plugins.h"
+#include "tests/sound/plugin_folder.h"
+
+namespace {
+
+class ScriptedMidi final : public AudioMidiSteps {
+public:
+    bool bindResult = true;
+    std::vector<std::string> calls;
+    void OpenInput(int port) override { calls.push_back("open " + std::to_string(port)); }
+    void CloseInput() override { calls.push_back("close"); }
+    bool BindPlayer() override {
+        calls.push_back("bind");
+        return bindResult;
+    }
+    void ReleasePlayer() override { calls.push_back("release"); }
+};
+
+class AudioStartup : public ::testing::Test {
+protected:
+    void SetUp() override { SetAudioMidiSteps(&midi); }
+    void TearDown() override { SetAudioMidiSteps(nullptr); }
+
+    // True when every one of `ops` was logged, in this order.
+    static bool InOrder(const std::string& log, std::initializer_list<const char*> ops) {
+        size_t at = 0;
+        for (const char* op : ops) {
+            at = log.find(std::string(op) + ";", at);
+            if (at == std::string::npos)
+                return false;
+        }
+        return true;
+    }
+
+    ScriptedMidi midi;
+    HWND playerBar = reinterpret_cast<HWND>(0x1234);
+};
+
+TEST_F(AudioStartup, RunsEveryStepInOrderAndShutsDownTwiceHarmlessly) {
+    PluginFolder folder;
+    FakeControl fake(folder.AddFake("full", "kalevo-audio-a.so"));
+    fake.Script();
+    ASSERT_EQ(InitAudioPlugins(playerBar, "3"), 1);
+    std::string log = fake.Log();
+    EXPECT_TRUE(InOrder(
+        log, {"IAudioIn_createObject(0)", "IAudioInObject_createObject(0)", "IAudioInSBuffer_createObject(0)",
+              "IAudioIn_setAudioInObject", "IAudioIn_setAudioInBuffer", "IAudioIn_create",
+              "IAudioOut_createObject(0)", "IAudioOut3DBuffer_createObject(0)", "IAudioOut_setAudioOutObject",
+              "IAudioOut_setAudioOutPBuffer", "IAudioOut_setAudioOutSBuffer", "IAudioOut_setAudioOut3DBuffer",
+              "IAudioOut_create", "IManageFile_createObject(0)", "IManageCD_createObject(0)",
+              "IManageFile_createObject(0)", "IManageCD_createObject(0)", "IAudioIn_init", "IAudioIn_start"}))
+        << log;
+    EXPECT_EQ(midi.calls, (std::vector<std::string>{"close", "release", "open 3", "bind"}));
+    EXPECT_NE(CurrentAudioIn, nullptr);
+    EXPECT_NE(CurrentAudioOut, nullptr);
+
+    fake.Script();
+    ReleaseAudioPlugins();
+    ReleaseAudioPlugins();
+    log = fake.Log();
+    EXPECT_TRUE(InOrder(log, {"IAudioOut_stop", "IAudioOut_setDataBuffer", "IAudioOut_setAudioOutObject",
+                              "IAudioOut_setAudioOutPBuffer", "IAudioOut_setAudioOutSBuffer",
+                              "IAudioOut_setAudioOut3DBuffer", "IAudioIn_stop", "IAudioIn_setAudioInObject",
+                              "IAudioIn_setAudioInBuffer", "IAudioOut_stop", "IAudioIn_stop"}))
+        << log;
+    EXPECT_EQ(CountCalls(log, "IAudioOut_releaseObject"), 0) << "the registries keep their objects";
+    EXPECT_EQ(midi.calls, (std::vector<std::string>{"close", "release", "open 3", "bind", "close", "release",
+                                                    "close", "release"}));
+}
+
+struct FailCase {
+    const char* failing;
+    const char* lastCall;  // the failing step must have run ...
+    const char* neverCall; // ... and the step after it never
+};
+
+TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
+    const FailCase cases[] = {
+        {";IAudioIn_create;", "IAudioIn_create", "IAudioOut_createObject"},
+        {";IAudioOut_create;", "IAudioOut_create", "IManageFile_createObject"},
+        {";IAudioIn_init;", "IAudioIn_init", "IAudioIn_start"},
+        {";IAudioIn_start;", "IAudioIn_start", "IAudioIn_stop"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.failing);
+        PluginFolder folder;
+        FakeControl fake(folder.AddFake("full", "kalevo-audio-a.so"));
+        fake.Script(c.failing);
+        EXPECT_EQ(InitAudioPlugins(playerBar, nullptr), 0);
+        std::string log = fake.Log();
+        EXPECT_EQ(CountCalls(log, c.lastCall), 1) << log;
+        EXPECT_EQ(CountCalls(log, c.neverCall), 0) << log;
+    }
+}
+
+TEST_F(AudioStartup, AMissingInterfaceFailsAfterTheInputStreamWasCreated) {
+    PluginFolder folder;
+    FakeControl fake(folder.AddFake("no3d", "kalevo-audio-a.so"));
+    fake.Script();
+    EXPECT_EQ(InitAudioPlugins(playerBar, nullptr), 0);
+    EXPECT_EQ(CountCalls(fake.Log(), "IAudioIn_create"), 1);
+    EXPECT_EQ(CountCalls(fake.Log(), "IAudioOut_create"), 0);
+    EXPECT_EQ(midi.calls, (std::vector<std::string>{"close", "release"}));
+}
+
+TEST_F(AudioStartup, MidiPortOptionAndPlayerBinding) {
+    PluginFolder folder;
+    FakeControl fake(folder.AddFake("full", "kalevo-audio-a.so"));
+    fake.Script();
+    ASSERT_EQ(InitAudioPlugins(playerBar, nullptr), 1);
+    ASSERT_EQ(InitAudioPlugins(playerBar, "not a number"), 1);
+    midi.bindResult = false;
+    fake.Script();
+    EXPECT_EQ(InitAudioPlugins(playerBar, "2"), 0);
+    EXPECT_EQ(CountCalls(fake.Log(), "IAudioIn_init"), 0);
+    EXPECT_EQ(midi.calls, (std::vector<std::string>{"close", "release", "open 0", "bind", "close", "release",
+                                                    "open 0", "bind", "close", "release", "open 2", "bind"}));
+}
+
+TEST_F(AudioStartup, AnEmptyProgramFolderFailsAtTheFirstScan) {
+    PluginFolder folder;
+    EXPECT_EQ(InitAudioPlugins(playerBar, nullptr), 0);
+    EXPECT_EQ(midi.calls, (std::vector<std::string>{"close", "release"}));
+}
+
+} // namespace

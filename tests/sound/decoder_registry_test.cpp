@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "sound/plugin_host/decoder_registry.h"
+
+namespace {
+
+TEST(DecoderRegistry, ExtensionsAreFoundAsPlainSubstringsOfTheUpperCasedFilter) {
+    struct Case {
+        const char* filter;
+        const char* extension;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Wave Files (*.wav)|*.wav|", "WAV", true},
+        {"Wave Files (*.wav)|*.wav|", "wav", false}, // the caller upper-cases; the filter side only is
+        {"MPEG Audio (*.mp3;*.mp2;*.mp1)|*.mp3;*.mp2;*.mp1|", "MP2", true},
+        {"MPEG Audio (*.mp3;*.mp2;*.mp1)|*.mp3;*.mp2;*.mp1|", "MP", true}, // no word boundaries
+        {"MPEG Audio (*.mp3;*.mp2;*.mp1)|*.mp3;*.mp2;*.mp1|", "WAV", false},
+        {"CD Audio Tracks (*.cda)|*.cda|", "CDA", true},
+        {"Wave Files (*.wav)|*.wav|", "", true}, // an empty extension matches the first decoder
+        {"*.w", "WAVE", false},                  // a filter shorter than the extension
+        {"", "", true},
+        {nullptr, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterMatchesExtension(c.filter, c.extension), c.matches)
+            << (c.filter ? c.filter : "(null)") << " / " << c.extension;
+}
+
+TEST(DecoderRegistry, UpperCopyGoesCharacterByCharacter) {
+    EXPECT_EQ(MakeUpperCopy("a.Mp3 \xE9"), "A.MP3 \xE9");
+}
+
+TEST(DecoderRegistry, EmptyRegistriesFindNothing) {
+    CDecoderRegistry registry;
+    EXPECT_EQ(registry.FindFileDecoder(""), nullptr);
+    EXPECT_EQ(registry.FindCDReader("CDA"), nullptr);
+    EXPECT_EQ(registry.DecoderAt(0), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// The commands of the package tool. Each returns the process exit code and reports its own errors
+// on standard error.
+#pragma once
+
+#include <cstdio>
+
+int ListPackage(const char* package, std::FILE* out);
+int ExtractEntry(const char* package, const char* entry, const char* outPath);
+int ExtractAll(const char* package, const char* folder);
+// Each spec is "entry=path".
+int BuildPackage(const char* outPath, int specCount, char** specs);
