@@ -274,6 +274,17 @@ void CSoundAnalyzer::RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& se
     analyzer.Analyze();
 }
 
+void CSoundAnalyzer::BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyzer& notes) {
+    for (unsigned i = 0; i < ScreenCount(); ++i) {
+        if (CVisualEffect* effect = effects[i]) {
+            effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
+            effect->SetFftSize(FftSize);
+            effect->SetAnalyzer(&notes);
+            effect->BuildShapes();
+        }
+    }
+}
+
 void CSoundAnalyzer::AnalyzeAndDispatch() {
     CEngineHost& host = EngineHost();
     int count = 0;
@@ -290,25 +301,10 @@ void CSoundAnalyzer::AnalyzeAndDispatch() {
     Analysis->InputCount = count;
 
     RunAnalyzer(CurrentAnalyzer, host.CurrentNoteSettings(), count);
-    const int points = FftSize;
-    for (unsigned i = 0; i < ScreenCount(); ++i) {
-        if (CVisualEffect* effect = CurrentEffect[i]) {
-            effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
-            effect->SetFftSize(points);
-            effect->SetAnalyzer(&CurrentAnalyzer);
-            effect->BuildShapes();
-        }
-    }
+    BuildShapes(CurrentEffect, CurrentAnalyzer);
     if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
         RunAnalyzer(OutgoingAnalyzer, host.PreviousNoteSettings(), count);
-        for (unsigned i = 0; i < ScreenCount(); ++i) {
-            if (CVisualEffect* effect = PreviousEffect[i]) {
-                effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
-                effect->SetFftSize(points);
-                effect->SetAnalyzer(&OutgoingAnalyzer);
-                effect->BuildShapes();
-            }
-        }
+        BuildShapes(PreviousEffect, OutgoingAnalyzer);
     }
     if (Compositor) {
         Compositor->RenderScreens();
