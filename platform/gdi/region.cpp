@@ -44,7 +44,8 @@ HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
         return nullptr;
     std::vector<RECT> rects(h.nCount);
     if (!rects.empty())
-        std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + h.dwSize, rects.size() * sizeof(RECT));
+        std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + h.dwSize,
+                    rects.size() * sizeof(RECT));
     return NewRegion(RegionData::FromRects(rects.data(), rects.size()));
 }
 

@@ -22,7 +22,7 @@ namespace {
 HWND TopLevelOf(HWND hwnd) {
     std::lock_guard lock(TreeMutex());
     WindowPtr w = FindWindowRecord(hwnd);
-    while (w && (w->style & WS_CHILD) && w->parent) {
+    while (w && w->parent) {
         WindowPtr p = FindWindowRecord(w->parent);
         if (!p)
             break;
@@ -214,9 +214,11 @@ LRESULT DispatchMessage(const MSG* msg) {
     WindowPtr w = FindWindowRecord(msg->hwnd);
     if (!w || w->thread != plat::CurrentThreadId())
         return 0;
+    const bool paint = msg->message == WM_PAINT && !w->messageOnly;
+    const int paintsBefore = paint ? PaintsBegun(w) : 0;
     const LRESULT result = CallProc(w, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_PAINT && !w->messageOnly && IsWindow(msg->hwnd))
-        VisualPainted(w);
+    if (paint && IsWindow(msg->hwnd))
+        VisualPainted(w, paintsBefore);
     return result;
 }
 
@@ -231,7 +233,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
         return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT: {
         std::lock_guard lock(TreeMutex());
-        return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
     }
     case GWLP_ID:
         return w->id;
@@ -266,7 +268,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     }
     case GWLP_HWNDPARENT: {
         std::lock_guard lock(TreeMutex());
-        if (w->style & WS_CHILD)
+        if (w->parent)
             return 0;
         auto old = reinterpret_cast<LONG_PTR>(w->owner);
         w->owner = TopLevelOf(reinterpret_cast<HWND>(value));

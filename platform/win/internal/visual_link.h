@@ -16,8 +16,9 @@ void VisualDestroying(const WindowPtr& w);
 void VisualDetach(const WindowPtr& w);
 // DefWindowProc for the visual messages; false when the message is not a visual one.
 bool VisualDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Around dispatching WM_PAINT (a window that does not validate its update area is not painted again
-// while minimised).
-void VisualPainted(const WindowPtr& w);
+// Around dispatching WM_PAINT: a handler that never began painting has its update validated, so the
+// message does not come back for ever.
+int PaintsBegun(const WindowPtr& w);
+void VisualPainted(const WindowPtr& w, int paintsBefore);
 
 } // namespace win

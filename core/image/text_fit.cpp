@@ -1,0 +1,104 @@
+// Text shortened with "..." to fit a rectangle.
+#include "core/image/image_helpers.h"
+
+#include "platform/base/text_codec.h"
+#include "platform/gdi/text_chars.h"
+
+namespace {
+
+constexpr char kEllipsis[] = "...";
+
+// The font of the fitted-text helpers, selected into the image for the lifetime of the object.
+class FittedFont {
+public:
+    FittedFont(YImage* dc, const RECT& rect, const std::string& faceName, int weight, int height) : dc_(dc) {
+        dc->SetMapMode(MM_TEXT);
+        font_ = CreateFont(height < 1 ? rect.top - rect.bottom : height, 0, 0, 0, weight, 0, 0, 0,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                           VARIABLE_PITCH, faceName.c_str());
+        old_ = dc->SelectObject(font_);
+    }
+    ~FittedFont() {
+        dc_->SelectObject(old_);
+        ::DeleteObject(font_);
+    }
+    FittedFont(const FittedFont&) = delete;
+    FittedFont& operator=(const FittedFont&) = delete;
+
+private:
+    YImage* dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+int CharWidth(YImage* dc, std::string_view c) {
+    SIZE size{};
+    ::GetTextExtentPoint32(dc->m_hDC, c.data(), static_cast<int>(c.size()), &size);
+    return size.cx;
+}
+
+// Stored texts come in CP949; cutting works on the UTF-8 form so that a shortened text can't
+// change how the layer reads its bytes.
+std::string AsUtf8(std::string_view text) {
+    return plat::IsValidUtf8(text) ? std::string(text) : plat::Cp949ToUtf8(text);
+}
+
+bool Usable(const YImage* dc) {
+    return dc && dc->HasPicture();
+}
+
+} // namespace
+
+bool TextExceedsWidth(YImage* dc, std::string_view text, RECT rect) {
+    if (!Usable(dc))
+        return false;
+    const int limit = rect.right - rect.left;
+    int sum = 0;
+    for (std::string_view c : plat::SplitTextCharacters(text)) {
+        sum += CharWidth(dc, c);
+        if (sum > limit)
+            return true;
+    }
+    return false;
+}
+
+std::string FitTextWithEllipsis(YImage* dc, std::string_view text, RECT rect) {
+    std::string out;
+    if (!Usable(dc))
+        return out;
+    const int allowance = rect.right - rect.left - CharWidth(dc, kEllipsis);
+    int sum = 0;
+    for (std::string_view c : plat::SplitTextCharacters(text)) {
+        sum += CharWidth(dc, c);
+        if (sum > allowance)
+            break;
+        out.append(c);
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+        out.pop_back();
+    out += kEllipsis;
+    return out;
+}
+
+bool DrawTextFitted(YImage* dc, std::string_view text, RECT rect, UINT format, const std::string& faceName,
+                    int weight, int height) {
+    if (!Usable(dc))
+        return false;
+    FittedFont font(dc, rect, faceName, weight, height);
+    std::string shown = AsUtf8(text);
+    if (TextExceedsWidth(dc, shown, rect))
+        shown = FitTextWithEllipsis(dc, shown, rect);
+    dc->DrawText(shown.data(), static_cast<int>(shown.size()), &rect, format);
+    return true;
+}
+
+SIZE MeasureText(YImage* dc, std::string_view text, RECT rect, const std::string& faceName, int weight,
+                 int height) {
+    SIZE size{};
+    if (!dc || !dc->m_hDC)
+        return size;
+    FittedFont font(dc, rect, faceName, weight, height);
+    const std::string shown = AsUtf8(text);
+    ::GetTextExtentPoint32(dc->m_hDC, shown.data(), static_cast<int>(shown.size()), &size);
+    return size;
+}

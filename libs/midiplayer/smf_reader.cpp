@@ -1,0 +1,289 @@
+#include "libs/midiplayer/smf_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tonewire {
+
+namespace {
+
+constexpr std::uint32_t kDefaultTempo = 500000;
+
+std::uint32_t Be32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint16_t Be16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+// A bounded cursor over one chunk: every read fails instead of passing the end.
+struct ByteReader {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+
+    bool AtEnd() const { return p >= end; }
+    std::size_t Left() const { return std::size_t(end - p); }
+    bool Byte(std::uint8_t& out) {
+        if (p >= end)
+            return false;
+        out = *p++;
+        return true;
+    }
+    bool Peek(std::uint8_t& out) const {
+        if (p >= end)
+            return false;
+        out = *p;
+        return true;
+    }
+    // Variable-length quantity: at most four bytes, as the file format allows.
+    bool Vlq(std::uint32_t& out) {
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t b;
+            if (!Byte(b))
+                return false;
+            out = out << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                return true;
+        }
+        return false;
+    }
+    bool Skip(std::uint32_t n) {
+        if (n > Left())
+            return false;
+        p += n;
+        return true;
+    }
+};
+
+struct RawEvent {
+    std::uint64_t tick;
+    std::uint32_t message;
+    std::uint32_t track;
+};
+
+struct RawTempo {
+    std::uint64_t tick;
+    std::uint32_t usPerQuarter;
+};
+
+struct TrackResult {
+    std::uint64_t endTick = 0;
+};
+
+int DataBytesOf(std::uint8_t status) {
+    const std::uint8_t kind = status & 0xF0;
+    return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+}
+
+// Reads one track chunk; stops quietly at the first byte that makes no sense (a damaged track
+// keeps what came before it).
+TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>& events,
+                      std::vector<RawTempo>& tempos) {
+    TrackResult result;
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    while (!in.AtEnd()) {
+        std::uint32_t delta;
+        if (!in.Vlq(delta))
+            break;
+        tick += delta;
+        result.endTick = tick;
+        std::uint8_t status;
+        if (!in.Peek(status))
+            break;
+        if (status & 0x80) {
+            in.Byte(status);
+        } else if (running) {
+            status = running;
+        } else {
+            break; // a data byte with no status to run on
+        }
+
+        if (status == 0xFF) {
+            std::uint8_t type;
+            std::uint32_t length;
+            if (!in.Byte(type) || !in.Vlq(length) || length > in.Left())
+                break;
+            if (type == 0x51 && length >= 3)
+                tempos.push_back(
+                    {tick, std::uint32_t(in.p[0]) << 16 | std::uint32_t(in.p[1]) << 8 | in.p[2]});
+            in.Skip(length);
+            if (type == 0x2F)
+                break;
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            std::uint32_t length;
+            if (!in.Vlq(length) || !in.Skip(length))
+                break;
+            continue;
+        }
+        if (status >= 0xF0)
+            break; // real-time and common messages have no place in a file
+
+        running = status;
+        std::uint32_t message = status;
+        const int count = DataBytesOf(status);
+        bool ok = true;
+        for (int i = 0; i < count; ++i) {
+            std::uint8_t data;
+            if (!in.Byte(data) || (data & 0x80)) {
+                ok = false;
+                break;
+            }
+            message |= std::uint32_t(data) << (8 * (i + 1));
+        }
+        if (!ok)
+            break;
+        events.push_back({tick, message, track});
+    }
+    return result;
+}
+
+// Maps ticks to microseconds along the tempo changes (or the fixed SMPTE rate).
+class TickClock {
+public:
+    TickClock(std::uint16_t division, std::vector<TempoPoint> tempos)
+        : division_(division), tempos_(std::move(tempos)) {
+        if (division_ & 0x8000) {
+            const int fps = -static_cast<std::int8_t>(division_ >> 8);
+            const int perFrame = division_ & 0xFF;
+            const double rate = (fps == 29 ? 30000.0 / 1001.0 : double(fps)) * perFrame;
+            usPerTick_ = 1e6 / rate;
+        }
+    }
+
+    std::uint64_t TimeUs(std::uint64_t tick) const {
+        if (usPerTick_ > 0)
+            return Saturate(double(tick) * usPerTick_);
+        auto it = std::upper_bound(tempos_.begin(), tempos_.end(), tick,
+                                   [](std::uint64_t t, const TempoPoint& p) { return t < p.tick; });
+        return Along(*(it - 1), tick, division_);
+    }
+
+    // The time at `tick`, counted on from a tempo point at or before it.
+    static std::uint64_t Along(const TempoPoint& at, std::uint64_t tick, std::uint16_t division) {
+        const unsigned __int128 span = (unsigned __int128)(tick - at.tick) * at.usPerQuarter / division;
+        const unsigned __int128 total = span + at.timeUs;
+        return total > kMaxUs ? kMaxUs : std::uint64_t(total);
+    }
+
+    const std::vector<TempoPoint>& Tempos() const { return tempos_; }
+
+private:
+    static constexpr std::uint64_t kMaxUs = std::uint64_t(std::numeric_limits<std::uint32_t>::max()) * 1000;
+    static std::uint64_t Saturate(double us) { return us >= double(kMaxUs) ? kMaxUs : std::uint64_t(us); }
+
+    std::uint16_t division_;
+    std::vector<TempoPoint> tempos_;
+    double usPerTick_ = 0;
+};
+
+// The tempo map: one point per change in tick order (the last change at one tick wins), with the
+// running time at each point filled in.
+std::vector<TempoPoint> BuildTempoMap(std::vector<RawTempo> raw, std::uint16_t division) {
+    std::stable_sort(raw.begin(), raw.end(),
+                     [](const RawTempo& a, const RawTempo& b) { return a.tick < b.tick; });
+    std::vector<TempoPoint> map{{0, 0, kDefaultTempo}};
+    for (const RawTempo& change : raw) {
+        // A tempo of 0 would stop time; the slowest step forward is one microsecond per quarter.
+        const std::uint32_t tempo = std::max<std::uint32_t>(change.usPerQuarter, 1);
+        TempoPoint& last = map.back();
+        if (change.tick == last.tick) {
+            last.usPerQuarter = tempo;
+            continue;
+        }
+        map.push_back({change.tick, TickClock::Along(last, change.tick, division), tempo});
+    }
+    return map;
+}
+
+std::uint32_t ToMs(std::uint64_t us) {
+    return std::uint32_t(std::min<std::uint64_t>(us / 1000, std::numeric_limits<std::uint32_t>::max()));
+}
+
+} // namespace
+
+bool LooksLikeSmf(std::span<const std::uint8_t> head) {
+    if (head.size() < kSmfProbeBytes)
+        return false;
+    const std::uint8_t* p = head.data();
+    if (p[0] != 'M' || p[1] != 'T' || p[2] != 'h' || p[3] != 'd' || Be32(p + 4) < 6)
+        return false;
+    const std::uint16_t format = Be16(p + 8);
+    const std::uint16_t division = Be16(p + 12);
+    if (format > 1 || division == 0)
+        return false;
+    // SMPTE division: a frame rate in the high byte and a non-zero tick count per frame.
+    if (division & 0x8000) {
+        const int fps = -static_cast<std::int8_t>(division >> 8);
+        if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || (division & 0xFF) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
+    if (!LooksLikeSmf(bytes))
+        return std::nullopt;
+    const std::uint8_t* base = bytes.data();
+    const std::uint32_t headerLength = Be32(base + 4);
+    if (headerLength > bytes.size() - 8)
+        return std::nullopt;
+
+    SmfSong song;
+    song.format = Be16(base + 8);
+    song.division = Be16(base + 12);
+    const std::uint32_t declaredTracks = Be16(base + 10);
+
+    std::vector<RawEvent> raw;
+    std::vector<RawTempo> rawTempos;
+    std::vector<std::uint64_t> endTicks;
+    std::size_t pos = 8 + std::size_t(headerLength);
+    std::uint32_t tracks = 0;
+    while (tracks < declaredTracks && bytes.size() - pos >= 8) {
+        const std::uint8_t* chunk = base + pos;
+        const std::uint32_t length = Be32(chunk + 4);
+        const std::size_t available = bytes.size() - pos - 8;
+        // A chunk that claims more bytes than the file holds is read up to the end of the file.
+        const std::size_t body = std::min<std::size_t>(length, available);
+        if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
+            ByteReader in{chunk + 8, chunk + 8 + body};
+            endTicks.push_back(ReadTrack(in, tracks, raw, rawTempos).endTick);
+            ++tracks;
+        }
+        pos += 8 + body;
+    }
+    if (tracks == 0)
+        return std::nullopt;
+
+    std::stable_sort(raw.begin(), raw.end(),
+                     [](const RawEvent& a, const RawEvent& b) { return a.tick < b.tick; });
+    const TickClock clock(song.division, BuildTempoMap(std::move(rawTempos), song.division));
+    song.tempos = clock.Tempos();
+    song.events.reserve(raw.size());
+    for (const RawEvent& e : raw) {
+        const std::uint32_t tick = std::uint32_t(std::min<std::uint64_t>(e.tick, 0xFFFFFFFFu));
+        song.events.push_back({ToMs(clock.TimeUs(e.tick)), tick, e.message, e.track});
+        song.channelMask |= std::uint16_t(1u << (e.message & 0x0F));
+    }
+    for (std::uint64_t endTick : endTicks)
+        song.lengthMs = std::max(song.lengthMs, ToMs(clock.TimeUs(endTick)));
+    if (!song.events.empty())
+        song.lengthMs = std::max(song.lengthMs, song.events.back().timeMs);
+    return song;
+}
+
+std::uint32_t TempoAt(const SmfSong& song, std::uint32_t timeMs) {
+    std::uint32_t tempo = kDefaultTempo;
+    for (const TempoPoint& p : song.tempos) {
+        if (p.timeUs / 1000 > timeMs)
+            break;
+        tempo = p.usPerQuarter;
+    }
+    return tempo;
+}
+
+} // namespace tonewire

@@ -1,0 +1,516 @@
+// The display back end on SDL2: one SDL window per shown top-level window, made on the thread that
+// first needs the display; window surfaces copied to it; SDL events turned into the layer's input.
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gdi/surface.h"
+#include "platform/win/cursor.h"
+#include "platform/win/focus.h"
+#include "platform/win/input.h"
+#include "platform/win/internal/cursor_object.h"
+#include "platform/win/internal/display_keys.h"
+#include "platform/win/internal/queue.h"
+#include "platform/win/internal/visual.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/window_pos.h"
+
+namespace win {
+namespace {
+
+struct Display {
+    std::mutex mutex;
+    bool tried = false;
+    bool ok = false;
+    bool shapes = false;
+    plat::ThreadId thread = 0;
+    std::unordered_map<Uint32, HWND> windows;
+    std::vector<std::string> drops;
+    HCURSOR cursor = nullptr;
+    bool cursorVisible = true;
+    bool cursorChanged = false;
+};
+
+Display& D() {
+    static auto* d = new Display;
+    return *d;
+}
+
+bool EnsureVideo() {
+    std::lock_guard lock(D().mutex);
+    if (!D().tried) {
+        D().tried = true;
+        D().thread = plat::CurrentThreadId();
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Window surfaces are copied in software; no renderer (and no GL driver) behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        D().ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (D().ok) {
+            std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+            const char* driver = SDL_GetCurrentVideoDriver();
+            D().shapes = driver && std::strcmp(driver, "x11") == 0;
+            SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+        }
+    }
+    return D().ok && D().thread == plat::CurrentThreadId();
+}
+
+HWND WindowOfId(Uint32 id) {
+    std::lock_guard lock(D().mutex);
+    auto it = D().windows.find(id);
+    return it == D().windows.end() ? nullptr : it->second;
+}
+
+void ApplyShape(const WindowPtr& top) {
+    WindowVisual& v = *top->visual;
+    const int w = std::max(1, Width(*top)), h = std::max(1, Height(*top));
+    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!mask)
+        return;
+    SDL_FillRect(mask, nullptr, 0);
+    if (v.region) {
+        const DWORD size = GetRegionData(v.region, 0, nullptr);
+        std::vector<unsigned char> buffer(size);
+        auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+        if (size && GetRegionData(v.region, size, data) == size) {
+            const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+            for (DWORD i = 0; i < data->rdh.nCount; ++i) {
+                SDL_Rect r{rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+                           rects[i].bottom - rects[i].top};
+                SDL_FillRect(mask, &r, 0xFF000000u);
+            }
+        }
+    }
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    SDL_SetWindowShape(v.sdl, mask, &mode);
+    SDL_FreeSurface(mask);
+}
+
+void CreateSdlWindow(const WindowPtr& top) {
+    WindowVisual& v = *top->visual;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (top->owner)
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (top->exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const int w = std::max(1, Width(*top)), h = std::max(1, Height(*top));
+    const bool shaped = D().shapes && v.region;
+    v.sdl = shaped ? SDL_CreateShapedWindow(top->text.c_str(), top->rect.left, top->rect.top, w, h, flags)
+                   : SDL_CreateWindow(top->text.c_str(), top->rect.left, top->rect.top, w, h, flags);
+    v.sdlShaped = shaped && v.sdl;
+    if (!v.sdl)
+        return;
+    {
+        std::lock_guard lock(D().mutex);
+        D().windows[SDL_GetWindowID(v.sdl)] = top->handle;
+    }
+    if (v.sdlShaped) {
+        ApplyShape(top);
+        SDL_SetWindowPosition(v.sdl, top->rect.left, top->rect.top);
+    }
+    v.dirty = RECT{0, 0, w, h};
+}
+
+void DestroySdlWindow(WindowVisual& v) {
+    if (!v.sdl)
+        return;
+    {
+        std::lock_guard lock(D().mutex);
+        D().windows.erase(SDL_GetWindowID(v.sdl));
+    }
+    SDL_DestroyWindow(v.sdl);
+    v.sdl = nullptr;
+    v.sdlShaped = false;
+}
+
+SDL_Cursor* SdlCursor(HCURSOR handle) {
+    CursorObject* c = FindCursor(handle);
+    if (!c)
+        return nullptr;
+    if (!c->sdl) {
+        if (c->systemId) {
+            SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+            switch (c->systemId) {
+            case 32513:
+                id = SDL_SYSTEM_CURSOR_IBEAM;
+                break;
+            case 32514:
+                id = SDL_SYSTEM_CURSOR_WAIT;
+                break;
+            case 32515:
+                id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+                break;
+            case 32642:
+                id = SDL_SYSTEM_CURSOR_SIZENWSE;
+                break;
+            case 32643:
+                id = SDL_SYSTEM_CURSOR_SIZENESW;
+                break;
+            case 32644:
+                id = SDL_SYSTEM_CURSOR_SIZEWE;
+                break;
+            case 32645:
+                id = SDL_SYSTEM_CURSOR_SIZENS;
+                break;
+            case 32646:
+                id = SDL_SYSTEM_CURSOR_SIZEALL;
+                break;
+            case 32648:
+                id = SDL_SYSTEM_CURSOR_NO;
+                break;
+            case 32649:
+                id = SDL_SYSTEM_CURSOR_HAND;
+                break;
+            default:
+                break;
+            }
+            c->sdl = SDL_CreateSystemCursor(id);
+        } else {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(c->pixels.data(), c->width, c->height, 32,
+                                                                c->width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                c->sdl = SDL_CreateColorCursor(s, c->hotX, c->hotY);
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    return c->sdl;
+}
+
+void ApplyCursor() {
+    HCURSOR cursor;
+    bool visible;
+    {
+        std::lock_guard lock(D().mutex);
+        if (!D().cursorChanged)
+            return;
+        D().cursorChanged = false;
+        cursor = D().cursor;
+        visible = D().cursorVisible;
+    }
+    SDL_Cursor* c = visible ? SdlCursor(cursor) : nullptr;
+    if (c)
+        SDL_SetCursor(c);
+    SDL_ShowCursor(visible && cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
+POINT ScreenPointOf(Uint32 windowId, int x, int y) {
+    HWND hwnd = WindowOfId(windowId);
+    WindowPtr w = Rec(hwnd);
+    if (!w)
+        return POINT{x, y};
+    int wx = 0, wy = 0;
+    if (w->visual && w->visual->sdl)
+        SDL_GetWindowPosition(w->visual->sdl, &wx, &wy);
+    return POINT{wx + x, wy + y};
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+    HWND hwnd = WindowOfId(e.windowID);
+    WindowPtr w = Rec(hwnd);
+    if (!w)
+        return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        plat::win::InjectPointerLeft();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        MarkDirty(w, RECT{0, 0, Width(*w), Height(*w)});
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!(w->style & WS_DISABLED))
+            ActivateTopLevel(hwnd, WA_ACTIVE);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!(w->style & WS_MINIMIZE))
+            ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (w->style & WS_MINIMIZE)
+            ShowWindow(hwnd, SW_RESTORE);
+        break;
+    default:
+        break;
+    }
+}
+
+plat::win::MouseButton ButtonOf(Uint8 b) {
+    if (b == SDL_BUTTON_RIGHT)
+        return plat::win::MouseButton::Right;
+    if (b == SDL_BUTTON_MIDDLE)
+        return plat::win::MouseButton::Middle;
+    return plat::win::MouseButton::Left;
+}
+
+void Poll() {
+    if (!DisplayThread())
+        return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_MOUSEMOTION: {
+            const POINT p = ScreenPointOf(e.motion.windowID, e.motion.x, e.motion.y);
+            plat::win::InjectMouseMove(p.x, p.y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const POINT p = ScreenPointOf(e.button.windowID, e.button.x, e.button.y);
+            plat::win::InjectMouseButton(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int y = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                y = -y;
+            POINT p;
+            GetCursorPos(&p);
+            if (y)
+                plat::win::InjectMouseWheel(y * 120, p.x, p.y);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (UINT vk = VirtualKeyFromSdl(e.key.keysym.sym))
+                plat::win::InjectKey(vk, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e.window);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                D().drops.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE: {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            if (!D().drops.empty())
+                plat::win::InjectDropFiles(x, y, D().drops);
+            D().drops.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ApplyCursor();
+    PresentDirty();
+}
+
+bool NeedsPolling() {
+    if (!DisplayThread())
+        return false;
+    std::lock_guard lock(D().mutex);
+    return !D().windows.empty();
+}
+
+void CopyToDisplay(const WindowPtr& top) {
+    WindowVisual& v = *top->visual;
+    RECT r = v.dirty;
+    v.dirty = RECT{};
+    SDL_Surface* screen = SDL_GetWindowSurface(v.sdl);
+    plat::BitmapPixels px;
+    if (!screen || !v.surface || !plat::GetBitmapPixels(v.surface, &px) || px.bitCount != 32)
+        return;
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>({r.right, px.width, screen->w});
+    r.bottom = std::min<LONG>({r.bottom, px.height, screen->h});
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    const unsigned char* src = px.row0 + r.top * px.stride + r.left * 4;
+    auto* dst = static_cast<unsigned char*>(screen->pixels) + r.top * screen->pitch +
+                r.left * screen->format->BytesPerPixel;
+    SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_XRGB8888, src,
+                      static_cast<int>(px.stride), screen->format->format, dst, screen->pitch);
+    SDL_Rect update{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateWindowSurfaceRects(v.sdl, &update, 1);
+}
+
+} // namespace
+
+bool DisplayThread() {
+    std::lock_guard lock(D().mutex);
+    return D().ok && D().thread == plat::CurrentThreadId();
+}
+
+void InstallPump() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PumpHooks hooks;
+        hooks.poll = Poll;
+        hooks.input = TakeInput;
+        hooks.paint = TakePaint;
+        hooks.needsPolling = NeedsPolling;
+        SetPumpHooks(hooks);
+    });
+}
+
+void DisplayShow(const WindowPtr& top, bool show) {
+    if (!show) {
+        if (top->visual && top->visual->sdl && DisplayThread())
+            SDL_HideWindow(top->visual->sdl);
+        return;
+    }
+    if (!top->visual || !EnsureVideo())
+        return;
+    if (!top->visual->sdl)
+        CreateSdlWindow(top);
+    if (top->visual->sdl) {
+        SDL_ShowWindow(top->visual->sdl);
+        if (top->style & WS_MINIMIZE)
+            SDL_MinimizeWindow(top->visual->sdl);
+    }
+}
+
+void DisplayGeometry(const WindowPtr& top) {
+    if (!top->visual || !top->visual->sdl || !DisplayThread())
+        return;
+    SDL_Window* s = top->visual->sdl;
+    SDL_SetWindowPosition(s, top->rect.left, top->rect.top);
+    SDL_SetWindowSize(s, std::max(1, Width(*top)), std::max(1, Height(*top)));
+    SDL_SetWindowTitle(s, top->text.c_str());
+    if (top->visual->sdlShaped)
+        ApplyShape(top);
+    MarkDirty(top, RECT{0, 0, Width(*top), Height(*top)});
+}
+
+void DisplayRaise(const WindowPtr& top) {
+    if (!top->visual || !top->visual->sdl || !DisplayThread())
+        return;
+    SDL_SetWindowAlwaysOnTop(top->visual->sdl, (top->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    if (top->style & WS_VISIBLE)
+        SDL_RaiseWindow(top->visual->sdl);
+}
+
+void DisplayMinimize(const WindowPtr& top, bool minimize) {
+    if (!top->visual || !top->visual->sdl || !DisplayThread())
+        return;
+    if (minimize)
+        SDL_MinimizeWindow(top->visual->sdl);
+    else
+        SDL_RestoreWindow(top->visual->sdl);
+}
+
+void DisplayDestroy(WindowVisual& v) {
+    if (v.sdl && DisplayThread())
+        DestroySdlWindow(v);
+}
+
+void DisplayShapeChanged(const WindowPtr& top) {
+    if (!top->visual)
+        return;
+    WindowVisual& v = *top->visual;
+    if (!v.sdl)
+        return; // made with the right shape when first shown
+    if (!DisplayThread()) {
+        v.shapeChanged = true;
+        return;
+    }
+    if (!D().shapes)
+        return;
+    if (v.region && v.sdlShaped) {
+        ApplyShape(top);
+        return;
+    }
+    // A plain window cannot take a shape (nor lose one): make the display window again.
+    const bool visible = (top->style & WS_VISIBLE) != 0;
+    DestroySdlWindow(v);
+    CreateSdlWindow(top);
+    if (visible && v.sdl)
+        SDL_ShowWindow(v.sdl);
+}
+
+void DisplaySetCursor(HCURSOR cursor, bool visible) {
+    {
+        std::lock_guard lock(D().mutex);
+        D().cursor = cursor;
+        D().cursorVisible = visible;
+        D().cursorChanged = true;
+    }
+    if (DisplayThread())
+        ApplyCursor();
+}
+
+void DisplayForgetCursor(CursorObject* cursor) {
+    if (cursor->sdl && DisplayThread()) {
+        SDL_FreeCursor(cursor->sdl);
+        cursor->sdl = nullptr;
+    }
+}
+
+void DisplayWarp(POINT screen) {
+    if (DisplayThread())
+        SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
+bool DisplayScreenSize(int* width, int* height) {
+    if (!DisplayThread())
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return false;
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
+}
+
+void PresentDirty() {
+    if (!DisplayThread())
+        return;
+    std::vector<WindowPtr> tops;
+    {
+        std::lock_guard lock(TreeMutex());
+        for (HWND h : TopLevelOrder())
+            if (WindowPtr w = Rec(h); w && w->visual && w->visual->sdl)
+                tops.push_back(w);
+    }
+    for (const WindowPtr& top : tops) {
+        if (top->visual->shapeChanged) {
+            top->visual->shapeChanged = false;
+            DisplayShapeChanged(top);
+        }
+        std::lock_guard lock(TreeMutex());
+        WindowVisual& v = *top->visual;
+        if (v.dirty.right <= v.dirty.left || v.dirty.bottom <= v.dirty.top || !(top->style & WS_VISIBLE))
+            continue;
+        std::lock_guard surfaceLock(v.surfaceMutex);
+        CopyToDisplay(top);
+    }
+}
+
+bool IsShapedOnDisplayRecord(const WindowPtr& top) {
+    return top && top->visual && top->visual->sdlShaped;
+}
+
+} // namespace win
+
+namespace plat::win {
+
+SDL_Window* GetSdlWindow(HWND topLevel) {
+    ::win::WindowPtr w = ::win::Rec(topLevel);
+    if (!w || !w->visual || w->parent)
+        return nullptr;
+    std::lock_guard lock(::win::TreeMutex());
+    return w->visual->sdl;
+}
+
+bool IsShapedOnDisplay(HWND topLevel) {
+    return ::win::IsShapedOnDisplayRecord(::win::Rec(topLevel));
+}
+
+} // namespace plat::win

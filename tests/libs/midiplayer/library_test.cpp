@@ -1,0 +1,213 @@
+// The MIDI-file player library as the player uses it, through its binding.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "sound/midi/midi_player_module.h"
+#include "tests/libs/midiplayer/midi_test_files.h"
+#include "tests/libs/midiplayer/smf_builder.h"
+
+using namespace testsmf;
+
+namespace {
+
+class MidiLibrary : public testing::Test {
+protected:
+    void SetUp() override {
+        UseBuildProgramFolder();
+        ASSERT_TRUE(player.Bind("tonewire.dll"));
+    }
+    void TearDown() override {
+        player.Close(events);
+        player.Release();
+    }
+
+    // Polls the library until `done` holds or five seconds pass; playback has no event to wait on.
+    template <typename Fn>
+    bool Until(Fn done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    tonewire::Word Call(int index, tonewire::Word a = 0, tonewire::Word b = 0) {
+        using Fn = tonewire::Word (*)(tonewire::Handle, tonewire::Word, tonewire::Word);
+        return reinterpret_cast<Fn>(player.Entry(index))(player.Object(), a, b);
+    }
+
+    CMidiPlayerModule player;
+    CMidiEventList events;
+    TempFolder folder;
+};
+
+constexpr int kGetCurVolumeStatus = 26;
+constexpr int kGetNoteInfo = 28;
+constexpr int kIsPause = 14;
+constexpr int kPause = 10;
+constexpr int kResume = 11;
+
+// Piano on channel 0: key 60 from 0 to 100 ms, key 67 from 300 to 450 ms, end at 500 ms (96 ticks per
+// quarter at the default tempo: one tick is 5208 us, so times are given in ticks of 480 per quarter).
+Bytes TwoNotes() {
+    Track t;
+    t.Event(0, {0xC0, 0}).Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0});
+    t.Event(192, {0x90, 67, 110}).Event(144, {0x80, 67, 0}).End(48);
+    return File(0, 480, {t});
+}
+
+} // namespace
+
+TEST_F(MidiLibrary, OpenRefusesWhatIsNotAMidiFile) {
+    std::mt19937 random(7);
+    Bytes noise(4096);
+    for (auto& b : noise)
+        b = std::uint8_t(random());
+    const std::string wav = "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00";
+    const std::string mp3 = std::string("ID3\x04\x00\x00\x00\x00\x00\x00", 10) + "\xFF\xFB\x90\x64";
+    const std::vector<std::string> refused = {
+        folder.Write("song.wav", Bytes(wav.begin(), wav.end())),
+        folder.Write("song.mp3", Bytes(mp3.begin(), mp3.end())),
+        folder.Write("noise.mid", noise),
+        folder.Write("empty.mid", {}),
+        plat::JoinPath(folder.Write("x", {}), "missing.mid"),
+    };
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(player.Open(path.c_str(), events));
+        EXPECT_EQ(events.Size(), 0u);
+    }
+    // Whatever the extension, a MIDI file is taken.
+    const std::string midi = folder.Write("really-midi.mp3", TwoNotes());
+    ASSERT_TRUE(player.Open(midi.c_str(), events));
+    EXPECT_EQ(events.Size(), 5u);
+    EXPECT_EQ(player.GetTimeLength(), 500u);
+    EXPECT_FALSE(player.Open(nullptr, events));
+}
+
+TEST_F(MidiLibrary, PlaysThroughTheAudioDeviceWithEventsOnTime) {
+    const std::string midi = folder.Write("two.mid", TwoNotes());
+    ASSERT_TRUE(player.Open(midi.c_str(), events));
+    player.Play();
+    bool heard = false;
+    bool sawSecondNote = false;
+    ASSERT_TRUE(Until([&] {
+        const std::uint32_t before = player.GetTimePos();
+        const tonewire::Word second = Call(kGetNoteInfo, 0, 67);
+        const std::uint32_t after = player.GetTimePos();
+        // The second note never sounds before its time, and is down once its time has passed.
+        EXPECT_TRUE(second == 0 || after >= 300) << after;
+        if (before >= 300 && before < 450) {
+            EXPECT_EQ(second, 110u) << before;
+            sawSecondNote = true;
+        }
+        heard = heard || Call(kGetCurVolumeStatus) > 0;
+        return !player.IsPlay();
+    }));
+    EXPECT_TRUE(sawSecondNote);
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(player.IsStop());
+    EXPECT_EQ(player.GetTimePos(), 500u);
+}
+
+TEST_F(MidiLibrary, SeeksPausesAndResumes) {
+    Track t;
+    t.Event(0, {0x90, 60, 100}).Event(1920, {0x80, 60, 0}).Event(1920, {0x90, 62, 100}).End(1920);
+    const std::string midi = folder.Write("long.mid", File(0, 480, {t}));
+    ASSERT_TRUE(player.Open(midi.c_str(), events));
+    player.Play();
+    player.SetTimePos(3700);
+    const std::uint32_t at = player.GetTimePos();
+    EXPECT_GE(at, 3700u);
+    EXPECT_LT(at, 4000u);
+    EXPECT_EQ(Call(kGetNoteInfo, 0, 60), 0u); // the first note ended before the new position
+
+    EXPECT_EQ(Call(kPause), 1u);
+    EXPECT_EQ(Call(kIsPause), 1u);
+    EXPECT_FALSE(player.IsPlay());
+    EXPECT_FALSE(player.IsStop());
+    EXPECT_EQ(Call(kResume), 1u);
+    ASSERT_TRUE(Until([&] { return player.GetTimePos() > 4000; }));
+    EXPECT_EQ(Call(kGetNoteInfo, 0, 62), 100u);
+
+    player.Stop();
+    EXPECT_TRUE(player.IsStop());
+    EXPECT_EQ(player.GetTimePos(), 0u);
+}
+
+TEST_F(MidiLibrary, MeasuringAFileLeavesThePlayingOneAlone) {
+    const std::string playing = folder.Write("playing.mid", TwoNotes());
+    Track t;
+    t.Event(0, {0x90, 60, 1}).End(4800);
+    const std::string other = folder.Write("other.mid", File(0, 480, {t}));
+    ASSERT_TRUE(player.Open(playing.c_str(), events));
+    player.Play();
+    std::uint32_t length = 0;
+    EXPECT_TRUE(player.MeasureFile(other.c_str(), length));
+    EXPECT_EQ(length, 5000u);
+    EXPECT_FALSE(player.MeasureFile(folder.Write("not.wav", {'R', 'I', 'F', 'F'}).c_str(), length));
+    EXPECT_EQ(events.Size(), 5u);
+    EXPECT_EQ(player.GetEventLength(), 5);
+    EXPECT_EQ(player.GetTimeLength(), 500u);
+    EXPECT_TRUE(player.IsPlay());
+}
+
+// Without any audio device the file still plays, silently, on the clock.
+TEST_F(MidiLibrary, PlaysSilentlyWithoutAnAudioDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string midi = folder.Write("silent.mid", TwoNotes());
+    EXPECT_EXIT(
+        {
+            ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            bool ok = player.Open(midi.c_str(), events);
+            player.Play();
+            ok = ok && player.IsPlay() && Until([&] { return player.GetTimePos() >= 300; });
+            ok = ok && Call(kGetNoteInfo, 0, 67) == 110 && Call(kGetCurVolumeStatus) == 0;
+            ok = ok && Until([&] { return player.IsStop(); }) && player.GetTimePos() == 500;
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Another reader from the distribution reads the same notes at the same times from real files.
+TEST_F(MidiLibrary, NotesMatchAnotherReaderOnRealFiles) {
+    const char* folderPath = "/usr/share/games/openttd/baseset/openmsx";
+    const std::vector<std::string> files = plat::FindFiles(folderPath, "*.mid");
+    ASSERT_GE(files.size(), 3u) << "the openttd-openmsx package provides the files";
+    const std::string script =
+        plat::JoinPath(std::getenv("KALEVO_SOURCE_DIR"), "tests/libs/midiplayer/mido_notes.py");
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string path = plat::JoinPath(folderPath, files[i * files.size() / 3]);
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(player.Open(path.c_str(), events));
+        std::vector<std::pair<double, std::uint32_t>> ours;
+        const MidiEvent* e = player.GetEvent();
+        for (std::int32_t k = 0; k < player.GetEventLength(); ++k) {
+            const std::uint32_t kind = e[k].message & 0xF0;
+            if (kind == 0x80 || kind == 0x90)
+                ours.push_back({double(e[k].timeMs), e[k].message});
+        }
+
+        const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "'";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+        ASSERT_TRUE(pipe);
+        std::vector<std::pair<double, std::uint32_t>> theirs;
+        double ms;
+        unsigned status, key, velocity;
+        while (std::fscanf(pipe.get(), "%lf %u %u %u", &ms, &status, &key, &velocity) == 4)
+            theirs.push_back({ms, status | key << 8 | velocity << 16});
+        ASSERT_GT(theirs.size(), 100u);
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+            ASSERT_EQ(ours[k].second, theirs[k].second) << "event " << k;
+            ASSERT_NEAR(ours[k].first, theirs[k].first, 1.0) << "event " << k;
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "libs/midiplayer/smf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/libs/midiplayer/smf_builder.h"
+
+using namespace testsmf;
+using tonewire::ReadSmf;
+
+namespace {
+
+struct Timed {
+    std::uint32_t ms;
+    std::uint32_t message;
+    bool operator==(const Timed&) const = default;
+};
+
+std::vector<Timed> TimesOf(const tonewire::SmfSong& song) {
+    std::vector<Timed> out;
+    for (const auto& e : song.events)
+        out.push_back({e.timeMs, e.message});
+    return out;
+}
+
+} // namespace
+
+// Tempo lives in the first track; the notes in two others are merged by time. At 480 ticks per
+// quarter: 500000 us per quarter until tick 960, then 250000.
+TEST(SmfReader, EventTimesFollowTempoChangesAcrossTracks) {
+    Track tempo;
+    tempo.Tempo(0, 500000).Tempo(960, 250000).End();
+    Track a;
+    a.Event(0, {0x90, 60, 100})
+        .Event(480, {62, 90})
+        .Event(480, {0x80, 60, 0})
+        .Event(480, {0x90, 64, 80})
+        .End();
+    Track b;
+    b.Event(1200, {0x91, 48, 70}).End(240);
+    auto song = ReadSmf(File(1, 480, {tempo, a, b}));
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->format, 1);
+    const std::vector<Timed> expected = {
+        {0, 0x00643C90u},    // tick 0
+        {500, 0x005A3E90u},  // tick 480, running status
+        {1000, 0x00003C80u}, // tick 960, the tempo changes here
+        {1125, 0x00463091u}, // tick 1200 in the other track
+        {1250, 0x00504090u}, // tick 1440
+    };
+    EXPECT_EQ(TimesOf(*song), expected);
+    EXPECT_EQ(song->lengthMs, 1250u);
+    EXPECT_EQ(song->events[3].track, 2u);
+    EXPECT_EQ(song->channelMask, 0x0003);
+    EXPECT_EQ(tonewire::TempoAt(*song, 999), 500000u);
+    EXPECT_EQ(tonewire::TempoAt(*song, 1000), 250000u);
+}
+
+TEST(SmfReader, SmpteDivisionCountsTicksAsFrames) {
+    // 25 frames per second, 40 ticks per frame: one tick is one millisecond whatever the tempo says.
+    Track t;
+    t.Tempo(0, 1000000).Event(0, {0x90, 60, 1}).Event(250, {0x90, 61, 1}).End(750);
+    auto song = ReadSmf(File(0, 0xE728, {t}));
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->events.size(), 2u);
+    EXPECT_EQ(song->events[1].timeMs, 250u);
+    EXPECT_EQ(song->lengthMs, 1000u);
+}
+
+TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
+    Track good;
+    good.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0}).End();
+    const Bytes file = File(0, 96, {good});
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool accepted;
+        std::size_t events;
+    };
+    auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> with) {
+        Bytes b = file;
+        std::copy(with.begin(), with.end(), b.begin() + std::ptrdiff_t(at));
+        return b;
+    };
+    Track noStatus;
+    noStatus.Event(0, {60, 100}).Event(0, {0x90, 61, 1});
+    Track badData;
+    badData.Event(0, {0x90, 60, 1}).Event(0, {0x90, 0x85, 1}).Event(0, {0x90, 62, 1});
+    Track longMeta;
+    longMeta.Event(0, {0x90, 60, 1}).Event(0, {0xFF, 0x01, 0x7F, 'x'});
+    Track endlessVlq;
+    endlessVlq.Event(0, {0x90, 60, 1});
+    endlessVlq.body.insert(endlessVlq.body.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 61, 1});
+    Track hugeDeltas;
+    for (int i = 0; i < 40; ++i)
+        hugeDeltas.Event(0x0FFFFFFF, {0x90, 60, 1});
+    Track zeroTempo;
+    zeroTempo.Tempo(0, 0).Event(10, {0x90, 60, 1}).Event(10, {0x90, 61, 1});
+
+    const std::vector<Case> cases = {
+        {"complete", file, true, 2},
+        {"empty", {}, false, 0},
+        {"header cut short", Bytes(file.begin(), file.begin() + 12), false, 0},
+        {"header length past the end", patched(4, {0x00, 0x00, 0xFF, 0xFF}), false, 0},
+        {"division 0", patched(12, {0x00, 0x00}), false, 0},
+        {"format 2", patched(8, {0x00, 0x02}), false, 0},
+        {"odd SMPTE rate", patched(12, {0xE5, 0x10}), false, 0},
+        {"no track chunk", Bytes(file.begin(), file.begin() + 14), false, 0},
+        {"track length past the end", patched(18, {0x7F, 0xFF, 0xFF, 0xFF}), true, 2},
+        {"track cut inside an event", Bytes(file.begin(), file.end() - 5), true, 1},
+        {"data byte without a status", File(0, 96, {noStatus}), true, 0},
+        {"status byte inside the data", File(0, 96, {badData}), true, 1},
+        {"meta longer than the track", File(0, 96, {longMeta}), true, 1},
+        {"unterminated delta", File(0, 96, {endlessVlq}), true, 1},
+        {"huge deltas", File(0, 1, {hugeDeltas}), true, 40},
+        {"tempo 0", File(0, 96, {zeroTempo}), true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto song = ReadSmf(c.bytes);
+        ASSERT_EQ(song.has_value(), c.accepted);
+        if (!song)
+            continue;
+        EXPECT_EQ(song->events.size(), c.events);
+        for (std::size_t i = 1; i < song->events.size(); ++i)
+            EXPECT_LE(song->events[i - 1].timeMs, song->events[i].timeMs);
+    }
+}
+
+TEST(SmfReader, ProbeRefusesOtherFormatsFromTheirFirstBytes) {
+    const std::string riff = "RIFF\x24\x08\x00\x00WAVEfmt ";
+    const std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x21", 10) + "\xFF\xFB\x90\x64";
+    const std::string frame = "\xFF\xFB\x90\x64\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00";
+    for (const std::string& s : {riff, id3, frame}) {
+        const Bytes b(s.begin(), s.end());
+        EXPECT_FALSE(tonewire::LooksLikeSmf(b));
+        EXPECT_FALSE(ReadSmf(b));
+    }
+}
