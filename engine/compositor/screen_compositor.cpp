@@ -1,0 +1,3 @@
+#include "engine/compositor/screen_compositor.h"
+
+CScreenCompositor* Compositor = nullptr;
