@@ -221,3 +221,14 @@ int GetClassName(HWND hwnd, char* buffer, int size) {
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
+
+HWND GetDlgItem(HWND dialog, int id) {
+    WindowPtr d = Rec(dialog);
+    if (!d)
+        return nullptr;
+    std::lock_guard lock(TreeMutex());
+    for (HWND c : d->children)
+        if (WindowPtr w = Rec(c); w && w->id == id)
+            return c;
+    return nullptr;
+}

@@ -42,3 +42,5 @@ HWND WindowFromPoint(POINT screenPoint);
 // The child of `parent` (or `parent` itself) that holds a point in `parent`'s client coordinates.
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 int GetClassName(HWND hwnd, char* buffer, int size);
+// The child of `dialog` whose id (GWLP_ID) is `id`.
+HWND GetDlgItem(HWND dialog, int id);
