@@ -1,0 +1,14 @@
+// Where presented frames go: into the window system's surface of the window when it knows the
+// window, otherwise into an off-screen store that tests read back.
+#pragma once
+
+#include "platform/d3d/d3d9types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plat::d3d {
+
+void DeliverFrame(HWND window, const std::vector<std::uint32_t>& pixels, int width, int height);
+
+} // namespace plat::d3d
