@@ -88,9 +88,15 @@ int CMidiNoteState::Decay(int channel, int note) {
     return 1;
 }
 
+bool CMidiNoteState::ApplyPendingReset() {
+    if (!resetPending_.exchange(false, std::memory_order_acq_rel))
+        return false;
+    Clear();
+    return true;
+}
+
 int CMidiNoteState::ApplyPendingInput() {
-    if (resetPending_.exchange(false, std::memory_order_acq_rel))
-        Clear();
+    ApplyPendingReset();
     int applied = 0;
     std::uint32_t message;
     while (input_.Pop(message)) {
