@@ -1,14 +1,13 @@
 #include "engine/engine_host.h"
 
 namespace {
-CEngineHost defaultHost;
-CEngineHost* installed = &defaultHost;
+CEngineHost* installed = nullptr;
 } // namespace
 
 CEngineHost& EngineHost() {
-    return *installed;
+    return installed ? *installed : PlayerEngineHost();
 }
 
 void SetEngineHost(CEngineHost* host) {
-    installed = host ? host : &defaultHost;
+    installed = host;
 }

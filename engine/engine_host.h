@@ -1,7 +1,7 @@
-// What the engine reads of the MIDI side and of the live presets, behind one narrow seam. The
-// default host answers for a player without them (no MIDI source, the built-in note settings);
-// the program installs the host that reaches the real note state, MIDI player and presets, and the
-// tests install fakes.
+// What the engine reads of the MIDI side and of the live presets, behind one narrow seam. The base
+// class answers for a player without them (no MIDI source, the default note settings); the installed
+// default is the player's host (player_host.cpp), which reaches the note state, the MIDI input and
+// player and the live presets; tests install fakes.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,9 @@ public:
     virtual std::uint32_t MidiPlayerPosition() { return 0; }
     // Feeds every event of the open MIDI file up to `positionMs` to the note state, once each.
     virtual void ApplyMidiEvents(std::uint32_t positionMs) { (void)positionMs; }
-    // The note state (16 channels by 128 notes).
+    // The note state (16 channels by 128 notes). ApplyMidiInput applies what the input callback queued
+    // since the last frame, at the start of each frame.
+    virtual void ApplyMidiInput() {}
     virtual void SetMidiDecayTime(float frameRate, float seconds) {
         (void)frameRate;
         (void)seconds;
@@ -58,7 +60,9 @@ public:
     bool MidiSource() { return MidiInputStarted() || MidiFileMode(); }
 };
 
+// The player's host over the MIDI side and the presets.
+CEngineHost& PlayerEngineHost();
 // The installed host (never null). Install only while the engine thread is stopped.
 CEngineHost& EngineHost();
-// Null restores the default host.
+// Null restores the player's host.
 void SetEngineHost(CEngineHost* host);

@@ -12,6 +12,7 @@
 #include "engine/volume_jump.h"
 #include "platform/base/clock.h"
 #include "sound/audio_plugins.h"
+#include "sound/midi/note_spectrum.h"
 
 CSoundAnalyzer* Analyzer = nullptr;
 
@@ -106,6 +107,7 @@ int CSoundAnalyzer::Run() {
     FrameTimer.CountFrame(FrameTimer.Elapsed());
     CEngineHost& host = EngineHost();
     host.SetMidiDecayTime(static_cast<float>(TargetFrameRate.load(std::memory_order_relaxed)), 1.0f);
+    host.ApplyMidiInput();
     if (IsSet(StopEvent)) {
         return 0;
     }
@@ -244,14 +246,8 @@ int CSoundAnalyzer::BuildMidiInput() {
                 const int bin = std::isfinite(bins) ? static_cast<int>(std::clamp(bins, 0.0, 1e9)) : 0;
                 const float pan = host.MidiPan(channel) * kMidiPanScale;
                 AddMidiRecord({bin, level, std::isfinite(pan) ? pan : 0.0f}, count);
-                const int at = SpectrumPanIndex(bin);
-                if (pan > 0.0f) {
-                    Analysis->RightDb[at] = pan;
-                    Analysis->LeftDb[at] = 0.0;
-                } else {
-                    Analysis->LeftDb[at] = -pan;
-                    Analysis->RightDb[at] = 0.0;
-                }
+                // A note above the spectra's last bin has no place there: its pan is not carried.
+                sound::WriteNotePan(Analysis->LeftDb, Analysis->RightDb, bin, pan);
             }
             host.DecayMidiNote(channel, note);
         }
@@ -278,6 +274,17 @@ void CSoundAnalyzer::RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& se
     analyzer.Analyze();
 }
 
+void CSoundAnalyzer::BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyzer& notes) {
+    for (unsigned i = 0; i < ScreenCount(); ++i) {
+        if (CVisualEffect* effect = effects[i]) {
+            effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
+            effect->SetFftSize(FftSize);
+            effect->SetAnalyzer(&notes);
+            effect->BuildShapes();
+        }
+    }
+}
+
 void CSoundAnalyzer::AnalyzeAndDispatch() {
     CEngineHost& host = EngineHost();
     int count = 0;
@@ -294,25 +301,10 @@ void CSoundAnalyzer::AnalyzeAndDispatch() {
     Analysis->InputCount = count;
 
     RunAnalyzer(CurrentAnalyzer, host.CurrentNoteSettings(), count);
-    const int points = FftSize;
-    for (unsigned i = 0; i < ScreenCount(); ++i) {
-        if (CVisualEffect* effect = CurrentEffect[i]) {
-            effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
-            effect->SetFftSize(points);
-            effect->SetAnalyzer(&CurrentAnalyzer);
-            effect->BuildShapes();
-        }
-    }
+    BuildShapes(CurrentEffect, CurrentAnalyzer);
     if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
         RunAnalyzer(OutgoingAnalyzer, host.PreviousNoteSettings(), count);
-        for (unsigned i = 0; i < ScreenCount(); ++i) {
-            if (CVisualEffect* effect = PreviousEffect[i]) {
-                effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
-                effect->SetFftSize(points);
-                effect->SetAnalyzer(&OutgoingAnalyzer);
-                effect->BuildShapes();
-            }
-        }
+        BuildShapes(PreviousEffect, OutgoingAnalyzer);
     }
     if (Compositor) {
         Compositor->RenderScreens();

@@ -16,6 +16,8 @@
 #include "libs/veltane/veltane.h"
 #include "sound/plugin_api/audio_plugin.h"
 
+class CVisualEffect;
+
 class CSoundAnalyzer : public nThread {
 public:
     CSoundAnalyzer();
@@ -63,6 +65,8 @@ private:
     void AddMidiRecord(const AnalyzerInputRecord& record, int& count);
     void RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& settings, int count);
     void IdleFrame(bool redraw);
+    // Hands the frame to each screen's effect of one preset and lets it build its shapes.
+    void BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyzer& notes);
 
     // The channel layout of the frame last read (true: stereo), used by its peaks and pans.
     bool stereoFrame_ = true;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "sound/midi/midi_audio_steps.h"
+
 fenn::IAudioIn* CurrentAudioIn = nullptr;
 fenn::IAudioOut* CurrentAudioOut = nullptr;
 
@@ -17,13 +19,11 @@ PluginRegistry<CAudioOut3DBufferPlugin> AudioOut3DBufferPlugins;
 CDecoderRegistry PlaybackDecoders;
 CDecoderRegistry ProbeDecoders;
 
-AudioMidiSteps* DefaultAudioMidiSteps(); // audio_midi_steps.cpp
-
 namespace {
 AudioMidiSteps* g_midiSteps = nullptr;
 
 AudioMidiSteps* MidiSteps() {
-    return g_midiSteps ? g_midiSteps : DefaultAudioMidiSteps();
+    return g_midiSteps ? g_midiSteps : MidiSideAudioSteps();
 }
 } // namespace
 

@@ -1,9 +1,7 @@
 #include "engine/effects/visual_effect.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "engine/analysis/spectrum_analysis.h"
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 
@@ -29,8 +27,4 @@ void CVisualEffect::SetSampleFormat(std::uint16_t channels, std::uint32_t sample
     } else if (FftSize > 0) {
         HzPerBin = static_cast<float>(sampleRate) / static_cast<float>(FftSize);
     }
-}
-
-int SpectrumPanIndex(int bin) {
-    return std::clamp(bin, 0, kSpectrumEntries - 1);
 }

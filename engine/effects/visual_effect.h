@@ -85,7 +85,3 @@ public:
     std::uint8_t BlendFactorMode = 0;
     float WorldViewProjection[4][4] = {};
 };
-
-// The pan of a MIDI note rides in the spectra at its bin; bins beyond the spectra's last entry share
-// that entry. Readers of a note's pan use the same index.
-int SpectrumPanIndex(int bin);

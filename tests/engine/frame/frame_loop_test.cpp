@@ -156,7 +156,7 @@ TEST_F(FrameLoop, MidiNotesBecomeRecordsPanAndDecay) {
     out.s.started = false;
     host.levels[{0, 69}] = 80.0f;  // A4: 440 Hz, bin 440
     host.levels[{0, 11}] = 50.0f;  // octave 0: no record, still decays
-    host.levels[{1, 127}] = 60.0f; // 12544 Hz: beyond the spectra, its pan clamped to the last entry
+    host.levels[{1, 127}] = 60.0f; // 12544 Hz: beyond the spectra, its pan not carried
     host.levels[{2, 60}] = 0.0f;   // silent: neither record nor decay
     host.pan[0] = -42.0f;
     host.pan[1] = 21.0f;
@@ -171,7 +171,7 @@ TEST_F(FrameLoop, MidiNotesBecomeRecordsPanAndDecay) {
     EXPECT_EQ(input[1].bin, 12543);
     EXPECT_NEAR(engine->Analysis->LeftDb[440], 42.0 * 0.23809524, 1e-5);
     EXPECT_EQ(engine->Analysis->RightDb[440], 0.0);
-    EXPECT_NEAR(engine->Analysis->RightDb[4095] - engine->Analysis->LeftDb[4095], 21.0 * 0.23809524, 1e-5);
+    EXPECT_EQ(engine->Analysis->RightDb[4095], 0.0);
     const std::vector<std::pair<int, int>> decayed = {{0, 11}, {0, 69}, {1, 127}};
     EXPECT_EQ(host.decayed, decayed);
     EXPECT_EQ(engine->CurrentAnalyzer.NoteCount, 2);

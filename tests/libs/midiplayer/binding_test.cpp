@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/dynlib.h"
+#include "sound/midi/midi_audio_steps.h"
+#include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/midi_test_files.h"
 
@@ -74,4 +76,33 @@ TEST(MidiPlayerBinding, ReleasingTwiceReleasesTheObjectOnce) {
         ASSERT_TRUE(player.Bind(path));
     } // bound at exit: released there
     EXPECT_EQ(counter.Releases(), 2);
+}
+
+// The audio start-up's MIDI steps: the input port opened (a missing one is no failure), the library
+// bound by its name in the program folder, and both undone at shut-down.
+TEST(MidiPlayerBinding, StartUpStepsOpenTheInputAndBindThePlayer) {
+    testsmf::UseBuildProgramFolder();
+    plat::UseSystemMidiInPorts(false);
+    plat::RemoveTestMidiInPorts();
+    AudioMidiSteps* steps = MidiSideAudioSteps();
+    steps->OpenInput(3); // no such port
+    ASSERT_NE(MidiInput, nullptr);
+    EXPECT_EQ(MidiInput->GetDeviceListText(), "");
+    steps->CloseInput();
+    EXPECT_EQ(MidiInput, nullptr);
+
+    plat::AddTestMidiInPort("Keys");
+    steps->OpenInput(0);
+    ASSERT_NE(MidiInput, nullptr);
+    EXPECT_EQ(MidiInput->GetDeviceListText(), "0 - Keys\r\n");
+    ASSERT_TRUE(steps->BindPlayer());
+    EXPECT_TRUE(MidiPlayer.IsBound());
+
+    steps->CloseInput();
+    steps->ReleasePlayer();
+    steps->ReleasePlayer();
+    EXPECT_EQ(MidiInput, nullptr);
+    EXPECT_FALSE(MidiPlayer.IsBound());
+    plat::RemoveTestMidiInPorts();
+    plat::UseSystemMidiInPorts(true);
 }

@@ -15,6 +15,13 @@ using namespace testsmf;
 
 namespace {
 
+// Positions of the exports the binding has no call of its own for.
+constexpr int kGetCurVolumeStatus = 26;
+constexpr int kGetNoteInfo = 28;
+constexpr int kIsPause = 14;
+constexpr int kPause = 10;
+constexpr int kResume = 11;
+
 class MidiLibrary : public testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +45,19 @@ protected:
         return true;
     }
 
+    // Reads the second note of TwoNotes between two readings of the position: it must sound exactly
+    // while the position lies inside its time. Counts the readings that fell inside.
+    bool SecondNoteOnTime(int& inside) {
+        const std::uint32_t before = player.GetTimePos();
+        const tonewire::Word second = Call(kGetNoteInfo, 0, 67);
+        const std::uint32_t after = player.GetTimePos();
+        if (before >= 300 && after < 700) {
+            ++inside;
+            return second == 110;
+        }
+        return second == 0 || (after >= 300 && before < 700);
+    }
+
     tonewire::Word Call(int index, tonewire::Word a = 0, tonewire::Word b = 0) {
         using Fn = tonewire::Word (*)(tonewire::Handle, tonewire::Word, tonewire::Word);
         return reinterpret_cast<Fn>(player.Entry(index))(player.Object(), a, b);
@@ -48,18 +68,12 @@ protected:
     TempFolder folder;
 };
 
-constexpr int kGetCurVolumeStatus = 26;
-constexpr int kGetNoteInfo = 28;
-constexpr int kIsPause = 14;
-constexpr int kPause = 10;
-constexpr int kResume = 11;
-
-// Piano on channel 0: key 60 from 0 to 100 ms, key 67 from 300 to 450 ms, end at 500 ms (96 ticks per
-// quarter at the default tempo: one tick is 5208 us, so times are given in ticks of 480 per quarter).
+// Piano on channel 0: key 60 from 0 to 100 ms, key 67 from 300 to 700 ms, end at 750 ms (480 ticks per
+// quarter at the default tempo: 24 ticks are 25 ms).
 Bytes TwoNotes() {
     Track t;
     t.Event(0, {0xC0, 0}).Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0});
-    t.Event(192, {0x90, 67, 110}).Event(144, {0x80, 67, 0}).End(48);
+    t.Event(192, {0x90, 67, 110}).Event(384, {0x80, 67, 0}).End(48);
     return File(0, 480, {t});
 }
 
@@ -88,7 +102,7 @@ TEST_F(MidiLibrary, OpenRefusesWhatIsNotAMidiFile) {
     const std::string midi = folder.Write("really-midi.mp3", TwoNotes());
     ASSERT_TRUE(player.Open(midi.c_str(), events));
     EXPECT_EQ(events.Size(), 5u);
-    EXPECT_EQ(player.GetTimeLength(), 500u);
+    EXPECT_EQ(player.GetTimeLength(), 750u);
     EXPECT_FALSE(player.Open(nullptr, events));
 }
 
@@ -97,24 +111,16 @@ TEST_F(MidiLibrary, PlaysThroughTheAudioDeviceWithEventsOnTime) {
     ASSERT_TRUE(player.Open(midi.c_str(), events));
     player.Play();
     bool heard = false;
-    bool sawSecondNote = false;
+    int inside = 0;
     ASSERT_TRUE(Until([&] {
-        const std::uint32_t before = player.GetTimePos();
-        const tonewire::Word second = Call(kGetNoteInfo, 0, 67);
-        const std::uint32_t after = player.GetTimePos();
-        // The second note never sounds before its time, and is down once its time has passed.
-        EXPECT_TRUE(second == 0 || after >= 300) << after;
-        if (before >= 300 && before < 450) {
-            EXPECT_EQ(second, 110u) << before;
-            sawSecondNote = true;
-        }
+        EXPECT_TRUE(SecondNoteOnTime(inside)) << player.GetTimePos();
         heard = heard || Call(kGetCurVolumeStatus) > 0;
         return !player.IsPlay();
     }));
-    EXPECT_TRUE(sawSecondNote);
+    EXPECT_GT(inside, 0);
     EXPECT_TRUE(heard);
     EXPECT_TRUE(player.IsStop());
-    EXPECT_EQ(player.GetTimePos(), 500u);
+    EXPECT_EQ(player.GetTimePos(), 750u);
 }
 
 TEST_F(MidiLibrary, SeeksPausesAndResumes) {
@@ -155,7 +161,7 @@ TEST_F(MidiLibrary, MeasuringAFileLeavesThePlayingOneAlone) {
     EXPECT_FALSE(player.MeasureFile(folder.Write("not.wav", {'R', 'I', 'F', 'F'}).c_str(), length));
     EXPECT_EQ(events.Size(), 5u);
     EXPECT_EQ(player.GetEventLength(), 5);
-    EXPECT_EQ(player.GetTimeLength(), 500u);
+    EXPECT_EQ(player.GetTimeLength(), 750u);
     EXPECT_TRUE(player.IsPlay());
 }
 
@@ -168,9 +174,12 @@ TEST_F(MidiLibrary, PlaysSilentlyWithoutAnAudioDevice) {
             ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
             bool ok = player.Open(midi.c_str(), events);
             player.Play();
-            ok = ok && player.IsPlay() && Until([&] { return player.GetTimePos() >= 300; });
-            ok = ok && Call(kGetNoteInfo, 0, 67) == 110 && Call(kGetCurVolumeStatus) == 0;
-            ok = ok && Until([&] { return player.IsStop(); }) && player.GetTimePos() == 500;
+            int inside = 0;
+            ok = ok && player.IsPlay() && Until([&] {
+                     ok = ok && SecondNoteOnTime(inside) && Call(kGetCurVolumeStatus) == 0;
+                     return player.IsStop();
+                 });
+            ok = ok && inside > 0 && player.GetTimePos() == 750;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
