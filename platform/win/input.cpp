@@ -15,6 +15,7 @@
 #include "platform/win/internal/cursor_pos.h"
 #include "platform/win/internal/keys.h"
 #include "platform/win/internal/queue.h"
+#include "platform/win/internal/text_copy.h"
 #include "platform/win/internal/visual.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/window_pos.h"
@@ -293,12 +294,6 @@ void Resolve(const RawInput& r) {
     }
 }
 
-bool Passes(const MSG& m, HWND filter, UINT min, UINT max) {
-    if (filter && m.hwnd != filter)
-        return false;
-    return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
-}
-
 void Push(RawInput r) {
     if (!r.time)
         r.time = plat::TickCount();
@@ -362,7 +357,7 @@ bool TakeInput(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
         Resolve(r);
     }
     for (auto it = t_resolved.begin(); it != t_resolved.end(); ++it) {
-        if (!Passes(*it, filter, min, max))
+        if (!PassesFilter(*it, filter, min, max))
             continue;
         *out = *it;
         if (remove)
@@ -528,12 +523,7 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size) {
     const std::string& path = d->files[index];
     if (!buffer)
         return static_cast<UINT>(path.size());
-    if (size == 0)
-        return 0;
-    const size_t n = std::min(path.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, path.data(), n);
-    buffer[n] = '\0';
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(CopyText(path, buffer, size));
 }
 
 BOOL DragQueryPoint(HDROP drop, POINT* point) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/win/internal/menu_object.h"
+#include "platform/win/internal/text_copy.h"
 
 namespace win {
 namespace {
@@ -208,8 +209,5 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) {
         return 0;
     if (!buffer || size <= 0)
         return static_cast<int>(it->text.size());
-    const size_t n = std::min(it->text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, it->text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(CopyText(it->text, buffer, static_cast<size_t>(size)));
 }

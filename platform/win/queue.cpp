@@ -70,14 +70,6 @@ struct QueueHolder {
 
 thread_local QueueHolder t_queue;
 
-bool Passes(const MSG& m, HWND filter, UINT min, UINT max) {
-    if (filter && m.hwnd != filter)
-        return false;
-    if (min == 0 && max == 0)
-        return true;
-    return m.message >= min && m.message <= max;
-}
-
 void Stamp(MSG* m) {
     m->time = plat::TickCount();
     m->pt = LastCursorPos();
@@ -112,7 +104,7 @@ bool TakeTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool r
     const std::uint64_t now = plat::TickCount64();
     for (Timer& t : q.timers) {
         probe.hwnd = t.hwnd;
-        if (t.due > now || !Passes(probe, filter, min, max))
+        if (t.due > now || !PassesFilter(probe, filter, min, max))
             continue;
         *out = MSG{};
         out->hwnd = t.hwnd;
@@ -134,7 +126,7 @@ bool PeekOnce(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool re
     {
         std::lock_guard lock(q.mutex);
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-            if (!Passes(*it, filter, min, max))
+            if (!PassesFilter(*it, filter, min, max))
                 continue;
             *out = *it;
             if (remove)
@@ -203,6 +195,12 @@ void WaitForWork(ThreadQueue& q, std::uint64_t seen) {
 }
 
 } // namespace
+
+bool PassesFilter(const MSG& m, HWND filter, UINT min, UINT max) {
+    if (filter && m.hwnd != filter)
+        return false;
+    return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
+}
 
 const std::shared_ptr<ThreadQueue>& CurrentQueue() {
     if (!t_queue.queue) {

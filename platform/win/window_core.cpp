@@ -3,6 +3,7 @@
 
 #include "platform/base/thread.h"
 #include "platform/win/internal/queue.h"
+#include "platform/win/internal/text_copy.h"
 #include "platform/win/internal/visual_link.h"
 #include "platform/win/internal/window_class.h"
 #include "platform/win/internal/window_object.h"
@@ -185,13 +186,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(w->text.size());
     }
     case WM_GETTEXT: {
-        if (wParam == 0 || !lParam)
-            return 0;
         std::lock_guard lock(TreeMutex());
-        const size_t n = std::min<size_t>(w->text.size(), wParam - 1);
-        std::memcpy(reinterpret_cast<char*>(lParam), w->text.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(CopyText(w->text, reinterpret_cast<char*>(lParam), wParam));
     }
     default:
         break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/focus.h"
+#include "platform/win/internal/text_copy.h"
 #include "platform/win/internal/visual.h"
 
 namespace win {
@@ -352,10 +353,7 @@ int GetWindowText(HWND hwnd, char* buffer, int size) {
             SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
     // Another thread's window: its stored text, without a message (as on Windows).
     std::lock_guard lock(TreeMutex());
-    const size_t n = std::min(w->text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, w->text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(CopyText(w->text, buffer, static_cast<size_t>(size)));
 }
 
 int GetWindowTextLength(HWND hwnd) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/win/internal/text_copy.h"
 #include "platform/win/internal/visual.h"
 
 using namespace win;
@@ -216,10 +217,7 @@ int GetClassName(HWND hwnd, char* buffer, int size) {
     WindowPtr w = Rec(hwnd);
     if (!w || !buffer || size <= 0)
         return 0;
-    const size_t n = std::min(w->cls->name.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, w->cls->name.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(CopyText(w->cls->name, buffer, static_cast<size_t>(size)));
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -54,6 +54,9 @@ const std::shared_ptr<ThreadQueue>& CurrentQueue();
 // The queue of a thread, null when the thread has none (or has ended).
 std::shared_ptr<ThreadQueue> QueueOfThread(plat::ThreadId thread);
 
+// Whether a message passes a retrieval filter (window, and id range; 0, 0 takes every id).
+bool PassesFilter(const MSG& m, HWND filter, UINT min, UINT max);
+
 // Drops posted messages and timers of a window that is being destroyed.
 void PurgeWindow(ThreadQueue& q, HWND hwnd);
 
