@@ -145,6 +145,40 @@ TEST_F(OurPlugins, SeekingPastTheEndEndsTheStream) {
     out->stop();
 }
 
+// The engine reads the format record it was given without any lock, while the player bar may already
+// be initialising the next file: a record once handed out never changes.
+TEST_F(OurPlugins, AFormatHandedToTheEngineStaysAsItWasWhenTheNextFileStarts) {
+    const std::string slow = (dir_ / "slow.wav").string(), fast = (dir_ / "fast.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(slow, wavtest::MakeWav(2, 16, 22050, wavtest::Tone(2205))));
+    ASSERT_TRUE(wavtest::WriteFile(fast, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(4410))));
+    CDecoderRegistry decoders;
+    ASSERT_TRUE(decoders.LoadDecoders());
+    quor::IManageFile* decoder = decoders.FindFileDecoder("WAV");
+    PluginRegistry<CAudioOutPlugin> outs;
+    ASSERT_TRUE(outs.EnumeratePlugins());
+    fenn::IAudioOut* out = outs.Front();
+    ASSERT_EQ(out->create(window_), 1u);
+
+    auto load = [&](const std::string& path) {
+        out->stop();
+        EXPECT_EQ(decoder->openFile(path.c_str()), 1u);
+        out->setDataBuffer(decoder);
+        EXPECT_EQ(out->init(0), 1u);
+        const WAVEFORMATEX* format = nullptr;
+        EXPECT_EQ(out->getFormat(&format), 1u);
+        return format;
+    };
+    const WAVEFORMATEX* first = load(slow);
+    ASSERT_NE(first, nullptr);
+    const WAVEFORMATEX* second = load(fast);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->nSamplesPerSec, 22050u);
+    EXPECT_EQ(second->nSamplesPerSec, 44100u);
+    EXPECT_EQ(load(slow), first) << "a format seen before is handed out again";
+    out->stop();
+    out->setDataBuffer(nullptr);
+}
+
 TEST_F(OurPlugins, CaptureDeliversFramesAndStartsAgainAfterStop) {
     PluginRegistry<CAudioInPlugin> ins;
     ASSERT_TRUE(ins.EnumeratePlugins());
