@@ -98,6 +98,12 @@ TEST_F(OurPlugins, PlaybackReportsLengthPositionSeekPauseAndEndsOnce) {
     EXPECT_EQ(out->pause(), 1u);
     EXPECT_EQ(out->isStart(), 0u);
     EXPECT_EQ(out->pause(), 0u);
+    // Paused, the stream holds its place: the 200 ms left would have ended it long before this wait.
+    DWORD pausedAt = 0;
+    ASSERT_EQ(out->getPos_Time(&pausedAt), 1u);
+    EXPECT_FALSE(g_ended.Wait(500)) << "a paused stream does not play on";
+    ASSERT_EQ(out->getPos_Time(&ms), 1u);
+    EXPECT_EQ(ms, pausedAt);
     EXPECT_EQ(out->resume(), 1u);
     EXPECT_EQ(out->resume(), 0u);
 
