@@ -117,9 +117,6 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
     if (p.BackBufferFormat != D3DFMT_X8R8G8B8 && p.BackBufferFormat != D3DFMT_A8R8G8B8) {
         return D3DERR_INVALIDCALL;
     }
-    if (p.BackBufferWidth > caps.MaxTextureWidth || p.BackBufferHeight > caps.MaxTextureHeight) {
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
     if (p.EnableAutoDepthStencil && !IsSupportedDepthFormat(p.AutoDepthStencilFormat)) {
         return D3DERR_INVALIDCALL;
     }
@@ -129,6 +126,10 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
     context_ = gl::Context::Create();
     if (!context_) {
         return D3DERR_NOTAVAILABLE;
+    }
+    if (p.BackBufferWidth > UINT(context_->Info().maxTextureSize) ||
+        p.BackBufferHeight > UINT(context_->Info().maxTextureSize)) {
+        return D3DERR_OUTOFVIDEOMEMORY;
     }
     {
         gl::Scope scope(*context_);
@@ -157,6 +158,9 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
 }
 
 void Device::LastPublicReleased() {
+    if (!context_) {
+        return; // creation failed before anything was bound
+    }
     CriticalSectionLock lock(Lock());
     DropHolds(&state_);
     BindRenderTarget(nullptr);
