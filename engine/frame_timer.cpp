@@ -6,18 +6,18 @@
 CFrameTimer FrameTimer;
 
 CFrameTimer::CFrameTimer(int frameRate) {
-    const float now = static_cast<float>(Elapsed());
+    const double now = Elapsed();
     LastRateTime = now;
     LastFrameTime = now;
     FramePeriod = 1000.0f / static_cast<float>(std::clamp(frameRate, 1, 1000));
 }
 
 void CFrameTimer::CountFrame(double now) {
-    const float t = static_cast<float>(now);
-    if (t - LastRateTime > 1000.0f) {
-        MeasuredFrameRate = 1000.0f / (t - LastRateTime) * static_cast<float>(FrameCount);
+    const float span = static_cast<float>(now - LastRateTime);
+    if (span > 1000.0f) {
+        MeasuredFrameRate = 1000.0f / span * static_cast<float>(FrameCount);
         FrameCount = 0;
-        LastRateTime = t;
+        LastRateTime = now;
     }
     ++FrameCount;
 }
@@ -28,7 +28,7 @@ void CFrameTimer::Settle(double now) {
     const double period = std::max(1.0, std::trunc(static_cast<double>(FramePeriod)));
     const double late = std::fmod(std::trunc(static_cast<double>(FrameLateness)), period);
     FrameLateness = std::isfinite(late) ? static_cast<float>(late) - FramePeriod : -FramePeriod;
-    LastFrameTime = static_cast<float>(now);
+    LastFrameTime = now;
 }
 
 void CFrameTimer::ApplyFrameRate(int frameRate) {

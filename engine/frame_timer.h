@@ -22,10 +22,12 @@ public:
 
     float MeasuredFrameRate = 0.0f;
     int FrameCount = 0;
-    float LastRateTime;
+    // Clock readings stay in double: a float of milliseconds keeps whole milliseconds only for the
+    // first 4.6 hours and 16 ms steps after a day and a half, which would stall the pacing.
+    double LastRateTime;
     float FramePeriod;
     float FrameLateness = 0.0f;
-    float LastFrameTime;
+    double LastFrameTime;
 
 private:
     void Settle(double now);
@@ -35,7 +37,7 @@ template <class Now, class Sleep1ms>
 void CFrameTimer::PaceWith(Now now, Sleep1ms sleep) {
     const float start = FrameLateness;
     do {
-        FrameLateness = start + (static_cast<float>(now()) - LastFrameTime);
+        FrameLateness = start + static_cast<float>(now() - LastFrameTime);
         sleep();
     } while (FrameLateness < 0.0f);
     Settle(now());

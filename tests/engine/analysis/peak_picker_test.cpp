@@ -52,7 +52,14 @@ TEST(PeakPicker, LevelsAgainstThresholdCurveAndContrast) {
     EXPECT_EQ(peaks[0].bin, 100);
     EXPECT_EQ(peaks[0].level, 0.0f);
 
+    // Bin 1 as a lone local maximum 99 dB up is still never a peak.
+    db[2] = -20.0;
+    picker.LoadSpectrum(db.data(), 512);
+    ASSERT_EQ(picker.DetectPeaks(peaks), 1);
+    EXPECT_EQ(peaks[0].bin, 100);
+
     db[1] = 20.0;
+    db[2] = 99.0;
     picker.LoadSpectrum(db.data(), 512);
     ASSERT_EQ(picker.DetectPeaks(peaks), 2);
     EXPECT_EQ(peaks[0].bin, 2);

@@ -248,13 +248,37 @@ TEST(FramePacing, WaitsInOneMillisecondSleepsAndCarriesTheLateness) {
 }
 
 TEST(FramePacing, MeasuresTheRateOncePerSecond) {
-    CFrameTimer timer(60);
-    timer.LastRateTime = 0.0f;
-    for (int i = 0; i < 30; ++i) {
-        timer.CountFrame(10.0 * i);
+    // Just started, and after 40 hours of running (where a float clock has 16 ms steps).
+    for (double start : {0.0, 40 * 3600e3}) {
+        CFrameTimer timer(60);
+        timer.LastRateTime = start;
+        for (int i = 0; i < 30; ++i) {
+            timer.CountFrame(start + 10.0 * i);
+        }
+        EXPECT_EQ(timer.MeasuredFrameRate, 0.0f);
+        timer.CountFrame(start + 1500.0);
+        EXPECT_NEAR(timer.MeasuredFrameRate, 30 * 1000.0 / 1500.0, 1e-3) << start;
+        EXPECT_EQ(timer.FrameCount, 1);
     }
-    EXPECT_EQ(timer.MeasuredFrameRate, 0.0f);
-    timer.CountFrame(1500.0);
-    EXPECT_NEAR(timer.MeasuredFrameRate, 30 * 1000.0 / 1500.0, 1e-3);
-    EXPECT_EQ(timer.FrameCount, 1);
+}
+
+TEST(FramePacing, KeepsMillisecondStepsAfterLongRuns) {
+    // A frame due one period after the last waits the same whether the player has run for a second or
+    // for 40 hours.
+    int waits[2] = {};
+    const double starts[2] = {1000.0, 40 * 3600e3};
+    for (int i = 0; i < 2; ++i) {
+        CFrameTimer timer(60);
+        double now = starts[i];
+        timer.LastFrameTime = now;
+        timer.FrameLateness = -timer.FramePeriod;
+        timer.PaceWith([&] { return now; },
+                       [&] {
+                           ++waits[i];
+                           now += 1.0;
+                       });
+        EXPECT_DOUBLE_EQ(timer.LastFrameTime, now) << starts[i];
+    }
+    EXPECT_EQ(waits[0], 18);
+    EXPECT_EQ(waits[1], waits[0]);
 }
