@@ -123,7 +123,7 @@ void FrameCost(benchmark::State& state) {
     std::uniform_real_distribution<float> place(-1.0f, 1.0f);
     std::vector<ShapeVertex> staging(4 * kBatch);
 
-    for (auto _ : state) {
+    auto frame = [&] {
         device->SetRenderTarget(0, targetSurface);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         device->BeginScene();
@@ -178,6 +178,11 @@ void FrameCost(benchmark::State& state) {
         device->SetTexture(0, nullptr);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    // The driver compiles its shader variants on first use; that is not the cost of a frame.
+    frame();
+    for (auto _ : state) {
+        frame();
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

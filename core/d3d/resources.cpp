@@ -52,14 +52,6 @@ int YDXVB::Create(IDirect3DDevice9* device, UINT bytes, DWORD usage, DWORD fvf, 
     return 1;
 }
 
-bool YDXVB::Lock(void** data) {
-    return resource && resource->Lock(0, length, data, 0) == D3D_OK;
-}
-
-bool YDXVB::Unlock() {
-    return resource && resource->Unlock() == D3D_OK;
-}
-
 int YDXIB::Create(IDirect3DDevice9* device, UINT bytes, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
     ReleaseWrapped();
     HRESULT hr = device ? device->CreateIndexBuffer(bytes, usage, format, pool, &resource, nullptr) : E_FAIL;
@@ -70,14 +62,6 @@ int YDXIB::Create(IDirect3DDevice9* device, UINT bytes, DWORD usage, D3DFORMAT f
     }
     length = bytes;
     return 1;
-}
-
-bool YDXIB::Lock(void** data) {
-    return resource && resource->Lock(0, length, data, 0) == D3D_OK;
-}
-
-bool YDXIB::Unlock() {
-    return resource && resource->Unlock() == D3D_OK;
 }
 
 float NextPowerOfTwo(float x) {

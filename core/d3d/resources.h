@@ -47,21 +47,23 @@ public:
     UINT height = 0;
 };
 
-class YDXVB : public YDXWrapped<IDirect3DVertexBuffer9> {
+// Vertex and index buffers: locked and unlocked whole, without flags.
+template <class T>
+class YDXBuffer : public YDXWrapped<T> {
 public:
-    int Create(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    // The whole buffer, no flags.
-    bool Lock(void** data);
-    bool Unlock();
+    bool Lock(void** data) { return this->resource && this->resource->Lock(0, length, data, 0) == D3D_OK; }
+    bool Unlock() { return this->resource && this->resource->Unlock() == D3D_OK; }
     UINT length = 0;
 };
 
-class YDXIB : public YDXWrapped<IDirect3DIndexBuffer9> {
+class YDXVB : public YDXBuffer<IDirect3DVertexBuffer9> {
+public:
+    int Create(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+};
+
+class YDXIB : public YDXBuffer<IDirect3DIndexBuffer9> {
 public:
     int Create(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    bool Lock(void** data);
-    bool Unlock();
-    UINT length = 0;
 };
 
 // The smallest power of two not below trunc(x) for trunc(x) >= 2; 1 for 1; 2^32 for 0.

@@ -171,6 +171,24 @@ HRESULT LoadPixelsIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, con
     return WriteSurfaceRect(dest, destRect, scaled);
 }
 
+// Decodes an image file and describes it; `callerInfo` (may be null) gets the same description.
+HRESULT DecodeFile(const void* data, UINT size, Pixels* image, D3DXIMAGE_INFO* info,
+                   D3DXIMAGE_INFO* callerInfo) {
+    plat::ImageInfo read;
+    if (!Decode(data, size, image, &read)) {
+        return D3DXERR_INVALIDDATA;
+    }
+    FillInfo(read, info);
+    if (callerInfo) {
+        *callerInfo = *info;
+    }
+    return D3D_OK;
+}
+
+DWORD DefaultFilter(DWORD filter) {
+    return filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER : filter;
+}
+
 } // namespace
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
@@ -192,12 +210,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     }
     *texture = nullptr;
     Pixels image;
-    plat::ImageInfo info;
-    if (!Decode(data, size, &image, &info)) {
-        return D3DXERR_INVALIDDATA;
-    }
-    if (sourceInfo) {
-        FillInfo(info, sourceInfo);
+    D3DXIMAGE_INFO info;
+    HRESULT hr = DecodeFile(data, size, &image, &info, sourceInfo);
+    if (FAILED(hr)) {
+        return hr;
     }
     if (width == 0 || width == D3DX_DEFAULT) {
         width = PowerOfTwoAtLeast(image.width);
@@ -210,21 +226,19 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         height = image.height;
     }
     if (format == D3DFMT_UNKNOWN) {
-        format = FormatOf(info);
+        format = info.Format;
     }
     if (format == D3DFMT_R8G8B8 || format == D3DFMT_P8) {
         format = D3DFMT_X8R8G8B8;
     }
-    if (filter == D3DX_DEFAULT) {
-        filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
-    }
+    filter = DefaultFilter(filter);
     if (mipFilter == D3DX_DEFAULT) {
         mipFilter = D3DX_FILTER_BOX;
     }
     bool place = (filter & 0xFF) == D3DX_FILTER_NONE;
     UINT levels = place ? 1 : (mipLevels == D3DX_DEFAULT ? 0 : mipLevels);
     IDirect3DTexture9* made = nullptr;
-    HRESULT hr = device->CreateTexture(width, height, levels, usage, format, pool, &made, nullptr);
+    hr = device->CreateTexture(width, height, levels, usage, format, pool, &made, nullptr);
     if (FAILED(hr)) {
         return hr;
     }
@@ -262,10 +276,7 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY* 
     if (!ValidRect(sourceRect, src.width, src.height)) {
         return D3DERR_INVALIDCALL;
     }
-    if (filter == D3DX_DEFAULT) {
-        filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
-    }
-    return LoadPixelsIntoSurface(dest, destRect, Crop(src, sourceRect), filter, colourKey);
+    return LoadPixelsIntoSurface(dest, destRect, Crop(src, sourceRect), DefaultFilter(filter), colourKey);
 }
 
 HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* dest, const PALETTEENTRY* /*destPalette*/,
@@ -276,18 +287,13 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* dest, const PALETTEEN
         return D3DERR_INVALIDCALL;
     }
     Pixels image;
-    plat::ImageInfo info;
-    if (!Decode(data, size, &image, &info)) {
-        return D3DXERR_INVALIDDATA;
-    }
-    if (sourceInfo) {
-        FillInfo(info, sourceInfo);
+    D3DXIMAGE_INFO info;
+    HRESULT hr = DecodeFile(data, size, &image, &info, sourceInfo);
+    if (FAILED(hr)) {
+        return hr;
     }
     if (!ValidRect(sourceRect, image.width, image.height)) {
         return D3DERR_INVALIDCALL;
     }
-    if (filter == D3DX_DEFAULT) {
-        filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
-    }
-    return LoadPixelsIntoSurface(dest, destRect, Crop(image, sourceRect), filter, colourKey);
+    return LoadPixelsIntoSurface(dest, destRect, Crop(image, sourceRect), DefaultFilter(filter), colourKey);
 }

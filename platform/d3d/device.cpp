@@ -133,9 +133,6 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
     }
     {
         gl::Scope scope(*context_);
-        if (!program_.Build()) {
-            return D3DERR_NOTAVAILABLE;
-        }
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glGenBuffers(1, &ebo_);
@@ -182,7 +179,7 @@ void Device::LastPublicReleased() {
 Device::~Device() {
     if (context_) {
         gl::Scope scope(*context_);
-        program_.Release();
+        programs_.Release();
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ebo_);
