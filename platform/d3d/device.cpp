@@ -117,9 +117,6 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
     if (p.BackBufferFormat != D3DFMT_X8R8G8B8 && p.BackBufferFormat != D3DFMT_A8R8G8B8) {
         return D3DERR_INVALIDCALL;
     }
-    if (p.BackBufferWidth > caps.MaxTextureWidth || p.BackBufferHeight > caps.MaxTextureHeight) {
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
     if (p.EnableAutoDepthStencil && !IsSupportedDepthFormat(p.AutoDepthStencilFormat)) {
         return D3DERR_INVALIDCALL;
     }
@@ -130,11 +127,12 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
     if (!context_) {
         return D3DERR_NOTAVAILABLE;
     }
+    if (p.BackBufferWidth > UINT(context_->Info().maxTextureSize) ||
+        p.BackBufferHeight > UINT(context_->Info().maxTextureSize)) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
     {
         gl::Scope scope(*context_);
-        if (!program_.Build()) {
-            return D3DERR_NOTAVAILABLE;
-        }
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glGenBuffers(1, &ebo_);
@@ -157,6 +155,9 @@ HRESULT Device::Init(Direct3D* d3d, UINT adapter, HWND focus, DWORD behaviour, D
 }
 
 void Device::LastPublicReleased() {
+    if (!context_) {
+        return; // creation failed before anything was bound
+    }
     CriticalSectionLock lock(Lock());
     DropHolds(&state_);
     BindRenderTarget(nullptr);
@@ -178,7 +179,7 @@ void Device::LastPublicReleased() {
 Device::~Device() {
     if (context_) {
         gl::Scope scope(*context_);
-        program_.Release();
+        programs_.Release();
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ebo_);

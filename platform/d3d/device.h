@@ -146,7 +146,7 @@ private:
     D3DPRESENT_PARAMETERS params_{};
     D3DCAPS9 caps_{};
     std::unique_ptr<gl::Context> context_;
-    gl::Program program_;
+    gl::Programs programs_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, drawFbo_ = 0, readFbo_ = 0;
     Texture* backBuffer_ = nullptr;
     DepthSurface* autoDepth_ = nullptr;

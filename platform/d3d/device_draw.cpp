@@ -452,7 +452,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
         state_.renderStates[D3DRS_ALPHATESTENABLE] ? int(state_.renderStates[D3DRS_ALPHAFUNC]) : 8;
     setup.alphaRef = int(state_.renderStates[D3DRS_ALPHAREF] & 0xFF);
     BindStageTextures(&setup);
-    program_.Use(setup);
+    if (!programs_.Use(setup)) {
+        return D3DERR_INVALIDCALL;
+    }
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -17,6 +17,7 @@ namespace {
 
 std::mutex displaysLock;
 std::vector<SimulatedDisplay> simulated;
+int simulatedMaxTexture = 0;
 
 // Sizes offered when a display reports no list of its own (the off-screen driver, for one).
 const UINT kStandardSizes[][2] = {{640, 400},   {640, 480},   {720, 480},   {800, 600},   {1024, 768},
@@ -70,6 +71,16 @@ std::vector<SimulatedDisplay> RealDisplays() {
 void SimulateDisplays(std::vector<SimulatedDisplay> displays) {
     std::lock_guard<std::mutex> lock(displaysLock);
     simulated = std::move(displays);
+}
+
+void SimulateMaxTextureSize(int size) {
+    std::lock_guard<std::mutex> lock(displaysLock);
+    simulatedMaxTexture = size;
+}
+
+int SimulatedMaxTextureSize() {
+    std::lock_guard<std::mutex> lock(displaysLock);
+    return simulatedMaxTexture;
 }
 
 std::vector<SimulatedDisplay> CurrentDisplays() {
@@ -270,5 +281,7 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     if (maxTextureSize <= 0) {
         return nullptr;
     }
-    return new plat::d3d::Direct3D(plat::d3d::CurrentDisplays(), maxTextureSize);
+    int limit = plat::d3d::SimulatedMaxTextureSize();
+    return new plat::d3d::Direct3D(plat::d3d::CurrentDisplays(),
+                                   limit > 0 ? std::min(limit, maxTextureSize) : maxTextureSize);
 }

@@ -12,6 +12,8 @@ namespace plat::d3d {
 
 // The displays as the layer reports them now (simulated ones when set).
 std::vector<SimulatedDisplay> CurrentDisplays();
+// The limit set by SimulateMaxTextureSize, 0 when none.
+int SimulatedMaxTextureSize();
 
 class Direct3D final : public IDirect3D9, public Counted {
 public:

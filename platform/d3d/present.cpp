@@ -2,6 +2,7 @@
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/simulation.h"
+#include "platform/win/present.h"
 
 #include <map>
 #include <mutex>
@@ -22,6 +23,10 @@ std::map<HWND, std::pair<int, int>> clientSizes;
 } // namespace
 
 void DeliverFrame(HWND window, const std::vector<std::uint32_t>& pixels, int width, int height) {
+    if (window && IsWindow(window)) {
+        plat::win::PresentPixels(window, 0, 0, pixels.data(), width, height, width * 4);
+        return;
+    }
     std::lock_guard<std::mutex> lock(storeLock);
     Frame& frame = frames[window];
     frame.pixels = pixels;
@@ -56,6 +61,9 @@ void SetWindowClientSize(HWND window, int width, int height) {
 }
 
 bool GetWindowClientSize(HWND window, int* width, int* height) {
+    if (window && IsWindow(window)) {
+        return plat::win::GetWindowSize(window, width, height);
+    }
     std::lock_guard<std::mutex> lock(storeLock);
     auto it = clientSizes.find(window);
     if (it == clientSizes.end()) {

@@ -36,6 +36,10 @@ void ForgetPresentedFrames();
 HRESULT ReadSurface(IDirect3DSurface9* surface, std::vector<std::uint32_t>* pixels, UINT* width,
                     UINT* height);
 
+// Largest texture side that Direct3D objects made afterwards report (0: what OpenGL allows, at most
+// 8192).
+void SimulateMaxTextureSize(int size);
+
 // Total local video memory reported by the DirectDraw-like object (bytes); 0 restores the setting.
 void SetVideoMemoryTotal(DWORD bytes);
 

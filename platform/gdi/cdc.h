@@ -48,7 +48,7 @@ public:
     BOOL StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
         return ::StretchBlt(m_hDC, x, y, w, h, source ? source->m_hDC : nullptr, sx, sy, sw, sh, rop);
     }
-    // A solid rectangle in `colour`; like the original it leaves the background colour set to it.
+    // A solid rectangle in `colour`; the background colour stays set to it afterwards (callers rely on it).
     void FillSolidRect(const RECT* rect, COLORREF colour);
     int DrawText(const char* text, int length, RECT* rect, UINT format) {
         return ::DrawText(m_hDC, text, length, rect, format);

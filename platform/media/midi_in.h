@@ -7,23 +7,10 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/media/mm_result.h"
 
 struct HMIDIIN__;
 using HMIDIIN = HMIDIIN__*;
-using MMRESULT = UINT;
-
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_ERROR = 1;
-constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
-constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-constexpr MMRESULT MMSYSERR_NODRIVER = 6;
-constexpr MMRESULT MMSYSERR_NOMEM = 7;
-constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
-
-constexpr DWORD CALLBACK_TYPEMASK = 0x00070000;
-constexpr DWORD CALLBACK_NULL = 0x00000000;
-constexpr DWORD CALLBACK_FUNCTION = 0x00030000;
 constexpr DWORD MIDI_IO_STATUS = 0x00000020;
 
 constexpr UINT MIM_OPEN = 0x3C1;

@@ -7,22 +7,15 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/media/mm_result.h"
 #include "platform/win/handles.h"
 
 struct HMIXER__;
 using HMIXER = HMIXER__*;
-using MMRESULT = UINT;
-
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
-constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT MIXERR_INVALLINE = 1024;
 constexpr MMRESULT MIXERR_INVALCONTROL = 1025;
 constexpr MMRESULT MIXERR_INVALVALUE = 1026;
 
-constexpr DWORD CALLBACK_WINDOW = 0x00010000;
 constexpr DWORD MIXER_OBJECTF_HMIXER = 0x80000000;
 
 constexpr DWORD MIXER_GETLINEINFOF_DESTINATION = 0x00000000;

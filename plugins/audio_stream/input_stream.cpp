@@ -3,6 +3,8 @@
 namespace {
 constexpr size_t kRecentBytes = 1 << 16;
 constexpr DWORD kRate = 44100;
+// Never written: the engine reads it without the lock.
+constexpr WAVEFORMATEX kFormat = {WAVE_FORMAT_PCM, 2, kRate, kRate * 4, 4, 16, 0};
 } // namespace
 
 InputStream::InputStream() : recent_(kRecentBytes) {}
@@ -30,7 +32,6 @@ PluginWord InputStream::init(PluginWord) {
     if (!audioUp_)
         return 0;
     std::lock_guard lock(mutex_);
-    format_ = {WAVE_FORMAT_PCM, 2, kRate, kRate * 4, 4, 16, 0};
     initialised_ = true;
     return 1;
 }
@@ -86,7 +87,7 @@ PluginWord InputStream::getFormat(const WAVEFORMATEX** format) {
     std::lock_guard lock(mutex_);
     if (!initialised_ || !format)
         return 0;
-    *format = &format_;
+    *format = &kFormat;
     return 1;
 }
 

@@ -37,7 +37,6 @@ private:
     bool audioUp_ = false;
     bool initialised_ = false;
     SDL_AudioDeviceID device_ = 0;
-    WAVEFORMATEX format_{};
     std::uint64_t captured_ = 0;
     RecentPcm recent_;
     quor::IAudioInObject* object_ = nullptr;

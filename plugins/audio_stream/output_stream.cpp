@@ -78,17 +78,26 @@ PluginWord OutputStream::init(PluginWord) {
     if (!device)
         return 0;
 
+    WAVEFORMATEX played = *format;
+    played.nBlockAlign = static_cast<WORD>(played.nChannels * 2);
+    played.nAvgBytesPerSec = played.nSamplesPerSec * played.nBlockAlign;
     std::lock_guard lock(mutex_);
     device_ = device;
-    format_ = *format;
-    format_.nBlockAlign = static_cast<WORD>(format_.nChannels * 2);
-    format_.nAvgBytesPerSec = format_.nSamplesPerSec * format_.nBlockAlign;
-    dataSize_ = size - size % format_.nBlockAlign;
+    format_ = KeepFormat(played);
+    dataSize_ = size - size % format_->nBlockAlign;
     played_ = 0;
     recent_.Clear();
     state_ = State::Ready;
     endPosted_ = false;
     return 1;
+}
+
+const WAVEFORMATEX* OutputStream::KeepFormat(const WAVEFORMATEX& format) {
+    for (const KeptFormat& kept : formats_)
+        if (std::memcmp(&kept.format, &format, sizeof(format)) == 0)
+            return &kept.format;
+    formats_.push_back({format});
+    return &formats_.back().format;
 }
 
 PluginWord OutputStream::start() {
@@ -141,7 +150,7 @@ PluginWord OutputStream::getFormat(const WAVEFORMATEX** format) {
     std::lock_guard lock(mutex_);
     if (!device_ || !format)
         return 0;
-    *format = &format_;
+    *format = format_;
     return 1;
 }
 
@@ -165,7 +174,7 @@ PluginWord OutputStream::setPos_Byte(PluginWord bytes) {
     std::lock_guard lock(mutex_);
     if (!device_)
         return 0;
-    return SeekLocked(bytes - bytes % format_.nBlockAlign);
+    return SeekLocked(bytes - bytes % format_->nBlockAlign);
 }
 
 // The player bar asks with a null pointer whether a stream is loaded, and then wants exactly 1.
@@ -174,7 +183,7 @@ PluginWord OutputStream::getLength_Time(DWORD* ms) {
     if (!device_)
         return 0;
     if (ms)
-        *ms = static_cast<DWORD>(dataSize_ * 1000 / format_.nAvgBytesPerSec);
+        *ms = static_cast<DWORD>(dataSize_ * 1000 / format_->nAvgBytesPerSec);
     return 1;
 }
 
@@ -182,7 +191,7 @@ PluginWord OutputStream::getPos_Time(DWORD* ms) {
     std::lock_guard lock(mutex_);
     if (!device_ || !ms)
         return 0;
-    *ms = static_cast<DWORD>(played_ * 1000 / format_.nAvgBytesPerSec);
+    *ms = static_cast<DWORD>(played_ * 1000 / format_->nAvgBytesPerSec);
     return 1;
 }
 
@@ -190,8 +199,8 @@ PluginWord OutputStream::setPos_Time(PluginWord ms) {
     std::lock_guard lock(mutex_);
     if (!device_)
         return 0;
-    std::uint64_t byte = std::uint64_t(ms) * format_.nAvgBytesPerSec / 1000;
-    return SeekLocked(byte - byte % format_.nBlockAlign);
+    std::uint64_t byte = std::uint64_t(ms) * format_->nAvgBytesPerSec / 1000;
+    return SeekLocked(byte - byte % format_->nBlockAlign);
 }
 
 // A position past the end plays nothing more: the stream ends at once.
@@ -224,7 +233,7 @@ PluginWord OutputStream::setDebugInfo(PluginWord on) {
     if (debug_)
         std::fprintf(stderr, "playback: state %d, %llu of %llu bytes, %u Hz\n", static_cast<int>(state_),
                      static_cast<unsigned long long>(played_), static_cast<unsigned long long>(dataSize_),
-                     static_cast<unsigned>(format_.nSamplesPerSec));
+                     static_cast<unsigned>(format_ ? format_->nSamplesPerSec : 0));
     return 1;
 }
 

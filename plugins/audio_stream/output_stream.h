@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <mutex>
 
 #include "plugins/common/recent_pcm.h"
@@ -55,6 +56,7 @@ private:
     void Fill(Uint8* stream, int len);
     void CloseDevice();
     PluginWord SeekLocked(std::uint64_t byte);
+    const WAVEFORMATEX* KeepFormat(const WAVEFORMATEX& format);
 
     std::mutex mutex_;
     bool audioUp_ = false;
@@ -65,7 +67,14 @@ private:
     bool endPosted_ = false;
     bool debug_ = false;
     IDataBuffer* decoder_ = nullptr;
-    WAVEFORMATEX format_{};
+    // Every format played so far, never changed once kept: the engine reads the record getFormat gave
+    // it without the lock, while the next file may already be initialising. Each record is aligned as
+    // an ordinary one would be (the type itself is packed).
+    struct alignas(8) KeptFormat {
+        WAVEFORMATEX format;
+    };
+    std::deque<KeptFormat> formats_;
+    const WAVEFORMATEX* format_ = nullptr;
     std::uint64_t dataSize_ = 0;
     std::uint64_t played_ = 0;
     RecentPcm recent_;

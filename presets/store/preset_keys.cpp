@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -117,6 +118,21 @@ int ColourOf(double value) {
     return static_cast<int>(std::trunc(value));
 }
 
+// The number of a list entry key ("strValid[7]" gives 7) when the key is exactly what EntryKey forms
+// for it; otherwise -1.
+int EntryNumber(const std::string& key, const char* list) {
+    const std::string prefix = std::string(list) + "[";
+    if (key.size() < prefix.size() + 2 || key.compare(0, prefix.size(), prefix) != 0 || key.back() != ']') {
+        return -1;
+    }
+    const std::string digits = key.substr(prefix.size(), key.size() - prefix.size() - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    const int number = std::stoi(digits);
+    return std::to_string(number) == digits ? number : -1;
+}
+
 const char* WordOf(const char* const* words, int value) {
     return value >= 1 && value <= 4 ? words[value - 1] : nullptr;
 }
@@ -126,16 +142,23 @@ const char* WordOf(const char* const* words, int value) {
 std::vector<std::string> ListedPresetSections(CIniFile& text) {
     int count = 0;
     text.GetInt("Base", "nValidCnt", count);
-    // Each listed name needs a key of its own in "Base": a larger count cannot name more.
+    // Walks the directory's own keys rather than counting up to "nValidCnt": the count may be
+    // anything, and the names it allows may sit at any number below it, gaps included.
+    std::map<int, std::string> byNumber;
     const auto& sections = text.GetSections();
     const auto base = sections.find("Base");
-    const int keys = base == sections.end() ? 0 : static_cast<int>(base->second.size());
-    std::vector<std::string> names;
-    for (int i = 0; i < count && i < keys; ++i) {
-        std::string name;
-        if (text.GetString("Base", EntryKey("strValid", i).c_str(), name)) {
-            names.push_back(std::move(name));
+    if (base != sections.end()) {
+        for (const auto& [key, value] : base->second) {
+            const int i = EntryNumber(key, "strValid");
+            if (i >= 0 && i < count) {
+                byNumber.try_emplace(i, value); // the first key of a number counts
+            }
         }
+    }
+    std::vector<std::string> names;
+    names.reserve(byNumber.size());
+    for (auto& [i, name] : byNumber) {
+        names.push_back(std::move(name));
     }
     return names;
 }

@@ -17,7 +17,7 @@ int WritePresetKeys(CIniFile& text, const char* section, const PresetSettings& p
 int ReadPresetKeys(CIniFile& text, const char* section, PresetSettings& preset);
 
 // The section names the "Base" directory lists ("nValidCnt" keys "strValid[%d]" from 0), in order;
-// a number without its key names nothing.
+// a number without its key names nothing, and numbers at or above the count name nothing.
 std::vector<std::string> ListedPresetSections(CIniFile& text);
 
 // The words of eDelayMode and eFoFlow for the values 1 to 4; null for any other value.

@@ -145,6 +145,24 @@ void CheckDesign(const std::string& name, const PresetSettings& p, const PresetO
     if (p.nBgType == 0) {
         EXPECT_EQ(p.aCrBGColor[p.nColorIndex], p.nBgRed | p.nBgGreen << 8 | p.nBgBlue << 16) << name;
     }
+    // How the effects use the values: Sonic Radar gives each of its 24 spokes its own shape image;
+    // a frozen shape size (at most 0.014 of the setting, in half screens) stays within half the
+    // screen; moving Original shapes stay in sight for at least three quarters of a second (zoom:
+    // the distance to the near or far plane at 0.2 units per speed step and second; flow: half of a
+    // 640-pixel view at the speed in pixels per frame, 60 frames a second).
+    if (p.strEqualizer == "SonicRadar" && p.bImageShape == 1) {
+        EXPECT_GE(p.nShapeCnt, 24) << name;
+    }
+    if (o.bSizeFreeze == 1) {
+        EXPECT_LE(p.nShapeSize * 0.014, 0.5) << name;
+    }
+    if (p.strEqualizer == "Original" && p.eDelayMode != kDelayStay) {
+        const double perSecond = p.nFoSpeed * 0.2;
+        const double seconds = p.eDelayMode == kDelayZoomIn    ? 3.5 / (3.5 * perSecond)
+                               : p.eDelayMode == kDelayZoomOut ? 8.5 / (11.0 * perSecond)
+                                                               : 320.0 / (p.nFoSpeed * 60.0);
+        EXPECT_GE(seconds, 0.75) << name;
+    }
     EXPECT_EQ(o.waveType == -1, p.bImageShape == 1) << name;
     EXPECT_EQ(o.nSoundSource, 0) << name;
     ExpectInRange(name, "nMainAxis", o.nMainAxis, 1, 100);

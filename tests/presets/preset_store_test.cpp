@@ -63,6 +63,8 @@ TEST(PresetStore, RebuildsFromTheBaseDirectory) {
         {"no count", "[Base]\nstrValid[0] = A\n[A]\nnWidth = 1\n", 1, 0},
         {"one section named twice", "[Base]\nnValidCnt = 2\nstrValid[0] = A\nstrValid[1] = A\n[A]\n", 1, 1},
         {"gap in the directory", "[Base]\nnValidCnt = 3\nstrValid[0] = A\nstrValid[2] = B\n", 1, 2},
+        {"two gaps in the directory", "[Base]\nnValidCnt = 5\nstrValid[0] = A\nstrValid[4] = B\n", 1, 2},
+        {"a number not in its plain form", "[Base]\nnValidCnt = 2\nstrValid[01] = A\n", 1, 0},
         {"huge count", "[Base]\nnValidCnt = 2147483647\nstrValid[0] = A\n", 1, 1},
         {"syntax error after the directory", "[Base]\nnValidCnt = 1\nstrValid[0] = A\n/ oops\n", 1, 1},
         {"over-long line", "[Base]\nnValidCnt = 1\nstrValid[0] = A\nk = " + std::string(1100, 'x'), 0, 5},

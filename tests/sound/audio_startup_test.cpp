@@ -74,27 +74,33 @@ TEST_F(AudioStartup, RunsEveryStepInOrderAndShutsDownTwiceHarmlessly) {
 }
 
 struct FailCase {
+    const char* fake;
     const char* failing;
     const char* lastCall;  // the failing step must have run ...
     const char* neverCall; // ... and the step after it never
+    bool midiOpened;
 };
 
 TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
     const FailCase cases[] = {
-        {";IAudioIn_create;", "IAudioIn_create", "IAudioOut_createObject"},
-        {";IAudioOut_create;", "IAudioOut_create", "IManageFile_createObject"},
-        {";IAudioIn_init;", "IAudioIn_init", "IAudioIn_start"},
-        {";IAudioIn_start;", "IAudioIn_start", "IAudioIn_stop"},
+        {"full", ";IAudioIn_create;", "IAudioIn_create", "IAudioOut_createObject", false},
+        {"full", ";IAudioOut_create;", "IAudioOut_create", "IManageFile_createObject", false},
+        // File decoders without a CD reader: the playback decoders fail, the probe ones are never scanned.
+        {"nocd", "", "IManageFile_createObject(0)", "IAudioIn_init", false},
+        {"full", ";IAudioIn_init;", "IAudioIn_init", "IAudioIn_start", true},
+        {"full", ";IAudioIn_start;", "IAudioIn_start", "IAudioIn_stop", true},
     };
     for (const FailCase& c : cases) {
-        SCOPED_TRACE(c.failing);
+        SCOPED_TRACE(std::string(c.fake) + c.failing);
+        midi.calls.clear();
         PluginFolder folder;
-        FakeControl fake(folder.AddFake("full", "kalevo-audio-a.so"));
+        FakeControl fake(folder.AddFake(c.fake, "kalevo-audio-a.so"));
         fake.Script(c.failing);
         EXPECT_EQ(InitAudioPlugins(playerBar, nullptr), 0);
         std::string log = fake.Log();
         EXPECT_EQ(CountCalls(log, c.lastCall), 1) << log;
         EXPECT_EQ(CountCalls(log, c.neverCall), 0) << log;
+        EXPECT_EQ(midi.calls.size() > 2, c.midiOpened);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/plugin_host/decoder_registry.h"
+#include "tests/sound/plugin_folder.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ TEST(DecoderRegistry, EmptyRegistriesFindNothing) {
     EXPECT_EQ(registry.FindFileDecoder(""), nullptr);
     EXPECT_EQ(registry.FindCDReader("CDA"), nullptr);
     EXPECT_EQ(registry.DecoderAt(0), nullptr);
+}
+
+TEST(DecoderRegistry, TheFirstDecoderFoundWinsAndCdReadersAreRequired) {
+    {
+        PluginFolder folder;
+        FakeControl first(folder.AddFake("full", "kalevo-audio-a.so"));
+        FakeControl second(folder.AddFake("second", "kalevo-audio-b.so"));
+        CDecoderRegistry registry;
+        ASSERT_TRUE(registry.LoadDecoders());
+        ASSERT_EQ(registry.FileDecoderCount(), 2u);
+        first.Script();
+        second.Script();
+        EXPECT_EQ(registry.FindFileDecoder("FAK"), registry.DecoderAt(0));
+        EXPECT_EQ(CountCalls(first.Log(), "IManageFile_getFilterString"), 1);
+        EXPECT_EQ(second.Log(), "") << "the search stops at the first match";
+    }
+    PluginFolder folder;
+    FakeControl fake(folder.AddFake("nocd", "kalevo-audio-a.so"));
+    CDecoderRegistry registry;
+    EXPECT_FALSE(registry.LoadDecoders());
+    EXPECT_EQ(registry.FileDecoderCount(), 1u);
+    EXPECT_EQ(registry.CDReaderCount(), 0u);
 }
 
 } // namespace

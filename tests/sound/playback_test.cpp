@@ -98,6 +98,12 @@ TEST_F(OurPlugins, PlaybackReportsLengthPositionSeekPauseAndEndsOnce) {
     EXPECT_EQ(out->pause(), 1u);
     EXPECT_EQ(out->isStart(), 0u);
     EXPECT_EQ(out->pause(), 0u);
+    // Paused, the stream holds its place: the 200 ms left would have ended it long before this wait.
+    DWORD pausedAt = 0;
+    ASSERT_EQ(out->getPos_Time(&pausedAt), 1u);
+    EXPECT_FALSE(g_ended.Wait(500)) << "a paused stream does not play on";
+    ASSERT_EQ(out->getPos_Time(&ms), 1u);
+    EXPECT_EQ(ms, pausedAt);
     EXPECT_EQ(out->resume(), 1u);
     EXPECT_EQ(out->resume(), 0u);
 
@@ -143,6 +149,40 @@ TEST_F(OurPlugins, SeekingPastTheEndEndsTheStream) {
     out->getPos_Time(&ms);
     EXPECT_EQ(ms, 5000u);
     out->stop();
+}
+
+// The engine reads the format record it was given without any lock, while the player bar may already
+// be initialising the next file: a record once handed out never changes.
+TEST_F(OurPlugins, AFormatHandedToTheEngineStaysAsItWasWhenTheNextFileStarts) {
+    const std::string slow = (dir_ / "slow.wav").string(), fast = (dir_ / "fast.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(slow, wavtest::MakeWav(2, 16, 22050, wavtest::Tone(2205))));
+    ASSERT_TRUE(wavtest::WriteFile(fast, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(4410))));
+    CDecoderRegistry decoders;
+    ASSERT_TRUE(decoders.LoadDecoders());
+    quor::IManageFile* decoder = decoders.FindFileDecoder("WAV");
+    PluginRegistry<CAudioOutPlugin> outs;
+    ASSERT_TRUE(outs.EnumeratePlugins());
+    fenn::IAudioOut* out = outs.Front();
+    ASSERT_EQ(out->create(window_), 1u);
+
+    auto load = [&](const std::string& path) {
+        out->stop();
+        EXPECT_EQ(decoder->openFile(path.c_str()), 1u);
+        out->setDataBuffer(decoder);
+        EXPECT_EQ(out->init(0), 1u);
+        const WAVEFORMATEX* format = nullptr;
+        EXPECT_EQ(out->getFormat(&format), 1u);
+        return format;
+    };
+    const WAVEFORMATEX* first = load(slow);
+    ASSERT_NE(first, nullptr);
+    const WAVEFORMATEX* second = load(fast);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->nSamplesPerSec, 22050u);
+    EXPECT_EQ(second->nSamplesPerSec, 44100u);
+    EXPECT_EQ(load(slow), first) << "a format seen before is handed out again";
+    out->stop();
+    out->setDataBuffer(nullptr);
 }
 
 TEST_F(OurPlugins, CaptureDeliversFramesAndStartsAgainAfterStop) {

@@ -3,6 +3,8 @@
 #include "platform/base/debug.h"
 #include "platform/d3d/gl/gl.h"
 
+#include <string>
+
 namespace plat::d3d::gl {
 
 namespace {
@@ -10,45 +12,48 @@ namespace {
 // Direct3D's clip space has z from 0 to w and y up with the first row of the target at the top;
 // pixel centres sit at integer screen coordinates. The target's first row is stored first, so the
 // final flip of y keeps textures, render targets and read-backs top-down.
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aDiffuse;
 layout(location = 2) in vec2 aTexCoord;
-uniform bool uPretransformed;
-uniform bool uHasDiffuse;
-uniform bool uHasTex;
 uniform mat4 uMatrix;
 uniform vec4 uViewport;
 out vec4 vDiffuse;
 out vec2 vTexCoord;
 void main() {
     vec4 clip;
-    if (uPretransformed) {
-        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-        vec2 ndc = vec2((aPosition.x - uViewport.x) * 2.0 / uViewport.z - 1.0,
-                        1.0 - (aPosition.y - uViewport.y) * 2.0 / uViewport.w);
-        clip = vec4(ndc * w, aPosition.z * w, w);
-    } else {
-        clip = uMatrix * vec4(aPosition.xyz, 1.0);
-    }
+#if PRETRANSFORMED
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    vec2 ndc = vec2((aPosition.x - uViewport.x) * 2.0 / uViewport.z - 1.0,
+                    1.0 - (aPosition.y - uViewport.y) * 2.0 / uViewport.w);
+    clip = vec4(ndc * w, aPosition.z * w, w);
+#else
+    clip = uMatrix * vec4(aPosition.xyz, 1.0);
+#endif
     clip.x += clip.w / uViewport.z;
     clip.y -= clip.w / uViewport.w;
     gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);
-    vDiffuse = uHasDiffuse ? aDiffuse : vec4(1.0);
-    vTexCoord = uHasTex ? aTexCoord : vec2(0.0);
+#if HAS_DIFFUSE
+    vDiffuse = aDiffuse;
+#else
+    vDiffuse = vec4(1.0);
+#endif
+#if HAS_TEX
+    vTexCoord = aTexCoord;
+#else
+    vTexCoord = vec2(0.0);
+#endif
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
+// STAGEn_* are the stage's operations and arguments, TEXn whether a texture is bound (an unbound
+// stage reads opaque white), ALPHA_FUNC the comparison of the alpha test (8: always).
+const char* kFragmentSource = R"(
 in vec4 vDiffuse;
 in vec2 vTexCoord;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
-uniform ivec2 uStageOps[2];
-uniform ivec4 uStageArgs[2];
-uniform bool uTexBound[2];
 uniform vec4 uFactor;
-uniform int uAlphaFunc;
 uniform int uAlphaRef;
 out vec4 oColour;
 
@@ -80,43 +85,81 @@ vec4 Op(int op, vec4 a1, vec4 a2, vec4 tex) {
     return a1;
 }
 
+vec4 Stage(int colourOp, int c1, int c2, int alphaOp, int a1, int a2, bool first, vec4 current, vec4 tex) {
+    vec4 c = Op(colourOp, Arg(c1, current, tex), Arg(c2, current, tex), tex);
+    float a;
+    if (alphaOp == 1) {
+        a = first ? vDiffuse.a : current.a;
+    } else {
+        a = Op(alphaOp, Arg(a1, current, tex), Arg(a2, current, tex), tex).a;
+    }
+    return clamp(vec4(c.rgb, a), 0.0, 1.0);
+}
+
 bool AlphaPasses(float alpha) {
     int a = int(floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5));
-    if (uAlphaFunc == 1) return false;
-    if (uAlphaFunc == 2) return a < uAlphaRef;
-    if (uAlphaFunc == 3) return a == uAlphaRef;
-    if (uAlphaFunc == 4) return a <= uAlphaRef;
-    if (uAlphaFunc == 5) return a > uAlphaRef;
-    if (uAlphaFunc == 6) return a != uAlphaRef;
-    if (uAlphaFunc == 7) return a >= uAlphaRef;
+    if (ALPHA_FUNC == 1) return false;
+    if (ALPHA_FUNC == 2) return a < uAlphaRef;
+    if (ALPHA_FUNC == 3) return a == uAlphaRef;
+    if (ALPHA_FUNC == 4) return a <= uAlphaRef;
+    if (ALPHA_FUNC == 5) return a > uAlphaRef;
+    if (ALPHA_FUNC == 6) return a != uAlphaRef;
+    if (ALPHA_FUNC == 7) return a >= uAlphaRef;
     return true;
 }
 
 void main() {
     vec4 current = vDiffuse;
-    for (int s = 0; s < 2; ++s) {
-        int colourOp = uStageOps[s].x;
-        if (colourOp == 1) break;
-        vec4 tex = vec4(1.0);
-        if (uTexBound[s]) tex = s == 0 ? texture(uTex0, vTexCoord) : texture(uTex1, vTexCoord);
-        vec4 c = Op(colourOp, Arg(uStageArgs[s].x, current, tex), Arg(uStageArgs[s].y, current, tex), tex);
-        float a;
-        int alphaOp = uStageOps[s].y;
-        if (alphaOp == 1) {
-            a = s == 0 ? vDiffuse.a : current.a;
-        } else {
-            a = Op(alphaOp, Arg(uStageArgs[s].z, current, tex), Arg(uStageArgs[s].w, current, tex), tex).a;
-        }
-        current = clamp(vec4(c.rgb, a), 0.0, 1.0);
-    }
+#if STAGE0_COLOUR != 1
+    vec4 tex0 = TEX0 ? texture(uTex0, vTexCoord) : vec4(1.0);
+    current = Stage(STAGE0_COLOUR, STAGE0_C1, STAGE0_C2, STAGE0_ALPHA, STAGE0_A1, STAGE0_A2, true, current, tex0);
+#if STAGE1_COLOUR != 1
+    vec4 tex1 = TEX1 ? texture(uTex1, vTexCoord) : vec4(1.0);
+    current = Stage(STAGE1_COLOUR, STAGE1_C1, STAGE1_C2, STAGE1_ALPHA, STAGE1_A1, STAGE1_A2, false, current, tex1);
+#endif
+#endif
     if (!AlphaPasses(current.a)) discard;
     oColour = current;
 }
 )";
 
-unsigned Compile(GLenum type, const char* source) {
+std::vector<int> KeyOf(const PipelineSetup& s) {
+    std::vector<int> key = {s.pretransformed, s.hasDiffuse, s.hasTexCoord, s.alphaFunc};
+    for (const StageSetup& stage : s.stages) {
+        key.insert(key.end(), {stage.colourOp, stage.colourArg1, stage.colourArg2, stage.alphaOp,
+                               stage.alphaArg1, stage.alphaArg2, stage.textureBound});
+    }
+    return key;
+}
+
+std::string Defines(const PipelineSetup& s) {
+    std::string d = "#version 330 core\n";
+    auto define = [&](const char* name, int value) {
+        d += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+    };
+    define("PRETRANSFORMED", s.pretransformed);
+    define("HAS_DIFFUSE", s.hasDiffuse);
+    define("HAS_TEX", s.hasTexCoord);
+    define("ALPHA_FUNC", s.alphaFunc);
+    const char* names[2][7] = {
+        {"STAGE0_COLOUR", "STAGE0_C1", "STAGE0_C2", "STAGE0_ALPHA", "STAGE0_A1", "STAGE0_A2", "TEX0"},
+        {"STAGE1_COLOUR", "STAGE1_C1", "STAGE1_C2", "STAGE1_ALPHA", "STAGE1_A1", "STAGE1_A2", "TEX1"}};
+    for (int i = 0; i < 2; ++i) {
+        const StageSetup& st = s.stages[i];
+        const int values[7] = {
+            st.colourOp, st.colourArg1, st.colourArg2, st.alphaOp, st.alphaArg1, st.alphaArg2, 0};
+        for (int j = 0; j < 6; ++j) {
+            define(names[i][j], values[j]);
+        }
+        d += std::string("#define ") + names[i][6] + (st.textureBound ? " true\n" : " false\n");
+    }
+    return d;
+}
+
+unsigned Compile(GLenum type, const std::string& header, const char* body) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {header.c_str(), body};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -132,69 +175,57 @@ unsigned Compile(GLenum type, const char* source) {
 
 } // namespace
 
-bool Program::Build() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-    if (!vs || !fs) {
+Programs::~Programs() = default;
+
+void Programs::Release() {
+    for (auto& [key, built] : built_) {
+        glDeleteProgram(built.program);
+    }
+    built_.clear();
+}
+
+bool Programs::Use(const PipelineSetup& s) {
+    std::vector<int> key = KeyOf(s);
+    auto it = built_.find(key);
+    if (it == built_.end()) {
+        std::string header = Defines(s);
+        GLuint vs = Compile(GL_VERTEX_SHADER, header, kVertexSource);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, header, kFragmentSource);
+        Built b;
+        if (vs && fs) {
+            b.program = glCreateProgram();
+            glAttachShader(b.program, vs);
+            glAttachShader(b.program, fs);
+            glLinkProgram(b.program);
+            GLint ok = 0;
+            glGetProgramiv(b.program, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                glDeleteProgram(b.program);
+                b.program = 0;
+            }
+        }
         glDeleteShader(vs);
         glDeleteShader(fs);
-        return false;
+        if (!b.program) {
+            return false;
+        }
+        b.uMatrix = glGetUniformLocation(b.program, "uMatrix");
+        b.uViewport = glGetUniformLocation(b.program, "uViewport");
+        b.uFactor = glGetUniformLocation(b.program, "uFactor");
+        b.uAlphaRef = glGetUniformLocation(b.program, "uAlphaRef");
+        glUseProgram(b.program);
+        glUniform1i(glGetUniformLocation(b.program, "uTex0"), 0);
+        glUniform1i(glGetUniformLocation(b.program, "uTex1"), 1);
+        it = built_.emplace(std::move(key), b).first;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Release();
-        return false;
-    }
-    uPretransformed_ = glGetUniformLocation(program_, "uPretransformed");
-    uHasDiffuse_ = glGetUniformLocation(program_, "uHasDiffuse");
-    uHasTex_ = glGetUniformLocation(program_, "uHasTex");
-    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-    uViewport_ = glGetUniformLocation(program_, "uViewport");
-    uStageOps_ = glGetUniformLocation(program_, "uStageOps");
-    uStageArgs_ = glGetUniformLocation(program_, "uStageArgs");
-    uTexBound_ = glGetUniformLocation(program_, "uTexBound");
-    uFactor_ = glGetUniformLocation(program_, "uFactor");
-    uAlphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
-    uAlphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uTex1"), 1);
-    return true;
-}
-
-void Program::Release() {
-    if (program_) {
-        glDeleteProgram(program_);
-        program_ = 0;
-    }
-}
-
-void Program::Use(const PipelineSetup& s) const {
-    glUseProgram(program_);
-    glUniform1i(uPretransformed_, s.pretransformed);
-    glUniform1i(uHasDiffuse_, s.hasDiffuse);
-    glUniform1i(uHasTex_, s.hasTexCoord);
+    const Built& b = it->second;
+    glUseProgram(b.program);
     // Row-major with row vectors is column-major with column vectors: no transpose.
-    glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, s.matrix);
-    glUniform4fv(uViewport_, 1, s.viewport);
-    GLint ops[4] = {s.stages[0].colourOp, s.stages[0].alphaOp, s.stages[1].colourOp, s.stages[1].alphaOp};
-    glUniform2iv(uStageOps_, 2, ops);
-    GLint args[8] = {s.stages[0].colourArg1, s.stages[0].colourArg2, s.stages[0].alphaArg1,
-                     s.stages[0].alphaArg2,  s.stages[1].colourArg1, s.stages[1].colourArg2,
-                     s.stages[1].alphaArg1,  s.stages[1].alphaArg2};
-    glUniform4iv(uStageArgs_, 2, args);
-    GLint bound[2] = {s.stages[0].textureBound, s.stages[1].textureBound};
-    glUniform1iv(uTexBound_, 2, bound);
-    glUniform4fv(uFactor_, 1, s.textureFactor);
-    glUniform1i(uAlphaFunc_, s.alphaFunc);
-    glUniform1i(uAlphaRef_, s.alphaRef);
+    glUniformMatrix4fv(b.uMatrix, 1, GL_FALSE, s.matrix);
+    glUniform4fv(b.uViewport, 1, s.viewport);
+    glUniform4fv(b.uFactor, 1, s.textureFactor);
+    glUniform1i(b.uAlphaRef, s.alphaRef);
+    return true;
 }
 
 } // namespace plat::d3d::gl

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace plat::d3d::gl {
 
@@ -24,18 +26,24 @@ struct PipelineSetup {
     int alphaRef = 0;
 };
 
-class Program {
+// One program per combination of the values that shape the code (vertex layout, stage operations
+// and arguments, bound textures, alpha test), made on first use: the driver then runs straight-line
+// code instead of branching on every pixel.
+class Programs {
 public:
-    // Compiles and links under the current context; false on failure.
-    bool Build();
+    ~Programs();
+    // Under the current context: binds the program for `setup` and loads its uniforms; false when it
+    // cannot be built.
+    bool Use(const PipelineSetup& setup);
+    // Under the current context.
     void Release();
-    // Binds the program and loads the uniforms.
-    void Use(const PipelineSetup& setup) const;
 
 private:
-    unsigned program_ = 0;
-    int uPretransformed_ = -1, uHasDiffuse_ = -1, uHasTex_ = -1, uMatrix_ = -1, uViewport_ = -1;
-    int uStageOps_ = -1, uStageArgs_ = -1, uTexBound_ = -1, uFactor_ = -1, uAlphaFunc_ = -1, uAlphaRef_ = -1;
+    struct Built {
+        unsigned program = 0;
+        int uMatrix = -1, uViewport = -1, uFactor = -1, uAlphaRef = -1;
+    };
+    std::map<std::vector<int>, Built> built_;
 };
 
 } // namespace plat::d3d::gl

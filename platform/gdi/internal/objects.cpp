@@ -87,7 +87,8 @@ std::shared_ptr<Bitmap> NewBitmap(int width, int height, int bitCount, bool topD
         return nullptr;
     }
     const long long stride = ((static_cast<long long>(width) * bitCount + 31) / 32) * 4;
-    if (stride * height > kMaxBytes)
+    // Divided, not multiplied: a header can ask for a stride and a height whose product passes 64 bits.
+    if (stride > kMaxBytes / height)
         return nullptr;
     auto b = std::make_shared<Bitmap>();
     b->type = OBJ_BITMAP;

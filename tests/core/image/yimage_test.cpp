@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +82,20 @@ TEST(YImageBmp, TwoByTwoFileIsSeventyBytesWithRowsAt54) {
     EXPECT_EQ(image.SaveBmp(blocked), 0);
     EXPECT_EQ(image.SaveBmp((dir / "missing" / "x.bmp").string()), 0);
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    // A write cut short (here by a file-size limit) gives 0 and leaves the old file as it was.
+    image.Fill(RGB(9, 9, 9));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{32, limit.rlim_max};
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int cutShort = image.SaveBmp(path);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(cutShort, 0);
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::vector<BYTE>((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+              file);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
         ++entries;

@@ -1,5 +1,6 @@
 // Small scenes drawn and read back: blending, the alpha test, texture stages, filters, culling,
 // buffer refills, exact copies.
+#include "platform/d3d/d3dx9.h"
 #include "tests/platform/d3d/fixture.h"
 
 #include <random>
@@ -293,6 +294,66 @@ TEST_F(DeviceTest, TexturesAreSampledTopRowFirst) {
     EXPECT_EQ(PixelAt(3, 14), 0xFF0000FFu);
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+TEST_F(DeviceTest, TransformedQuadFollowsTheOrthographicTransforms) {
+    // The effects' transform: normalised -1..1 scaled to target pixels, orthographic projection.
+    struct ShapeVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    IDirect3DVertexBuffer9* shapes = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ShapeVertex), 0,
+                                         D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_MANAGED, &shapes,
+                                         nullptr),
+              D3D_OK);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    // Top-left quarter of the target in normalised space (y up), as the shape quads are built.
+    ShapeVertex quad[4] = {{-1, 1, 0, 0xFFFF0000u, 0, 0},
+                           {0, 1, 0, 0xFFFF0000u, 1, 0},
+                           {-1, 0, 0, 0xFFFF0000u, 0, 1},
+                           {0, 0, 0, 0xFFFF0000u, 1, 1}};
+    void* data = nullptr;
+    shapes->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof quad);
+    shapes->Unlock();
+    const std::uint16_t pattern[6] = {0, 1, 2, 2, 1, 3};
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, pattern, sizeof pattern);
+    indices->Unlock();
+    D3DXMATRIX world, projection, identity;
+    D3DXMatrixScaling(&world, kSize / 2.0f, kSize / 2.0f, 1);
+    D3DXMatrixOrthoLH(&projection, kSize, kSize, 0, 100);
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetStreamSource(0, shapes, 0, sizeof(ShapeVertex));
+    device->SetIndices(indices);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    auto pixels = ReadTarget();
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * kSize + 7], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * kSize + 8], 0xFF000000u);
+    EXPECT_EQ(pixels[8 * kSize + 7], 0xFF000000u);
+    // An index past the buffer is refused, not read.
+    const std::uint16_t bad[6] = {0, 1, 2, 2, 1, 9};
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, bad, sizeof bad);
+    indices->Unlock();
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    device->SetIndices(nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    indices->Release();
+    shapes->Release();
 }
 
 } // namespace

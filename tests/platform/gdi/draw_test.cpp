@@ -75,4 +75,17 @@ TEST(Dib, RowsRoundTripInBothOrders) {
     EXPECT_TRUE(d.SameAs(c.pixels));
 }
 
+TEST(Dib, SizesPastTheCapAreRefusedWithoutOverflow) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 0x7FFFFFFF;
+    info.bmiHeader.biHeight = -0x7FFFFFFF; // stride x height passes 64 bits
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(nullptr, 0x7FFFFFFF, 0x7FFFFFFF), nullptr);
+}
+
 } // namespace
