@@ -239,14 +239,41 @@ void CFFT::Transform() {
     }
 }
 
-void CFFT::GetMagnitudes(double* out) const {
+void CFFT::GetMagnitudes(double* out, int count) const {
     if (!out || n_ < 2) {
         return;
     }
-    const int m = n_ / 2;
+    const int m = count < 0 ? n_ / 2 : std::min(count, n_ / 2);
     const double scale = 1.0 / n_;
     for (int k = 0; k < m; ++k) {
         out[k] = std::sqrt(outRe_[k] * outRe_[k] + outIm_[k] * outIm_[k]) * scale;
+    }
+}
+
+namespace {
+
+constexpr double kFloor = static_cast<double>(0.1f);
+constexpr double kLargest = 1.7976931348623157e308;
+// 20 / ln(10): decibels of an amplitude ratio per neper.
+constexpr double kDbPerNeper = 8.6858896380650365530;
+
+__attribute__((target_clones("avx2", "default"))) void
+PowerToDecibels(double* out, const double* re, const double* im, int count, double scale) {
+    // 20 log10(|x| s) = 10 log10(|x|^2 s^2); the floor applies to the squared value alike.
+    const double floor2 = kFloor * kFloor;
+    for (int k = 0; k < count; ++k) {
+        const double power = (re[k] * re[k] + im[k] * im[k]) * (scale * scale);
+        // std::max(floor, x) takes the floor for a NaN as well.
+        const double v = std::min(std::max(floor2, power), kLargest);
+        out[k] = 0.5 * kDbPerNeper * LogPositive(v);
+    }
+}
+
+} // namespace
+
+void CFFT::GetDecibels(double* out) const {
+    if (out && n_ >= 2) {
+        PowerToDecibels(out, outRe_.data(), outIm_.data(), n_ / 2, 1.0 / n_);
     }
 }
 
@@ -254,15 +281,12 @@ __attribute__((target_clones("avx2", "default"))) int ToDecibels(double* out, co
     if (!out || !in || count <= 0) {
         return 0;
     }
-    const double floor = static_cast<double>(0.1f);
     // 20 log10(x) = 20 / ln(10) * ln(x). Values up to the largest finite double are normal; infinity
     // is brought back to the largest finite value so that the bit arithmetic stays in range.
-    constexpr double kDbPerNeper = 8.6858896380650365530;
-    constexpr double kLargest = 1.7976931348623157e308;
     for (int i = 0; i < count; ++i) {
         const double x = in[i];
         // std::max(floor, x) takes the floor for a NaN as well.
-        const double v = std::min(std::max(floor, x), kLargest);
+        const double v = std::min(std::max(kFloor, x), kLargest);
         out[i] = kDbPerNeper * LogPositive(v);
     }
     return 1;

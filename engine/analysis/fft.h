@@ -22,8 +22,11 @@ public:
     // Copies N samples (the imaginary input is zero).
     void SetInput(const double* samples, int n);
     void Transform();
-    // N/2 magnitudes |X[k]| / N; nothing when N < 2.
-    void GetMagnitudes(double* out) const;
+    // The first `count` (all N/2 when negative) magnitudes |X[k]| / N; nothing when N < 2.
+    void GetMagnitudes(double* out, int count = -1) const;
+    // N/2 values 20 log10(max(|X[k]| / N, 0.1f)): GetMagnitudes and ToDecibels in one pass, equal to
+    // rounding.
+    void GetDecibels(double* out) const;
 
     // Output bins 0..N/2 (the upper half mirrors them).
     const double* RealOutput() const { return outRe_.data(); }

@@ -139,26 +139,22 @@ float CPeakPicker::NormalizeLevel(int bin, float db) const {
 }
 
 int MergeStereoPeaks(PeakRecord* peaks, int count, int n) {
-    struct Cell {
-        bool used;
-        float level;
-    };
-    static thread_local std::array<Cell, kMaxSpectrumBins> cells;
+    if (!peaks || count <= 0) {
+        return 0;
+    }
+    // Bin order, then one record per bin with the louder level; bins outside 0..n/2-1 are dropped.
     const int half = std::clamp(n / 2, 0, kMaxSpectrumBins);
-    std::fill(cells.begin(), cells.begin() + half, Cell{false, 0.0f});
+    std::sort(peaks, peaks + count, [](const PeakRecord& a, const PeakRecord& b) { return a.bin < b.bin; });
+    int out = 0;
     for (int i = 0; i < count; ++i) {
-        const int bin = peaks[i].bin;
-        if (bin < 0 || bin >= half) {
+        const PeakRecord& p = peaks[i];
+        if (p.bin < 0 || p.bin >= half) {
             continue;
         }
-        Cell& c = cells[bin];
-        c.level = c.used ? std::max(c.level, peaks[i].level) : peaks[i].level;
-        c.used = true;
-    }
-    int out = 0;
-    for (int bin = 0; bin < half; ++bin) {
-        if (cells[bin].used) {
-            peaks[out++] = {bin, cells[bin].level};
+        if (out > 0 && peaks[out - 1].bin == p.bin) {
+            peaks[out - 1].level = std::max(peaks[out - 1].level, p.level);
+        } else {
+            peaks[out++] = p;
         }
     }
     return out;

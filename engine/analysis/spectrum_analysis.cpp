@@ -61,16 +61,12 @@ void CSpectrumAnalysis::ComputeSpectra(bool stereo) {
     }
     LeftFft.SetInput(LeftSamples.data(), n);
     LeftFft.Transform();
-    LeftFft.GetMagnitudes(LeftDb.data());
+    LeftFft.GetMagnitudes(VoiceMagnitudes.data(), kVoiceBins);
+    LeftFft.GetDecibels(LeftDb.data());
     if (stereo) {
         RightFft.SetInput(RightSamples.data(), n);
         RightFft.Transform();
-        RightFft.GetMagnitudes(RightDb.data());
-    }
-    std::copy_n(LeftDb.begin(), std::min(kVoiceBins, n / 2), VoiceMagnitudes.begin());
-    ToDecibels(LeftDb.data(), LeftDb.data(), n / 2);
-    if (stereo) {
-        ToDecibels(RightDb.data(), RightDb.data(), n / 2);
+        RightFft.GetDecibels(RightDb.data());
     }
 }
 

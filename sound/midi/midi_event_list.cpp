@@ -28,6 +28,10 @@ void CMidiEventList::Detach() {
 }
 
 std::size_t CMidiEventList::Apply(std::uint32_t nowMs, CMidiNoteState& notes) {
+    // The player bar asks for the reset after attaching a new file and before playing it; the engine may
+    // have taken its pending input for this frame already, so the reset must come first here or the
+    // file's first events would be cleared at the next frame.
+    notes.ApplyPendingReset();
     applying_ = true;
     std::size_t applied = 0;
     if (attached_) {

@@ -20,8 +20,9 @@ public:
     void Attach(const MidiEvent* begin, std::size_t count);
     void Detach();
 
-    // Engine thread: passes every event from the cursor on whose time is not past `nowMs` to the note
-    // state, in order, and moves the cursor past them. Returns how many were applied.
+    // Engine thread: carries out a reset of the note state asked for since the last frame, then passes
+    // every event from the cursor on whose time is not past `nowMs` to the note state, in order, and
+    // moves the cursor past them. Returns how many were applied.
     std::size_t Apply(std::uint32_t nowMs, CMidiNoteState& notes);
 
     std::size_t Size() const;

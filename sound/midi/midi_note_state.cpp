@@ -77,18 +77,26 @@ int CMidiNoteState::Decay(int channel, int note) {
         return 1;
     const float steps = decaySeconds_ * frameRate_;
     const float f = float(cell->frames);
-    // Without a decay length the note ends at once (the curve would divide by zero).
-    if (!(steps > 0.0f) || f > steps)
+    // Without a decay length the note ends at once (the curve would divide by zero). At f = D the curve
+    // is 0, but in floats it can come out a hair above or below: a note must end there, and a level
+    // below 0 would never be decayed back.
+    if (!(steps > 0.0f) || f >= steps)
         cell->level = 0.0f;
     else
-        cell->level = cell->velocity - f * f * (cell->velocity / (steps * steps));
+        cell->level = std::max(0.0f, cell->velocity - f * f * (cell->velocity / (steps * steps)));
     cell->frames += 1;
     return 1;
 }
 
+bool CMidiNoteState::ApplyPendingReset() {
+    if (!resetPending_.exchange(false, std::memory_order_acq_rel))
+        return false;
+    Clear();
+    return true;
+}
+
 int CMidiNoteState::ApplyPendingInput() {
-    if (resetPending_.exchange(false, std::memory_order_acq_rel))
-        Clear();
+    ApplyPendingReset();
     int applied = 0;
     std::uint32_t message;
     while (input_.Pop(message)) {

@@ -36,6 +36,9 @@ public:
     // Carries out a reset asked for since the last frame, then every message the input posted, in order.
     // Returns the number of messages applied.
     int ApplyPendingInput();
+    // Carries out a reset asked for since the last frame; true when there was one. The file's events
+    // call it before they are applied, so a reset asked for before "play" never clears them.
+    bool ApplyPendingReset();
 
     // Any thread: zeroes every cell and pan at the start of the engine's next frame; keeps the
     // excluded channels and the decay parameters.

@@ -78,6 +78,12 @@ TEST(Fft, SineConstantAndSilenceLevels) {
         std::vector<double> db = Magnitudes(*fft, sine);
         EXPECT_NEAR(db[bin], 16383.5, 1.0);
         ASSERT_EQ(ToDecibels(db.data(), db.data(), n / 2), 1);
+        // The one-pass conversion agrees to rounding, down to the floor.
+        std::vector<double> direct(n / 2);
+        fft->GetDecibels(direct.data());
+        for (int k = 0; k < n / 2; ++k) {
+            ASSERT_NEAR(direct[k], db[k], 1e-9) << k;
+        }
         EXPECT_NEAR(db[bin], 84.3, 0.05);
         EXPECT_LT(db[bin + 2], 0.0);
 

@@ -59,3 +59,20 @@ TEST(MidiEventList, EmptyOrDetachedListsApplyNothing) {
     EXPECT_EQ(list.Apply(0x7FFFFFFFu, *notes), 0u);
     EXPECT_EQ(list.Apply(0xFFFFFFFFu, *notes), 1u);
 }
+
+// The engine takes its pending input at the start of a frame and applies the file's events later in
+// it; the player bar may open the next file, reset the notes and play in between.
+TEST(MidiEventList, ResetAskedBeforePlayNeverClearsTheFirstEvents) {
+    auto notes = std::make_unique<CMidiNoteState>();
+    notes->ProcessMidiMessage(0x00643090); // still sounding from the previous file
+    notes->ApplyPendingInput();            // the frame has begun
+    const std::vector<MidiEvent> file = {NoteOn(0, 60), {0, 0, 0x00000AB0u, 0}};
+    CMidiEventList list;
+    list.Attach(file.data(), file.size());
+    notes->Reset();
+    EXPECT_EQ(list.Apply(10, *notes), 2u);
+    notes->ApplyPendingInput(); // the next frame
+    EXPECT_EQ(notes->GetLevel(0, 48), 0.0f);
+    EXPECT_EQ(notes->GetLevel(0, 60), 100.0f);
+    EXPECT_EQ(notes->GetPan(0), -63.0f);
+}

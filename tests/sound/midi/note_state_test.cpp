@@ -43,6 +43,27 @@ TEST_F(NoteState, NoteFallsAlongItsDecayCurveAndStaysSilent) {
     EXPECT_FLOAT_EQ(notes->GetLevel(0, 60), 50.0f);
 }
 
+// Rounding must neither keep a note sounding past its last step nor leave it below 0, where it would
+// never be decayed again.
+TEST_F(NoteState, EveryVelocityEndsExactlyAtTheLastStepOfItsDecay) {
+    for (float rate : {60.0f, 75.0f, 144.0f}) {
+        notes->SetDecayTime(rate, 1.0f);
+        for (int velocity = 1; velocity <= 127; ++velocity) {
+            notes->SetNote(0, 60, float(velocity));
+            float last = float(velocity);
+            for (int step = 1; step <= int(rate); ++step) {
+                notes->Decay(0, 60);
+                const float level = notes->GetLevel(0, 60);
+                ASSERT_GE(level, 0.0f) << rate << " fps, velocity " << velocity << ", step " << step;
+                ASSERT_LE(level, last) << rate << " fps, velocity " << velocity << ", step " << step;
+                last = level;
+            }
+            notes->Decay(0, 60); // the step where f = D
+            ASSERT_EQ(notes->GetLevel(0, 60), 0.0f) << rate << " fps, velocity " << velocity;
+        }
+    }
+}
+
 TEST_F(NoteState, WithoutADecayTimeANoteEndsAtOnce) {
     CMidiNoteState& fresh = *notes;
     fresh.SetDecayTime(0.0f, 0.0f);
