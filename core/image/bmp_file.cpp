@@ -56,7 +56,11 @@ std::vector<BYTE> BitmapToPackedDib(HBITMAP bitmap, DWORD compression) {
             imageSize = imageSize * 3 / 2;
     }
     const std::size_t rowsOffset = dib.size();
-    dib.resize(rowsOffset + static_cast<std::size_t>(imageSize));
+    // A fresh vector rather than resize: g++ 12 at -O3 takes the fill behind resize for an
+    // unbounded one and stops the release build.
+    std::vector<BYTE> whole(rowsOffset + static_cast<std::size_t>(imageSize));
+    std::memcpy(whole.data(), dib.data(), rowsOffset);
+    dib.swap(whole);
     info = reinterpret_cast<BITMAPINFO*>(dib.data());
     if (!GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(bm.bmHeight), dib.data() + rowsOffset, info,
                    DIB_RGB_COLORS))

@@ -4,6 +4,8 @@
 #include "platform/base/text_codec.h"
 #include "platform/gdi/text_chars.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char kEllipsis[] = "...";
@@ -37,6 +39,17 @@ int CharWidth(YImage* dc, std::string_view c) {
     return size.cx;
 }
 
+// The widths of a text's characters, each measured alone. A CP949 character taken out of its text
+// can look like valid UTF-8 (the two bytes of many Hangul syllables do), so it is measured in the
+// encoding of the whole text.
+std::vector<std::pair<std::string_view, int>> CharWidths(YImage* dc, std::string_view text) {
+    const bool utf8 = plat::IsValidUtf8(text);
+    std::vector<std::pair<std::string_view, int>> out;
+    for (std::string_view c : plat::SplitTextCharacters(text))
+        out.emplace_back(c, CharWidth(dc, utf8 ? std::string(c) : plat::Cp949ToUtf8(c)));
+    return out;
+}
+
 // Stored texts come in CP949; cutting works on the UTF-8 form so that a shortened text can't
 // change how the layer reads its bytes.
 std::string AsUtf8(std::string_view text) {
@@ -54,8 +67,8 @@ bool TextExceedsWidth(YImage* dc, std::string_view text, RECT rect) {
         return false;
     const int limit = rect.right - rect.left;
     int sum = 0;
-    for (std::string_view c : plat::SplitTextCharacters(text)) {
-        sum += CharWidth(dc, c);
+    for (const auto& [c, width] : CharWidths(dc, text)) {
+        sum += width;
         if (sum > limit)
             return true;
     }
@@ -68,8 +81,8 @@ std::string FitTextWithEllipsis(YImage* dc, std::string_view text, RECT rect) {
         return out;
     const int allowance = rect.right - rect.left - CharWidth(dc, kEllipsis);
     int sum = 0;
-    for (std::string_view c : plat::SplitTextCharacters(text)) {
-        sum += CharWidth(dc, c);
+    for (const auto& [c, width] : CharWidths(dc, text)) {
+        sum += width;
         if (sum > allowance)
             break;
         out.append(c);

@@ -19,7 +19,7 @@ int nThread::Create() {
         return 0;
     }
     threadId_ = static_cast<std::uint32_t>(thread_->Id());
-    plat::DebugOut("this = %p, Thread Created, Handle = %p, Id = %u, nThread\n", static_cast<void*>(this),
+    plat::DebugOut("this = %p, Thread Created, Handle = %p, Id = %x, nThread\n", static_cast<void*>(this),
                    static_cast<void*>(thread_.get()), threadId_);
     return 1;
 }
@@ -29,7 +29,7 @@ void nThread::Destroy() {
         return;
     stopEvent_->Set();
     thread_->Join();
-    plat::DebugOut("this = %p, Thread Destory, Handle = %p, Id = %u, nThread\n", static_cast<void*>(this),
+    plat::DebugOut("this = %p, Thread Destory, Handle = %p, Id = %x, nThread\n", static_cast<void*>(this),
                    static_cast<void*>(thread_.get()), threadId_);
     thread_.reset();
     stopEvent_.reset();

@@ -69,6 +69,31 @@ TEST_F(EnumerationTest, SkippedAdapterKeepsTheDeviceOnItsOwnAdapter) {
     EXPECT_EQ(device.caps.AdapterOrdinal, 1u);
 }
 
+TEST_F(EnumerationTest, RefusedDesktopFormatKeepsTheModesButIsNeverSelected) {
+    // The first display runs its desktop in a format no device accepts; its 32-bit modes still work.
+    plat::d3d::SimulatedDisplay refused;
+    refused.desktop = {1024, 768, 60, D3DFMT_R5G6B5};
+    refused.modes = {Mode(640, 480), Mode(1024, 768)};
+    plat::d3d::SimulatedDisplay normal;
+    normal.desktop = Mode(800, 600);
+    normal.modes = {Mode(640, 480), Mode(800, 600)};
+    plat::d3d::SimulateDisplays({refused, normal});
+    YDXEnumeration table;
+    ASSERT_EQ(table.Enumerate(1), 1);
+    ASSERT_EQ(table.GetAdapterCount(), 2u);
+    const YDXDeviceInfo& kept = table.GetAdapter(0)->devices[0];
+    EXPECT_EQ(kept.modeCount, 2u);
+    EXPECT_EQ(kept.usable, 0);
+    EXPECT_EQ(kept.windowedCapable, 0);
+    EXPECT_EQ(table.GetAdapterIndex(), 1u);
+    EXPECT_EQ(table.SelectDevice(0, 0), 0);
+    EXPECT_EQ(table.GetAdapterIndex(), 1u);
+
+    plat::d3d::SimulateDisplays({refused});
+    EXPECT_EQ(table.Enumerate(1), 0);
+    EXPECT_EQ(table.GetAdapterCount(), 1u);
+}
+
 TEST_F(EnumerationTest, SelectionChecksItsArguments) {
     ASSERT_EQ(AdapterTable.Enumerate(1), 1);
     EXPECT_EQ(AdapterTable.SelectDevice(1, 0), 0);

@@ -155,6 +155,19 @@ TEST_F(FittedText, KoreanTextIsCutBetweenCharacters) {
     const std::string cut = FitTextWithEllipsis(&image, cp949, half);
     EXPECT_EQ(plat::Cp949ToUtf8(cut).find('?'), std::string::npos) << "a character was split";
     EXPECT_LT(cut.size(), cp949.size());
+
+    // Syllables whose two CP949 bytes alone read as UTF-8 are still measured as themselves.
+    const std::string mixed = "\xec\x9e\xac\xec\xb9\x98\xec\xb9\x98\xec\xb2\x9c\xed\x98\xb8"; // 재치치천호
+    const std::string mixed949 = plat::Utf8ToCp949(mixed);
+    SIZE mixedSize{};
+    GetTextExtentPoint32(image.m_hDC, mixed.c_str(), -1, &mixedSize);
+    for (int width = 0; width <= mixedSize.cx + 1; ++width) {
+        const RECT r{0, 0, width, 20};
+        ASSERT_EQ(TextExceedsWidth(&image, mixed949, r), TextExceedsWidth(&image, mixed, r)) << width;
+        ASSERT_EQ(plat::Cp949ToUtf8(FitTextWithEllipsis(&image, mixed949, r)),
+                  FitTextWithEllipsis(&image, mixed, r))
+            << width;
+    }
     image.SelectObject(old);
     DeleteObject(font);
 }

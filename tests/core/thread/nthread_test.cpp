@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/thread/nthread.h"
 #include "core/thread/timer.h"
+#include "platform/base/debug.h"
 
 namespace {
 
@@ -73,6 +76,34 @@ TEST(NThread, DestroyWithoutThreadDoesNothing) {
     r.Destroy();
     r.SetPriority(-1);
     EXPECT_TRUE(r.Log().empty());
+}
+
+// The trace lines carry whole 64-bit addresses; an object that never ran writes none.
+TEST(NThread, TraceLinesNameTheObjectByItsFullAddress) {
+    setenv("KALEVO_DEBUG", "1", 1);
+    if (!plat::DebugOutputEnabled())
+        GTEST_SKIP() << "debug output was already settled off in this process";
+    Recorder idle(1);
+    testing::internal::CaptureStderr();
+    idle.Destroy();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    Recorder r(1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(r.Create(), 1);
+    ASSERT_TRUE(r.ended.Wait(10000));
+    r.Destroy();
+    const std::string out = testing::internal::GetCapturedStderr();
+    for (const char* what : {"Created", "Destory"}) {
+        char prefix[64];
+        std::snprintf(prefix, sizeof prefix, "this = %p, Thread %s, Handle = 0x", static_cast<void*>(&r),
+                      what);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ", Id = %x, nThread\n", r.ThreadId());
+        const auto at = out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_NE(out.find(suffix, at), std::string::npos) << out;
+    }
 }
 
 TEST(Timer, StartsNearZeroAndNeverDecreases) {
