@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/base/temp_file.h"
 
 namespace {
 
@@ -73,24 +73,10 @@ int YImage::SaveBmp(const std::string& path) const {
     if (file.empty() || path.empty())
         return 0;
     // A failed write must not leave a cut file (or none) where the old one was.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    plat::TempFile temp(path);
+    if (!temp.File() || std::fwrite(file.data(), 1, file.size(), temp.File()) != file.size())
         return 0;
-    ::fchmod(fd, 0644); // as an ordinary new file, not the private mode of a temporary one
-    std::size_t written = 0;
-    while (written < file.size()) {
-        const ssize_t n = ::write(fd, file.data() + written, file.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == file.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return 0;
-    }
-    return 1;
+    return temp.Commit() ? 1 : 0;
 }
 
 std::unique_ptr<ImageBytes> YImage::ToBmpMemory() const {

@@ -1,7 +1,7 @@
 #include "core/infi/infi_writer.h"
 
 #include "core/infi/infi_archive.h"
-#include "core/infi/temp_file.h"
+#include "platform/base/temp_file.h"
 
 #include <cstring>
 #include <string>
@@ -118,7 +118,7 @@ int CInFiWriter::Write(const char* path) {
         offset += record->size;
     }
 
-    infi::TempFile temp(path);
+    plat::TempFile temp(path);
     std::FILE* out = temp.File();
     if (!out || std::fwrite(header, 1, sizeof header, out) != sizeof header ||
         std::fwrite(directory.data(), 1, directory.size(), out) != directory.size())

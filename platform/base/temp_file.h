@@ -1,13 +1,13 @@
 // A file written beside its target and renamed over it only on Commit, so that a failed write never
-// leaves a half-written target behind; without Commit the temporary file is removed.
+// leaves a half-written target behind (or none where the old one was); without Commit the temporary
+// file is removed. The new file gets ordinary permissions (0666 less the umask).
 #pragma once
 
-#include "core/infi/infi_format.h"
-
 #include <cstdio>
+#include <memory>
 #include <string>
 
-namespace infi {
+namespace plat {
 
 class TempFile {
 public:
@@ -22,9 +22,12 @@ public:
     bool Commit();
 
 private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
     std::string target_;
     std::string path_;
-    FileHandle file_;
+    std::unique_ptr<std::FILE, Closer> file_;
 };
 
-} // namespace infi
+} // namespace plat

@@ -1,4 +1,4 @@
-#include "core/infi/temp_file.h"
+#include "platform/base/temp_file.h"
 
 #include "platform/base/paths.h"
 
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace infi {
+namespace plat {
 
 namespace {
 std::atomic<unsigned> tempCounter{0};
@@ -41,10 +41,10 @@ bool TempFile::Commit() {
         return false;
     bool written = std::fflush(file_.get()) == 0 && fsync(fileno(file_.get())) == 0;
     written = std::fclose(file_.release()) == 0 && written;
-    if (!written || !plat::ReplaceFile(path_, target_))
+    if (!written || !ReplaceFile(path_, target_))
         return false;
     path_.clear();
     return true;
 }
 
-} // namespace infi
+} // namespace plat
