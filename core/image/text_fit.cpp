@@ -39,14 +39,16 @@ int CharWidth(YImage* dc, std::string_view c) {
     return size.cx;
 }
 
+using Widths = std::vector<std::pair<std::string_view, int>>;
+
 // The widths of a text's characters, each measured alone. A CP949 character taken out of its text
 // can look like valid UTF-8 (the two bytes of many Hangul syllables do), so it is measured in the
 // encoding of the whole text.
-std::vector<std::pair<std::string_view, int>> CharWidths(YImage* dc, std::string_view text) {
+Widths CharWidths(YImage* dc, std::string_view text) {
     const bool utf8 = plat::IsValidUtf8(text);
-    std::vector<std::pair<std::string_view, int>> out;
+    Widths out;
     for (std::string_view c : plat::SplitTextCharacters(text))
-        out.emplace_back(c, CharWidth(dc, utf8 ? std::string(c) : plat::Cp949ToUtf8(c)));
+        out.emplace_back(c, utf8 ? CharWidth(dc, c) : CharWidth(dc, plat::Cp949ToUtf8(c)));
     return out;
 }
 
@@ -60,14 +62,10 @@ bool Usable(const YImage* dc) {
     return dc && dc->HasPicture();
 }
 
-} // namespace
-
-bool TextExceedsWidth(YImage* dc, std::string_view text, RECT rect) {
-    if (!Usable(dc))
-        return false;
+bool Exceeds(const Widths& widths, const RECT& rect) {
     const int limit = rect.right - rect.left;
     int sum = 0;
-    for (const auto& [c, width] : CharWidths(dc, text)) {
+    for (const auto& [c, width] : widths) {
         sum += width;
         if (sum > limit)
             return true;
@@ -75,13 +73,11 @@ bool TextExceedsWidth(YImage* dc, std::string_view text, RECT rect) {
     return false;
 }
 
-std::string FitTextWithEllipsis(YImage* dc, std::string_view text, RECT rect) {
+std::string Fit(YImage* dc, const Widths& widths, const RECT& rect) {
     std::string out;
-    if (!Usable(dc))
-        return out;
     const int allowance = rect.right - rect.left - CharWidth(dc, kEllipsis);
     int sum = 0;
-    for (const auto& [c, width] : CharWidths(dc, text)) {
+    for (const auto& [c, width] : widths) {
         sum += width;
         if (sum > allowance)
             break;
@@ -93,14 +89,26 @@ std::string FitTextWithEllipsis(YImage* dc, std::string_view text, RECT rect) {
     return out;
 }
 
+} // namespace
+
+bool TextExceedsWidth(YImage* dc, std::string_view text, RECT rect) {
+    return Usable(dc) && Exceeds(CharWidths(dc, text), rect);
+}
+
+std::string FitTextWithEllipsis(YImage* dc, std::string_view text, RECT rect) {
+    return Usable(dc) ? Fit(dc, CharWidths(dc, text), rect) : std::string();
+}
+
 bool DrawTextFitted(YImage* dc, std::string_view text, RECT rect, UINT format, const std::string& faceName,
                     int weight, int height) {
     if (!Usable(dc))
         return false;
     FittedFont font(dc, rect, faceName, weight, height);
     std::string shown = AsUtf8(text);
-    if (TextExceedsWidth(dc, shown, rect))
-        shown = FitTextWithEllipsis(dc, shown, rect);
+    // Measured once: the same widths decide whether and where to cut.
+    const Widths widths = CharWidths(dc, shown);
+    if (Exceeds(widths, rect))
+        shown = Fit(dc, widths, rect);
     dc->DrawText(shown.data(), static_cast<int>(shown.size()), &rect, format);
     return true;
 }

@@ -18,17 +18,7 @@ bool SupportedFormat(const BITMAPINFOHEADER& h) {
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
         h.biHeight == static_cast<LONG>(0x80000000u) || h.biCompression != BI_RGB)
         return false;
-    switch (h.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
+    return SupportedBitCount(h.biBitCount);
 }
 
 std::size_t Stride(int width, int bitCount) {

@@ -38,16 +38,8 @@ struct SourceRows {
     const Bitmap& Get(const std::shared_ptr<Bitmap>& dest) {
         if (bitmap != dest)
             return *bitmap;
-        if (!copy) {
-            copy = std::make_shared<Bitmap>();
-            copy->width = bitmap->width;
-            copy->height = bitmap->height;
-            copy->bitCount = bitmap->bitCount;
-            copy->topDown = bitmap->topDown;
-            copy->stride = bitmap->stride;
-            copy->bits = bitmap->bits;
-            copy->colours = bitmap->colours;
-        }
+        if (!copy)
+            copy = std::make_shared<Bitmap>(*bitmap);
         return *copy;
     }
 };
@@ -63,10 +55,11 @@ bool SameFormat(const Bitmap& a, const Bitmap& b) {
 
 void CopyPiece(Bitmap& dest, const Bitmap& src, const RECT& piece, int offsetX, int offsetY, DWORD rop) {
     const int width = piece.right - piece.left;
+    const bool byteCopy = rop == SRCCOPY && SameFormat(dest, src);
     for (int y = piece.top; y < piece.bottom; ++y) {
         BYTE* d = dest.Row(y);
         const BYTE* s = src.Row(y + offsetY);
-        if (rop == SRCCOPY && SameFormat(dest, src)) {
+        if (byteCopy) {
             const int bytes = dest.bitCount / 8;
             std::memmove(d + piece.left * bytes, s + (piece.left + offsetX) * bytes,
                          static_cast<std::size_t>(width) * bytes);
@@ -192,6 +185,13 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     const int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
     dc->ForEachClip(RECT{dl, dt, dl + width, dt + height}, [&](const RECT& piece) {
         const Bitmap& sb = rows.Get(dc->state.bitmap);
+        // The source column of each destination column is the same on every row.
+        std::vector<int> srcColumns(static_cast<std::size_t>(piece.right - piece.left));
+        for (int px = piece.left; px < piece.right; ++px) {
+            long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
+            srcColumns[static_cast<std::size_t>(px - piece.left)] =
+                sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
+        }
         for (int py = piece.top; py < piece.bottom; ++py) {
             long long i = (2LL * (py - dt) + 1) * sh / (2LL * height);
             const int srcY = st + static_cast<int>(mirrorY ? sh - 1 - i : i);
@@ -200,8 +200,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
             BYTE* d = db.Row(py);
             const BYTE* s = sb.Row(srcY);
             for (int px = piece.left; px < piece.right; ++px) {
-                long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
-                const int srcX = sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
+                const int srcX = srcColumns[static_cast<std::size_t>(px - piece.left)];
                 if (srcX < 0 || srcX >= sb.width)
                     continue;
                 const std::uint32_t sp = ReadPixel(sb, s, srcX);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gdi/rect.h"
 #include "platform/gdi/surface.h"
 #include "platform/win/cursor.h"
 #include "platform/win/focus.h"
@@ -330,7 +331,7 @@ void CopyToDisplay(const WindowPtr& top) {
     r.top = std::max<LONG>(r.top, 0);
     r.right = std::min<LONG>({r.right, px.width, screen->w});
     r.bottom = std::min<LONG>({r.bottom, px.height, screen->h});
-    if (r.right <= r.left || r.bottom <= r.top)
+    if (IsRectEmpty(&r))
         return;
     const unsigned char* src = px.row0 + r.top * px.stride + r.left * 4;
     auto* dst = static_cast<unsigned char*>(screen->pixels) + r.top * screen->pitch +
@@ -486,7 +487,7 @@ void PresentDirty() {
         }
         std::lock_guard lock(TreeMutex());
         WindowVisual& v = *top->visual;
-        if (v.dirty.right <= v.dirty.left || v.dirty.bottom <= v.dirty.top || !(top->style & WS_VISIBLE))
+        if (IsRectEmpty(&v.dirty) || !(top->style & WS_VISIBLE))
             continue;
         std::lock_guard surfaceLock(v.surfaceMutex);
         CopyToDisplay(top);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/gdi/rect.h"
 #include "platform/gdi/surface.h"
 #include "platform/win/internal/queue.h"
 #include "platform/win/internal/visual.h"
@@ -19,15 +20,6 @@ HRGN ClientRgn(const Window& w) {
 bool RegionEmpty(HRGN r) {
     RECT box;
     return !r || GetRgnBox(r, &box) == NULLREGION;
-}
-
-RECT Union(RECT a, RECT b) {
-    if (a.right <= a.left || a.bottom <= a.top)
-        return b;
-    if (b.right <= b.left || b.bottom <= b.top)
-        return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
 }
 
 // Contexts handed out by GetDC/BeginPaint, with the window they draw into.
@@ -172,7 +164,8 @@ void MarkDirty(const WindowPtr& top, RECT surfaceRect) {
     std::lock_guard lock(TreeMutex());
     if (!top->visual)
         return;
-    top->visual->dirty = Union(top->visual->dirty, surfaceRect);
+    RECT& dirty = top->visual->dirty;
+    UnionRect(&dirty, &dirty, &surfaceRect);
 }
 
 HDC MakeWindowDC(const WindowPtr& w, HRGN clientClip) {

@@ -73,19 +73,8 @@ std::size_t LiveCount() {
 
 std::shared_ptr<Bitmap> NewBitmap(int width, int height, int bitCount, bool topDown) {
     constexpr long long kMaxBytes = 1LL << 30;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !SupportedBitCount(bitCount))
         return nullptr;
-    switch (bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
-        return nullptr;
-    }
     const long long stride = ((static_cast<long long>(width) * bitCount + 31) / 32) * 4;
     // Divided, not multiplied: a header can ask for a stride and a height whose product passes 64 bits.
     if (stride > kMaxBytes / height)

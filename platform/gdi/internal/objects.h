@@ -115,7 +115,13 @@ std::shared_ptr<Brush> StockBrush(int which);
 std::shared_ptr<Pen> StockPen(int which);
 std::shared_ptr<Font> StockFont();
 
-// Allocates a bitmap's rows; null when the size is out of range.
+// Pixel sizes a bitmap can have.
+inline bool SupportedBitCount(int bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
+}
+
+// Allocates a bitmap's rows; null when the size is out of range or the pixel size unsupported.
 std::shared_ptr<Bitmap> NewBitmap(int width, int height, int bitCount, bool topDown);
 
 template <class F>
