@@ -366,7 +366,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     CriticalSectionLock lock(Lock());
-    return Draw(type, primitiveCount, startVertex, 0, nullptr, 0);
+    return Draw(type, primitiveCount, startVertex, 0, nullptr);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT /*minIndex*/,
@@ -407,11 +407,11 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     for (UINT i = 0; i < count; ++i) {
         indices[i] = static_cast<std::uint16_t>(wide[i] - lo);
     }
-    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indices, 0);
+    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indices);
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                     const std::vector<std::uint16_t>* indices, int /*baseIndexShift*/) {
+                     const std::vector<std::uint16_t>* indices) {
     GLenum mode;
     UINT count;
     VertexLayout layout;
