@@ -384,7 +384,6 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     }
     // The range actually referenced decides what is copied: the hints may be wrong, and indices
     // outside the buffer are refused rather than read.
-    std::vector<std::uint16_t> indices(count);
     std::vector<std::uint32_t> wide(count);
     std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
     for (UINT i = 0; i < count; ++i) {
@@ -404,6 +403,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     if (first < 0 || hi - lo > 0xFFFF) {
         return D3DERR_INVALIDCALL;
     }
+    std::vector<std::uint16_t> indices(count);
     for (UINT i = 0; i < count; ++i) {
         indices[i] = static_cast<std::uint16_t>(wide[i] - lo);
     }
