@@ -4,6 +4,7 @@
 #include "platform/gdi/image_decode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -58,11 +59,7 @@ void FillInfo(const plat::ImageInfo& info, D3DXIMAGE_INFO* out) {
 }
 
 UINT PowerOfTwoAtLeast(UINT n) {
-    UINT p = 1;
-    while (p < n && p < 0x80000000u) {
-        p <<= 1;
-    }
-    return p;
+    return std::bit_ceil(std::min(n, 0x80000000u));
 }
 
 Pixels Nearest(const Pixels& src, UINT width, UINT height) {
