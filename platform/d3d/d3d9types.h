@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/win/handles.h"
 
 using HRESULT = std::int32_t;
 using D3DCOLOR = DWORD; // 0xAARRGGBB
@@ -455,9 +456,6 @@ struct D3DRECT {
 struct D3DMATRIX {
     float m[4][4] = {};
 };
-
-struct HWND__;
-using HWND = HWND__*;
 
 struct D3DPRESENT_PARAMETERS {
     UINT BackBufferWidth = 0;

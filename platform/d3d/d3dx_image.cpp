@@ -4,6 +4,7 @@
 #include "platform/gdi/image_decode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -57,12 +58,13 @@ void FillInfo(const plat::ImageInfo& info, D3DXIMAGE_INFO* out) {
                                                                     : D3DXIFF_BMP;
 }
 
-UINT PowerOfTwoAtLeast(UINT n) {
-    UINT p = 1;
-    while (p < n && p < 0x80000000u) {
-        p <<= 1;
+// One side of a texture made from an image: the size asked for, or one of the defaults that
+// follow the image.
+UINT TextureSide(UINT asked, UINT image) {
+    if (asked == 0 || asked == D3DX_DEFAULT) {
+        return std::bit_ceil(std::min(image, 0x80000000u));
     }
-    return p;
+    return asked == D3DX_DEFAULT_NONPOW2 ? image : asked;
 }
 
 Pixels Nearest(const Pixels& src, UINT width, UINT height) {
@@ -215,16 +217,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (FAILED(hr)) {
         return hr;
     }
-    if (width == 0 || width == D3DX_DEFAULT) {
-        width = PowerOfTwoAtLeast(image.width);
-    } else if (width == D3DX_DEFAULT_NONPOW2) {
-        width = image.width;
-    }
-    if (height == 0 || height == D3DX_DEFAULT) {
-        height = PowerOfTwoAtLeast(image.height);
-    } else if (height == D3DX_DEFAULT_NONPOW2) {
-        height = image.height;
-    }
+    width = TextureSide(width, image.width);
+    height = TextureSide(height, image.height);
     if (format == D3DFMT_UNKNOWN) {
         format = info.Format;
     }

@@ -134,7 +134,7 @@ private:
     void ResetViewportToTarget();
     // Draw helpers (device_draw.cpp), under the context.
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                 const std::vector<std::uint16_t>* indices, int baseIndexShift);
+                 const std::vector<std::uint16_t>* indices);
     bool BindFramebuffer();
     void ApplyRaster();
     void BindStageTextures(gl::PipelineSetup* setup);

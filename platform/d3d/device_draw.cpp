@@ -366,7 +366,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     CriticalSectionLock lock(Lock());
-    return Draw(type, primitiveCount, startVertex, 0, nullptr, 0);
+    return Draw(type, primitiveCount, startVertex, 0, nullptr);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT /*minIndex*/,
@@ -384,19 +384,20 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     }
     // The range actually referenced decides what is copied: the hints may be wrong, and indices
     // outside the buffer are refused rather than read.
-    std::vector<std::uint16_t> indices(count);
-    std::vector<std::uint32_t> wide(count);
+    auto indexAt = [&](UINT i) -> std::uint32_t {
+        const std::uint8_t* at = bytes.data() + (static_cast<size_t>(startIndex) + i) * size;
+        if (size == 4) {
+            std::uint32_t v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    };
     std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
     for (UINT i = 0; i < count; ++i) {
-        std::uint32_t v;
-        if (size == 4) {
-            std::memcpy(&v, bytes.data() + (startIndex + i) * 4, 4);
-        } else {
-            std::uint16_t s;
-            std::memcpy(&s, bytes.data() + (startIndex + i) * 2, 2);
-            v = s;
-        }
-        wide[i] = v;
+        std::uint32_t v = indexAt(i);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
@@ -404,14 +405,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     if (first < 0 || hi - lo > 0xFFFF) {
         return D3DERR_INVALIDCALL;
     }
+    std::vector<std::uint16_t> indices(count);
     for (UINT i = 0; i < count; ++i) {
-        indices[i] = static_cast<std::uint16_t>(wide[i] - lo);
+        indices[i] = static_cast<std::uint16_t>(indexAt(i) - lo);
     }
-    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indices, 0);
+    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indices);
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                     const std::vector<std::uint16_t>* indices, int /*baseIndexShift*/) {
+                     const std::vector<std::uint16_t>* indices) {
     GLenum mode;
     UINT count;
     VertexLayout layout;

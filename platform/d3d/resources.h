@@ -154,12 +154,18 @@ private:
 // locking and refilling the buffer afterwards cannot change what was drawn.
 class Buffer {
 public:
-    Buffer(UINT length, DWORD usage, D3DPOOL pool) : memory_(length), usage_(usage), pool_(pool) {}
+    Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool);
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    // Both take the device's lock.
     HRESULT LockBytes(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT UnlockBytes();
     const std::vector<std::uint8_t>& Bytes() const { return memory_; }
+    Device* Owner() const { return device_; }
 
 protected:
+    ~Buffer();
+    Device* device_;
     std::vector<std::uint8_t> memory_;
     DWORD usage_;
     D3DPOOL pool_;
@@ -174,11 +180,9 @@ public:
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-    Device* Owner() const { return device_; }
 
 private:
-    ~VertexBuffer() override;
-    Device* device_;
+    ~VertexBuffer() override = default;
     DWORD fvf_;
 };
 
@@ -191,11 +195,9 @@ public:
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     D3DFORMAT Format() const { return format_; }
-    Device* Owner() const { return device_; }
 
 private:
-    ~IndexBuffer() override;
-    Device* device_;
+    ~IndexBuffer() override = default;
     D3DFORMAT format_;
 };
 

@@ -12,23 +12,24 @@ void StateMask::SetAll() {
     world = view = projection = viewport = fvf = stream = indices = true;
 }
 
-void CopyState(const StateMask& mask, const DeviceState& from, DeviceState* to) {
-    for (DWORD i = 0; i < D3DRS_COUNT; ++i) {
-        if (mask.renderStates[i]) {
-            to->renderStates[i] = from.renderStates[i];
+namespace {
+
+template <size_t N>
+void CopyMasked(const std::bitset<N>& mask, const DWORD (&from)[N], DWORD (&to)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        if (mask[i]) {
+            to[i] = from[i];
         }
     }
+}
+
+} // namespace
+
+void CopyState(const StateMask& mask, const DeviceState& from, DeviceState* to) {
+    CopyMasked(mask.renderStates, from.renderStates, to->renderStates);
     for (DWORD s = 0; s < kStages; ++s) {
-        for (DWORD i = 0; i < D3DTSS_COUNT; ++i) {
-            if (mask.stageStates[s][i]) {
-                to->stageStates[s][i] = from.stageStates[s][i];
-            }
-        }
-        for (DWORD i = 0; i < D3DSAMP_COUNT; ++i) {
-            if (mask.samplerStates[s][i]) {
-                to->samplerStates[s][i] = from.samplerStates[s][i];
-            }
-        }
+        CopyMasked(mask.stageStates[s], from.stageStates[s], to->stageStates[s]);
+        CopyMasked(mask.samplerStates[s], from.samplerStates[s], to->samplerStates[s]);
         if (mask.textures[s]) {
             Rebind(to->textures[s], from.textures[s]);
         }

@@ -125,7 +125,17 @@ unsigned DepthSurface::Renderbuffer() {
     return gl_;
 }
 
+Buffer::Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool)
+    : device_(device), memory_(length), usage_(usage), pool_(pool) {
+    device_->Hold();
+}
+
+Buffer::~Buffer() {
+    device_->Unhold();
+}
+
 HRESULT Buffer::LockBytes(UINT offset, UINT size, void** data, DWORD /*flags*/) {
+    CriticalSectionLock lock(device_->Lock());
     if (!data || offset > memory_.size()) {
         return D3DERR_INVALIDCALL;
     }
@@ -139,6 +149,7 @@ HRESULT Buffer::LockBytes(UINT offset, UINT size, void** data, DWORD /*flags*/) 
 }
 
 HRESULT Buffer::UnlockBytes() {
+    CriticalSectionLock lock(device_->Lock());
     if (locks_ == 0) {
         return D3DERR_INVALIDCALL;
     }
@@ -147,21 +158,13 @@ HRESULT Buffer::UnlockBytes() {
 }
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : Buffer(length, usage, pool), device_(device), fvf_(fvf) {
-    device_->Hold();
-}
-
-VertexBuffer::~VertexBuffer() {
-    device_->Unhold();
-}
+    : Buffer(device, length, usage, pool), fvf_(fvf) {}
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-    CriticalSectionLock lock(device_->Lock());
     return LockBytes(offset, size, data, flags);
 }
 
 HRESULT VertexBuffer::Unlock() {
-    CriticalSectionLock lock(device_->Lock());
     return UnlockBytes();
 }
 
@@ -179,21 +182,13 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
 }
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Buffer(length, usage, pool), device_(device), format_(format) {
-    device_->Hold();
-}
-
-IndexBuffer::~IndexBuffer() {
-    device_->Unhold();
-}
+    : Buffer(device, length, usage, pool), format_(format) {}
 
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-    CriticalSectionLock lock(device_->Lock());
     return LockBytes(offset, size, data, flags);
 }
 
 HRESULT IndexBuffer::Unlock() {
-    CriticalSectionLock lock(device_->Lock());
     return UnlockBytes();
 }
 

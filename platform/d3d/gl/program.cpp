@@ -123,15 +123,6 @@ void main() {
 }
 )";
 
-std::vector<int> KeyOf(const PipelineSetup& s) {
-    std::vector<int> key = {s.pretransformed, s.hasDiffuse, s.hasTexCoord, s.alphaFunc};
-    for (const StageSetup& stage : s.stages) {
-        key.insert(key.end(), {stage.colourOp, stage.colourArg1, stage.colourArg2, stage.alphaOp,
-                               stage.alphaArg1, stage.alphaArg2, stage.textureBound});
-    }
-    return key;
-}
-
 std::string Defines(const PipelineSetup& s) {
     std::string d = "#version 330 core\n";
     auto define = [&](const char* name, int value) {
@@ -177,6 +168,18 @@ unsigned Compile(GLenum type, const std::string& header, const char* body) {
 
 Programs::~Programs() = default;
 
+Programs::Key Programs::KeyOf(const PipelineSetup& s) {
+    Key key{s.pretransformed, s.hasDiffuse, s.hasTexCoord, s.alphaFunc};
+    size_t n = 4;
+    for (const StageSetup& stage : s.stages) {
+        for (int v : {stage.colourOp, stage.colourArg1, stage.colourArg2, stage.alphaOp, stage.alphaArg1,
+                      stage.alphaArg2, int(stage.textureBound)}) {
+            key[n++] = v;
+        }
+    }
+    return key;
+}
+
 void Programs::Release() {
     for (auto& [key, built] : built_) {
         glDeleteProgram(built.program);
@@ -185,7 +188,7 @@ void Programs::Release() {
 }
 
 bool Programs::Use(const PipelineSetup& s) {
-    std::vector<int> key = KeyOf(s);
+    Key key = KeyOf(s);
     auto it = built_.find(key);
     if (it == built_.end()) {
         std::string header = Defines(s);
@@ -216,7 +219,7 @@ bool Programs::Use(const PipelineSetup& s) {
         glUseProgram(b.program);
         glUniform1i(glGetUniformLocation(b.program, "uTex0"), 0);
         glUniform1i(glGetUniformLocation(b.program, "uTex1"), 1);
-        it = built_.emplace(std::move(key), b).first;
+        it = built_.emplace(key, b).first;
     }
     const Built& b = it->second;
     glUseProgram(b.program);

@@ -2,9 +2,9 @@
 // Direct3D's conventions, two texture stages and the alpha test. Its inputs are plain values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
-#include <vector>
 
 namespace plat::d3d::gl {
 
@@ -43,7 +43,11 @@ private:
         unsigned program = 0;
         int uMatrix = -1, uViewport = -1, uFactor = -1, uAlphaRef = -1;
     };
-    std::map<std::vector<int>, Built> built_;
+    // The shaping values of PipelineSetup: four flags and seven per stage. A fixed array keeps the
+    // lookup done at every draw free of allocation.
+    using Key = std::array<int, 4 + 2 * 7>;
+    static Key KeyOf(const PipelineSetup& setup);
+    std::map<Key, Built> built_;
 };
 
 } // namespace plat::d3d::gl
