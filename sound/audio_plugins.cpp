@@ -33,6 +33,10 @@ void SetAudioMidiSteps(AudioMidiSteps* steps) {
 
 int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
     ReleaseAudioPlugins();
+    // Enumerating below frees the wrappers these point at, and a failed start-up must not leave them
+    // dangling for the next release.
+    CurrentAudioIn = nullptr;
+    CurrentAudioOut = nullptr;
 
     if (!AudioInPlugins.EnumeratePlugins() || !AudioInObjectPlugins.EnumeratePlugins() ||
         !AudioInSBufferPlugins.EnumeratePlugins())

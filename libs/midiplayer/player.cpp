@@ -297,8 +297,7 @@ void Player::Render(std::int16_t* out, int frames) {
         const double step = MsPerFrameLocked();
         const std::vector<MidiEvent>& events = song_->events;
         while (done < frames) {
-            while (cursor_ < events.size() && events[cursor_].timeMs <= posMs_)
-                DispatchLocked(events[cursor_++]);
+            DispatchDueLocked();
             if (cursor_ >= events.size() && posMs_ >= song_->lengthMs) {
                 state_ = State::Stopped;
                 posMs_ = song_->lengthMs;
@@ -313,8 +312,7 @@ void Player::Render(std::int16_t* out, int frames) {
             posMs_ += n * step;
         }
         // An event due at the block's end is taken now, so no caller sees the time past it undone.
-        while (cursor_ < events.size() && events[cursor_].timeMs <= posMs_)
-            DispatchLocked(events[cursor_++]);
+        DispatchDueLocked();
     }
     // Whatever is left of the block carries the release of the last notes.
     peak = std::max(peak, output_->Synthesise(out + 2 * done, frames - done));
@@ -334,13 +332,18 @@ void Player::CatchUpLocked() {
         return;
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - clockBase_).count();
     posMs_ = clockBaseMs_ + elapsed * speed_ / 100.0;
-    const std::vector<MidiEvent>& events = song_->events;
-    while (cursor_ < events.size() && events[cursor_].timeMs <= posMs_)
-        DispatchLocked(events[cursor_++]);
-    if (cursor_ >= events.size() && posMs_ >= song_->lengthMs) {
+    DispatchDueLocked();
+    if (cursor_ >= song_->events.size() && posMs_ >= song_->lengthMs) {
         state_ = State::Stopped;
         posMs_ = song_->lengthMs;
     }
+}
+
+// Sends every event due by the current position, in order.
+void Player::DispatchDueLocked() {
+    const std::vector<MidiEvent>& events = song_->events;
+    while (cursor_ < events.size() && events[cursor_].timeMs <= posMs_)
+        DispatchLocked(events[cursor_++]);
 }
 
 void Player::DispatchLocked(const MidiEvent& e) {

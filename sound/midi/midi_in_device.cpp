@@ -67,10 +67,9 @@ void CMidiInDevice::Close() {
 std::string CMidiInDevice::GetDeviceListText() const {
     std::string text;
     for (int i = 0; i < count_; ++i) {
-        char name[MAXPNAMELEN + 1] = {};
-        std::snprintf(name, sizeof name, "%.*s", MAXPNAMELEN, caps_[std::size_t(i)].szPname);
+        // The precision bounds a name that fills its field without a terminator.
         char line[64 + MAXPNAMELEN];
-        std::snprintf(line, sizeof line, "%d - %s\r\n", i, name);
+        std::snprintf(line, sizeof line, "%d - %.*s\r\n", i, MAXPNAMELEN, caps_[std::size_t(i)].szPname);
         text += line;
     }
     return text;

@@ -108,5 +108,8 @@ KALEVO_WRAPPER_CTOR(CAudioOutObjectPlugin, kAudioOutObject, kObjectExports)
 KALEVO_WRAPPER_CTOR(CAudioOutPBufferPlugin, kAudioOutPBuffer, kObjectExports)
 KALEVO_WRAPPER_CTOR(CAudioOutSBufferPlugin, kAudioOutSBuffer, kAudioOutSBufferExports)
 KALEVO_WRAPPER_CTOR(CAudioOut3DBufferPlugin, kAudioOut3DBuffer, kAudioOut3DBufferExports)
-KALEVO_WRAPPER_CTOR(CManageFilePlugin, kManageFile, kManageFileExports)
-KALEVO_WRAPPER_CTOR(CManageCDPlugin, kManageCD, kManageCDExports)
+
+CManageFilePlugin::CManageFilePlugin()
+    : CDataSourcePlugin(kManageFile, typeid(Interface), kManageFileExports, std::size(kManageFileExports)) {}
+CManageCDPlugin::CManageCDPlugin()
+    : CDataSourcePlugin(kManageCD, typeid(Interface), kManageCDExports, std::size(kManageCDExports)) {}

@@ -165,11 +165,12 @@ public:
 };
 
 // The decoder wrappers have a virtual destructor through IDataBuffer: deleting one through the
-// interface releases the plug-in's object and unloads the library.
-class CManageFilePlugin final : public quor::IManageFile, public IFilterString, public CPluginBinder {
+// interface releases the plug-in's object and unloads the library. Both decoder interfaces open with
+// the same data-source slots 0-9, forwarded here once.
+template <class I>
+class CDataSourcePlugin : public I, public IFilterString, public CPluginBinder {
 public:
-    using Interface = quor::IManageFile;
-    CManageFilePlugin();
+    using Interface = I;
     PluginWord close() override { return Call(0); }
     PluginWord reset() override { return Call(1); }
     PluginWord seek(PluginWord p) override { return Call(2, p); }
@@ -180,24 +181,21 @@ public:
     PluginWord isEof() override { return Call(7); }
     PluginWord isValid() override { return Call(8); }
     PluginWord openFile(const char* path) override { return Call(9, path); }
+
+protected:
+    using CPluginBinder::CPluginBinder;
+};
+
+class CManageFilePlugin final : public CDataSourcePlugin<quor::IManageFile> {
+public:
+    CManageFilePlugin();
     PluginWord openBuffer(const void* d, PluginWord n) override { return Call(10, d, n); }
     const char* getFilterString() override { return FromPluginWord<const char>(Call(11)); }
 };
 
-class CManageCDPlugin final : public quor::IManageCD, public IFilterString, public CPluginBinder {
+class CManageCDPlugin final : public CDataSourcePlugin<quor::IManageCD> {
 public:
-    using Interface = quor::IManageCD;
     CManageCDPlugin();
-    PluginWord close() override { return Call(0); }
-    PluginWord reset() override { return Call(1); }
-    PluginWord seek(PluginWord p) override { return Call(2, p); }
-    PluginWord getSeek(DWORD* p) override { return Call(3, p); }
-    PluginWord read(void* b, PluginWord n, DWORD* got) override { return Call(4, b, n, got); }
-    PluginWord getFormat(const WAVEFORMATEX** f) override { return Call(5, f); }
-    PluginWord getDataSize(DWORD* n) override { return Call(6, n); }
-    PluginWord isEof() override { return Call(7); }
-    PluginWord isValid() override { return Call(8); }
-    PluginWord openFile(const char* path) override { return Call(9, path); }
     PluginWord openTrack(PluginWord t) override { return Call(10, t); }
     PluginWord getTrackCount() override { return Call(11); }
     PluginWord getStartSector(PluginWord t) override { return Call(12, t); }
