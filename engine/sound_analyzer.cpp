@@ -146,8 +146,9 @@ int CSoundAnalyzer::Run() {
         SetEvent(FrameDoneEvent);
         return 1;
     }
-    ReadSpectrum(Pcm.data());
+    // One format query per frame serves the channel split and the effects alike.
     const SourceFormat format = StreamFormat();
+    ReadSpectrum(Pcm.data(), format.channels);
     SetEffectFormats(stereoFrame_ ? 2 : 1, format.rate);
     PickPeaks();
     return 1;
@@ -178,13 +179,13 @@ void CSoundAnalyzer::SetEffectFormats(std::uint16_t channels, std::uint32_t rate
     }
 }
 
-int CSoundAnalyzer::ReadSpectrum(const std::uint8_t* pcm) {
+int CSoundAnalyzer::ReadSpectrum(const std::uint8_t* pcm, std::uint16_t streamChannels) {
     const int state = PlayState.load(std::memory_order_relaxed);
     bool stereo = true;
     if (state == MicIn) {
         stereo = false;
     } else if (state == Playing) {
-        stereo = StreamFormat().channels == 2;
+        stereo = streamChannels == 2;
     }
     stereoFrame_ = stereo;
     FrameLevel = Analysis->LoadPcm(pcm, stereo);
@@ -255,8 +256,8 @@ int CSoundAnalyzer::BuildMidiInput() {
     return count;
 }
 
-void CSoundAnalyzer::RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& settings, int count) {
-    const bool midi = EngineHost().MidiSource();
+void CSoundAnalyzer::RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& settings, int count,
+                                 std::uint32_t rate, std::uint32_t points) {
     analyzer.Clear();
     analyzer.SetMixColorMode(settings.mixShape);
     analyzer.SetWaveMode(settings.waveMode);
@@ -265,11 +266,7 @@ void CSoundAnalyzer::RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& se
     analyzer.SetTotalShapeNumber(settings.totalShape);
     analyzer.SetAxisInternalNumber(static_cast<float>(settings.axisInternal));
     analyzer.SetVeltane(&ColorLib);
-    if (midi) {
-        analyzer.SetSampleFormat(44100, 44100);
-    } else {
-        analyzer.SetSampleFormat(StreamFormat().rate, static_cast<std::uint32_t>(FftPoints));
-    }
+    analyzer.SetSampleFormat(rate, points);
     analyzer.SetInput(Analysis->AnalyzerInput.data(), count);
     analyzer.Analyze();
 }
@@ -300,10 +297,14 @@ void CSoundAnalyzer::AnalyzeAndDispatch() {
     }
     Analysis->InputCount = count;
 
-    RunAnalyzer(CurrentAnalyzer, host.CurrentNoteSettings(), count);
+    // Both analysers of a cross-fade read the one format of this frame.
+    const bool midi = host.MidiSource();
+    const std::uint32_t rate = midi ? 44100 : StreamFormat().rate;
+    const std::uint32_t points = midi ? 44100 : static_cast<std::uint32_t>(FftPoints);
+    RunAnalyzer(CurrentAnalyzer, host.CurrentNoteSettings(), count, rate, points);
     BuildShapes(CurrentEffect, CurrentAnalyzer);
     if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
-        RunAnalyzer(OutgoingAnalyzer, host.PreviousNoteSettings(), count);
+        RunAnalyzer(OutgoingAnalyzer, host.PreviousNoteSettings(), count, rate, points);
         BuildShapes(PreviousEffect, OutgoingAnalyzer);
     }
     if (Compositor) {

@@ -31,8 +31,9 @@ public:
     void Exit();
 
     int SetupBuffers();
-    // Splits and transforms one frame of PCM; always 1.
-    int ReadSpectrum(const std::uint8_t* pcm);
+    // Splits and transforms one frame of PCM; a playing stream is stereo when streamChannels is 2.
+    // Always 1.
+    int ReadSpectrum(const std::uint8_t* pcm, std::uint16_t streamChannels);
     // Peaks, pacing, note analysis and drawing of an analysed (or MIDI) frame.
     void PickPeaks();
     void AnalyzeAndDispatch();
@@ -63,7 +64,8 @@ private:
     void SetEffectFormats(std::uint16_t channels, std::uint32_t rate);
     int BuildMidiInput();
     void AddMidiRecord(const AnalyzerInputRecord& record, int& count);
-    void RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& settings, int count);
+    void RunAnalyzer(CNoteAnalyzer& analyzer, const NoteSettings& settings, int count, std::uint32_t rate,
+                     std::uint32_t points);
     void IdleFrame(bool redraw);
     // Hands the frame to each screen's effect of one preset and lets it build its shapes.
     void BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyzer& notes);

@@ -70,14 +70,7 @@ bool CShortString::AppendChar(char c) {
 }
 
 int CShortString::Compare(const char* other) const {
-    const auto* a = reinterpret_cast<const unsigned char*>(text_ ? text_.get() : "");
-    const auto* b = reinterpret_cast<const unsigned char*>(other ? other : "");
-    for (;; ++a, ++b) {
-        if (*a != *b) {
-            return *a < *b ? -1 : 1;
-        }
-        if (*a == 0) {
-            return 0;
-        }
-    }
+    // strcmp compares the bytes as unsigned char.
+    const int c = std::strcmp(text_ ? text_.get() : "", other ? other : "");
+    return (c > 0) - (c < 0);
 }

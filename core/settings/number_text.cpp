@@ -36,26 +36,19 @@ double ParseDouble(std::string_view text) {
 }
 
 int ParseInt(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;
+    // from_chars takes a leading '-' but not a '+'; "+-1" has no number after its sign.
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        if (++first != last && *first == '-') {
+            return 0;
         }
     }
-    if (negative) {
-        value = -value;
+    int value = 0;
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+        return *first == '-' ? INT_MIN : INT_MAX;
     }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return static_cast<int>(value);
+    return value;
 }
 
 } // namespace numtext

@@ -1,7 +1,6 @@
 #include "engine/analysis/analysis_tables.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,15 @@ bool ReadValues(CInFiArchive& archive, const char* name, size_t count, std::vect
     if (!stream) {
         return false;
     }
-    std::vector<unsigned char> bytes(count * sizeof(T));
-    const bool whole =
-        stream->GetSize() == bytes.size() &&
-        stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+    // Stored little-endian, as the host: the bytes go straight into the values.
+    std::vector<T> values(count);
+    const size_t size = count * sizeof(T);
+    const bool whole = stream->GetSize() == size &&
+                       stream->Read(values.data(), static_cast<unsigned>(size)) == static_cast<int>(size);
     archive.CloseEntry(stream);
     if (!whole) {
         return false;
     }
-    std::vector<T> values(count);
-    std::memcpy(values.data(), bytes.data(), bytes.size()); // stored little-endian, as the host
     out = std::move(values);
     return true;
 }

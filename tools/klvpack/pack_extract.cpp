@@ -33,14 +33,14 @@ bool SaveEntry(CInFiArchive& archive, const char* name, const std::string& outPa
     return written;
 }
 
+} // namespace
+
 bool OpenPackage(CInFiArchive& archive, const char* package) {
     if (archive.Open(package))
         return true;
     std::fprintf(stderr, "klvpack: %s is not a readable package\n", package);
     return false;
 }
-
-} // namespace
 
 int ExtractEntry(const char* package, const char* entry, const char* outPath) {
     CInFiArchive archive;

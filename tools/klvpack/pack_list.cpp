@@ -3,10 +3,8 @@
 
 int ListPackage(const char* package, std::FILE* out) {
     CInFiArchive archive;
-    if (!archive.Open(package)) {
-        std::fprintf(stderr, "klvpack: %s is not a readable package\n", package);
+    if (!OpenPackage(archive, package))
         return 1;
-    }
     // Bucket order is the directory order of every package the writer makes.
     archive.ForEach([out](const char* name, const InFiEntry& entry) {
         std::fprintf(out, "%10u %10u  %s\n", entry.dataOffset, entry.dataSize, name);
