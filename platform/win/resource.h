@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 
 struct HRSRC__;
 using HRSRC = HRSRC__*;
