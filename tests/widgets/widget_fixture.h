@@ -11,7 +11,11 @@
 #include "core/image/yimage.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
+#include "widgets/shell_seam.h"
 #include "widgets/yui_wnd.h"
+
+#include <map>
+#include <string>
 
 namespace wtest {
 
@@ -150,6 +154,37 @@ inline COLORREF Composed(HWND hwnd, int x, int y) {
     return plat::win::GetComposedPixel(hwnd, x, y);
 }
 
+// The shell as the tests want it: a clock they set, skin entries they provide, and the main window's
+// flags.
+struct FakeShell : WidgetShell {
+    double now = 100000.0;
+    std::map<std::string, std::vector<BYTE>> entries;
+    int miniScale = 0;
+    YImage* standardSkin = nullptr;
+
+    double AppClockMs() override { return now; }
+    bool ReadSkinEntry(const std::string& name, std::vector<BYTE>* bytes) override {
+        auto it = entries.find(name);
+        if (it == entries.end()) {
+            return false;
+        }
+        *bytes = it->second;
+        return true;
+    }
+    int MiniScale() const override { return miniScale; }
+    YImage* StandardSkinImage() override { return standardSkin; }
+};
+
+// A picture as the bytes of a BMP file.
+inline std::vector<BYTE> BmpBytes(YImage& image) {
+    std::unique_ptr<ImageBytes> file = image.ToBmpMemory();
+    if (!file) {
+        return {};
+    }
+    const BYTE* data = reinterpret_cast<const BYTE*>(file->data.get());
+    return std::vector<BYTE>(data, data + file->size);
+}
+
 // A visible skinned top-level panel at (100, 100) that draws a solid colour, and a clean slate of
 // events for every test.
 struct WidgetTest : ::testing::Test {
@@ -167,8 +202,10 @@ struct WidgetTest : ::testing::Test {
     };
 
     Panel panel;
+    FakeShell shell;
 
     void SetUp() override {
+        InstallWidgetShell(&shell);
         Events().clear();
         Answer() = 1;
         ASSERT_TRUE(panel.Make(400, 300));
@@ -181,6 +218,7 @@ struct WidgetTest : ::testing::Test {
             ReleaseCapture();
         }
         Pump();
+        InstallWidgetShell(nullptr);
     }
 };
 
