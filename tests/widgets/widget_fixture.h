@@ -173,6 +173,46 @@ struct FakeShell : WidgetShell {
     }
     int MiniScale() const override { return miniScale; }
     YImage* StandardSkinImage() override { return standardSkin; }
+
+    // The film player: what it was opened with and how often it played.
+    struct Film : FilmPlayer {
+        int* plays;
+        int* closes;
+        Film(int* p, int* c) : plays(p), closes(c) {}
+        int Play() override { return ++*plays, 1; }
+        void Close() override { ++*closes; }
+    };
+    int filmPlays = 0, filmCloses = 0;
+    std::string filmFile;
+    RECT filmRect{};
+    std::string programFolder = "/opt/kalevo";
+    std::string ProgramFolder() const override { return programFolder; }
+    std::unique_ptr<FilmPlayer> OpenFilm(int x, int y, int w, int h, const std::string& file, HWND) override {
+        filmFile = file;
+        filmRect = RECT{x, y, w, h};
+        return std::make_unique<Film>(&filmPlays, &filmCloses);
+    }
+
+    // What covers the preview area.
+    int helpShown = 0, helpViewShown = 1, renderViewShown = 0, startPageState = 2;
+    HWND cache = nullptr, startPage = nullptr, preview = nullptr;
+    int HelpShown() const override { return helpShown; }
+    void ClearHelpViewShown() override { helpViewShown = 0; }
+    int RenderViewShown() const override { return renderViewShown; }
+    HWND CacheWindow() const override { return cache; }
+    HWND StartPageView() const override { return startPage; }
+    HWND PreviewRenderWindow() const override { return preview; }
+    void SetStartPageState(int state) override { startPageState = state; }
+
+    // The main window's shortcut handler: keys it takes are used up.
+    std::vector<UINT> shortcutKeys;
+    int DispatchShortcutKey(UINT msg, WPARAM wParam, LPARAM) override {
+        if (msg == WM_KEYDOWN) {
+            shortcutKeys.push_back(static_cast<UINT>(wParam));
+            return 0;
+        }
+        return 1;
+    }
 };
 
 // A picture as the bytes of a BMP file.
