@@ -140,9 +140,12 @@ inline void Release(HWND hwnd, int x, int y) {
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, p.x, p.y, NextTime());
     Pump();
 }
+// A click without a move between press and release.
 inline void Click(HWND hwnd, int x, int y) {
     Press(hwnd, x, y);
-    Release(hwnd, x, y);
+    const POINT p = ToScreen(hwnd, x, y);
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, p.x, p.y, NextTime());
+    Pump();
 }
 inline void Wheel(HWND hwnd, int notches, int x, int y) {
     const POINT p = ToScreen(hwnd, x, y);
