@@ -152,6 +152,12 @@ void SynthOutput::SoundsOff() {
         fluid_synth_all_sounds_off(fluid_->synth, channel);
 }
 
+void SynthOutput::Silence() {
+    for (int channel = 0; channel < 16; ++channel)
+        fluid_synth_all_notes_off(fluid_->synth, channel);
+    SoundsOff();
+}
+
 void SynthOutput::ResetControllers() {
     for (int channel = 0; channel < 16; ++channel) {
         fluid_synth_cc(fluid_->synth, channel, 121, 0);
