@@ -282,6 +282,7 @@ void CSoundAnalyzer::BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyz
     for (unsigned i = 0; i < ScreenCount(); ++i) {
         if (CVisualEffect* effect = effects[i]) {
             effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
+            effect->SetSamples(Analysis->LeftSamples.data());
             effect->SetFftSize(FftSize);
             effect->SetAnalyzer(&notes);
             effect->BuildShapes();
