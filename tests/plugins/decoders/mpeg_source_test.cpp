@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "plugins/decoder_mpeg/mpeg_source.h"
 #include "tests/plugins/decoders/wav_maker.h"
@@ -64,6 +65,51 @@ TEST(MpegSource, DecodesWhatTheEncoderMadeAsTheEncoderDecodesIt) {
     ASSERT_EQ(source->ReadFrames(block, 16), 16u);
     for (int i = 0; i < 32; ++i)
         EXPECT_NEAR(block[i], ours[20000 + i], 2);
+    fs::remove_all(dir);
+}
+
+// Upward zero crossings per second of one channel, over frames [from, to).
+double FrequencyOf(const std::vector<std::int16_t>& stereo, size_t from, size_t to, double rate) {
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        crossings += stereo[2 * (i - 1)] < 0 && stereo[2 * i] >= 0;
+    return crossings * rate / double(to - from);
+}
+
+// Two files joined, the second at half the first's rate (MPEG-2 frames after MPEG-1 ones): the whole
+// stream plays at the first rate, and the second part keeps its pitch and its length.
+TEST(MpegSource, ARateChangeInsideTheStreamKeepsTheFirstRate) {
+    if (!HaveEncoder())
+        GTEST_SKIP() << "lame is not installed";
+    fs::path dir = fs::temp_directory_path() / ("kalevo-mp3-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string first = (dir / "a.mp3").string(), second = (dir / "b.mp3").string(),
+                      joined = (dir / "joined.mp3").string(), back = (dir / "back.wav").string();
+    // Each part's length as the encoder's own decoder gives it, counted at the first rate.
+    double expected = 0;
+    for (auto [rate, mp3] : {std::pair{44100u, first}, std::pair{22050u, second}}) {
+        const std::string wav = (dir / "in.wav").string();
+        ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, rate, wavtest::Tone(rate, rate))));
+        ASSERT_EQ(std::system(("lame --quiet -t -b 64 --resample " + std::to_string(rate / 1000.0) + " '" +
+                               wav + "' '" + mp3 + "'")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(("lame --quiet --decode '" + mp3 + "' '" + back + "'").c_str()), 0);
+        expected += PayloadOf(wavtest::ReadFile(back)).size() / 2 * (44100.0 / rate);
+    }
+    ASSERT_EQ(std::system(("cat '" + first + "' '" + second + "' > '" + joined + "'").c_str()), 0);
+
+    auto source = OpenMpegSource(OpenFileSource(joined));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Rate(), 44100u);
+    std::vector<std::int16_t> ours(3 * 44100 * 2);
+    const size_t frames = source->ReadFrames(ours.data(), 3 * 44100);
+    // Without the encoder's tag our decoder keeps each part's delay and padding (under 1200 frames each).
+    EXPECT_NEAR(double(frames), expected, 2400);
+    EXPECT_NEAR(double(source->Frames()), double(frames), 1200);
+    // The 440 Hz tone is 440 Hz in both halves.
+    EXPECT_NEAR(FrequencyOf(ours, 8000, 40000, 44100), 440, 5);
+    EXPECT_NEAR(FrequencyOf(ours, 52000, frames - 4000, 44100), 440, 5);
     fs::remove_all(dir);
 }
 

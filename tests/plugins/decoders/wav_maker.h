@@ -51,6 +51,39 @@ inline std::vector<std::uint8_t> MakeWav(int channels, int bits, std::uint32_t r
     return out;
 }
 
+// A file of any format tag with the sample bytes as given; `speakers` set makes it EXTENSIBLE with that
+// channel mask and `tag` as its sub-format.
+inline std::vector<std::uint8_t> MakeWavBytes(int tag, int channels, int bits, std::uint32_t rate,
+                                              const std::vector<std::uint8_t>& data,
+                                              std::uint32_t speakers = 0) {
+    const bool extensible = speakers != 0;
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    Put32(out, static_cast<std::uint32_t>((extensible ? 60 : 36) + data.size()));
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put32(out, extensible ? 40 : 16);
+    Put16(out, extensible ? 0xFFFE : tag);
+    Put16(out, channels);
+    Put32(out, rate);
+    Put32(out, rate * channels * bits / 8);
+    Put16(out, channels * bits / 8);
+    Put16(out, bits);
+    if (extensible) {
+        Put16(out, 22);
+        Put16(out, bits);
+        Put32(out, speakers);
+        // The sub-format GUID: the tag, then the fixed tail of the family.
+        Put16(out, tag);
+        for (int b : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+            out.push_back(static_cast<std::uint8_t>(b));
+    }
+    for (char c : std::string("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 // A stereo sine sweep of `frames` frames (left and right differ so a channel swap shows).
 inline std::vector<std::int16_t> Tone(size_t frames, std::uint32_t rate = 44100) {
     std::vector<std::int16_t> s;
