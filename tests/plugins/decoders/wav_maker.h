@@ -1,9 +1,14 @@
 // Builds small WAVE files in memory for the decoder and playback tests.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,28 @@ inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
         std::fclose(f);
     }
     return bytes;
+}
+
+// A folder of this process under the temporary folder, removed with everything in it at the end.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& file) const { return (path / file).string(); }
+    std::filesystem::path path;
+};
+
+// The largest difference between two equally long sample runs.
+inline int MaxDifference(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
 }
 
 } // namespace wavtest

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "plugins/decoder_wav/wav_source.h"
@@ -75,15 +72,19 @@ TEST(WavSource, FloatAndThirtyTwoBitSamplesAreRoundedAndClipped) {
         BytesOf<std::int32_t>({0x40000000, -0x40000000, 100 * 65536 + 26000, 100 * 65536 + 40000, 0x7FFFFFFF,
                                INT32_MIN, -(100 * 65536 + 40000), 0});
     const std::vector<std::int16_t> expected = {16384, -16384, 100, 101, 32767, -32768, 32767, 0};
+    // The integer table has no value past full scale: its seventh sample rounds down instead.
+    std::vector<std::int16_t> expectedInts = expected;
+    expectedInts[6] = -101;
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
+        const std::vector<std::int16_t>& expected;
     };
     const Case cases[] = {
-        {"float", wavtest::MakeWavBytes(3, 2, 32, 48000, floats)},
-        {"float, extensible", wavtest::MakeWavBytes(3, 2, 32, 48000, floats, 0x3)},
-        {"32-bit integer", wavtest::MakeWavBytes(1, 2, 32, 48000, ints)},
-        {"32-bit integer, extensible", wavtest::MakeWavBytes(1, 2, 32, 48000, ints, 0x3)},
+        {"float", wavtest::MakeWavBytes(3, 2, 32, 48000, floats), expected},
+        {"float, extensible", wavtest::MakeWavBytes(3, 2, 32, 48000, floats, 0x3), expected},
+        {"32-bit integer", wavtest::MakeWavBytes(1, 2, 32, 48000, ints), expectedInts},
+        {"32-bit integer, extensible", wavtest::MakeWavBytes(1, 2, 32, 48000, ints, 0x3), expectedInts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,10 +92,7 @@ TEST(WavSource, FloatAndThirtyTwoBitSamplesAreRoundedAndClipped) {
         ASSERT_TRUE(source);
         EXPECT_EQ(source->Rate(), 48000u);
         EXPECT_EQ(source->Frames(), 4u);
-        std::vector<std::int16_t> want = expected;
-        if (c.what[0] == '3')
-            want[6] = -101; // the integer table has no value past full scale
-        EXPECT_EQ(ReadAll(*source), want);
+        EXPECT_EQ(ReadAll(*source), c.expected);
     }
 }
 
@@ -125,9 +123,7 @@ TEST(WavSource, MoreThanTwoChannelsAreMixedDownToStereo) {
 TEST(WavSource, MatchesAnotherDecoderOnFilesItWrote) {
     if (std::system("command -v sox >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "sox is not installed";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("kalevo-wav-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const wavtest::ScratchFolder dir("kalevo-wav");
     struct Case {
         const char* what;
         const char* make;  // sox output options and generator
@@ -142,7 +138,7 @@ TEST(WavSource, MatchesAnotherDecoderOnFilesItWrote) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string in = (dir / "in.wav").string(), back = (dir / "back.raw").string();
+        const std::string in = dir / "in.wav", back = dir / "back.raw";
         const std::string make =
             std::string("sox -n -r 44100 ") + c.make + " '" + in +
             "' synth 0.5 sine 440 sine 660 sine 990 sine 1320 sine 1650 sine 1980 vol 0.9";
@@ -158,12 +154,8 @@ TEST(WavSource, MatchesAnotherDecoderOnFilesItWrote) {
         ASSERT_TRUE(source);
         const std::vector<std::int16_t> ours = ReadAll(*source);
         ASSERT_EQ(ours.size(), reference.size());
-        int worst = 0;
-        for (size_t i = 0; i < ours.size(); ++i)
-            worst = std::max(worst, std::abs(ours[i] - reference[i]));
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(wavtest::MaxDifference(ours, reference), 2);
     }
-    fs::remove_all(dir);
 }
 
 TEST(WavSource, DamagedHeadersFailTheOpenAndSizesStayInsideTheFile) {
