@@ -163,20 +163,20 @@ int main(int argc, char** argv) {
     caption.SetStateRect(0, 180, 0, 240, 20);
     caption.SetStateRect(1, 240, 0, 300, 20);
     caption.SetState(1, TRUE);
+    // Buttons cut their three looks from the sheet, the way the panels set them up.
+    auto makeButton = [&](YUIBtnWnd& button, const char* name, int left) {
+        button.Create(name, WS_CHILD | WS_VISIBLE, left, 10, left + 60, 30, group.m_hWnd, 0);
+        button.sheet = sheet.get();
+        for (int state = 0; state < 3; ++state) {
+            button.AddStateRect(state, state * 60, 0, (state + 1) * 60, 20, -1);
+        }
+    };
     YUIBtnWnd play;
-    play.Create("Play_Btn", WS_CHILD | WS_VISIBLE, 70, 10, 130, 30, group.m_hWnd, 0);
-    play.sheet = sheet.get();
-    play.AddStateRect(0, 0, 0, 60, 20, -1);
-    play.AddStateRect(1, 60, 0, 120, 20, -1);
-    play.AddStateRect(2, 120, 0, 180, 20, -1);
+    makeButton(play, "Play_Btn", 70);
     play.externalHighlight = 1;
     play.SetState(1, 0, TRUE);
     YUIBtnWnd off;
-    off.Create("Off_Btn", WS_CHILD | WS_VISIBLE, 140, 10, 200, 30, group.m_hWnd, 0);
-    off.sheet = sheet.get();
-    off.AddStateRect(0, 0, 0, 60, 20, -1);
-    off.AddStateRect(1, 60, 0, 120, 20, -1);
-    off.AddStateRect(2, 120, 0, 180, 20, -1);
+    makeButton(off, "Off_Btn", 140);
     off.SetState(0, 0, TRUE);
     off.EnableWnd(FALSE);
 
