@@ -51,6 +51,10 @@ public:
     virtual YDXIB* GetBackgroundIB() = 0;
     virtual void ResetTargets() {}
 
+    // The transforms of the effect's view, and its background drawn into the bound target.
+    void SetTransforms(IDirect3DDevice9* device);
+    bool DrawBackground(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib);
+
     void SetScreenMetrics(float viewWidth, float viewHeight, float targetWidth, float targetHeight);
     void SetPreset(PresetData* preset) { Preset = preset; }
     void SetOptions(PresetOptions* options) { Options = options; }
