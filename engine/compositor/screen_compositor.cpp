@@ -6,6 +6,7 @@
 #include "core/d3d/device.h"
 #include "engine/compositor/live_value.h"
 #include "engine/compositor/overlay_draw.h"
+#include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
@@ -16,17 +17,7 @@
 #include "presets/record/preset_record.h"
 
 CScreenCompositor* Compositor = nullptr;
-double SineTable[3601];
-double CosineTable[3601];
-CTimer TransitionTimer;
 float CrossFadeStartTime = 0.0f;
-
-CScreenCompositor::CScreenCompositor() {
-    for (int i = 0; i <= 3600; ++i) {
-        SineTable[i] = std::sin(i * 0.0017444444444444445);
-        CosineTable[i] = std::cos(i * 0.0017444444444444445);
-    }
-}
 
 void CScreenCompositor::RenderScreens() {
     DrawScreens(false);

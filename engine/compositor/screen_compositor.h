@@ -6,7 +6,6 @@
 
 #include <atomic>
 
-#include "core/thread/timer.h"
 #include "platform/d3d/d3d9.h"
 
 class CVisualEffect;
@@ -15,20 +14,13 @@ class YDXTexture;
 struct PresetData;
 struct PresetOptions;
 
-// Sine and cosine of tenths of a degree (with pi taken as 3.14), entries 0..3600; filled by the
-// compositor's constructor, read by the effects.
-extern double SineTable[3601];
-extern double CosineTable[3601];
-
-// Times preset cross-fades and shape ages; never reset.
-extern CTimer TransitionTimer;
 // TransitionTimer's reading when the running cross-fade began. Written with CrossFadeActive inside
 // the render pause by whoever applies a preset.
 extern float CrossFadeStartTime;
 
 class CScreenCompositor {
 public:
-    CScreenCompositor();
+    CScreenCompositor() = default;
     virtual ~CScreenCompositor() = default;
     CScreenCompositor(const CScreenCompositor&) = delete;
     CScreenCompositor& operator=(const CScreenCompositor&) = delete;

@@ -1,6 +1,5 @@
 #include "engine/osd/osd_globals.h"
 
-#include <cstring>
 #include <mutex>
 
 std::atomic<int> HelpMode{0};
@@ -10,7 +9,6 @@ std::atomic<int> PanelOpenFlags{0};
 std::atomic<int> AutoPresetByTimeSeconds{0};
 HandleBox MaxHandleRect;
 HandleBox MinHandleRect;
-std::atomic<int> BackgroundType{kBackgroundSame};
 
 namespace {
 
@@ -34,14 +32,4 @@ void SetCaptureFileName(const std::string& path) {
 std::string CaptureFileName() {
     std::lock_guard guard(CaptureLock());
     return CapturePath();
-}
-
-void PublishBackgroundType(const char* value) {
-    int type = kBackgroundSame;
-    if (value && std::strcmp(value, "ENLARGED") == 0) {
-        type = kBackgroundEnlarged;
-    } else if (value && std::strcmp(value, "MULTY") == 0) {
-        type = kBackgroundMulty;
-    }
-    BackgroundType.store(type, std::memory_order_relaxed);
 }

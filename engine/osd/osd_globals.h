@@ -34,10 +34,3 @@ extern HandleBox MinHandleRect;
 // The path of the image the quick capture saved last (set by the shell before OsdCode 53).
 void SetCaptureFileName(const std::string& path);
 std::string CaptureFileName();
-
-// How backgrounds are placed, from the option "BGTYPE": published by the shell when the options
-// change, read by the effects every frame.
-enum BackgroundTypes { kBackgroundSame = 0, kBackgroundEnlarged = 1, kBackgroundMulty = 2 };
-extern std::atomic<int> BackgroundType;
-// "ENLARGED" and "MULTY" choose their placement; anything else (also no value) the default.
-void PublishBackgroundType(const char* value);

@@ -6,9 +6,10 @@
 #include "core/d3d/enumeration.h"
 #include "core/infi/infi_archive.h"
 #include "engine/compositor/overlay_draw.h"
+#include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
-#include "engine/outputs/effect_instances.h"
+#include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "platform/base/paths.h"
@@ -213,7 +214,9 @@ void CDisplayOutputs::ReleaseGraphics() {
 int CDisplayOutputs::CreateEffectInstances(int s) {
     for (int i = 0; i < 2; ++i) {
         for (int type = 0; type < kEffectTypeCount; ++type) {
-            EffectInstances[type][s][i] = MakeEffect(type);
+            // The table owns its instances as plain pointers; DeleteEffectInstances frees them.
+            delete EffectInstances[type][s][i];
+            EffectInstances[type][s][i] = MakeEffect(type).release();
         }
     }
     return 1;
@@ -225,7 +228,8 @@ void CDisplayOutputs::DeleteEffectInstances(int s) {
     PreviousEffect[s] = nullptr;
     for (int i = 0; i < 2; ++i) {
         for (int type = 0; type < kEffectTypeCount; ++type) {
-            EffectInstances[type][s][i].reset();
+            delete EffectInstances[type][s][i];
+            EffectInstances[type][s][i] = nullptr;
         }
     }
 }

@@ -4,7 +4,6 @@ std::atomic<int> OutputMode{kOutputPreview};
 std::atomic<int> SecondScreenActive{0};
 int AdapterCount = 0;
 std::atomic<int> DeviceLostFlag{0};
-D3DFORMAT TargetFormat = D3DFMT_X8R8G8B8;
 
 YDXDevice ScreenDevices[2];
 float ScreenViewWidth[2] = {};

@@ -21,8 +21,6 @@ extern int AdapterCount;
 // Set by the compositor (engine thread) when a present fails; read and cleared by the user-interface
 // thread when it rebuilds the outputs.
 extern std::atomic<int> DeviceLostFlag;
-// Format of every screen's render targets (A8R8G8B8 or X8R8G8B8); the effects make theirs in it.
-extern D3DFORMAT TargetFormat;
 
 // Per screen 0 and 1; replaced only inside the render pause.
 extern YDXDevice ScreenDevices[2];

@@ -4,10 +4,11 @@
 #include <atomic>
 
 #include "engine/compositor/screen_compositor.h"
+#include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
-#include "engine/outputs/effect_instances.h"
+#include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "platform/base/crt_rand.h"
@@ -46,7 +47,7 @@ CVisualEffect* GetEffectInstance(const std::string& effectName, int screen) {
     const int slot = screen == 0 ? 0 : 1;
     const int type = EffectTypeOf(effectName);
     CVisualEffect* instance = type >= 0 && screen >= 0 && screen < 2
-                                  ? EffectInstances[type][screen][InstanceCounter[slot]].get()
+                                  ? EffectInstances[type][screen][InstanceCounter[slot]]
                                   : nullptr;
     InstanceCounter[slot] = (InstanceCounter[slot] + 1) % 2;
     return instance;

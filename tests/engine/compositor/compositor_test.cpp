@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/effects/effect_globals.h"
 #include "engine/osd/osd_globals.h"
 #include "tests/engine/outputs/output_fakes.h"
 
@@ -169,15 +170,6 @@ TEST_F(Compositor, HandlesArePlacedOnTheFrequencyAxis) {
     EXPECT_EQ(MaxHandleRect.top.load(), MinHandleRect.top.load() - 22);
     FrequencyHandlesFlag = 0;
     PanelOpenFlags = 0;
-}
-
-TEST(CompositorTables, SineTablesUseTenthsOfADegree) {
-    CScreenCompositor compositor;
-    EXPECT_DOUBLE_EQ(SineTable[0], 0.0);
-    EXPECT_DOUBLE_EQ(CosineTable[0], 1.0);
-    EXPECT_DOUBLE_EQ(SineTable[900], std::sin(900 * 0.0017444444444444445));
-    EXPECT_NEAR(SineTable[900], 1.0, 1e-5);
-    EXPECT_DOUBLE_EQ(CosineTable[3600], std::cos(3600 * 0.0017444444444444445));
 }
 
 } // namespace

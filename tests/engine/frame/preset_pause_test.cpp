@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/outputs/effect_instances.h"
+#include "engine/effects/effect_globals.h"
+#include "engine/outputs/effect_factory.h"
 #include "presets/record/preset_record.h"
 #include "presets/sequence/preset_sequence.h"
 #include "presets/sequence/sequence_host.h"
@@ -36,7 +37,7 @@ class PresetPause : public EngineFixture {};
 
 TEST_F(PresetPause, TheEngineDoesNoFrameWorkWhileAPresetIsApplied) {
     for (auto& cell : EffectInstances[0][0]) {
-        cell = std::make_unique<FakeEffect>();
+        cell = new FakeEffect();
     }
     HeldCheck check(host, compositor);
     SetSequenceHost(&check);
@@ -55,7 +56,8 @@ TEST_F(PresetPause, TheEngineDoesNoFrameWorkWhileAPresetIsApplied) {
     SetSequenceHost(nullptr);
     CurrentEffect[0] = PreviousEffect[0] = nullptr;
     for (auto& cell : EffectInstances[0][0]) {
-        cell.reset();
+        delete cell;
+        cell = nullptr;
     }
 }
 

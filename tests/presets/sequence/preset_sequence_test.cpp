@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/compositor/screen_compositor.h"
+#include "engine/effects/effect_globals.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
-#include "engine/outputs/effect_instances.h"
+#include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "platform/base/crt_rand.h"
@@ -68,7 +69,7 @@ protected:
         SetSequenceHost(&host);
         for (int t = 0; t < kEffectTypeCount; ++t) {
             for (int i = 0; i < 2; ++i) {
-                EffectInstances[t][0][i] = std::make_unique<FillEffect>();
+                EffectInstances[t][0][i] = new FillEffect();
             }
         }
         OutputCount = 1;
@@ -87,13 +88,14 @@ protected:
         // A fresh sequence for the next test: index and alternation start over.
         PresetSequence.~CPresetSequence();
         new (&PresetSequence) CPresetSequence();
-        while (GetEffectInstance("Original", 0) != EffectInstances[0][0][1].get()) {
+        while (GetEffectInstance("Original", 0) != EffectInstances[0][0][1]) {
         }
         CurrentEffect[0] = PreviousEffect[0] = nullptr;
         for (auto& type : EffectInstances) {
             for (auto& screen : type) {
                 for (auto& cell : screen) {
-                    cell.reset();
+                    delete cell;
+                    cell = nullptr;
                 }
             }
         }
@@ -109,9 +111,7 @@ protected:
     }
     // The names applied so far, as the panels were told.
     std::vector<std::string> Applied() const { return host.applied; }
-    FillEffect* Instance(int type, int i) {
-        return static_cast<FillEffect*>(EffectInstances[type][0][i].get());
-    }
+    FillEffect* Instance(int type, int i) { return static_cast<FillEffect*>(EffectInstances[type][0][i]); }
 
     FakeSequenceHost host;
 };
