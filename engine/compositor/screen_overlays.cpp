@@ -87,6 +87,39 @@ void DrawHelpGuides(IDirect3DDevice9* device, int code, float w, float h) {
     }
 }
 
+// The preset values the texts show, read as the panels write them: each a relaxed atomic.
+PresetData TextFields(const PresetData& live) {
+    PresetData p;
+    for (int PresetSettings::*field :
+         {&PresetSettings::nShapeSize, &PresetSettings::nShapeNumber, &PresetSettings::nSizeContrast,
+          &PresetSettings::nWidth, &PresetSettings::nHeight, &PresetSettings::nPanningx,
+          &PresetSettings::nPanningy, &PresetSettings::nFoStartValue, &PresetSettings::nFoSpeed,
+          &PresetSettings::nShapeChangeSpeed, &PresetSettings::nRespSensitivity, &PresetSettings::bMixShape,
+          &PresetSettings::bInvertColor, &PresetSettings::bAlphaBlend, &PresetSettings::nRotateScr,
+          &PresetSettings::eDelayMode}) {
+        p.*field = LiveInt(live.*field);
+    }
+    for (float PresetSettings::*field : {&PresetSettings::fFoTime, &PresetSettings::fTransitionTime,
+                                         &PresetSettings::fRespFreqMin, &PresetSettings::fRespFreqMax}) {
+        p.*field = LiveFloat(live.*field);
+    }
+    return p;
+}
+
+PresetOptions OptionFields(const PresetOptions& live) {
+    PresetOptions o;
+    for (std::int32_t PresetOptions::*field :
+         {&PresetOptions::bMainTone, &PresetOptions::nMainAxis, &PresetOptions::nTotalShape,
+          &PresetOptions::nAxisInternal, &PresetOptions::bSameFreq, &PresetOptions::freqMode,
+          &PresetOptions::color, &PresetOptions::colorPercent, &PresetOptions::bSizeFreeze,
+          &PresetOptions::waveType, &PresetOptions::bFillInside, &PresetOptions::bSmoothOutline}) {
+        o.*field = LiveInt(live.*field);
+    }
+    o.fFadeInTime = LiveFloat(live.fFadeInTime);
+    o.cFadeSize = std::atomic_ref<const std::int8_t>(live.cFadeSize).load(std::memory_order_relaxed);
+    return o;
+}
+
 } // namespace
 
 void CScreenCompositor::DrawResponseRange(IDirect3DDevice9* device) {
@@ -141,9 +174,10 @@ void CScreenCompositor::DrawOsd(IDirect3DDevice9* device) {
     values.videoMemoryFree = VideoMemoryFree.load(std::memory_order_relaxed);
     values.videoMemoryTotal = VideoMemoryTotal.load(std::memory_order_relaxed);
     values.videoMemoryNeeded = VideoMemoryNeeded.load(std::memory_order_relaxed);
-    const std::string text = OsdText(code, CurrentPreset, CurrentPresetOptions, values);
+    const PresetData preset = TextFields(CurrentPreset);
+    const std::string text = OsdText(code, preset, OptionFields(CurrentPresetOptions), values);
     if (!text.empty()) {
-        const OsdPoint at = OsdTextPosition(code, CurrentPreset, ScreenViewWidth[0], ScreenViewHeight[0]);
+        const OsdPoint at = OsdTextPosition(code, preset, ScreenViewWidth[0], ScreenViewHeight[0]);
         font->DrawString(at.x, at.y, kTextColour, text.c_str(), 0);
     }
     device->EndScene();
