@@ -12,6 +12,7 @@
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/preset_sequence.h"
 #include "platform/base/paths.h"
 #include "platform/d3d/d3dx9.h"
 #include "platform/win/message_box.h"
@@ -19,7 +20,6 @@
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
-#include "presets/sequence/preset_sequence.h"
 
 CDisplayOutputs* DisplayOutputs = nullptr;
 

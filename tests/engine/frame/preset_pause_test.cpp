@@ -4,9 +4,9 @@
 
 #include "engine/effects/effect_globals.h"
 #include "engine/outputs/effect_factory.h"
+#include "engine/sequence/preset_sequence.h"
+#include "engine/sequence/sequence_host.h"
 #include "presets/record/preset_record.h"
-#include "presets/sequence/preset_sequence.h"
-#include "presets/sequence/sequence_host.h"
 #include "tests/engine/frame/engine_fakes.h"
 
 using namespace enginetest;

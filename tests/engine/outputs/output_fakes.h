@@ -19,11 +19,11 @@
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/preset_sequence.h"
 #include "platform/d3d/simulation.h"
 #include "platform/win/message_box.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
-#include "presets/sequence/preset_sequence.h"
 #include "tests/engine/outputs/fake_effect.h"
 
 namespace outputtest {

@@ -10,11 +10,11 @@
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/preset_sequence.h"
+#include "engine/sequence/sequence_host.h"
 #include "platform/base/crt_rand.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
-#include "presets/sequence/preset_sequence.h"
-#include "presets/sequence/sequence_host.h"
 #include "presets/store/preset_store.h"
 #include "tests/engine/outputs/fake_effect.h"
 

@@ -1,4 +1,4 @@
-#include "presets/sequence/sequence_host.h"
+#include "engine/sequence/sequence_host.h"
 
 #include "engine/outputs/display_outputs.h"
 

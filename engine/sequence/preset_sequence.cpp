@@ -1,4 +1,4 @@
-#include "presets/sequence/preset_sequence.h"
+#include "engine/sequence/preset_sequence.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,11 +11,11 @@
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/sequence_host.h"
 #include "platform/base/crt_rand.h"
 #include "platform/d3d/d3dx9.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
-#include "presets/sequence/sequence_host.h"
 #include "presets/store/preset_store.h"
 
 CPresetSequence PresetSequence;
