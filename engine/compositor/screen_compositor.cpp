@@ -6,6 +6,7 @@
 #include "core/d3d/device.h"
 #include "engine/compositor/live_value.h"
 #include "engine/compositor/overlay_draw.h"
+#include "engine/compositor/redraw_background.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
@@ -70,8 +71,7 @@ void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, int screen, YDXTe
         effect->SetPreset(&preset);
         effect->SetOptions(&options);
         if (redraw) {
-            effect->SetTransforms(device);
-            effect->DrawBackground(device, effect->GetBackgroundVB(), effect->GetBackgroundIB());
+            RedrawBackground(effect, device);
         } else {
             effect->Render();
         }
