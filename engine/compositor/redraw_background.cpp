@@ -3,8 +3,6 @@
 #include "engine/effects/visual_effect.h"
 
 void RedrawBackground(CVisualEffect* effect, IDirect3DDevice9* device) {
-    // The effects' background drawing joins with the effect base; until then an idle screen shows
-    // the cleared target.
-    (void)effect;
-    (void)device;
+    effect->SetTransforms(device);
+    effect->DrawBackground(device, effect->GetBackgroundVB(), effect->GetBackgroundIB());
 }

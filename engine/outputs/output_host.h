@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/base/handles.h"
 #include "platform/d3d/d3d9types.h"
-#include "platform/win/handles.h"
 
 class IDirect3DDevice9;
 
