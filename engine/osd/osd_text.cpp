@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/effects/note_colour.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 
@@ -148,7 +149,7 @@ std::string OsdText(int code, const PresetData& p, const PresetOptions& o, const
     case 63:
         return Pick(kPosition, o.freqMode);
     case 64: {
-        const HueRgb c = HueColour(o.color);
+        const NoteColour c = OptionHueColour(o.color);
         return Format("Color : (%d, %d, %d )", c.red, c.green, c.blue);
     }
     case 65:
@@ -193,28 +194,7 @@ HandleLabel FormatKHz(float hertz) {
     return label;
 }
 
-HueRgb HueColour(int percent) {
-    double hue = percent * 3.6;
-    if (hue == 360.0) {
-        hue = 0.0;
-    }
-    const int h = static_cast<int>(hue) % 60;
-    const int falling = static_cast<int>(255 - h * 4.25);
-    const int rising = static_cast<int>(255 - (60 - h) * 4.25);
-    switch (static_cast<int>(hue / 60)) {
-    case 0:
-        return {255, rising, 0};
-    case 1:
-        return {falling, 255, 0};
-    case 2:
-        return {0, 255, rising};
-    case 3:
-        return {0, falling, 255};
-    case 4:
-        return {rising, 0, 255};
-    case 5:
-        return {255, 0, falling};
-    default:
-        return {0, 0, 0};
-    }
+NoteColour OptionHueColour(int percent) {
+    const double hue = percent * 3.6;
+    return HueColour(hue == 360.0 ? 0.0 : hue);
 }

@@ -39,8 +39,6 @@ struct HandleLabel {
 };
 HandleLabel FormatKHz(float hertz);
 
-// The colour of a hue given in percent of the circle, as the colour text shows it.
-struct HueRgb {
-    int red, green, blue;
-};
-HueRgb HueColour(int percent);
+// The colour of the options' hue, given in percent of the circle (a full circle counts as none).
+struct NoteColour;
+NoteColour OptionHueColour(int percent);

@@ -276,6 +276,18 @@ void CDisplayOutputs::Blank() {
     }
 }
 
+bool CDisplayOutputs::MakePreviewDevice() {
+    PreviewView();
+    return WindowedModeRequest() && ScreenDevices[0].Create(&AdapterTable, host_.PreviewWindow(), 1) &&
+           RecreateOutputResources(0, 1);
+}
+
+void CDisplayOutputs::NeedPreviewMemory() {
+    float targetWidth = 0.0f, targetHeight = 0.0f;
+    TargetSize(ScreenViewWidth[0], ScreenViewHeight[0], &targetWidth, &targetHeight);
+    VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
+}
+
 void CDisplayOutputs::ReleaseScreen(int s) {
     ReleaseScreenResources(s);
     DeleteEffectInstances(s);
@@ -507,6 +519,14 @@ int CDisplayOutputs::EnterBothMode(int ask) {
 }
 
 int CDisplayOutputs::LeaveBothMode() {
+    return LeaveSecondDisplay(true);
+}
+
+int CDisplayOutputs::LeaveVOutMode() {
+    return LeaveSecondDisplay(false);
+}
+
+int CDisplayOutputs::LeaveSecondDisplay(bool both) {
     ModeSwitching = 1;
     if (PlayState == Paused) {
         host_.ResumePlayback();
@@ -517,47 +537,21 @@ int CDisplayOutputs::LeaveBothMode() {
     SecondScreenActive = 0;
     OutputCount = 1;
     host_.ReleaseImageTextures();
-    ReleaseScreen(1);
+    if (both) {
+        ReleaseScreen(1);
+    }
     ReleaseScreen(0);
     AdapterTable.SelectDevice(0, 0);
-    host_.DestroySecondScreenWindow();
-    PreviewView();
-    if (!WindowedModeRequest() || !ScreenDevices[0].Create(&AdapterTable, host_.PreviewWindow(), 1) ||
-        !RecreateOutputResources(0, 1)) {
+    if (both) {
+        host_.DestroySecondScreenWindow();
+    } else {
+        host_.ShowWindow(host_.FullScreenWindow(), SW_HIDE);
+    }
+    if (!MakePreviewDevice()) {
         ModeSwitching = 0;
         return 0;
     }
-    float targetWidth = 0.0f, targetHeight = 0.0f;
-    TargetSize(ScreenViewWidth[0], ScreenViewHeight[0], &targetWidth, &targetHeight);
-    VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
-    OutputMode = kOutputPreview;
-    ModeSwitching = 0;
-    host_.SetForegroundWindow(host_.MainWindow());
-    return 1;
-}
-
-int CDisplayOutputs::LeaveVOutMode() {
-    ModeSwitching = 1;
-    if (PlayState == Paused) {
-        host_.ResumePlayback();
-    }
-    RenderPauseBegin();
-    Blank();
-    SecondScreenActive = 0;
-    OutputCount = 1;
-    host_.ReleaseImageTextures();
-    ReleaseScreen(0);
-    AdapterTable.SelectDevice(0, 0);
-    host_.ShowWindow(host_.FullScreenWindow(), SW_HIDE);
-    PreviewView();
-    if (!WindowedModeRequest() || !ScreenDevices[0].Create(&AdapterTable, host_.PreviewWindow(), 1) ||
-        !RecreateOutputResources(0, 1)) {
-        ModeSwitching = 0;
-        return 0;
-    }
-    float targetWidth = 0.0f, targetHeight = 0.0f;
-    TargetSize(ScreenViewWidth[0], ScreenViewHeight[0], &targetWidth, &targetHeight);
-    VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
+    NeedPreviewMemory();
     OutputMode = kOutputPreview;
     ModeSwitching = 0;
     host_.SetForegroundWindow(host_.MainWindow());
@@ -579,9 +573,7 @@ int CDisplayOutputs::EnterPreviewMode(int showCursor) {
         ModeSwitching = 0;
         return 0;
     }
-    PreviewView();
-    if (!WindowedModeRequest() || !ScreenDevices[0].Create(&AdapterTable, host_.PreviewWindow(), 1) ||
-        !RecreateOutputResources(0, 1)) {
+    if (!MakePreviewDevice()) {
         ModeSwitching = 0;
         return 0;
     }
@@ -603,9 +595,7 @@ int CDisplayOutputs::EnterPreviewMode(int showCursor) {
     if (showCursor == 1) {
         host_.ShowCursor(true);
     }
-    float targetWidth = 0.0f, targetHeight = 0.0f;
-    TargetSize(ScreenViewWidth[0], ScreenViewHeight[0], &targetWidth, &targetHeight);
-    VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
+    NeedPreviewMemory();
     ModeSwitching = 0;
     return 1;
 }
@@ -627,12 +617,8 @@ int CDisplayOutputs::RebuildPreview() {
     if (!AdapterTable.SelectDevice(0, 0)) {
         return 0;
     }
-    PreviewView();
-    if (!WindowedModeRequest() || !ScreenDevices[0].Create(&AdapterTable, host_.PreviewWindow(), 1)) {
-        return 0;
-    }
     OutputMode = kOutputPreview;
-    if (!RecreateOutputResources(0, 1)) {
+    if (!MakePreviewDevice()) {
         return 0;
     }
     HWND main = host_.MainWindow();

@@ -58,6 +58,11 @@ private:
     void Blank();
     void ReleaseScreen(int screen);
     void PreviewView();
+    // The windowed device on the preview with its resources, and the preset re-applied (which ends
+    // the pause).
+    bool MakePreviewDevice();
+    void NeedPreviewMemory();
+    int LeaveSecondDisplay(bool both);
     bool WindowedModeRequest();
     bool ChosenMode(float* width, float* height);
     bool CheckTargetFormat(int screen);

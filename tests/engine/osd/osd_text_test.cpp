@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/effects/note_colour.h"
 #include "engine/osd/osd_text.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
@@ -131,15 +132,15 @@ TEST(OsdText, HandleAxisAndLabels) {
 TEST(OsdText, HueColourBySector) {
     struct Case {
         int percent;
-        HueRgb rgb;
+        int red, green, blue;
     };
     for (const Case c :
-         {Case{0, {255, 0, 0}}, Case{50, {0, 255, 255}}, Case{100, {255, 0, 0}}, Case{10, {255, 153, 0}},
-          Case{25, {127, 255, 0}}, Case{90, {255, 0, 153}}, Case{101, {0, 0, 0}}}) {
-        const HueRgb rgb = HueColour(c.percent);
-        EXPECT_EQ(rgb.red, c.rgb.red) << c.percent;
-        EXPECT_EQ(rgb.green, c.rgb.green) << c.percent;
-        EXPECT_EQ(rgb.blue, c.rgb.blue) << c.percent;
+         {Case{0, 255, 0, 0}, Case{50, 0, 255, 255}, Case{100, 255, 0, 0}, Case{10, 255, 153, 0},
+          Case{25, 127, 255, 0}, Case{90, 255, 0, 153}, Case{101, 0, 0, 0}}) {
+        const NoteColour rgb = OptionHueColour(c.percent);
+        EXPECT_EQ(rgb.red, c.red) << c.percent;
+        EXPECT_EQ(rgb.green, c.green) << c.percent;
+        EXPECT_EQ(rgb.blue, c.blue) << c.percent;
     }
 }
 
