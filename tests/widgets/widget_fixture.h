@@ -11,7 +11,11 @@
 #include "core/image/yimage.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
+#include "widgets/shell_seam.h"
 #include "widgets/yui_wnd.h"
+
+#include <map>
+#include <string>
 
 namespace wtest {
 
@@ -136,9 +140,12 @@ inline void Release(HWND hwnd, int x, int y) {
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, p.x, p.y, NextTime());
     Pump();
 }
+// A click without a move between press and release.
 inline void Click(HWND hwnd, int x, int y) {
     Press(hwnd, x, y);
-    Release(hwnd, x, y);
+    const POINT p = ToScreen(hwnd, x, y);
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, p.x, p.y, NextTime());
+    Pump();
 }
 inline void Wheel(HWND hwnd, int notches, int x, int y) {
     const POINT p = ToScreen(hwnd, x, y);
@@ -148,6 +155,77 @@ inline void Wheel(HWND hwnd, int notches, int x, int y) {
 }
 inline COLORREF Composed(HWND hwnd, int x, int y) {
     return plat::win::GetComposedPixel(hwnd, x, y);
+}
+
+// The shell as the tests want it: a clock they set, skin entries they provide, and the main window's
+// flags.
+struct FakeShell : WidgetShell {
+    double now = 100000.0;
+    std::map<std::string, std::vector<BYTE>> entries;
+    int miniScale = 0;
+    YImage* standardSkin = nullptr;
+
+    double AppClockMs() override { return now; }
+    bool ReadSkinEntry(const std::string& name, std::vector<BYTE>* bytes) override {
+        auto it = entries.find(name);
+        if (it == entries.end()) {
+            return false;
+        }
+        *bytes = it->second;
+        return true;
+    }
+    int MiniScale() const override { return miniScale; }
+    YImage* StandardSkinImage() override { return standardSkin; }
+
+    // The film player: what it was opened with and how often it played.
+    struct Film : FilmPlayer {
+        int* plays;
+        int* closes;
+        Film(int* p, int* c) : plays(p), closes(c) {}
+        int Play() override { return ++*plays, 1; }
+        void Close() override { ++*closes; }
+    };
+    int filmPlays = 0, filmCloses = 0;
+    std::string filmFile;
+    RECT filmRect{};
+    std::string programFolder = "/opt/kalevo";
+    std::string ProgramFolder() const override { return programFolder; }
+    std::unique_ptr<FilmPlayer> OpenFilm(int x, int y, int w, int h, const std::string& file, HWND) override {
+        filmFile = file;
+        filmRect = RECT{x, y, w, h};
+        return std::make_unique<Film>(&filmPlays, &filmCloses);
+    }
+
+    // What covers the preview area.
+    int helpShown = 0, helpViewShown = 1, renderViewShown = 0, startPageState = 2;
+    HWND cache = nullptr, startPage = nullptr, preview = nullptr;
+    int HelpShown() const override { return helpShown; }
+    void ClearHelpViewShown() override { helpViewShown = 0; }
+    int RenderViewShown() const override { return renderViewShown; }
+    HWND CacheWindow() const override { return cache; }
+    HWND StartPageView() const override { return startPage; }
+    HWND PreviewRenderWindow() const override { return preview; }
+    void SetStartPageState(int state) override { startPageState = state; }
+
+    // The main window's shortcut handler: keys it takes are used up.
+    std::vector<UINT> shortcutKeys;
+    int DispatchShortcutKey(UINT msg, WPARAM wParam, LPARAM) override {
+        if (msg == WM_KEYDOWN) {
+            shortcutKeys.push_back(static_cast<UINT>(wParam));
+            return 0;
+        }
+        return 1;
+    }
+};
+
+// A picture as the bytes of a BMP file.
+inline std::vector<BYTE> BmpBytes(YImage& image) {
+    std::unique_ptr<ImageBytes> file = image.ToBmpMemory();
+    if (!file) {
+        return {};
+    }
+    const BYTE* data = reinterpret_cast<const BYTE*>(file->data.get());
+    return std::vector<BYTE>(data, data + file->size);
 }
 
 // A visible skinned top-level panel at (100, 100) that draws a solid colour, and a clean slate of
@@ -167,8 +245,10 @@ struct WidgetTest : ::testing::Test {
     };
 
     Panel panel;
+    FakeShell shell;
 
     void SetUp() override {
+        InstallWidgetShell(&shell);
         Events().clear();
         Answer() = 1;
         ASSERT_TRUE(panel.Make(400, 300));
@@ -181,6 +261,7 @@ struct WidgetTest : ::testing::Test {
             ReleaseCapture();
         }
         Pump();
+        InstallWidgetShell(nullptr);
     }
 };
 
