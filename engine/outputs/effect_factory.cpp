@@ -1,10 +1,10 @@
 #include "engine/outputs/effect_factory.h"
 
+#include "engine/effects/effect_factory.h"
 #include "engine/effects/visual_effect.h"
 
 std::unique_ptr<CVisualEffect> MakeBuiltInEffect(int type) {
-    (void)type;
-    return nullptr;
+    return MakeEffectOfType(type);
 }
 
 EffectMaker MakeEffect = MakeBuiltInEffect;
