@@ -2,8 +2,8 @@
 // display counter.
 #pragma once
 
-#include "platform/base/types.h"
 #include "platform/base/handles.h"
+#include "platform/base/types.h"
 
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(std::uintptr_t{32512});
 inline const char* const IDC_IBEAM = reinterpret_cast<const char*>(std::uintptr_t{32513});

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/base/types.h"
 #include "platform/base/handles.h"
+#include "platform/base/types.h"
 
 struct HRSRC__;
 using HRSRC = HRSRC__*;
