@@ -2,7 +2,9 @@
 // of strips, tiled bands, the display strip, every button on its first frame, sample song texts in
 // the song display's boxes) in each of its six layouts, once more with the hover and "on" frames,
 // and the preset panel's list with its buttons; the later pages show every piece of every sheet with
-// its key. Escape or a click closes the window; --seconds N closes it by itself.
+// its key. --widgets instead shows the skin on the toolkit's own widgets: the player bar's buttons and
+// bars, and a panel group with its caption, slider, buttons and choose box. Escape or a click closes
+// the window; --seconds N closes it by itself.
 #include "core/image/yimage.h"
 #include "core/infi/infi_archive.h"
 #include "core/settings/ini_file.h"
@@ -18,6 +20,13 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/win/windows.h"
+#include "widgets/bar_slider_wnd.h"
+#include "widgets/button_wnd.h"
+#include "widgets/choose_box.h"
+#include "widgets/pic_wnd.h"
+#include "widgets/region_wnd.h"
+#include "widgets/shell_seam.h"
+#include "widgets/slider_wnd.h"
 
 namespace {
 
@@ -221,6 +230,8 @@ public:
         DeleteDC(src);
     }
 
+    HBITMAP Bitmap() const { return bitmap_; }
+
     // Copies the bar onto the page, leaving out the key colour as the window shape does.
     void Show(HDC page, int x, int y) {
         for (int row = 0; row < height_; ++row) {
@@ -405,22 +416,26 @@ void DrawPresetPanel(HDC page, Skin& skin, int x, int y) {
 }
 
 void DrawLayoutsPage(HDC page, Skin& skin) {
-    Label(page, 10, 8, "standard 414 x 381");
-    DrawBar(page, skin, Scale::Standard, false, 10, 26);
-    Label(page, 434, 8, "standard, hover and on frames");
-    DrawBar(page, skin, Scale::Standard, true, 434, 26);
-    Label(page, 858, 8, "standard with play list");
-    DrawBar(page, skin, Scale::StandardList, false, 858, 26);
-    Label(page, 10, 420, "mini 240 x 251");
-    DrawBar(page, skin, Scale::Mini, false, 10, 438);
-    Label(page, 262, 420, "mini with play list");
-    DrawBar(page, skin, Scale::MiniList, false, 262, 438);
-    Label(page, 10, 700, "simple 240 x 76");
-    DrawBar(page, skin, Scale::Simple, false, 10, 718);
-    Label(page, 262, 700, "mini, hover");
-    DrawBar(page, skin, Scale::Mini, true, 262, 718);
-    Label(page, 520, 420, "collapsed 414 x 70");
-    DrawBar(page, skin, Scale::Collapsed, false, 520, 438);
+    struct Shown {
+        const char* label;
+        Scale scale;
+        bool lit;
+        int x, y;
+    };
+    const Shown shown[] = {
+        {"standard 414 x 381", Scale::Standard, false, 10, 8},
+        {"standard, hover and on frames", Scale::Standard, true, 434, 8},
+        {"standard with play list", Scale::StandardList, false, 858, 8},
+        {"mini 240 x 251", Scale::Mini, false, 10, 420},
+        {"mini with play list", Scale::MiniList, false, 262, 420},
+        {"simple 240 x 76", Scale::Simple, false, 10, 700},
+        {"mini, hover", Scale::Mini, true, 262, 700},
+        {"collapsed 414 x 70", Scale::Collapsed, false, 520, 420},
+    };
+    for (const Shown& s : shown) {
+        Label(page, s.x, s.y, s.label);
+        DrawBar(page, skin, s.scale, s.lit, s.x, s.y + 18);
+    }
     Label(page, 520, 520, "preset panel list");
     DrawPresetPanel(page, skin, 520, 538);
     Label(page, 950, 420, "panels (never shown)");
@@ -511,6 +526,305 @@ int DrawPiecesPages(HDC page, Skin& skin, int wanted) {
     return number;
 }
 
+// --- the skin on the real widgets ------------------------------------------------------------------
+
+// The toolkit reads the volume bar's pictures and the standard skin picture through the shell.
+struct SheetShell : WidgetShell {
+    explicit SheetShell(std::string folder, Skin& skin) : dat(std::move(folder)), skin(skin) {}
+    bool ReadSkinEntry(const std::string& name, std::vector<BYTE>* bytes) override {
+        CInFiArchive image;
+        return image.Open((dat + "/image.dat").c_str()) && ReadEntry(image, name.c_str(), *bytes);
+    }
+    YImage* StandardSkinImage() override { return skin.bitmaps["KLV-std.bmp"].get(); }
+    std::string dat;
+    Skin& skin;
+};
+
+// A window whose background is a prepared picture (the player bar's composed standard layout, or a
+// panel's grey).
+struct Backdrop : YUIWnd {
+    HBITMAP picture = nullptr;
+    COLORREF fill = RGB(121, 125, 130);
+    int Render(YImage* target, int left, int top, int right, int bottom) override {
+        const RECT area{left, top, right, bottom};
+        target->FillSolidRect(&area, fill);
+        if (picture) {
+            HDC src = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(src, picture);
+            BitBlt(target->m_hDC, left, top, right - left, bottom - top, src, left, top, SRCCOPY);
+            SelectObject(src, old);
+            DeleteDC(src);
+        }
+        return 1;
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if ((msg == WM_KEYDOWN && wParam == VK_ESCAPE) || msg == WM_TIMER) {
+            DestroyWindow(m_hWnd);
+            return 0;
+        }
+        if (msg == WM_DESTROY && !GetParent(m_hWnd)) {
+            PostQuitMessage(0);
+        }
+        return YUIWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+
+void AddFrames(YUIBtnWnd& b, Skin& skin, const char* section, std::initializer_list<const char*> normal,
+               std::initializer_list<const char*> hover, const char* disabled) {
+    auto add = [&](int state, const char* key) {
+        const RECT r = RectOf(skin.images, section, key);
+        b.AddStateRect(state, r.left, r.top, r.right, r.bottom, -1);
+    };
+    auto n = normal.begin();
+    auto h = hover.begin();
+    while (n != normal.end() || h != hover.end()) {
+        if (n != normal.end()) {
+            add(0, *n++);
+        }
+        if (h != hover.end()) {
+            add(1, *h++);
+        }
+    }
+    if (disabled) {
+        add(2, disabled);
+    }
+}
+
+std::vector<std::unique_ptr<YImage>> CutAll(Skin& skin, const char* sheet, const char* section,
+                                            const std::vector<std::string>& keys) {
+    std::vector<std::unique_ptr<YImage>> images;
+    for (const std::string& key : keys) {
+        auto image = std::make_unique<YImage>();
+        image->CreateFromImage(*skin.bitmaps[sheet], RectOf(skin.images, section, key));
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+std::vector<std::string> Keys(const std::string& stem, std::initializer_list<const char*> endings) {
+    std::vector<std::string> keys;
+    for (const char* e : endings) {
+        keys.push_back(stem + e);
+    }
+    return keys;
+}
+
+int RunWidgets(Skin& skin, const std::string& dat, int seconds) {
+    SheetShell shell(dat, skin);
+    InstallWidgetShell(&shell);
+    Backdrop page;
+    page.fill = kDesk;
+    if (!page.Create("Kalevo skin on widgets", WS_POPUP | WS_VISIBLE, 0, 0, 900, 420, nullptr, 0)) {
+        return 1;
+    }
+    Bar composed(skin, 414, 381);
+    composed.Row(1);
+    composed.Row(2);
+    composed.View(300);
+    composed.Row(4);
+    composed.Row(5);
+    composed.Row(6);
+    composed.Row(7);
+    composed.Display(23, RECT{0, 0, 400, 24});
+    composed.Row(9);
+    composed.Band(18);
+    composed.Row(10);
+    composed.SongTexts(RECT{26, 336, 159, 347}, RECT{175, 336, 354, 347}, RECT{356, 336, 406, 347});
+    Blit(composed.Dc(), 7, 18, *skin.bitmaps["Player_info03.bmp"], RECT{0, 0, 400, 300});
+    Backdrop bar;
+    bar.picture = composed.Bitmap();
+    bar.Create("UIMainFrame", WS_CHILD | WS_VISIBLE, 10, 10, 424, 391, page.m_hWnd, 0);
+
+    struct PlayerButton {
+        const char* key;
+        std::initializer_list<const char*> normal, hover;
+        bool toggle;
+    };
+    const PlayerButton buttons[] = {
+        {"Max_Btn", {"Max_Inact"}, {"Max_Act"}, false},
+        {"Title_Btn", {"Title_Inact"}, {"Title_Act"}, false},
+        {"Help_Btn", {"Help_Inact"}, {"Help_Act"}, false},
+        {"Min_Btn", {"Min_Inact"}, {"Min_Act"}, false},
+        {"Exit_Btn", {"Exit_Inact"}, {"Exit_Act"}, false},
+        {"Line_Btn", {"Line_Inact", "Line_Act"}, {}, true},
+        {"Mic_Btn", {"Mic_Inact", "Mic_Act"}, {}, true},
+        {"Open_Btn", {"Open_Inact"}, {"Open_Act"}, false},
+        {"Repeat_Btn",
+         {"Shuffle_Inact", "Repeat_Inact", "Repeat2_Inact", "Repeat3_Inact"},
+         {"Shuffle_Act", "Repeat_Act", "Repeat2_Act", "Repeat3_Act"},
+         false},
+        {"Prev_Btn", {"Prev_Inact"}, {"Prev_Act"}, false},
+        {"PlayPause_Btn", {"PlayPause_Inact", "PlayPause_Act"}, {}, true},
+        {"Next_Btn", {"Next_Inact"}, {"Next_Act"}, false},
+        {"Capture_Btn", {"Capture_Inact"}, {"Capture_Act"}, false},
+        {"Mode_Btn", {"Mode_Inact"}, {"Mode_Act"}, false},
+        {"Seperate_Btn", {"Seperate_Inact"}, {"Seperate_Inact"}, false},
+    };
+    std::vector<std::unique_ptr<YUIBtnWnd>> made;
+    for (const PlayerButton& pb : buttons) {
+        const RECT r = RectOf(skin.layout, "NewPlayer", pb.key);
+        auto b = std::make_unique<YUIBtnWnd>();
+        b->Create(pb.key, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom, bar.m_hWnd, 0);
+        b->sheet = skin.bitmaps["KLV-player.bmp"].get();
+        AddFrames(*b, skin, "NewPlayer", pb.normal, pb.hover, nullptr);
+        if (pb.toggle) {
+            b->hoverAllowed = b->hoverAllowedWhenEnabled = 0;
+        }
+        b->SetState(0, 0, FALSE);
+        made.push_back(std::move(b));
+    }
+    made[5]->SetFrame(1, 0, TRUE);  // line in on
+    made[10]->SetFrame(1, 0, TRUE); // playing: the pause symbol
+    made[8]->SetState(1, 3, TRUE);  // repeat one, hovered
+
+    const auto track = CutAll(skin, "Sndcontrol-image.bmp", "PlayerSlider",
+                              Keys("PlayerSliderChannel_Inact_", {"11", "12", "13"}));
+    const auto thumb =
+        CutAll(skin, "Sndcontrol-image.bmp", "PlayerSlider",
+               Keys("PlayerSliderThumb_Act_", {"11", "12", "13", "21", "22", "23", "31", "32", "33"}));
+    // Both bars as the player bar sets them up: they draw their fill only, played part dark.
+    auto setUp = [&](auto& bar_, const char* key, const char* name, float value) {
+        const RECT r = RectOf(skin.layout, "NewPlayer", key);
+        bar_.Create(name, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom, bar.m_hWnd, 0);
+        bar_.SetRange(0.0f, 100.0f);
+        bar_.SetThumbSize(0, 0);
+        bar_.fillMode = 1;
+        bar_.backgroundColour = 0x006D6F60;
+        bar_.SetTrackLength(r.right - r.left);
+        for (int i = 0; i < 3; ++i) {
+            bar_.SetImage(i, track[static_cast<std::size_t>(i)].get());
+        }
+        for (int i = 0; i < 9; ++i) {
+            bar_.SetImage(YUISliderWnd::kDisabledThumb + i, thumb[static_cast<std::size_t>(i)].get());
+            bar_.SetImage(YUISliderWnd::kNormalThumb + i, thumb[static_cast<std::size_t>(i)].get());
+        }
+        bar_.SetValue(value, 0, 1);
+    };
+    YUIPSliderWnd position;
+    setUp(position, "Pos_Slider", "Pos", 42.0f);
+    YUIVSliderWnd volume;
+    setUp(volume, "Vol_Slider", "Vol", 70.0f);
+
+    // A display control group on a panel: caption, slider and buttons, and the preference panel's
+    // choose box.
+    Backdrop panel;
+    panel.Create("UIControlFrame", WS_CHILD | WS_VISIBLE, 440, 10, 890, 200, page.m_hWnd, 0);
+    const auto slot =
+        CutAll(skin, "uicontrol_image.bmp", "Slider",
+               Keys("Slider", {"Channel_Inact_11", "Channel_Inact_12", "Channel_Inact_13", "Thumb_Dis_11",
+                               "Thumb_Dis_12",     "Thumb_Dis_13",     "Thumb_Dis_21",     "Thumb_Dis_22",
+                               "Thumb_Dis_23",     "Thumb_Dis_31",     "Thumb_Dis_32",     "Thumb_Dis_33",
+                               "Thumb_Act_11",     "Thumb_Act_12",     "Thumb_Act_13",     "Thumb_Act_21",
+                               "Thumb_Act_22",     "Thumb_Act_23",     "Thumb_Act_31",     "Thumb_Act_32",
+                               "Thumb_Act_33"}));
+    std::vector<std::unique_ptr<YUIRegionWnd>> groups;
+    std::vector<std::unique_ptr<YUIPicWnd>> captions;
+    std::vector<std::unique_ptr<YUISliderWnd>> sliders;
+    const std::pair<const char*, float> sliderGroups[] = {
+        {"ShapeSize", 23.0f}, {"ShapeNumber", 52.0f}, {"SizeContrast", 7.0f}, {"Width", 50.0f}};
+    for (const auto& [name, value] : sliderGroups) {
+        const std::string n = name;
+        const RECT g = RectOf(skin.layout, "Control", n + "_Rgn");
+        auto group = std::make_unique<YUIRegionWnd>();
+        group->Create(name, WS_CHILD | WS_VISIBLE, g.left, g.top, g.right, g.bottom, panel.m_hWnd, 0);
+        const RECT c = RectOf(skin.layout, "Control", n + "_Pic");
+        auto caption = std::make_unique<YUIPicWnd>();
+        caption->Create(name, WS_CHILD | WS_VISIBLE, c.left, c.top, c.right, c.bottom, group->m_hWnd, 0);
+        caption->sheet = skin.bitmaps["uicontrol_image.bmp"].get();
+        const RECT off = RectOf(skin.images, "Control", n + "Text_Inact");
+        const RECT on = RectOf(skin.images, "Control", n + "Text_Act");
+        caption->SetStateRect(0, off.left, off.top, off.right, off.bottom);
+        caption->SetStateRect(1, on.left, on.top, on.right, on.bottom);
+        caption->SetState(n == "ShapeNumber" ? 1 : 0, TRUE);
+        const RECT sr = RectOf(skin.layout, "Control", n + "_Slider");
+        auto slider = std::make_unique<YUISliderWnd>();
+        slider->Create(name, WS_CHILD | WS_VISIBLE, sr.left, sr.top, sr.right, sr.bottom, group->m_hWnd, 0);
+        slider->SetRange(0.0f, 100.0f);
+        slider->SetThumbSize(26, 10);
+        slider->SetTrackLength(sr.right - sr.left);
+        slider->trackY = 11;
+        slider->SetHorizontal(1);
+        slider->SetFontName("MS sans serif");
+        for (int i = 0; i < 21; ++i) {
+            slider->SetImage(i, slot[static_cast<std::size_t>(i)].get());
+        }
+        slider->SetValue(value, 0, 1);
+        if (n == "Width") {
+            slider->EnableWnd(FALSE);
+        }
+        slider->Redraw();
+        groups.push_back(std::move(group));
+        captions.push_back(std::move(caption));
+        sliders.push_back(std::move(slider));
+    }
+    const RECT colour = RectOf(skin.layout, "Control", "Color_Rgn");
+    YUIRegionWnd colourGroup;
+    colourGroup.Create("Color", WS_CHILD | WS_VISIBLE, colour.left, colour.top - 28, colour.right,
+                       colour.bottom - 28, panel.m_hWnd, 0);
+    const char* stems[] = {"MixColor", "InvertColor", "OpacColor"};
+    std::vector<std::unique_ptr<YUIBtnWnd>> colourButtons;
+    for (int i = 0; i < 3; ++i) {
+        const std::string stem = stems[i];
+        const RECT r = RectOf(skin.layout, "Control", stem + "_Btn");
+        auto b = std::make_unique<YUIBtnWnd>();
+        b->Create((stem + "_Btn").c_str(), WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom,
+                  colourGroup.m_hWnd, 0);
+        b->sheet = skin.bitmaps["uicontrol_image.bmp"].get();
+        const std::string k[] = {stem + "Text_Inact", stem + "Text_Act", stem + "Text_Inact2",
+                                 stem + "Text_Act2", stem + "Text_Dis"};
+        AddFrames(*b, skin, "Control", {k[0].c_str(), k[2].c_str()}, {k[1].c_str(), k[3].c_str()},
+                  k[4].c_str());
+        b->SetState(0, i == 0 ? 1 : 0, TRUE);
+        if (i == 2) {
+            b->EnableWnd(FALSE);
+        }
+        colourButtons.push_back(std::move(b));
+    }
+    const auto face = CutAll(skin, "uicontrol_image.bmp", "Slider",
+                             Keys("SliderThumb_Act_", {"11", "12", "21", "22", "31", "32"}));
+    const auto faceRight =
+        CutAll(skin, "uicontrol_image.bmp", "Combo", Keys("ComboBtn_Act", {"_13", "_23", "_33", ""}));
+    const RECT box = RectOf(skin.layout, "Prefer", "Resolution_ComboBtn");
+    YUIComboBtnWnd combo;
+    combo.Create("Resolution", WS_CHILD | WS_VISIBLE, 250 + box.left, 130 + box.top, 250 + box.right,
+                 130 + box.bottom, panel.m_hWnd, 0);
+    const int order[9] = {0, 1, -1, 2, 3, -2, 4, 5, -3};
+    for (int i = 0; i < 9; ++i) {
+        YImage* piece = order[i] >= 0 ? face[static_cast<std::size_t>(order[i])].get()
+                                      : faceRight[static_cast<std::size_t>(-order[i] - 1)].get();
+        combo.SetImage(YUIComboBtnWnd::kNormalFrame + i, piece);
+        combo.SetImage(YUIComboBtnWnd::kDisabledFrame + i, piece);
+    }
+    combo.SetImage(YUIComboBtnWnd::kNormalButton, faceRight[3].get());
+    combo.SetImage(YUIComboBtnWnd::kDisabledButton, faceRight[3].get());
+    combo.SetFaceSize(67, 10);
+    combo.SetFontName("MS sans serif");
+    combo.AddItem("1024x768", PropValue("1024x768"));
+    combo.Select(0);
+
+    page.Redraw();
+    bar.Redraw();
+    panel.Redraw();
+    for (auto& b : made) {
+        b->Redraw();
+    }
+    position.Redraw();
+    volume.Redraw();
+    combo.Redraw();
+    if (seconds > 0) {
+        SetTimer(page.m_hWnd, 1, static_cast<UINT>(seconds) * 1000, nullptr);
+    }
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    InstallWidgetShell(nullptr);
+    return 0;
+}
+
 HBITMAP g_page = nullptr;
 
 LRESULT SheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -583,9 +897,15 @@ bool SavePage(HDC dc, const char* path) {
 int main(int argc, char** argv) {
     int seconds = 0;
     int pageNumber = 1;
+    bool widgets = false;
     const char* save = nullptr;
     const char* app = std::getenv("KALEVO_APP_DIR");
     std::string dat = std::string(app ? app : "../app") + "/Kalevo/dat";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--widgets") == 0) {
+            widgets = true;
+        }
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0) {
             seconds = std::atoi(argv[i + 1]);
@@ -600,6 +920,9 @@ int main(int argc, char** argv) {
     Skin skin;
     if (!LoadSkin(dat, skin)) {
         return 1;
+    }
+    if (widgets) {
+        return RunWidgets(skin, dat, seconds);
     }
     g_page = CreateCompatibleBitmap(nullptr, kWidth, kHeight);
     HDC dc = CreateCompatibleDC(nullptr);
