@@ -1,0 +1,14 @@
+#include "shell/display_host.h"
+
+namespace {
+CDisplayHost baseHost;
+CDisplayHost* installed = nullptr;
+} // namespace
+
+CDisplayHost& DisplayHost() {
+    return installed ? *installed : baseHost;
+}
+
+void SetDisplayHost(CDisplayHost* host) {
+    installed = host;
+}
