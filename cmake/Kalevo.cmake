@@ -17,11 +17,17 @@ set(KALEVO_TEST_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-# Collects the sources under the current folder (recursively), minus EXCLUDE patterns.
+# Collects the sources under the current folder (recursively), minus EXCLUDE patterns. A subfolder
+# with a CMakeLists.txt of its own is a library of its own, so its sources are left to it.
 function(_kalevo_sources out)
     cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list_file IN LISTS own_lists)
+        get_filename_component(sub ${list_file} DIRECTORY)
+        list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+    endforeach()
     foreach(pattern IN LISTS A_EXCLUDE)
         list(FILTER srcs EXCLUDE REGEX "${pattern}")
     endforeach()
@@ -166,17 +172,58 @@ function(kalevo_add_subfolders)
     endforeach()
 endfunction()
 
-# Links `target` to each of the given targets that this build defines (folders join the build as
-# they are written).
-function(kalevo_link_if_present target)
-    foreach(dep IN LISTS ARGN)
-        if(TARGET ${dep})
-            get_target_property(type ${target} TYPE)
-            if(type STREQUAL "INTERFACE_LIBRARY")
-                target_link_libraries(${target} INTERFACE ${dep})
-            else()
-                target_link_libraries(${target} PUBLIC ${dep})
-            endif()
-        endif()
+# kalevo_own_headers(<target> <header>...): headers that belong to `target` although they sit in a
+# folder shared with other targets (the include check otherwise gives a header to every target of its
+# folder).
+function(kalevo_own_headers target)
+    set_property(TARGET ${target} APPEND PROPERTY KALEVO_OWN_HEADERS ${ARGN})
+endfunction()
+
+# Writes ${CMAKE_BINARY_DIR}/kalevo_targets.txt for scripts/check-includes: one line per target of our
+# own code (tests, benchmarks and fuzz targets excepted) with its folder, its direct links, its sources
+# and the headers it claims, tab-separated, lists ';'-separated.
+function(_kalevo_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _kalevo_collect_targets(${sub} more)
+        list(APPEND targets ${more})
     endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kalevo_write_target_map)
+    _kalevo_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    set(lines "")
+    foreach(t IN LISTS targets)
+        get_target_property(type ${t} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        get_target_property(dir ${t} SOURCE_DIR)
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+        if(rel MATCHES "^(tests|bench|fuzz)(/|$)")
+            continue()
+        endif()
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+            set(srcs "")
+        else()
+            get_target_property(links ${t} LINK_LIBRARIES)
+            get_target_property(srcs ${t} SOURCES)
+        endif()
+        get_target_property(own ${t} KALEVO_OWN_HEADERS)
+        foreach(var links srcs own)
+            if(NOT ${var})
+                set(${var} "")
+            endif()
+        endforeach()
+        set(abs "")
+        foreach(src IN LISTS srcs)
+            get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+            list(APPEND abs ${path})
+        endforeach()
+        string(APPEND lines "${t}\t${rel}\t${links}\t${abs}\t${own}\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/kalevo_targets.txt "${lines}")
 endfunction()

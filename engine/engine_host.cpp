@@ -2,10 +2,11 @@
 
 namespace {
 CEngineHost* installed = nullptr;
+CEngineHost baseHost;
 } // namespace
 
 CEngineHost& EngineHost() {
-    return installed ? *installed : PlayerEngineHost();
+    return installed ? *installed : baseHost;
 }
 
 void SetEngineHost(CEngineHost* host) {

@@ -1,7 +1,7 @@
 // What the engine reads of the MIDI side and of the live presets, behind one narrow seam. The base
-// class answers for a player without them (no MIDI source, the default note settings); the installed
-// default is the player's host (player_host.cpp), which reaches the note state, the MIDI input and
-// player and the live presets; tests install fakes.
+// class answers for a player without them (no MIDI source, the default note settings) and is what the
+// engine uses until a host is installed; the player installs its own (shell/player_host.h), which
+// reaches the note state, the MIDI input and player and the live presets; tests install fakes.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +60,7 @@ public:
     bool MidiSource() { return MidiInputStarted() || MidiFileMode(); }
 };
 
-// The player's host over the MIDI side and the presets.
-CEngineHost& PlayerEngineHost();
 // The installed host (never null). Install only while the engine thread is stopped.
 CEngineHost& EngineHost();
-// Null restores the player's host.
+// Null restores the base host.
 void SetEngineHost(CEngineHost* host);

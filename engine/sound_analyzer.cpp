@@ -183,12 +183,19 @@ int CSoundAnalyzer::ReadSpectrum(const std::uint8_t* pcm, std::uint16_t streamCh
     const int state = PlayState.load(std::memory_order_relaxed);
     bool stereo = true;
     if (state == MicIn) {
+        // The microphone is analysed as one channel. The capture stream delivers stereo frames, though:
+        // taking its first N samples as one channel would read the two sides in turn, at twice the
+        // rate, and put every tone an octave low. Its frames are mixed to one channel instead.
         stereo = false;
     } else if (state == Playing) {
         stereo = streamChannels == 2;
     }
     stereoFrame_ = stereo;
-    FrameLevel = Analysis->LoadPcm(pcm, stereo);
+    if (state == MicIn && streamChannels == 2) {
+        FrameLevel = Analysis->LoadPcmMixedToMono(pcm);
+    } else {
+        FrameLevel = Analysis->LoadPcm(pcm, stereo);
+    }
     Analysis->ComputeSpectra(stereo);
     return 1;
 }
@@ -275,6 +282,7 @@ void CSoundAnalyzer::BuildShapes(CVisualEffect* const (&effects)[2], CNoteAnalyz
     for (unsigned i = 0; i < ScreenCount(); ++i) {
         if (CVisualEffect* effect = effects[i]) {
             effect->SetSpectra(Analysis->LeftDb.data(), Analysis->RightDb.data());
+            effect->SetSamples(Analysis->LeftSamples.data());
             effect->SetFftSize(FftSize);
             effect->SetAnalyzer(&notes);
             effect->BuildShapes();

@@ -2,16 +2,13 @@
 
 #include <atomic>
 
+#include "platform/win/message.h"
+
 namespace {
 std::atomic<PluginPostFn> g_post{nullptr};
 
 BOOL DefaultPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-#ifdef KALEVO_HAVE_WIN_MESSAGES
     return PostMessage(window, message, wParam, lParam);
-#else
-    (void)window, (void)message, (void)wParam, (void)lParam;
-    return FALSE;
-#endif
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 // One stereo frame of analysis (both transforms, decibels, peaks, merge, sort, note records) for every
-// FFT size, the transform alone, and FFTW's real transform of the same sizes for comparison.
+// FFT size, the transform alone, and the transform against FFTW's real transform of the same sizes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -85,20 +86,22 @@ std::vector<double> Signal(int n) {
     return x;
 }
 
-// One channel: input, transform and magnitudes. The counter is the largest difference from the
-// first-written radix-2 transform, relative to full scale.
+// One channel: input and transform, no magnitudes (both sides below leave those out alike). The
+// counter is the largest magnitude difference from the first-written radix-2 transform, relative to
+// full scale.
 void Transform(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto fft = std::make_unique<CFFT>();
     fft->Init(n);
     const std::vector<double> x = Signal(n);
-    std::vector<double> mags(n / 2);
     for (auto _ : state) {
         fft->SetInput(x.data(), n);
         fft->Transform();
-        fft->GetMagnitudes(mags.data());
-        benchmark::DoNotOptimize(mags.data());
+        benchmark::DoNotOptimize(fft->RealOutput());
+        benchmark::ClobberMemory();
     }
+    std::vector<double> mags(n / 2);
+    fft->GetMagnitudes(mags.data());
     const std::vector<double> reference = ReferenceMagnitudes(x);
     double worst = 0;
     for (int k = 0; k < n / 2; ++k) {
@@ -109,27 +112,55 @@ void Transform(benchmark::State& state) {
 BENCHMARK(Transform)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 #if KALEVO_BENCH_FFTW
-// FFTW's real-to-complex transform with the same input and magnitudes.
-void FftwTransform(benchmark::State& state) {
+// Our transform and FFTW's real-to-complex one on the same input, each copying its input and
+// transforming, nothing more. They run in turns within each iteration, batch by batch, so that both
+// meet the same machine state; the time reported is the pair's, and "ratio" is ours over FFTW's.
+void TransformVersusFftw(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 16;
     const int n = static_cast<int>(state.range(0));
+    auto fft = std::make_unique<CFFT>();
+    fft->Init(n);
     double* in = fftw_alloc_real(n);
     fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
     const std::vector<double> x = Signal(n);
-    std::vector<double> mags(n / 2);
+    std::chrono::duration<double> ours{}, theirs{};
     for (auto _ : state) {
-        std::memcpy(in, x.data(), sizeof(double) * n);
-        fftw_execute(plan);
-        for (int k = 0; k < n / 2; ++k) {
-            mags[k] = std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]) / n;
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            fft->SetInput(x.data(), n);
+            fft->Transform();
+            benchmark::DoNotOptimize(fft->RealOutput());
+            benchmark::ClobberMemory();
         }
-        benchmark::DoNotOptimize(mags.data());
+        const auto middle = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            std::memcpy(in, x.data(), sizeof(double) * n);
+            fftw_execute(plan);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+        const auto end = Clock::now();
+        ours += middle - start;
+        theirs += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    const double runs = double(state.iterations()) * kBatch;
+    state.counters["ours_us"] = ours.count() * 1e6 / runs;
+    state.counters["fftw_us"] = theirs.count() * 1e6 / runs;
+    state.counters["ratio"] = theirs.count() > 0 ? ours.count() / theirs.count() : 0.0;
     fftw_destroy_plan(plan);
     fftw_free(out);
     fftw_free(in);
 }
-BENCHMARK(FftwTransform)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransformVersusFftw)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 } // namespace

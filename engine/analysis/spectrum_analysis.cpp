@@ -29,14 +29,20 @@ void CSpectrumAnalysis::Release() {
     AnalyzerInput = {};
 }
 
+namespace {
+
+int SampleAt(const std::uint8_t* pcm, int i) {
+    std::int16_t v;
+    std::memcpy(&v, pcm + 2 * i, 2);
+    return static_cast<int>(v);
+}
+
+} // namespace
+
 double CSpectrumAnalysis::LoadPcm(const std::uint8_t* pcm, bool stereo) {
     const int n = points_;
     int peak = 0;
-    auto sample = [pcm](int i) {
-        std::int16_t v;
-        std::memcpy(&v, pcm + 2 * i, 2);
-        return static_cast<int>(v);
-    };
+    auto sample = [pcm](int i) { return SampleAt(pcm, i); };
     if (stereo) {
         for (int k = 0; k < n; ++k) {
             const int l = sample(2 * k), r = sample(2 * k + 1);
@@ -50,6 +56,16 @@ double CSpectrumAnalysis::LoadPcm(const std::uint8_t* pcm, bool stereo) {
             LeftSamples[k] = v;
             peak = std::max(peak, v);
         }
+    }
+    return peak;
+}
+
+double CSpectrumAnalysis::LoadPcmMixedToMono(const std::uint8_t* pcm) {
+    int peak = 0;
+    for (int k = 0; k < points_; ++k) {
+        const int l = SampleAt(pcm, 2 * k), r = SampleAt(pcm, 2 * k + 1);
+        LeftSamples[k] = (l + r) / 2.0;
+        peak = std::max({peak, l, r});
     }
     return peak;
 }

@@ -32,6 +32,10 @@ public:
     // Takes one frame of interleaved little-endian 16-bit PCM (4N bytes): stereo uses the N sample
     // pairs, mono the first N samples. Returns the largest signed sample, at least 0.
     double LoadPcm(const std::uint8_t* pcm, bool stereo);
+    // One channel from N stereo frames (4N bytes): each frame's two samples averaged, as a mono source
+    // captured through a stereo input arrives on both sides or on one. Returns the largest signed
+    // sample of the frames, at least 0.
+    double LoadPcmMixedToMono(const std::uint8_t* pcm);
     // Transforms the channel(s), keeps the first 512 left magnitudes for the voice analysis and turns
     // the magnitudes into decibels. A mono frame leaves RightDb as it was.
     void ComputeSpectra(bool stereo);

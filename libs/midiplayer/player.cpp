@@ -299,8 +299,7 @@ void Player::Render(std::int16_t* out, int frames) {
         while (done < frames) {
             DispatchDueLocked();
             if (cursor_ >= events.size() && posMs_ >= song_->lengthMs) {
-                state_ = State::Stopped;
-                posMs_ = song_->lengthMs;
+                EndOfSongLocked();
                 break;
             }
             const double target = cursor_ < events.size() ? events[cursor_].timeMs : song_->lengthMs;
@@ -333,10 +332,18 @@ void Player::CatchUpLocked() {
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - clockBase_).count();
     posMs_ = clockBaseMs_ + elapsed * speed_ / 100.0;
     DispatchDueLocked();
-    if (cursor_ >= song_->events.size() && posMs_ >= song_->lengthMs) {
-        state_ = State::Stopped;
-        posMs_ = song_->lengthMs;
-    }
+    if (cursor_ >= song_->events.size() && posMs_ >= song_->lengthMs)
+        EndOfSongLocked();
+}
+
+// The song has played to its end: notes the file never released must not sound on after the player
+// says it has stopped. The device keeps running, so what it already holds plays out.
+void Player::EndOfSongLocked() {
+    state_ = State::Stopped;
+    posMs_ = song_->lengthMs;
+    std::fill(&notes_[0][0], &notes_[0][0] + sizeof notes_, std::uint8_t(0));
+    if (output_)
+        output_->Silence();
 }
 
 // Sends every event due by the current position, in order.

@@ -69,6 +69,7 @@ private:
     void Render(std::int16_t* out, int frames);
     void EnsureOutputLocked();
     void CatchUpLocked();
+    void EndOfSongLocked();
     void DispatchDueLocked();
     void DispatchLocked(const MidiEvent& e);
     void SeekLocked(std::uint32_t ms);

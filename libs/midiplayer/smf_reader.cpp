@@ -69,7 +69,7 @@ struct RawTempo {
 };
 
 struct TrackResult {
-    std::uint64_t endTick = 0;
+    std::uint64_t endTick = 0; // of the last event read intact
 };
 
 int DataBytesOf(std::uint8_t status) {
@@ -89,7 +89,6 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         if (!in.Vlq(delta))
             break;
         tick += delta;
-        result.endTick = tick;
         std::uint8_t status;
         if (!in.Peek(status))
             break;
@@ -110,6 +109,7 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
                 tempos.push_back(
                     {tick, std::uint32_t(in.p[0]) << 16 | std::uint32_t(in.p[1]) << 8 | in.p[2]});
             in.Skip(length);
+            result.endTick = tick;
             if (type == 0x2F)
                 break;
             continue;
@@ -118,6 +118,7 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
             std::uint32_t length;
             if (!in.Vlq(length) || !in.Skip(length))
                 break;
+            result.endTick = tick;
             continue;
         }
         if (status >= 0xF0)
@@ -138,11 +139,14 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         if (!ok)
             break;
         events.push_back({tick, message, track});
+        result.endTick = tick;
     }
     return result;
 }
 
-// Maps ticks to microseconds along the tempo changes (or the fixed SMPTE rate).
+// Maps ticks to time along the tempo changes (or the fixed SMPTE rate). Time is kept exactly, in
+// microseconds times the division (the sum of ticks times tempo), and rounded only when asked for, so
+// that many tempo changes add no rounding error.
 class TickClock {
 public:
     TickClock(std::uint16_t division, std::vector<TempoPoint> tempos)
@@ -153,37 +157,48 @@ public:
             const double rate = (fps == 29 ? 30000.0 / 1001.0 : double(fps)) * perFrame;
             usPerTick_ = 1e6 / rate;
         }
+        Scaled sum = 0;
+        for (std::size_t i = 0; i < tempos_.size(); ++i) {
+            if (i > 0)
+                sum += Scaled(tempos_[i].tick - tempos_[i - 1].tick) * tempos_[i - 1].usPerQuarter;
+            scaled_.push_back(sum);
+            tempos_[i].timeUs = Clamp(sum / division_);
+        }
     }
 
-    std::uint64_t TimeUs(std::uint64_t tick) const {
+    // The time at `tick` in whole milliseconds (rounded down once, from the exact time).
+    std::uint32_t TimeMs(std::uint64_t tick) const {
         if (usPerTick_ > 0)
-            return Saturate(double(tick) * usPerTick_);
+            return ToMs(double(tick) * usPerTick_ / 1000.0);
         auto it = std::upper_bound(tempos_.begin(), tempos_.end(), tick,
                                    [](std::uint64_t t, const TempoPoint& p) { return t < p.tick; });
-        return Along(*(it - 1), tick, division_);
-    }
-
-    // The time at `tick`, counted on from a tempo point at or before it.
-    static std::uint64_t Along(const TempoPoint& at, std::uint64_t tick, std::uint16_t division) {
-        const unsigned __int128 span = (unsigned __int128)(tick - at.tick) * at.usPerQuarter / division;
-        const unsigned __int128 total = span + at.timeUs;
-        return total > kMaxUs ? kMaxUs : std::uint64_t(total);
+        const std::size_t at = std::size_t(it - tempos_.begin()) - 1;
+        const Scaled exact = scaled_[at] + Scaled(tick - tempos_[at].tick) * tempos_[at].usPerQuarter;
+        return ToMs(exact / (Scaled(division_) * 1000));
     }
 
     const std::vector<TempoPoint>& Tempos() const { return tempos_; }
 
 private:
-    static constexpr std::uint64_t kMaxUs = std::uint64_t(std::numeric_limits<std::uint32_t>::max()) * 1000;
-    static std::uint64_t Saturate(double us) { return us >= double(kMaxUs) ? kMaxUs : std::uint64_t(us); }
+    using Scaled = unsigned __int128;
+    static constexpr std::uint32_t kMaxMs = std::numeric_limits<std::uint32_t>::max();
+
+    static std::uint64_t Clamp(Scaled us) {
+        constexpr std::uint64_t kMaxUs = std::uint64_t(kMaxMs) * 1000;
+        return us > kMaxUs ? kMaxUs : std::uint64_t(us);
+    }
+    static std::uint32_t ToMs(Scaled ms) { return ms > kMaxMs ? kMaxMs : std::uint32_t(ms); }
+    static std::uint32_t ToMs(double ms) { return ms >= double(kMaxMs) ? kMaxMs : std::uint32_t(ms); }
 
     std::uint16_t division_;
     std::vector<TempoPoint> tempos_;
+    std::vector<Scaled> scaled_; // the exact time of each tempo point
     double usPerTick_ = 0;
 };
 
-// The tempo map: one point per change in tick order (the last change at one tick wins), with the
-// running time at each point filled in.
-std::vector<TempoPoint> BuildTempoMap(std::vector<RawTempo> raw, std::uint16_t division) {
+// The tempo map: one point per change in tick order (the last change at one tick wins); the clock
+// fills in the time of each.
+std::vector<TempoPoint> BuildTempoMap(std::vector<RawTempo> raw) {
     std::stable_sort(raw.begin(), raw.end(),
                      [](const RawTempo& a, const RawTempo& b) { return a.tick < b.tick; });
     std::vector<TempoPoint> map{{0, 0, kDefaultTempo}};
@@ -195,13 +210,9 @@ std::vector<TempoPoint> BuildTempoMap(std::vector<RawTempo> raw, std::uint16_t d
             last.usPerQuarter = tempo;
             continue;
         }
-        map.push_back({change.tick, TickClock::Along(last, change.tick, division), tempo});
+        map.push_back({change.tick, 0, tempo});
     }
     return map;
-}
-
-std::uint32_t ToMs(std::uint64_t us) {
-    return std::uint32_t(std::min<std::uint64_t>(us / 1000, std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace
@@ -256,21 +267,22 @@ std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
         }
         pos += 8 + body;
     }
-    if (tracks == 0)
+    // A file without a single intact channel event is no song, whatever its header says.
+    if (tracks == 0 || raw.empty())
         return std::nullopt;
 
     std::stable_sort(raw.begin(), raw.end(),
                      [](const RawEvent& a, const RawEvent& b) { return a.tick < b.tick; });
-    const TickClock clock(song.division, BuildTempoMap(std::move(rawTempos), song.division));
+    const TickClock clock(song.division, BuildTempoMap(std::move(rawTempos)));
     song.tempos = clock.Tempos();
     song.events.reserve(raw.size());
     for (const RawEvent& e : raw) {
         const std::uint32_t tick = std::uint32_t(std::min<std::uint64_t>(e.tick, 0xFFFFFFFFu));
-        song.events.push_back({ToMs(clock.TimeUs(e.tick)), tick, e.message, e.track});
+        song.events.push_back({clock.TimeMs(e.tick), tick, e.message, e.track});
         song.channelMask |= std::uint16_t(1u << (e.message & 0x0F));
     }
     for (std::uint64_t endTick : endTicks)
-        song.lengthMs = std::max(song.lengthMs, ToMs(clock.TimeUs(endTick)));
+        song.lengthMs = std::max(song.lengthMs, clock.TimeMs(endTick));
     if (!song.events.empty())
         song.lengthMs = std::max(song.lengthMs, song.events.back().timeMs);
     return song;

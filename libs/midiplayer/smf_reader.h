@@ -23,7 +23,7 @@ struct SmfSong {
     std::uint16_t division = 0;
     std::vector<MidiEvent> events;  // channel messages only, ascending time
     std::vector<TempoPoint> tempos; // starts with the tempo in force at tick 0
-    std::uint32_t lengthMs = 0;     // the last event or end of track, whichever is later
+    std::uint32_t lengthMs = 0;     // the last intact event or end of track, whichever is later
     std::uint16_t channelMask = 0;  // bit c set when channel c has events
 };
 
@@ -33,8 +33,8 @@ inline constexpr std::size_t kSmfProbeBytes = 14;
 // True when the first bytes carry a MIDI file header; cheap enough to run on every file the user plays.
 bool LooksLikeSmf(std::span<const std::uint8_t> head);
 
-// The whole file; nothing when it is not a MIDI file this reader can play. Damaged tracks are read up
-// to their first bad byte; nothing is read outside `bytes`.
+// The whole file; nothing when it is not a MIDI file this reader can play or holds no intact channel
+// event. Damaged tracks are read up to their first bad byte; nothing is read outside `bytes`.
 std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes);
 
 // The tempo in force at `timeMs` (microseconds per quarter note).

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "libs/midiplayer/soundfont_paths.h"
 
 namespace tonewire {
 
 namespace {
 
-// The General MIDI soundfonts Debian installs, the system's choice first.
-constexpr const char* kSoundfonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
-                                       "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                       "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 constexpr int kDrumChannel = 9;
 
 void QuietFluidSynth() {
@@ -70,8 +70,9 @@ std::unique_ptr<SynthOutput> SynthOutput::Open(RenderFn render, void* user) {
     f.synth = new_fluid_synth(f.settings);
     if (!f.synth)
         return nullptr;
-    const bool loaded = std::any_of(std::begin(kSoundfonts), std::end(kSoundfonts), [&](const char* path) {
-        return fluid_synth_sfload(f.synth, path, 1) != FLUID_FAILED;
+    const std::vector<std::string> soundfonts = SoundfontCandidates(f.settings);
+    const bool loaded = std::any_of(soundfonts.begin(), soundfonts.end(), [&](const std::string& path) {
+        return fluid_synth_sfload(f.synth, path.c_str(), 1) != FLUID_FAILED;
     });
     if (!loaded)
         return nullptr;
@@ -150,6 +151,12 @@ void SynthOutput::Send(std::uint32_t message, int transpose) {
 void SynthOutput::SoundsOff() {
     for (int channel = 0; channel < 16; ++channel)
         fluid_synth_all_sounds_off(fluid_->synth, channel);
+}
+
+void SynthOutput::Silence() {
+    for (int channel = 0; channel < 16; ++channel)
+        fluid_synth_all_notes_off(fluid_->synth, channel);
+    SoundsOff();
 }
 
 void SynthOutput::ResetControllers() {

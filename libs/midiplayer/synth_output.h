@@ -27,6 +27,8 @@ public:
     // One channel message; note keys move by `transpose` semitones except on the drum channel.
     void Send(std::uint32_t message, int transpose);
     void SoundsOff();
+    // All notes off, then all sounds off, on every channel.
+    void Silence();
     void ResetControllers();
 
 private:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 
 using HRESULT = std::int32_t;
 using D3DCOLOR = DWORD; // 0xAARRGGBB

@@ -8,7 +8,7 @@
 
 #include "platform/base/types.h"
 #include "platform/media/mm_result.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 
 struct HMIXER__;
 using HMIXER = HMIXER__*;

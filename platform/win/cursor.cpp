@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/win/internal/cursor_object.h"
+#include "platform/win/internal/resources.h"
 #include "platform/win/internal/visual.h"
 
 namespace win {
@@ -52,7 +53,10 @@ using namespace win;
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
-    if (instance || id >= 0x10000 || id < 32512)
+    if (instance)
+        return IsProgramInstance(instance) && id < 0x10000 ? LoadCursorResource(static_cast<UINT>(id))
+                                                           : nullptr;
+    if (id >= 0x10000 || id < 32512)
         return nullptr;
     std::lock_guard lock(All().mutex);
     CursorObject*& c = All().system[static_cast<int>(id)];

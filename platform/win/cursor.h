@@ -2,8 +2,8 @@
 // display counter.
 #pragma once
 
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
 
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(std::uintptr_t{32512});
 inline const char* const IDC_IBEAM = reinterpret_cast<const char*>(std::uintptr_t{32513});
@@ -17,9 +17,9 @@ inline const char* const IDC_SIZEALL = reinterpret_cast<const char*>(std::uintpt
 inline const char* const IDC_NO = reinterpret_cast<const char*>(std::uintptr_t{32648});
 inline const char* const IDC_HAND = reinterpret_cast<const char*>(std::uintptr_t{32649});
 
-// System cursors by IDC_ id with a null instance (shared: the same handle every time). Program
-// cursors are made from pixels by the resource loader (CreateCursorFromPixels); LoadCursor with an
-// instance finds none.
+// System cursors by IDC_ id with a null instance, program cursors by number with the program's
+// instance (GetModuleHandle(nullptr), from its resource table); both shared: the same handle every
+// time.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // A cursor from 32-bit B,G,R,A pixels (top-down rows, alpha 0 transparent) and its hot spot.
 HCURSOR CreateCursorFromPixels(const void* pixels, int width, int height, int hotX, int hotY);

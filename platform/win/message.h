@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 #include "platform/win/message_ids.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

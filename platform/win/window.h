@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 #include "platform/win/message.h"
 
 // Window styles.

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <mpg123.h>
 
+#include <cmath>
+
 namespace {
 
 // libmpg123 reads through these, so files and memory go the same way and never past their end.
@@ -53,12 +55,18 @@ public:
             channels != 2 || encoding != MPG123_ENC_SIGNED_16)
             return false;
         rate_ = static_cast<DWORD>(rate);
+        // A stream whose rate changes part-way (joined files) keeps the first frame's rate: the later
+        // frames are resampled to it, so speed and pitch stay right and the length holds.
+        mpg123_format_none(handle_);
+        if (mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+            mpg123_param(handle_, MPG123_FORCE_RATE, rate, 0) != MPG123_OK)
+            return false;
         if (mpg123_scan(handle_) != MPG123_OK)
             return false;
         off_t length = mpg123_length(handle_);
         if (length <= 0)
             return false;
-        frames_ = static_cast<std::uint64_t>(length);
+        frames_ = static_cast<std::uint64_t>(length) + RateChangeExtra();
         return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
     }
 
@@ -73,7 +81,9 @@ public:
             size_t got = 0;
             int result = mpg123_read(handle_, bytes + done, want - done, &got);
             done += got;
-            if (result == MPG123_DONE || (result != MPG123_OK && result != MPG123_NEW_FORMAT))
+            if (result == MPG123_NEW_FORMAT && !SameFormat())
+                ended_ = true; // never hand on samples at another rate than the one announced
+            else if (result == MPG123_DONE || (result != MPG123_OK && result != MPG123_NEW_FORMAT))
                 ended_ = true;
             else if (result == MPG123_OK && got == 0)
                 ended_ = true;
@@ -89,6 +99,34 @@ public:
     }
 
 private:
+    // libmpg123 counts each frame's samples at the frame's own rate; frames at another rate than the
+    // first (a joined stream) give a different number once resampled. Returns what they add, from one pass
+    // over the frame headers; 0 for a stream of one rate, whose count is exact.
+    std::int64_t RateChangeExtra() {
+        if (mpg123_seek(handle_, 0, SEEK_SET) < 0)
+            return 0;
+        double extra = 0;
+        int result;
+        while ((result = mpg123_framebyframe_next(handle_)) == MPG123_OK || result == MPG123_NEW_FORMAT) {
+            mpg123_frameinfo2 info{};
+            if (mpg123_info(handle_, &info) != MPG123_OK || info.rate <= 0)
+                break;
+            const long samples = info.layer == 1                                 ? 384
+                                 : info.layer == 2 || info.version == MPG123_1_0 ? 1152
+                                                                                 : 576;
+            extra += double(samples) * double(rate_) / double(info.rate) - double(samples);
+        }
+        return static_cast<std::int64_t>(std::llround(extra));
+    }
+
+    bool SameFormat() {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK &&
+               rate == static_cast<long>(rate_) && channels == 2 && encoding == MPG123_ENC_SIGNED_16;
+    }
+
     std::unique_ptr<ByteSource> in_;
     mpg123_handle* handle_ = nullptr;
     DWORD rate_ = 0;

@@ -1,4 +1,5 @@
-// MPEG audio layers 1, 2 and 3 through libmpg123, delivered as 16-bit stereo at the file's rate.
+// MPEG audio layers 1, 2 and 3 through libmpg123, delivered as 16-bit stereo at the rate of the
+// file's first frame.
 #pragma once
 
 #include <memory>

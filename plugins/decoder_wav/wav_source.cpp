@@ -1,14 +1,18 @@
 #include "plugins/decoder_wav/wav_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "sound/plugin_api/audio_plugin.h"
 
 namespace {
 
+constexpr WORD kFormatFloat = 3;
 constexpr WORD kFormatExtensible = 0xFFFE;
 constexpr DWORD kMaxRate = 384000;
+constexpr WORD kMaxChannels = 32;
 
 DWORD Le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
@@ -17,9 +21,13 @@ WORD Le16(const std::uint8_t* p) {
     return static_cast<WORD>(p[0] | (p[1] << 8));
 }
 
+enum class SampleKind { Int, Float };
+
 struct WavLayout {
     WORD channels = 0;
     WORD bits = 0;
+    SampleKind kind = SampleKind::Int;
+    DWORD speakers = 0; // EXTENSIBLE channel mask; 0 when the file names none
     DWORD rate = 0;
     std::uint64_t dataOffset = 0;
     std::uint64_t frames = 0;
@@ -36,11 +44,76 @@ bool ParseFormat(const std::uint8_t* fmt, DWORD size, WavLayout& layout) {
         // The sub-format's first two bytes carry the real format tag.
         if (size < 26)
             return false;
+        layout.speakers = Le32(fmt + 20);
         tag = Le16(fmt + 24);
     }
-    return tag == WAVE_FORMAT_PCM && (layout.channels == 1 || layout.channels == 2) &&
-           (layout.bits == 8 || layout.bits == 16 || layout.bits == 24) && layout.rate > 0 &&
+    const bool pcm = tag == WAVE_FORMAT_PCM &&
+                     (layout.bits == 8 || layout.bits == 16 || layout.bits == 24 || layout.bits == 32);
+    const bool floats = tag == kFormatFloat && layout.bits == 32;
+    layout.kind = floats ? SampleKind::Float : SampleKind::Int;
+    return (pcm || floats) && layout.channels >= 1 && layout.channels <= kMaxChannels && layout.rate > 0 &&
            layout.rate <= kMaxRate;
+}
+
+// Mixes any number of channels down to stereo. Speakers on the left feed the left output at full
+// weight, those on the right the right one, centre speakers (front, back, top) feed both at -3 dB and
+// the low-frequency channel is left out, as the common surround downmix does. Each output is then
+// divided by the sum of its weights, so that full scale on every channel stays inside full scale.
+// Without a channel mask the channels take the standard speaker order (front left, front right, front
+// centre, low frequency, back left, back right, ...); channels past the known speakers count as centre.
+class Downmix {
+public:
+    Downmix(WORD channels, DWORD speakers) : left_(channels), right_(channels) {
+        constexpr double kCentre = 0.70710678118654752;
+        constexpr DWORD kLeft = 1u << 0 | 1u << 4 | 1u << 6 | 1u << 9 | 1u << 12 | 1u << 15;
+        constexpr DWORD kRight = 1u << 1 | 1u << 5 | 1u << 7 | 1u << 10 | 1u << 14 | 1u << 17;
+        constexpr DWORD kLowFrequency = 1u << 3;
+        constexpr int kKnownSpeakers = 18;
+        if (speakers == 0)
+            speakers = channels >= 32 ? ~0u : (1u << channels) - 1;
+        int bit = 0;
+        double leftSum = 0, rightSum = 0;
+        for (WORD c = 0; c < channels; ++c) {
+            while (bit < 32 && !(speakers >> bit & 1))
+                ++bit;
+            const DWORD speaker = bit < kKnownSpeakers ? 1u << bit++ : 0;
+            if (speaker & kLeft) {
+                left_[c] = 1.0;
+            } else if (speaker & kRight) {
+                right_[c] = 1.0;
+            } else if (!(speaker & kLowFrequency)) {
+                left_[c] = right_[c] = kCentre;
+            }
+            leftSum += left_[c];
+            rightSum += right_[c];
+        }
+        Normalise(left_, leftSum);
+        Normalise(right_, rightSum);
+    }
+
+    void Mix(const double* in, double& left, double& right) const {
+        left = right = 0;
+        for (size_t c = 0; c < left_.size(); ++c) {
+            left += left_[c] * in[c];
+            right += right_[c] * in[c];
+        }
+    }
+
+private:
+    // A side no speaker feeds (a file of low-frequency channels only) hears every channel alike.
+    static void Normalise(std::vector<double>& weights, double sum) {
+        for (double& w : weights)
+            w = sum > 0 ? w / sum : 1.0 / double(weights.size());
+    }
+
+    std::vector<double> left_, right_;
+};
+
+// Rounds to the nearest 16-bit value and clips at full scale; NaN is silence.
+std::int16_t ToSixteen(double v) {
+    if (!(v == v))
+        return 0;
+    return static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
 }
 
 bool ParseLayout(ByteSource& in, WavLayout& layout) {
@@ -81,19 +154,19 @@ bool ParseLayout(ByteSource& in, WavLayout& layout) {
 class WavSource final : public PcmSource {
 public:
     WavSource(std::unique_ptr<ByteSource> in, const WavLayout& layout)
-        : in_(std::move(in)), layout_(layout) {}
+        : in_(std::move(in)), layout_(layout), frameBytes_(layout.channels * (layout.bits / 8)),
+          raw_(kChunkFrames * frameBytes_), downmix_(layout.channels, layout.speakers) {}
 
     DWORD Rate() const override { return layout_.rate; }
     std::uint64_t Frames() const override { return layout_.frames; }
 
     size_t ReadFrames(std::int16_t* out, size_t frames) override {
-        const size_t frameBytes = layout_.channels * (layout_.bits / 8);
         size_t done = 0;
         while (done < frames && position_ < layout_.frames) {
             size_t n = static_cast<size_t>(std::min<std::uint64_t>(
                 {std::uint64_t(frames - done), layout_.frames - position_, kChunkFrames}));
-            size_t got = in_->Read(raw_, n * frameBytes) / frameBytes;
-            Convert(raw_, got, out + done * 2);
+            size_t got = in_->Read(raw_.data(), n * frameBytes_) / frameBytes_;
+            Convert(raw_.data(), got, out + done * 2);
             done += got;
             position_ += got;
             if (got < n) {
@@ -107,8 +180,7 @@ public:
     bool SeekFrame(std::uint64_t frame) override {
         if (frame > layout_.frames)
             return false;
-        const size_t frameBytes = layout_.channels * (layout_.bits / 8);
-        if (!in_->Seek(layout_.dataOffset + frame * frameBytes))
+        if (!in_->Seek(layout_.dataOffset + frame * frameBytes_))
             return false;
         position_ = frame;
         return true;
@@ -117,32 +189,46 @@ public:
 private:
     static constexpr size_t kChunkFrames = 1024;
 
-    std::int16_t Sample(const std::uint8_t* p) const {
+    // One sample on the 16-bit scale, unrounded where the source has more precision.
+    double Sample(const std::uint8_t* p) const {
         switch (layout_.bits) {
         case 8:
-            return static_cast<std::int16_t>((p[0] - 128) * 256);
+            return (p[0] - 128) * 256;
         case 16:
             return static_cast<std::int16_t>(Le16(p));
-        default:
+        case 24:
             return static_cast<std::int16_t>(Le16(p + 1)); // the top 16 of 24 bits
+        default:
+            if (layout_.kind == SampleKind::Float) {
+                float v;
+                std::memcpy(&v, p, sizeof v);
+                return double(v) * 32768.0;
+            }
+            return static_cast<std::int32_t>(Le32(p)) / 65536.0;
         }
     }
 
     void Convert(const std::uint8_t* in, size_t frames, std::int16_t* out) const {
         const size_t bytes = layout_.bits / 8;
+        double samples[kMaxChannels];
         for (size_t i = 0; i < frames; ++i) {
-            std::int16_t left = Sample(in);
-            std::int16_t right = layout_.channels == 2 ? Sample(in + bytes) : left;
-            in += bytes * layout_.channels;
-            *out++ = left;
-            *out++ = right;
+            for (WORD c = 0; c < layout_.channels; ++c)
+                samples[c] = Sample(in + c * bytes);
+            in += frameBytes_;
+            double left = samples[0], right = samples[layout_.channels > 1 ? 1 : 0];
+            if (layout_.channels > 2)
+                downmix_.Mix(samples, left, right);
+            *out++ = ToSixteen(left);
+            *out++ = ToSixteen(right);
         }
     }
 
     std::unique_ptr<ByteSource> in_;
     WavLayout layout_;
+    size_t frameBytes_;
     std::uint64_t position_ = 0;
-    std::uint8_t raw_[kChunkFrames * 6];
+    std::vector<std::uint8_t> raw_;
+    Downmix downmix_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
-// Our RIFF WAVE reader: uncompressed PCM of 8, 16 or 24 bits, mono or stereo, delivered as 16-bit
-// stereo. Every size in the header is checked against the file.
+// Our RIFF WAVE reader: integer PCM of 8, 16, 24 or 32 bits and 32-bit float, plain or EXTENSIBLE, of
+// up to 32 channels, delivered as 16-bit stereo (32-bit and float samples rounded and clipped, more
+// than two channels mixed down). Every size in the header is checked against the file.
 #pragma once
 
 #include <memory>

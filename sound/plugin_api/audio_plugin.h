@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
-#include "platform/win/message.h"
 
 using PluginWord = std::uintptr_t;
 

@@ -7,8 +7,16 @@
 //       T(f) = 3.64 (f/1000)^-0.8 - 6.5 exp(-0.6 (f/1000 - 3.3)^2) + 0.001 (f/1000)^4,
 //   evaluated at no less than 20 Hz (bin 0 and the lowest bins take the 20 Hz value). A full-scale
 //   16-bit sine is taken as 96 dB SPL; on the transform's scale it reads 20 log10(32767 / 2), about
-//   84.3 dB, so the table holds T(f) - 96 + 84.3. Where the threshold would lie above a full-scale
+//   84.3 dB, so the table holds T(f) - 96 + 84.3 + 24. Where the threshold would lie above a full-scale
 //   sine (the top of the band) it is held at the full-scale reading: nothing there is audible.
+//
+//   The 24 dB of headroom are chosen for the peak levels the engine derives from this table: a peak
+//   reads its decibels above the threshold, scaled by 100 / the loudness curve of the FFT size, and
+//   below the curve's knee (a few hundred hertz) that scale reaches about 1.8. Without headroom a
+//   full-scale sine near 260 Hz would read 131 and anything louder than about -15 dBFS would read the
+//   same top level. The smallest whole number of decibels that keeps a full-scale sine at every bin
+//   of every size at or below 95 is 24 (worst case: bin 6 of 1024 points); a -6 dBFS sine then reads
+//   about 6 levels lower than a 0 dBFS one and a -60 dBFS sine at 1 kHz about 9.
 //
 //   Contrast100.dat, Contrast055.dat, Contrast040.dat, Contrast030.dat, Contrast020.dat: 100 floats
 //   each, the gain applied to a peak of level L (0..99). Curve c is g(L) = (L / 99)^(100 / c - 1):
@@ -29,6 +37,7 @@ namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr double kFullScaleSpl = 96.0;
+constexpr double kHeadroomDb = 24.0;
 
 double FullScaleReading() {
     return 20.0 * std::log10(32767.0 / 2.0);
@@ -68,7 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const double offset = FullScaleReading() - kFullScaleSpl;
+    const double offset = FullScaleReading() - kFullScaleSpl + kHeadroomDb;
     for (int n : {512, 1024, 2048, 4096}) {
         std::vector<double> table(n / 2);
         for (int k = 0; k < n / 2; ++k) {

@@ -46,8 +46,10 @@ void main() {
 }
 )";
 
-// STAGEn_* are the stage's operations and arguments, TEXn whether a texture is bound (an unbound
-// stage reads opaque white), ALPHA_FUNC the comparison of the alpha test (8: always).
+// STAGEn_* are the stage's operations and arguments, TEXn whether a texture is bound, STAGEn_SKIP
+// whether the stage reads a texture that is not bound: such a stage is left out and the colour so far
+// passes through, so untextured drawing keeps its vertex colour and alpha. ALPHA_FUNC is the
+// comparison of the alpha test (8: always).
 const char* kFragmentSource = R"(
 in vec4 vDiffuse;
 in vec2 vTexCoord;
@@ -111,9 +113,11 @@ bool AlphaPasses(float alpha) {
 void main() {
     vec4 current = vDiffuse;
 #if STAGE0_COLOUR != 1
+#if !STAGE0_SKIP
     vec4 tex0 = TEX0 ? texture(uTex0, vTexCoord) : vec4(1.0);
     current = Stage(STAGE0_COLOUR, STAGE0_C1, STAGE0_C2, STAGE0_ALPHA, STAGE0_A1, STAGE0_A2, true, current, tex0);
-#if STAGE1_COLOUR != 1
+#endif
+#if STAGE1_COLOUR != 1 && !STAGE1_SKIP
     vec4 tex1 = TEX1 ? texture(uTex1, vTexCoord) : vec4(1.0);
     current = Stage(STAGE1_COLOUR, STAGE1_C1, STAGE1_C2, STAGE1_ALPHA, STAGE1_A1, STAGE1_A2, false, current, tex1);
 #endif
@@ -122,6 +126,26 @@ void main() {
     oColour = current;
 }
 )";
+
+// Whether an operation reads the stage's texture through its arguments (or, blending by texture
+// alpha, by itself).
+bool ReadsTexture(int op, int arg1, int arg2) {
+    constexpr int kDisable = 1, kSelectArg1 = 2, kSelectArg2 = 3, kBlendTextureAlpha = 13;
+    constexpr int kSelectMask = 15, kTexture = 2;
+    bool first = (arg1 & kSelectMask) == kTexture, second = (arg2 & kSelectMask) == kTexture;
+    switch (op) {
+    case kDisable:
+        return false;
+    case kBlendTextureAlpha:
+        return true;
+    case kSelectArg1:
+        return first;
+    case kSelectArg2:
+        return second;
+    default:
+        return first || second;
+    }
+}
 
 std::string Defines(const PipelineSetup& s) {
     std::string d = "#version 330 core\n";
@@ -143,6 +167,9 @@ std::string Defines(const PipelineSetup& s) {
             define(names[i][j], values[j]);
         }
         d += std::string("#define ") + names[i][6] + (st.textureBound ? " true\n" : " false\n");
+        bool skip = !st.textureBound && (ReadsTexture(st.colourOp, st.colourArg1, st.colourArg2) ||
+                                         ReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2));
+        define(i == 0 ? "STAGE0_SKIP" : "STAGE1_SKIP", skip);
     }
     return d;
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 
 struct SDL_Cursor;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
+#include "platform/base/handles.h"
 
 namespace win {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/frame_timer.h"
@@ -106,6 +107,31 @@ TEST_F(FrameLoop, CaptureStatesReadTheInputStreamWithItsLayout) {
     Frames(1);
     EXPECT_EQ(in.s.reads.Get(), 2);
     EXPECT_EQ(effect.Channels, 1);
+}
+
+// The microphone is analysed as one channel made from the capture's stereo frames: its tones keep
+// their frequency whether the sound arrives on both sides or on one.
+TEST_F(FrameLoop, MicrophoneFramesMixTheCapturedPairsToOneChannel) {
+    engine->Init();
+    PlayState = MicIn;
+    const int bin1k = static_cast<int>(std::lround(1000.0 * 512 / 44100));
+    for (bool bothSides : {true, false}) {
+        SCOPED_TRACE(bothSides ? "both sides" : "left only");
+        in.s.source = [bothSides](int bytes) {
+            std::vector<std::int16_t> v(bytes / 2);
+            for (size_t i = 0; i + 1 < v.size(); i += 2) {
+                v[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000.0 * double(i / 2) / 44100));
+                v[i + 1] = bothSides ? v[i] : 0;
+            }
+            return v;
+        };
+        Frames(1);
+        const auto& db = engine->Analysis->LeftDb;
+        const int loudest = static_cast<int>(std::max_element(db.begin(), db.begin() + 256) - db.begin());
+        EXPECT_NEAR(loudest, bin1k, 1);
+        EXPECT_EQ(effect.Channels, 1);
+        EXPECT_NEAR(engine->FrameLevel, 8000.0, 1.0);
+    }
 }
 
 TEST_F(FrameLoop, ShapeNumberLimitsTheAnalyserInputToOneHundred) {

@@ -123,6 +123,24 @@ TEST_F(MidiLibrary, PlaysThroughTheAudioDeviceWithEventsOnTime) {
     EXPECT_EQ(player.GetTimePos(), 750u);
 }
 
+// An organ note the file never releases: once the song has ended the sound stops too.
+TEST_F(MidiLibrary, NotesHeldAtTheEndFallSilentWhenTheSongEnds) {
+    Track t;
+    t.Event(0, {0xC0, 19}).Event(0, {0x90, 60, 120}).End(240);
+    const std::string midi = folder.Write("held.mid", File(0, 480, {t}));
+    ASSERT_TRUE(player.Open(midi.c_str(), events));
+    player.Play();
+    bool heard = false;
+    ASSERT_TRUE(Until([&] {
+        heard = heard || Call(kGetCurVolumeStatus) > 0;
+        return player.IsStop();
+    }));
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(Call(kGetNoteInfo, 0, 60), 0u);
+    // The synthesiser dithers its output: silence reads a level of one or two.
+    EXPECT_TRUE(Until([&] { return Call(kGetCurVolumeStatus) <= 2; }));
+}
+
 TEST_F(MidiLibrary, SeeksPausesAndResumes) {
     Track t;
     t.Event(0, {0x90, 60, 100}).Event(1920, {0x80, 60, 0}).Event(1920, {0x90, 62, 100}).End(1920);

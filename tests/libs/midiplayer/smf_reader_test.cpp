@@ -108,7 +108,8 @@ TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
         {"no track chunk", Bytes(file.begin(), file.begin() + 14), false, 0},
         {"track length past the end", patched(18, {0x7F, 0xFF, 0xFF, 0xFF}), true, 2},
         {"track cut inside an event", Bytes(file.begin(), file.end() - 5), true, 1},
-        {"data byte without a status", File(0, 96, {noStatus}), true, 0},
+        {"data byte without a status", File(0, 96, {noStatus}), false, 0},
+        {"tempo and end only", File(0, 96, {Track().Tempo(0, 400000).End(960)}), false, 0},
         {"status byte inside the data", File(0, 96, {badData}), true, 1},
         {"meta longer than the track", File(0, 96, {longMeta}), true, 1},
         {"unterminated delta", File(0, 96, {endlessVlq}), true, 1},
@@ -125,6 +126,44 @@ TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
         for (std::size_t i = 1; i < song->events.size(); ++i)
             EXPECT_LE(song->events[i - 1].timeMs, song->events[i].timeMs);
     }
+}
+
+// A length counts only what was read intact: a delta time followed by damage, or running into the end
+// of the file, adds nothing (these once opened as songs hours long).
+TEST(SmfReader, LengthEndsAtTheLastIntactEvent) {
+    Track note;
+    note.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0});
+    Track badStatus = note;
+    badStatus.body.insert(badStatus.body.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0xF4, 0x00});
+    Track cutAfterDelta = note;
+    cutAfterDelta.body.insert(cutAfterDelta.body.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+    Track badData = note;
+    badData.Event(0x0FFFFFFF, {0x90, 0x85, 1});
+    for (const Track& t : {badStatus, cutAfterDelta, badData}) {
+        auto song = ReadSmf(File(0, 96, {t}));
+        ASSERT_TRUE(song);
+        EXPECT_EQ(song->events.size(), 2u);
+        EXPECT_EQ(song->lengthMs, 500u);
+    }
+}
+
+// Thousands of tempo changes one tick apart, each segment 0.99 us past a whole microsecond: rounding
+// each segment would put the last note about 20 ms early.
+TEST(SmfReader, ManyTempoChangesAddNoRoundingError) {
+    constexpr std::uint32_t kTempo = 96 * 5208 + 95; // 5208.99 us per tick at 96 ticks per quarter
+    constexpr int kChanges = 20000;
+    Track t;
+    t.Event(0, {0x90, 60, 100});
+    for (int i = 0; i < kChanges; ++i)
+        t.Tempo(i == 0 ? 0 : 1, kTempo + std::uint32_t(i % 2)); // alternate so that each is a change
+    t.Event(0, {0x80, 60, 0}).End();
+    auto song = ReadSmf(File(0, 96, {t}));
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->events.size(), 2u);
+    // Segments 0..kChanges-2 each last one tick: half at kTempo, half at kTempo + 1 (ms rounded down).
+    const std::uint64_t scaled = std::uint64_t(kChanges - 1) * kTempo + (kChanges - 1) / 2;
+    EXPECT_EQ(song->events[1].timeMs, scaled / 96 / 1000);
+    EXPECT_EQ(song->lengthMs, song->events[1].timeMs);
 }
 
 TEST(SmfReader, ProbeRefusesOtherFormatsFromTheirFirstBytes) {

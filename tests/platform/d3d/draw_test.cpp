@@ -119,8 +119,15 @@ TEST_F(DeviceTest, StageOperations) {
          D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, 0x80FFFFFFu, 0x403F7FBFu},
         {"subtract clamps at zero", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SUBTRACT,
          D3DTA_TEXTURE, D3DTA_DIFFUSE, true, 0x10608060u, 0x70600000u},
-        {"null texture is white", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
-         D3DTA_TEXTURE, D3DTA_DIFFUSE, false, 0x80402010u, 0x80402010u},
+        {"no texture: modulate passes the diffuse", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+         D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, 0x80402010u, 0x80402010u},
+        {"no texture: default stage keeps the vertex alpha", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, 0x60A0B0C0u, 0x60A0B0C0u},
+        {"no texture: alpha by texture alpha passes the diffuse", D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+         D3DTA_TFACTOR, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TFACTOR, D3DTA_DIFFUSE, false, 0x30102030u,
+         0x30102030u},
+        {"no texture: a stage not reading it still runs", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR,
+         D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, false, 0x30102030u, 0x30FFFFFFu},
         {"alpha disabled passes diffuse", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE,
          D3DTA_TEXTURE, D3DTA_DIFFUSE, true, 0x30000000u, 0x30C08040u},
         {"colour disabled passes diffuse", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1,
@@ -170,6 +177,37 @@ TEST_F(DeviceTest, SecondStageModulatesTheFirst) {
     device->SetTexture(1, nullptr);
     first->Release();
     second->Release();
+}
+
+TEST_F(DeviceTest, StageReadingAnUnboundTextureIsSkipped) {
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    // A vertex without a diffuse colour under the default stage state draws opaque white.
+    struct Bare {
+        float x, y, z, rhw;
+    };
+    const float e = kSize - 0.5f;
+    const Bare bare[4] = {{-0.5f, -0.5f, 0, 1}, {e, -0.5f, 0, 1}, {-0.5f, e, 0, 1}, {e, e, 0, 1}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(data, bare, sizeof bare);
+    ASSERT_EQ(vb->Unlock(), D3D_OK);
+    device->SetFVF(D3DFVF_XYZRHW);
+    device->SetStreamSource(0, vb, 0, sizeof(Bare));
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(PixelAt(3, 3), 0xFFFFFFFFu);
+
+    // An unbound second stage leaves the first stage's result as it is.
+    IDirect3DTexture9* texture = MakeTexture(1, 1, {0xFF20C040u});
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    DrawFullQuad(0xFFFFFFFFu);
+    EXPECT_TRUE(NearColour(PixelAt(3, 3), 0xFF20C040u));
+    device->SetTexture(0, nullptr);
+    texture->Release();
 }
 
 TEST_F(DeviceTest, FilterNoneSamplesAsPoint) {

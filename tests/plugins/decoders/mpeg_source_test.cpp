@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
+#include <utility>
 
 #include "plugins/decoder_mpeg/mpeg_source.h"
 #include "tests/plugins/decoders/wav_maker.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool HaveEncoder() {
     return std::system("command -v lame >/dev/null 2>&1") == 0;
@@ -34,10 +30,8 @@ std::vector<std::int16_t> PayloadOf(const std::vector<std::uint8_t>& wav) {
 TEST(MpegSource, DecodesWhatTheEncoderMadeAsTheEncoderDecodesIt) {
     if (!HaveEncoder())
         GTEST_SKIP() << "lame is not installed";
-    fs::path dir = fs::temp_directory_path() / ("kalevo-mp3-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string wav = (dir / "in.wav").string(), mp3 = (dir / "in.mp3").string(),
-                      back = (dir / "back.wav").string();
+    const wavtest::ScratchFolder dir("kalevo-mp3");
+    const std::string wav = dir / "in.wav", mp3 = dir / "in.mp3", back = dir / "back.wav";
     ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 / 2))));
     ASSERT_EQ(std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "'").c_str()), 0);
     ASSERT_EQ(std::system(("lame --quiet --decode '" + mp3 + "' '" + back + "'").c_str()), 0);
@@ -53,10 +47,7 @@ TEST(MpegSource, DecodesWhatTheEncoderMadeAsTheEncoderDecodesIt) {
 
     // Both decoders honour the encoder's delay and padding; samples may differ by rounding only.
     ASSERT_EQ(ours.size(), reference.size());
-    int worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
-        worst = std::max(worst, std::abs(ours[i] - reference[i]));
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(wavtest::MaxDifference(ours, reference), 2);
 
     // A seek lands on the same samples.
     ASSERT_TRUE(source->SeekFrame(10000));
@@ -64,7 +55,49 @@ TEST(MpegSource, DecodesWhatTheEncoderMadeAsTheEncoderDecodesIt) {
     ASSERT_EQ(source->ReadFrames(block, 16), 16u);
     for (int i = 0; i < 32; ++i)
         EXPECT_NEAR(block[i], ours[20000 + i], 2);
-    fs::remove_all(dir);
+}
+
+// Upward zero crossings per second of one channel, over frames [from, to).
+double FrequencyOf(const std::vector<std::int16_t>& stereo, size_t from, size_t to, double rate) {
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        crossings += stereo[2 * (i - 1)] < 0 && stereo[2 * i] >= 0;
+    return crossings * rate / double(to - from);
+}
+
+// Two files joined, the second at half the first's rate (MPEG-2 frames after MPEG-1 ones): the whole
+// stream plays at the first rate, and the second part keeps its pitch and its length.
+TEST(MpegSource, ARateChangeInsideTheStreamKeepsTheFirstRate) {
+    if (!HaveEncoder())
+        GTEST_SKIP() << "lame is not installed";
+    const wavtest::ScratchFolder dir("kalevo-mp3");
+    const std::string first = dir / "a.mp3", second = dir / "b.mp3", joined = dir / "joined.mp3",
+                      back = dir / "back.wav";
+    // Each part's length as the encoder's own decoder gives it, counted at the first rate.
+    double expected = 0;
+    for (auto [rate, mp3] : {std::pair{44100u, first}, std::pair{22050u, second}}) {
+        const std::string wav = dir / "in.wav";
+        ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, rate, wavtest::Tone(rate, rate))));
+        ASSERT_EQ(std::system(("lame --quiet -t -b 64 --resample " + std::to_string(rate / 1000.0) + " '" +
+                               wav + "' '" + mp3 + "'")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system(("lame --quiet --decode '" + mp3 + "' '" + back + "'").c_str()), 0);
+        expected += PayloadOf(wavtest::ReadFile(back)).size() / 2 * (44100.0 / rate);
+    }
+    ASSERT_EQ(std::system(("cat '" + first + "' '" + second + "' > '" + joined + "'").c_str()), 0);
+
+    auto source = OpenMpegSource(OpenFileSource(joined));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Rate(), 44100u);
+    std::vector<std::int16_t> ours(3 * 44100 * 2);
+    const size_t frames = source->ReadFrames(ours.data(), 3 * 44100);
+    // Without the encoder's tag our decoder keeps each part's delay and padding (under 1200 frames each).
+    EXPECT_NEAR(double(frames), expected, 2400);
+    EXPECT_NEAR(double(source->Frames()), double(frames), 1200);
+    // The 440 Hz tone is 440 Hz in both halves.
+    EXPECT_NEAR(FrequencyOf(ours, 8000, 40000, 44100), 440, 5);
+    EXPECT_NEAR(FrequencyOf(ours, 52000, frames - 4000, 44100), 440, 5);
 }
 
 TEST(MpegSource, BytesThatAreNoStreamFailTheOpen) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
 #include "plugins/decoder_wav/wav_source.h"
 #include "tests/plugins/decoders/wav_maker.h"
 
@@ -48,6 +53,111 @@ TEST(WavSource, EveryLayoutBecomesSixteenBitStereo) {
     }
 }
 
+// Little-endian bytes of each value, as a file stores them.
+template <class T>
+std::vector<std::uint8_t> BytesOf(std::initializer_list<T> values) {
+    std::vector<std::uint8_t> out;
+    for (T v : values) {
+        std::uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        out.insert(out.end(), raw, raw + sizeof(T));
+    }
+    return out;
+}
+
+TEST(WavSource, FloatAndThirtyTwoBitSamplesAreRoundedAndClipped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto floats = BytesOf<float>({0.5f, -0.5f, 100.4f / 32768, 100.6f / 32768, 1.0f, -1.0f, 1.5f, nan});
+    const auto ints =
+        BytesOf<std::int32_t>({0x40000000, -0x40000000, 100 * 65536 + 26000, 100 * 65536 + 40000, 0x7FFFFFFF,
+                               INT32_MIN, -(100 * 65536 + 40000), 0});
+    const std::vector<std::int16_t> expected = {16384, -16384, 100, 101, 32767, -32768, 32767, 0};
+    // The integer table has no value past full scale: its seventh sample rounds down instead.
+    std::vector<std::int16_t> expectedInts = expected;
+    expectedInts[6] = -101;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const std::vector<std::int16_t>& expected;
+    };
+    const Case cases[] = {
+        {"float", wavtest::MakeWavBytes(3, 2, 32, 48000, floats), expected},
+        {"float, extensible", wavtest::MakeWavBytes(3, 2, 32, 48000, floats, 0x3), expected},
+        {"32-bit integer", wavtest::MakeWavBytes(1, 2, 32, 48000, ints), expectedInts},
+        {"32-bit integer, extensible", wavtest::MakeWavBytes(1, 2, 32, 48000, ints, 0x3), expectedInts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = Open(c.bytes);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->Rate(), 48000u);
+        EXPECT_EQ(source->Frames(), 4u);
+        EXPECT_EQ(ReadAll(*source), c.expected);
+    }
+}
+
+TEST(WavSource, MoreThanTwoChannelsAreMixedDownToStereo) {
+    // 5.1 in the standard order: left, right, centre, low frequency, back left, back right. Each side
+    // takes its own speakers at full weight and the centre at -3 dB, divided by 1 + 1 + 0.7071.
+    const double c = std::sqrt(0.5), sum = 2 + c;
+    auto round = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
+    const std::vector<std::int16_t> surround = {1000, -2000, 3000, 30000, 4000, 500};
+    auto six = Open(wavtest::MakeWav(6, 16, 44100, surround));
+    ASSERT_TRUE(six);
+    EXPECT_EQ(ReadAll(*six), (std::vector<std::int16_t>{round((1000 + 3000 * c + 4000) / sum),
+                                                        round((-2000 + 3000 * c + 500) / sum)}));
+    // A channel mask puts the speakers where it says: front left, front right, back centre.
+    auto three =
+        Open(wavtest::MakeWavBytes(1, 3, 16, 44100, BytesOf<std::int16_t>({1000, 2000, 3000}), 0x103));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(ReadAll(*three), (std::vector<std::int16_t>{round((1000 + 3000 * c) / (1 + c)),
+                                                          round((2000 + 3000 * c) / (1 + c))}));
+    // Full scale on every channel stays inside full scale.
+    auto loud = Open(wavtest::MakeWav(8, 16, 44100, std::vector<std::int16_t>(8, -32768)));
+    ASSERT_TRUE(loud);
+    EXPECT_EQ(ReadAll(*loud), (std::vector<std::int16_t>{-32768, -32768}));
+}
+
+// Files written by another program, decoded by that program to 16 bits without dither: ours must
+// agree to rounding.
+TEST(WavSource, MatchesAnotherDecoderOnFilesItWrote) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed";
+    const wavtest::ScratchFolder dir("kalevo-wav");
+    struct Case {
+        const char* what;
+        const char* make;  // sox output options and generator
+        const char* remix; // how the reference mixes it to stereo
+    };
+    // The surround reference uses the weights above: 1 / (2 + 0.7071) and 0.7071 / (2 + 0.7071).
+    const Case cases[] = {
+        {"float", "-b 32 -e floating-point -c 2", ""},
+        {"32-bit integer", "-b 32 -e signed-integer -c 2", ""},
+        {"5.1 float", "-b 32 -e floating-point -c 6",
+         "remix 1v0.36940,3v0.26120,5v0.36940 2v0.36940,3v0.26120,6v0.36940"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string in = dir / "in.wav", back = dir / "back.raw";
+        const std::string make =
+            std::string("sox -n -r 44100 ") + c.make + " '" + in +
+            "' synth 0.5 sine 440 sine 660 sine 990 sine 1320 sine 1650 sine 1980 vol 0.9";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const std::string decode =
+            "sox -D '" + in + "' -t raw -b 16 -e signed-integer -c 2 '" + back + "' " + c.remix;
+        ASSERT_EQ(std::system(decode.c_str()), 0);
+        const std::vector<std::uint8_t> raw = wavtest::ReadFile(back);
+        std::vector<std::int16_t> reference(raw.size() / 2);
+        std::memcpy(reference.data(), raw.data(), reference.size() * 2);
+
+        auto source = OpenWavSource(OpenFileSource(in));
+        ASSERT_TRUE(source);
+        const std::vector<std::int16_t> ours = ReadAll(*source);
+        ASSERT_EQ(ours.size(), reference.size());
+        EXPECT_LE(wavtest::MaxDifference(ours, reference), 2);
+    }
+}
+
 TEST(WavSource, DamagedHeadersFailTheOpenAndSizesStayInsideTheFile) {
     const auto good = MakeWav(2, 16, 44100, wavtest::Tone(64));
     auto patched = [&](size_t at, std::uint32_t value, int width = 4) {
@@ -65,9 +175,11 @@ TEST(WavSource, DamagedHeadersFailTheOpenAndSizesStayInsideTheFile) {
         {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
         {"not RIFF", patched(0, 0x46464952 + 1)},
         {"zero channels", patched(22, 0, 2)},
-        {"three channels", patched(22, 3, 2)},
+        {"33 channels", patched(22, 33, 2)},
         {"zero rate", patched(24, 0)},
-        {"32-bit samples", patched(34, 32, 2)},
+        {"12-bit samples", patched(34, 12, 2)},
+        {"16-bit float", wavtest::MakeWavBytes(3, 1, 16, 8000, {0, 0})},
+        {"64-bit float", wavtest::MakeWavBytes(3, 1, 64, 8000, std::vector<std::uint8_t>(8))},
         {"compressed", patched(20, 2, 2)},
         {"format chunk too short", patched(16, 8)},
         {"absurd format chunk size", patched(16, 0xFFFFFFF0)},

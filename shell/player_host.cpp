@@ -1,7 +1,8 @@
 // The engine's host in the player: the MIDI note state, input and player, and the live presets.
+#include "shell/player_host.h"
+
 #include <atomic>
 
-#include "engine/engine_host.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "sound/midi/midi_event_list.h"

@@ -1,0 +1,2 @@
+#include "lib_b/b.h"
+int B() { return A(); }

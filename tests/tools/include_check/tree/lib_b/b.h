@@ -1,0 +1,2 @@
+#pragma once
+#include "lib_a/a.h"
