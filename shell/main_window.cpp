@@ -154,11 +154,13 @@ int CKLV::CreateFrames() {
     // The help pages window joins with the widget toolkit's intro window.
     auto surface = std::make_unique<CRenderSurface>();
     if (!surface->Create("RenderSurface", WS_POPUP, layout, hwnd_, 0)) {
+        plat::DebugOut("shell: cannot create the render surface\n");
         return 0;
     }
     RenderSurfaceWindow = surface.release();
     FullScreenWindow = std::make_unique<CRenderFullScreen>();
     if (!FullScreenWindow->Create("Full Screen", WS_POPUP, RECT{}, hwnd_, 0)) {
+        plat::DebugOut("shell: cannot create the full-screen window\n");
         return 0;
     }
     RenderFullScreenWindow = FullScreenWindow.get();

@@ -146,6 +146,7 @@ LRESULT CKLV::OnOpenHandOff() {
         return 0;
     }
     plat::DeleteFileAt(path);
+    plat::DebugOut("shell: handed over: %s\n", text.c_str());
     OpenCommandLine(text, 1, 1);
     Panels().ShowPresetListLastPage();
     return 0;

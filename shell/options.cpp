@@ -1,14 +1,16 @@
 #include "shell/options.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
-#include "platform/base/paths.h"
 #include "shell/folder_files.h"
 
 OptionsLoad LoadOptionsFile(const std::string& path, OptionsMapType& map) {
     map.clear();
-    if (!plat::FileExists(path)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         return OptionsLoad::Missing;
     }
     std::vector<std::string> lines;

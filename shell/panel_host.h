@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/handles.h"
 #include "platform/base/types.h"
-#include "platform/win/handles.h"
 
 // Named panel operations that keys and start options reach.
 enum class PanelAction {

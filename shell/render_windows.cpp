@@ -51,8 +51,10 @@ int CRenderWindowBase::Create(const char* name, DWORD style, const RECT& rect, H
 
 LRESULT CRenderWindowBase::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        auto* created =
+            static_cast<CRenderWindowBase*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+        created->hwnd_ = hwnd;
+        SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
     auto* self = reinterpret_cast<CRenderWindowBase*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (!self) {
