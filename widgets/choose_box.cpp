@@ -207,7 +207,7 @@ void YUIComboBtnWnd::OnLButtonDown(UINT flags, POINT point) {
         popup.displayBuffer.Release();
         popup.workBuffer.Release();
         SetWindowPos(popup.m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+                     SWP_SHOWWINDOW);
         popup.Redraw();
         OnHover(TRUE);
         SetGroupHighlight(0);
