@@ -12,3 +12,7 @@ CDisplayHost& DisplayHost() {
 void SetDisplayHost(CDisplayHost* host) {
     installed = host;
 }
+
+bool DisplayHostInstalled() {
+    return installed != nullptr;
+}

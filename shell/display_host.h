@@ -25,6 +25,8 @@ public:
     virtual int EnterBothMode() { return 0; }
     virtual void FallBackToPreview() {}
     virtual void ReapplyOutputMode() {}
+    // 1 while an output-mode switch runs.
+    virtual int ModeSwitching() { return 0; }
     // Timer 0 acts only while a device is lost.
     virtual bool DeviceLost() { return false; }
     // Ctrl+F1: saves what screen 0 (screen 1 in mode 7) shows; false when nothing was saved.
@@ -37,3 +39,4 @@ public:
 // The installed host (never null); null restores the base.
 CDisplayHost& DisplayHost();
 void SetDisplayHost(CDisplayHost* host);
+bool DisplayHostInstalled();

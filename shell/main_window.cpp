@@ -6,6 +6,7 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/preset_sequence.h"
 #include "engine/sound_analyzer.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
@@ -13,6 +14,8 @@
 #include "platform/win/windows.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
+#include "shell/player_display.h"
+#include "shell/player_sequence_host.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
@@ -40,7 +43,9 @@ void ShowStartupError(const char* text) {
     startupErrorSink(text);
 }
 
-CKLV::CKLV() {
+CKLV::CKLV()
+    : display_(std::make_unique<CPlayerDisplay>(*this)),
+      sequenceHost_(std::make_unique<CPlayerSequenceHost>(*this)) {
     RenderViewShown = 0;
     VoiceAnalysisMode.store(0, std::memory_order_relaxed);
     MainWindow = this;
@@ -54,6 +59,13 @@ CKLV::~CKLV() {
     if (MainWindow == this) {
         MainWindow = nullptr;
     }
+    if (&SequenceHost() == sequenceHost_.get()) {
+        SetSequenceHost(nullptr);
+    }
+}
+
+CDisplayHost& CKLV::Display() {
+    return DisplayHostInstalled() ? DisplayHost() : *display_;
 }
 
 bool CKLV::Create() {
@@ -171,8 +183,12 @@ int CKLV::InitFrames() {
     if (!Panels().CreatePanelChildren()) {
         return 0;
     }
-    // The preset panel's second stage opens the program's own command line.
+    // The preset panel's second stage opens the program's own command line and starts its presets;
+    // without it the first built-in preset plays.
     OpenCommandLine(CommandLine, 0, 0);
+    if (!Panels().HasPresetList()) {
+        PresetSequence.Start(-1);
+    }
     Panels().LoadPlayListDat();
     HWND bar = Panels().PlayerBarWindow();
     if (RenderSurfaceWindow) {
@@ -197,6 +213,7 @@ void CKLV::FirstShowing() {
 }
 
 int CKLV::OnCreate() {
+    SetSequenceHost(sequenceHost_.get());
     DragAcceptFiles(hwnd_, TRUE);
     CreatePauseEvents();
     unsigned version = 0;
@@ -233,14 +250,14 @@ int CKLV::OnCreate() {
     if (!InitAudioPlugins(bar, port != OptionsMap.end() ? port->second.c_str() : nullptr)) {
         return Fail("Initializing of Audio is failed.");
     }
-    if (const int r = DisplayHost().InitGraphics(); r != 1) {
+    if (const int r = Display().InitGraphics(); r != 1) {
         char text[160];
         std::snprintf(
             text, sizeof(text),
             "Your graphic card Spec. is lower than what it is required. KLV could not be open.. (%d) ", r);
         return Fail(text);
     }
-    if (!DisplayHost().CreateEffectInstances(0)) {
+    if (!Display().CreateEffectInstances(0)) {
         return Fail("Initializing of Equalizer is failed.");
     }
     if (!LoadResources()) {

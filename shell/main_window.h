@@ -11,11 +11,15 @@
 #include "core/infi/infi_archive.h"
 #include "platform/win/input.h"
 #include "platform/win/window.h"
+#include "presets/library/preset_image_library.h"
 #include "shell/options.h"
 #include "shell/panel_host.h"
 #include "shell/shortcuts.h"
 
+class CDisplayHost;
+class CPlayerDisplay;
 class CRenderSurface;
+class CSequenceHost;
 class CRenderFullScreen;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
@@ -107,6 +111,8 @@ public:
     void SetOsd(int code) override;
     void AudioDebugInfo() override;
 
+    // The display outputs (a test's installed host, else the player's own).
+    CDisplayHost& Display();
     // The panels (the base host while they are not built).
     CPanelHost& Panels() { return panels_ ? *panels_ : basePanels_; }
     void SetPanelHost(CPanelHost* panels) { panels_ = panels; }
@@ -127,12 +133,13 @@ public:
     std::string LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder;
     OptionsMapType OptionsMap;
     std::vector<std::string> MusicFolders;
-    int ModeSwitching = 0;
     int HelpShown = 0;
     TypedDigits Typed;
     // How "option.dat" was read at start: a file that could not be read is never written over.
     OptionsLoad OptionsState = OptionsLoad::Missing;
     std::unique_ptr<CRenderFullScreen> FullScreenWindow;
+    // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
+    CPresetImageLibrary ImageLibrary;
     // Milliseconds from the process start to the end of the start-up.
     double StartupMs = 0.0;
 
@@ -144,6 +151,8 @@ private:
     std::string SettingsPath(const char* name) const;
 
     HWND hwnd_ = nullptr;
+    std::unique_ptr<CPlayerDisplay> display_;
+    std::unique_ptr<CSequenceHost> sequenceHost_;
     CPanelHost basePanels_;
     CPanelHost* panels_ = nullptr;
     int captureCounter_ = 0;

@@ -72,7 +72,7 @@ void CKLV::SaveSettings() {
 
 void CKLV::Teardown() {
     for (unsigned i = 0; i < OutputCount; ++i) {
-        DisplayHost().DeleteEffectInstances(static_cast<int>(i));
+        Display().DeleteEffectInstances(static_cast<int>(i));
         CurrentEffect[i] = nullptr;
         PreviousEffect[i] = nullptr;
     }
@@ -82,7 +82,7 @@ void CKLV::Teardown() {
     // The engine thread has ended: its frame counters can be read.
     plat::DebugOut("shell: the engine ran at %.1f frames per second\n", FrameTimer.MeasuredFrameRate);
     ReleaseStores();
-    DisplayHost().ReleaseGraphics();
+    Display().ReleaseGraphics();
     DeletePauseEvents();
     DestroyFrameObjects();
 }

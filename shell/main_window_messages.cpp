@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_globals.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/sys/power_off.h"
@@ -85,14 +86,16 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CKLV::DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM) {
-    return DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
+    const int r = DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
+    TypedPresetNumber.store(Typed.number, std::memory_order_relaxed);
+    return r;
 }
 
 void CKLV::OnTimer(UINT_PTR id) {
     switch (id) {
     case kTimerModeReapply:
-        if (DisplayHost().DeviceLost()) {
-            DisplayHost().ReapplyOutputMode();
+        if (Display().DeviceLost()) {
+            Display().ReapplyOutputMode();
             KillTimer(hwnd_, kTimerModeReapply);
         }
         break;
@@ -187,7 +190,8 @@ void CKLV::QuickCapture() {
     char name[32];
     std::snprintf(name, sizeof(name), "%05d.bmp", captureCounter_++);
     LastCaptureFile = plat::JoinPath(plat::JoinPath(RootFolder, "Capture"), name);
-    DisplayHost().CaptureScreen(LastCaptureFile.c_str());
+    SetCaptureFileName(LastCaptureFile);
+    Display().CaptureScreen(LastCaptureFile.c_str());
     SetOsdCode(53);
     SetTimer(hwnd_, kTimerOsdKey, 2000, nullptr);
 }
@@ -197,11 +201,11 @@ void CKLV::PostClose() {
 }
 
 void CKLV::ToggleFullScreen() {
-    DisplayHost().ToggleFullScreen();
+    Display().ToggleFullScreen();
 }
 
 int CKLV::OutputMode() {
-    return DisplayHost().OutputMode();
+    return Display().OutputMode();
 }
 
 void CKLV::NextPreset() {
@@ -320,12 +324,12 @@ void CKLV::ApplyOptions() {
                                autoPreset.byVolume.value_or(-1));
     }
     if (StartFullScreen) {
-        DisplayHost().EnterFullScreen(1, 1);
+        Display().EnterFullScreen(1, 1);
     } else if (const auto mode = OptionsMap.find("MODE"); mode != OptionsMap.end()) {
-        if (mode->second == "VOUT" && !DisplayHost().EnterVOutMode()) {
-            DisplayHost().FallBackToPreview();
-        } else if (mode->second == "BOTH" && !DisplayHost().EnterBothMode()) {
-            DisplayHost().FallBackToPreview();
+        if (mode->second == "VOUT" && !Display().EnterVOutMode()) {
+            Display().FallBackToPreview();
+        } else if (mode->second == "BOTH" && !Display().EnterBothMode()) {
+            Display().FallBackToPreview();
         }
     }
 }

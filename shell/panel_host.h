@@ -53,6 +53,32 @@ public:
     virtual void SetHelpViewShown(int shown) { (void)shown; }
     virtual int MiniScale() { return 0; }
 
+    // What the display outputs ask of the player bar and the preference panel.
+    virtual void ResumePlayback() {}
+    virtual bool SimpleScaleShown() { return false; }
+    virtual void ApplyResolution() {}
+    virtual void ChosenResolution(int* width, int* height) {
+        *width = 640;
+        *height = 480;
+    }
+    virtual void SetOutputButtons(int state) { (void)state; }
+    virtual void ResetOutputSelection() {}
+    virtual void EnableFullScreenButton() {}
+
+    // What preset application asks of the panels: the applied preset handed on (while the engine is
+    // held), the automatic preset change, the list the preset panel shows and the play state.
+    virtual void PresetApplied(void* caps, void* preset) {
+        (void)caps;
+        (void)preset;
+    }
+    virtual void EnableAutoPreset(int on) { (void)on; }
+    virtual void FireAutoPresetStep() {}
+    virtual unsigned ShownListType() { return 1; }
+    virtual void ShowPresetList() {}
+    virtual void SetPlayState(int state) { (void)state; }
+    // Without a preset panel the start-up plays the first built-in preset.
+    virtual bool HasPresetList() { return false; }
+
     // Numbered key commands of the four panels.
     virtual void ControlKey(int command) { (void)command; }
     virtual void AddonKey(int command) { (void)command; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/osd/osd_globals.h"
 #include "platform/win/windows.h"
 #include "presets/record/preset_record.h"
 #include "shell/main_window.h"
@@ -11,12 +12,12 @@
 CRenderSurface* RenderSurfaceWindow = nullptr;
 CRenderFullScreen* RenderFullScreenWindow = nullptr;
 CRenderSurfaceSecond* RenderSurfaceSecondWindow = nullptr;
-int FrequencyHandlesFlag = 0;
 
 namespace {
 
-bool InRect(const RECT& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+bool InRect(const HandleBox& r, int x, int y) {
+    return x >= r.left.load(std::memory_order_relaxed) && x < r.right.load(std::memory_order_relaxed) &&
+           y >= r.top.load(std::memory_order_relaxed) && y < r.bottom.load(std::memory_order_relaxed);
 }
 
 void WriteLive(float& field, float value) {
@@ -127,11 +128,13 @@ float CRenderSurface::ViewHeight() const {
 }
 
 float CRenderSurface::GetMaxFrequency() const {
-    return FrequencyAt(static_cast<float>(MaxHandleRect.bottom + 1), ViewHeight());
+    return FrequencyAt(static_cast<float>(MaxHandleRect.bottom.load(std::memory_order_relaxed) + 1),
+                       ViewHeight());
 }
 
 float CRenderSurface::GetMinFrequency() const {
-    return FrequencyAt(static_cast<float>(MinHandleRect.top - 1), ViewHeight());
+    return FrequencyAt(static_cast<float>(MinHandleRect.top.load(std::memory_order_relaxed) - 1),
+                       ViewHeight());
 }
 
 void CRenderSurface::ShowFrequencyTip(int show) {
@@ -148,7 +151,7 @@ void CRenderSurface::ShowFrequencyTip(int show) {
 }
 
 void CRenderSurface::OnMouseMove(int x, int y) {
-    if (FrequencyHandlesFlag != 1) {
+    if (FrequencyHandlesFlag.load(std::memory_order_relaxed) != 1) {
         return;
     }
     const auto hover = [this](int handle) {

@@ -52,9 +52,7 @@ class CRenderSurface : public CRenderWindowBase {
 public:
     CRenderSurface() : CRenderWindowBase("CRenderSurface") {}
 
-    // Hit boxes of the response-range handles, placed by the compositor (client coordinates).
-    RECT MaxHandleRect{};
-    RECT MinHandleRect{};
+    // The hit boxes of the two handles are the overlay's MaxHandleRect and MinHandleRect.
     int Hovered = -1;
     int TipHandle = -1;
     int TipShown = 0;
@@ -79,5 +77,3 @@ private:
 extern CRenderSurface* RenderSurfaceWindow;
 extern CRenderFullScreen* RenderFullScreenWindow;
 extern CRenderSurfaceSecond* RenderSurfaceSecondWindow;
-// 1 while the preview's frequency handles apply.
-extern int FrequencyHandlesFlag;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/image/yimage.h"
-#include "core/infi/infi_writer.h"
+#include "platform/sys/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +20,6 @@ namespace {
 std::string AppDir() {
     const char* dir = std::getenv("KALEVO_APP_DIR");
     return dir ? dir : "";
-}
-
-std::vector<char> SmallBitmap(COLORREF colour) {
-    YImage image;
-    image.Create(8, 8, 32);
-    image.Fill(colour);
-    auto bytes = image.ToBmpMemory();
-    return {bytes->data.get(), bytes->data.get() + bytes->size};
 }
 
 } // namespace
@@ -44,13 +36,20 @@ AppFolder::AppFolder(const AppFolderParts& parts) {
             fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
         }
     }
-    for (const char* name : {"ath.dat", "contrast.dat", "config.dat"}) {
-        const fs::path from = fs::path(app) / "Kalevo/dat" / name;
-        if (std::string(name) == "config.dat" && !parts.configPackage) {
+    // Every shipped package but the ones a test leaves out; the settings files are copied, as the
+    // player writes them.
+    for (const auto& entry : fs::directory_iterator(fs::path(app) / "Kalevo/dat")) {
+        const std::string name = entry.path().filename().string();
+        if ((name == "image.dat" && !parts.imagePackage) || (name == "config.dat" && !parts.configPackage)) {
             continue;
         }
-        if (fs::exists(from)) {
-            fs::create_symlink(from, Data(name));
+        const bool settings =
+            std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) !=
+            std::end(plat::kSettingsFileNames);
+        if (!settings) {
+            fs::create_symlink(entry.path(), Data(name.c_str()));
+        } else if (name != "config.ini" || parts.configIni) {
+            fs::copy_file(entry.path(), Data(name.c_str()));
         }
     }
     if (parts.program) {
@@ -60,22 +59,9 @@ AppFolder::AppFolder(const AppFolderParts& parts) {
             fs::copy_file(fs::path(app) / "kalevo", Program());
         }
     }
-    if (parts.configIni) {
+    if (parts.configIni && !parts.configText.empty()) {
+        fs::remove(Data("config.ini"));
         WriteText(Data("config.ini"), parts.configText);
-    }
-    if (parts.imagePackage) {
-        const char* names[] = {"uicontrol_image.bmp", "uiaddon_image.bmp",  "KLV-player.bmp",
-                               "KLV-std.bmp",         "uipreset_image.bmp", "Sndcontrol-image.bmp"};
-        std::vector<std::vector<char>> bitmaps;
-        CInFiWriter writer(31);
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            bitmaps.push_back(SmallBitmap(0x00402010));
-        }
-        for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-            writer.AddEntry(0, nullptr, names[i], nullptr, 0, 0, 0, 0, nullptr,
-                            static_cast<unsigned>(bitmaps[i].size()), bitmaps[i].data());
-        }
-        writer.Write(Data("image.dat").c_str());
     }
 }
 

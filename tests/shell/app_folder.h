@@ -8,9 +8,10 @@ struct AppFolderParts {
     bool imagePackage = true;
     bool configIni = true;
     // The built layout and preset package; without it the start-up goes on with empty stores.
-    bool configPackage = false;
+    bool configPackage = true;
     bool program = false; // a hard link (or copy) of the built player, for tests that run it
-    std::string configText = "[Info]\nPositionX = 10\nPositionY = 20\nFFT = 1024\nFrame = 60\n";
+    // "config.ini": the shipped one when empty.
+    std::string configText;
 };
 
 class AppFolder {

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(FilesTest, OptionsLoadInPairsAndSaveSortedByKey) {
     AppFolder folder(Bare());
-    const std::string path = folder.Data("option.dat");
+    const std::string path = folder.Path() + "/option.dat";
     OptionsMapType map;
     EXPECT_EQ(LoadOptionsFile(path, map), OptionsLoad::Missing);
     // A later pair of a key replaces the earlier one; a final unpaired line is ignored; a value far
@@ -101,7 +101,7 @@ TEST_F(FilesTest, AutomaticPresetChangeOptions) {
 
 TEST_F(FilesTest, FolderFiles) {
     AppFolder folder(Bare());
-    const std::string dirs = folder.Data("directory.dat");
+    const std::string dirs = folder.Path() + "/directory.dat";
     std::array<std::string, 4> f = {"keep", "keep", "keep", "keep"};
     WriteText(dirs, "a\r\nb\r\nc\r\n");
     EXPECT_FALSE(LoadDirectoryDat(dirs, f));
@@ -113,10 +113,10 @@ TEST_F(FilesTest, FolderFiles) {
     EXPECT_EQ(ReadText(dirs), "a\r\n\r\nc\r\nd\r\n");
 
     std::vector<std::string> music;
-    LoadMusicFolders(folder.Data("musicdirectory.ini"), music);
+    LoadMusicFolders(folder.Path() + "/musicdirectory.ini", music);
     EXPECT_TRUE(music.empty());
-    ASSERT_TRUE(SaveMusicFolders(folder.Data("musicdirectory.ini"), {"/m/one", "/m/two"}));
-    LoadMusicFolders(folder.Data("musicdirectory.ini"), music);
+    ASSERT_TRUE(SaveMusicFolders(folder.Path() + "/musicdirectory.ini", {"/m/one", "/m/two"}));
+    LoadMusicFolders(folder.Path() + "/musicdirectory.ini", music);
     EXPECT_EQ(music, (std::vector<std::string>{"/m/one", "/m/two"}));
 }
 

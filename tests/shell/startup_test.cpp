@@ -112,6 +112,7 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
         bool children;
         bool audio;
         std::string text;
+        const char* removed = nullptr; // a file taken out of the data folder
     };
     AppFolderParts noImages;
     noImages.imagePackage = false;
@@ -119,6 +120,8 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
     noConfig.configIni = false;
     AppFolderParts bigShapes;
     bigShapes.configText = "[Info]\nShapeSize = 128\n";
+    AppFolderParts noTables;
+    noTables.configText = "[Info]\nShapeSize = 128\n";
     const std::string graphicsText =
         "Your graphic card Spec. is lower than what it is required. KLV could not be open.. (-3) ";
     const std::vector<Case> cases = {
@@ -166,7 +169,10 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
          true,
          "Your graphic card Spec. is lower than what it is required. KLV could not be open.. (0) "},
         {"effects", 0x900, {}, 1, 0, true, true, true, "Initializing of Equalizer is failed."},
-        {"shapes", 0x900, bigShapes, 1, 1, true, true, true, "Initializing of Resource is failed."},
+        {"shapes", 0x900, bigShapes, 1, 1, true, true, true, "Initializing of Resource is failed.",
+         "Shape128.dat"},
+        {"no ath.dat", 0x900, noTables, 1, 1, true, true, true, "Environmental data cannot be loaded.",
+         "ath.dat"},
         {"frames", 0x900, {}, 1, 1, true, false, true, "Initializing of Frame is failed."},
     };
     for (const Case& c : cases) {
@@ -174,6 +180,9 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
         errors.clear();
         probeCode = c.probe;
         AppFolder folder(c.parts);
+        if (c.removed) {
+            std::filesystem::remove(folder.Data(c.removed));
+        }
         FailingDisplay display;
         display.graphicsCode = c.graphics;
         display.effects = c.effects;
@@ -183,13 +192,14 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
         FailingPanels panels;
         panels.create = c.panels;
         panels.children = c.children;
+        const std::string config = ReadText(folder.Data("config.ini"));
         {
             CKLV main;
             main.SetPanelHost(&panels);
             EXPECT_FALSE(Start(folder, main));
             EXPECT_EQ(StartupDone.load(), 0);
             // Nothing of a failed start is saved.
-            EXPECT_FALSE(plat::FileExists(folder.Data("option.dat")));
+            EXPECT_EQ(ReadText(folder.Data("config.ini")), config);
             ReleaseAudioPlugins();
             main.Teardown();
         }
@@ -200,7 +210,9 @@ TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
 }
 
 TEST_F(StartupTest, CleanStartRunsTheEngineAndTheCloseSavesEverySettingsFile) {
-    AppFolder folder;
+    AppFolderParts parts;
+    parts.configText = "[Info]\nPositionX = 10\nPositionY = 20\nFFT = 1024\nFrame = 60\nShapeSize = 128\n";
+    AppFolder folder(parts);
     WriteText(folder.Data("option.dat"), "FPS\r\n30\r\nVOLUME\r\n250\r\n");
     WriteText(folder.Data("directory.dat"), "a\r\nb\r\nc\r\nd\r\n");
     WriteText(folder.Data("userpresetlist.dat"), "#UserPresetList#\r\nkept.KLV\r\n");
@@ -251,6 +263,7 @@ TEST_F(StartupTest, CleanStartRunsTheEngineAndTheCloseSavesEverySettingsFile) {
 
 TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
     AppFolder folder;
+    std::filesystem::remove(folder.Data("option.dat"));
     std::filesystem::create_directory(folder.Data("option.dat"));
     CKLV main;
     ASSERT_TRUE(Start(folder, main));
@@ -279,6 +292,23 @@ TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
     EXPECT_EQ(panels.media, (std::vector<std::string>{"/A/ONE.WAV", "/B/TWO.MP3"}));
     EXPECT_EQ(panels.started, (std::vector<int>{0}));
     EXPECT_FALSE(plat::FileExists(folder.Data("tempDat.dat")));
+    Close(main);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, WithoutTheLayoutPackageTheStartUpGoesOnWithEmptyStores) {
+    AppFolderParts parts;
+    parts.configPackage = false;
+    AppFolder folder(parts);
+    CKLV main;
+    ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(StartupDone.load(), 1);
+    // No "Preset1" in an empty store and a zero-sized preview: the engine runs on regardless.
+    ASSERT_NE(Analyzer, nullptr);
+    EXPECT_TRUE(Analyzer->IsRunning());
     Close(main);
 }
 
