@@ -51,6 +51,10 @@ void CScreenCompositor::DrawScreens(bool redraw) {
                 DrawOsd(device);
             }
         }
+        if (!redraw && VoiceAnalysisMode.load(std::memory_order_relaxed) != 0) {
+            DrawSpectrumChart(device, screen);
+            DrawVoicePanel(device, screen);
+        }
         // A present that fails arms the recovery once: the flag goes from 0 to 1 on the first failure
         // only, so frames that keep failing do not push the rebuild further away.
         if (ScreenDevices[s].Present() != 1 && DeviceLostFlag.exchange(1) == 0 && DisplayOutputs) {

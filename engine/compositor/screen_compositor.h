@@ -39,6 +39,13 @@ public:
     // Screen 0's overlays: the response range with its handles and the help guides, and the texts.
     void DrawResponseRange(IDirect3DDevice9* device);
     void DrawOsd(IDirect3DDevice9* device);
+    // While the voice analysis is on, every screen: the chart frame, then the panel (which also
+    // advances the voice statistics, once per screen drawn).
+    void DrawSpectrumChart(IDirect3DDevice9* device, int screen);
+    void DrawVoicePanel(IDirect3DDevice9* device, int screen);
+    // A box of screen pixels, filled or as its outline, through a six-vertex overlay buffer.
+    void DrawBox(IDirect3DDevice9* device, YDXVB* buffer, float x0, float y0, float x1, float y1, int alpha,
+                 int red, int green, int blue, int fill);
 
     // 0 after the max handle moved, 1 after the min handle, -1 when both are placed from the preset.
     // Set to -1 by preset application inside the render pause.

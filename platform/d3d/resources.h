@@ -78,8 +78,9 @@ public:
     D3DFORMAT Format() const { return format_; }
     TextureLevel& Level(UINT i) { return levels_[i]; }
     LevelSurface* Surface(UINT i) { return surfaces_[i].get(); }
-    // Under the device's context: the OpenGL texture with every dirty level uploaded.
-    unsigned Prepare();
+    // Under the device's context: the OpenGL texture with every dirty level uploaded. Uploading
+    // binds it to the active texture unit, and then sets `bound`.
+    unsigned Prepare(bool* bound = nullptr);
     // Under the device's context: the OpenGL texture name (0 before the first Prepare).
     unsigned Name() const { return gl_; }
     HRESULT ReadLevel(UINT level, std::vector<std::uint32_t>* pixels);

@@ -3,7 +3,7 @@
 // 24-bit BMP files, and writes the layout texts with the window rectangles and the rectangles of every
 // piece on its sheet, all from the same table.
 //
-// Usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder>
+// Usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<preset frames folder>]
 #include "tools/skingen/art.h"
 #include "tools/skingen/help_pages.h"
 #include "tools/skingen/packer.h"
@@ -100,8 +100,9 @@ int Fail(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        return Fail("usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder>");
+    if (argc != 5 && argc != 6) {
+        return Fail(
+            "usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<preset frames>]");
     }
     std::string tableText, glyphText, helpText, error;
     if (!ReadText(argv[1], tableText) || !ReadText(argv[2], glyphText) || !ReadText(argv[3], helpText)) {
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     if (!help) {
         return Fail(std::string(argv[3]) + ": " + error);
     }
-    const Art art{*glyphs, *help};
+    const Art art{*glyphs, *help, argc == 6 ? argv[5] : ""};
     const std::string outDir = argv[4];
 
     IniText layout;
