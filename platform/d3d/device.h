@@ -138,13 +138,18 @@ private:
     void BindDepth(Surface* surface);
     void ResetViewportToTarget();
     // Draw helpers (device_draw.cpp), under the context.
+    struct IndexedRange {
+        UINT startIndex, size; // first index and bytes per index in the index buffer
+        std::uint32_t lowest;  // the lowest index used
+    };
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                 const std::vector<std::uint16_t>* indices);
+                 const IndexedRange* indices);
     bool BindFramebuffer();
     void ApplyRaster();
     void BindStageTextures(gl::PipelineSetup* setup);
     void ActiveUnit(unsigned unit);
-    void ApplyVertexLayout(DWORD fvf, UINT stride);
+    // The attributes of `fvf` in `buffer` (bound), its first vertex at byte `base`.
+    void ApplyVertexLayout(DWORD fvf, UINT stride, unsigned buffer, size_t base);
 
     // What the context was last given, so that a draw repeats only what changed since the one
     // before. Every value starts as "unknown".
@@ -161,6 +166,8 @@ private:
         unsigned textures[2] = {~0u, ~0u};
         DWORD fvf = ~0u;
         UINT stride = 0;
+        unsigned buffer = 0;
+        size_t base = 0;
     };
 
     Direct3D* d3d_ = nullptr;

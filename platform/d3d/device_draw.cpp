@@ -396,8 +396,9 @@ void Device::BindStageTextures(gl::PipelineSetup* setup) {
     }
 }
 
-void Device::ApplyVertexLayout(DWORD fvf, UINT stride) {
-    if (applied_.fvf == fvf && applied_.stride == stride) {
+void Device::ApplyVertexLayout(DWORD fvf, UINT stride, unsigned buffer, size_t base) {
+    if (applied_.fvf == fvf && applied_.stride == stride && applied_.buffer == buffer &&
+        applied_.base == base) {
         return;
     }
     VertexLayout layout;
@@ -405,23 +406,25 @@ void Device::ApplyVertexLayout(DWORD fvf, UINT stride) {
     auto gstride = static_cast<GLsizei>(stride);
     // The attributes point into the stream buffer object, whatever store it is given later.
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, layout.positionComponents, GL_FLOAT, GL_FALSE, gstride, nullptr);
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(0, layout.positionComponents, GL_FLOAT, GL_FALSE, gstride, at(0));
     if (layout.diffuseOffset >= 0) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gstride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(layout.diffuseOffset)));
+                              at(size_t(layout.diffuseOffset)));
     } else {
         glDisableVertexAttribArray(1);
     }
     if (layout.texOffset >= 0) {
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, gstride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(layout.texOffset)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, gstride, at(size_t(layout.texOffset)));
     } else {
         glDisableVertexAttribArray(2);
     }
     applied_.fvf = fvf;
     applied_.stride = stride;
+    applied_.buffer = buffer;
+    applied_.base = base;
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
@@ -517,15 +520,18 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     if (first < 0 || hi - lo > 0xFFFF) {
         return D3DERR_INVALIDCALL;
     }
-    indexScratch_.resize(count);
-    for (UINT i = 0; i < count; ++i) {
-        indexScratch_[i] = static_cast<std::uint16_t>(indexAt(i) - lo);
+    IndexedRange range{startIndex, size, lo};
+    if (state_.indices->Streamed()) {
+        indexScratch_.resize(count);
+        for (UINT i = 0; i < count; ++i) {
+            indexScratch_[i] = static_cast<std::uint16_t>(indexAt(i) - lo);
+        }
     }
-    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indexScratch_);
+    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &range);
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                     const std::vector<std::uint16_t>* indices) {
+                     const IndexedRange* indices) {
     GLenum mode;
     UINT count;
     VertexLayout layout;
@@ -571,20 +577,37 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
         return D3DERR_INVALIDCALL;
     }
 
-    // The vertex array and its buffers stay bound: only draws use them.
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // A fresh store for every draw (the driver recycles them): what this draw uses is copied now,
-    // whatever the caller writes into its buffer afterwards.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), bytes.data() + start, GL_STREAM_DRAW);
-    ApplyVertexLayout(state_.fvf, static_cast<UINT>(stride));
-    if (indices) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * 2), indices->data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+    // Where the draw's first vertex sits in the OpenGL buffer.
+    GLint vertexBase = 0;
+    GLuint buffer = vbo_;
+    size_t base = 0;
+    if (state_.stream->Streamed()) {
+        // A fresh store for every draw (the driver recycles them): what this draw uses is copied
+        // now, whatever the caller writes into its buffer afterwards.
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), bytes.data() + start, GL_STREAM_DRAW);
     } else {
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+        buffer = state_.stream->BindStore(GL_ARRAY_BUFFER);
+        base = state_.streamOffset;
+        vertexBase = static_cast<GLint>(firstVertex);
+    }
+    ApplyVertexLayout(state_.fvf, static_cast<UINT>(stride), buffer, base);
+    if (!indices) {
+        glDrawArrays(mode, vertexBase, static_cast<GLsizei>(count));
+    } else if (state_.indices->Streamed()) {
+        // Rebased to the first vertex used.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 2), indexScratch_.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr, vertexBase);
+    } else {
+        // The buffer's own indices: the lowest one used is the draw's first vertex.
+        state_.indices->BindStore(GL_ELEMENT_ARRAY_BUFFER);
+        auto offset = static_cast<uintptr_t>(indices->startIndex) * indices->size;
+        glDrawElementsBaseVertex(
+            mode, static_cast<GLsizei>(count), indices->size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(offset), vertexBase - static_cast<GLint>(indices->lowest));
     }
     return D3D_OK;
 }

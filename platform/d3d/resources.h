@@ -151,8 +151,10 @@ private:
     unsigned gl_ = 0;
 };
 
-// Vertex and index data stay in memory; a draw copies the range it uses into OpenGL at once, so
-// locking and refilling the buffer afterwards cannot change what was drawn.
+// Vertex and index data stay in memory. A dynamic buffer is streamed: each draw copies the range it
+// uses into OpenGL at once. Any other buffer keeps an OpenGL copy of its contents, made again only
+// after it was locked; OpenGL keeps what earlier draws read. Either way, locking and refilling the
+// buffer afterwards cannot change what was drawn.
 class Buffer {
 public:
     Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool);
@@ -163,6 +165,10 @@ public:
     HRESULT UnlockBytes();
     const std::vector<std::uint8_t>& Bytes() const { return memory_; }
     Device* Owner() const { return device_; }
+    bool Streamed() const { return (usage_ & D3DUSAGE_DYNAMIC) != 0; }
+    // Under the device's context, for buffers that are not streamed: the OpenGL buffer holding the
+    // contents, bound to `target`.
+    unsigned BindStore(unsigned target);
 
 protected:
     ~Buffer();
@@ -171,6 +177,8 @@ protected:
     DWORD usage_;
     D3DPOOL pool_;
     int locks_ = 0;
+    unsigned gl_ = 0;
+    bool storeStale_ = true;
 };
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public Counted, public Buffer {

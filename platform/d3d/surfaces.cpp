@@ -132,7 +132,24 @@ Buffer::Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool)
 }
 
 Buffer::~Buffer() {
+    if (gl_) {
+        gl::Scope scope(device_->Gl());
+        device_->ForgetGlBindings();
+        glDeleteBuffers(1, &gl_);
+    }
     device_->Unhold();
+}
+
+unsigned Buffer::BindStore(unsigned target) {
+    if (!gl_) {
+        glGenBuffers(1, &gl_);
+    }
+    glBindBuffer(target, gl_);
+    if (storeStale_) {
+        glBufferData(target, static_cast<GLsizeiptr>(memory_.size()), memory_.data(), GL_STATIC_DRAW);
+        storeStale_ = false;
+    }
+    return gl_;
 }
 
 HRESULT Buffer::LockBytes(UINT offset, UINT size, void** data, DWORD /*flags*/) {
@@ -155,6 +172,7 @@ HRESULT Buffer::UnlockBytes() {
         return D3DERR_INVALIDCALL;
     }
     --locks_;
+    storeStale_ = true;
     return D3D_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace plat::d3d::gl {
@@ -100,7 +101,12 @@ void Context::lock() {
     auto free = [&] { return depth_ == 0 && (currentOn_ == std::thread::id() || currentOn_ == me); };
     if (!free()) {
         ++waiting_;
-        changed_.wait(guard, free);
+        // The thread holding the context gives it up at its next call to the device. One that
+        // drew and then waits on this thread without presenting never does: say so once.
+        if (!changed_.wait_for(guard, std::chrono::seconds(2), free)) {
+            plat::DebugOut("d3d: waiting for the thread that drew last to present or call the device\n");
+            changed_.wait(guard, free);
+        }
         --waiting_;
     }
     holder_ = me;
