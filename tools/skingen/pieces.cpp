@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace skin {
@@ -375,17 +376,35 @@ void DrawBarFace(cairo_t* cr, const PieceDecl& p) {
     cairo_stroke(cr);
 }
 
+// The last frame rendered for a preset ("<prefix>NNNN.png", the highest number), or "" when there is
+// none.
+std::string LatestFrame(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return {};
+    }
+    std::string best;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".png") == 0 && name > best) {
+            best = name;
+        }
+    }
+    return best.empty() ? std::string() : folder + "/" + best;
+}
+
 // The look of a thumbnail cell: the preset's own frame when one was rendered, fitted to cover the
 // cell, else a stand-in (a dark stage with glowing rings in a colour of their own per preset). The
 // highlighted look is brighter and framed in the accent.
 void DrawThumbnail(cairo_t* cr, const PieceDecl& p, const Art& art) {
     const int index = IntParam(p.params, "index", 0);
-    const bool lit = Param(p.params, "look") == "h";
+    const bool lit = LookOf(p) == Look::Hover;
     const double w = p.width;
     const double h = p.height;
     cairo_surface_t* frame = nullptr;
-    if (!art.framesFolder.empty()) {
-        const std::string path = art.framesFolder + "/Preset" + std::to_string(index + 1) + ".png";
+    const std::string path = LatestFrame(art.framesFolder, "Preset" + std::to_string(index + 1) + "-");
+    if (!path.empty()) {
         frame = cairo_image_surface_create_from_png(path.c_str());
         if (cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(frame);
