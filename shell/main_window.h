@@ -100,6 +100,7 @@ public:
     int OpenCommandLine(const std::string& line, int play, int replace);
     int OpenPathList(const std::vector<std::string>& paths, int play, int replace);
     void OnMidiChannel(UINT command);
+    void OpenEnvironmentDialog();
     void FirstShowing();
 
     // CShortcutShell: what the keyboard chain asks of the main window.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/player_host.h"
 #include "shell/render_windows.h"
+#include "widgets/intro_wnd.h"
 
 namespace {
 
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
     }
     const double startup = SinceProcessStart();
     HWND window = main.Window();
+    // The render view as the player bar shows it on the first playback, in place of the help pages.
+    if (main.HelpWindow && std::getenv("KALEVO_SHOW_HELP") == nullptr) {
+        ShowWindow(main.HelpWindow->m_hWnd, SW_HIDE);
+        ShowWindow(RenderSurfaceWindow->Window(), SW_SHOW);
+    }
     RECT surface{};
     GetWindowRect(RenderSurfaceWindow->Window(), &surface);
     RECT frame{};
