@@ -358,7 +358,9 @@ struct PowerRecorder : plat::PowerOffSink {
 };
 
 TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
-    AppFolder folder;
+    AppFolderParts parts;
+    parts.configText = "[Info]\nShapeSize = 128\n";
+    AppFolder folder(parts);
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -374,7 +376,6 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
     plat::SetPowerOffSink(&recorder);
     CKLV main;
     ASSERT_TRUE(Start(folder, main));
-    const std::string shipped = ReadText(folder.Data("config.ini"));
     // The timer is due at once.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (recorder.requests == 0 && std::chrono::steady_clock::now() < end) {
@@ -386,7 +387,7 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
     }
     EXPECT_EQ(recorder.requests, 1);
     EXPECT_EQ(main.QuitHour, local.tm_hour);
-    EXPECT_NE(ReadText(folder.Data("config.ini")), shipped);
+    EXPECT_NE(ReadText(folder.Data("config.ini")).find("FirstStart = 0"), std::string::npos);
     plat::SetPowerOffSink(nullptr);
     Close(main);
 }
