@@ -205,6 +205,9 @@ void CSoundAnalyzer::PickPeaks() {
     if (!host.MidiSource()) {
         // The right channel takes part only when this frame read one: a mono frame's RightDb still
         // holds an older frame.
+        if (VoiceAnalysisMode.load(std::memory_order_relaxed) != 0) {
+            Voice.Analyse(Analysis->VoiceMagnitudes.data(), HalfPoints, FftPoints);
+        }
         Analysis->DetectPeaks(CurrentAthTable, CurrentContrastTable.load(std::memory_order_relaxed),
                               stereoFrame_);
     }

@@ -13,6 +13,7 @@
 #include "engine/analysis/note_analyzer.h"
 #include "engine/analysis/spectrum_analysis.h"
 #include "engine/engine_host.h"
+#include "engine/voice/voice_analysis.h"
 #include "libs/veltane/veltane.h"
 #include "sound/plugin_api/audio_plugin.h"
 
@@ -46,6 +47,8 @@ public:
     // While 1 the engine reads no sound and only redraws (the player bar opens an entry or captures).
     std::atomic<int> SuspendAnalysis{0};
     CNoteAnalyzer CurrentAnalyzer, OutgoingAnalyzer;
+    // The voice's pitch and statistics while VoiceAnalysisMode is on.
+    CVoiceAnalysis Voice;
     // The largest signed sample of the previous and of this frame.
     double PreviousFrameLevel = -1.0, FrameLevel = -1.0;
 

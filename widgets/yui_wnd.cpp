@@ -11,9 +11,10 @@ const char kSkinMarker[] = "UI10";
 namespace {
 
 // Window handle -> toolkit object, for the windows the toolkit made (user-interface thread only).
+// Never destroyed: static windows (the main window) are destroyed after every function-local static.
 std::unordered_map<HWND, YUIWnd*>& Objects() {
-    static std::unordered_map<HWND, YUIWnd*> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<HWND, YUIWnd*>;
+    return *objects;
 }
 
 struct WindowList {
@@ -69,6 +70,8 @@ YUIWnd::~YUIWnd() {
         DestroyCursor(hoverCursor);
     }
     // The saved cursor belongs to whoever showed it before the hover: it is put back, never destroyed.
+    // The owner hears nothing from a window being torn down.
+    eventHandler = nullptr;
     if (m_hWnd && IsWindow(m_hWnd)) {
         DestroyWindow(m_hWnd);
     }

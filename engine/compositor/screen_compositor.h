@@ -1,6 +1,22 @@
-// The per-frame composition of every screen: what the engine thread asks of it. Drawing, the preset
-// cross-fade, overlays and presenting live behind these two calls.
+// The per-frame composition of every screen on the engine thread: the effects of the current and of
+// the outgoing preset render into their screen's two targets, the targets are cross-faded onto the
+// back buffer, screen 0 gets the response-range overlay and the setting texts, and every screen is
+// presented. A failed present asks the display outputs to rebuild the output.
 #pragma once
+
+#include <atomic>
+
+#include "platform/d3d/d3d9.h"
+
+class CVisualEffect;
+class YDXVB;
+class YDXTexture;
+struct PresetData;
+struct PresetOptions;
+
+// TransitionTimer's reading when the running cross-fade began. Written with CrossFadeActive inside
+// the render pause by whoever applies a preset.
+extern float CrossFadeStartTime;
 
 class CScreenCompositor {
 public:
@@ -10,9 +26,37 @@ public:
     CScreenCompositor& operator=(const CScreenCompositor&) = delete;
 
     // One frame on every screen, after the effects built their shapes.
-    virtual void RenderScreens() {}
+    virtual void RenderScreens();
     // The same without new shapes: the effects draw only their backgrounds (nothing plays).
-    virtual void RedrawScreens() {}
+    virtual void RedrawScreens();
+
+    // Clears the back buffer and draws the cross-faded targets of screen s onto it.
+    void ComposeScreen(IDirect3DDevice9* device, int screen);
+    // The target quad: white with the given alpha, stretched over the screen's view. 1, or 0 for a
+    // null buffer or a failed lock.
+    int SetQuadAlpha(YDXVB* quad, float alpha, int screen);
+
+    // Screen 0's overlays: the response range with its handles and the help guides, and the texts.
+    void DrawResponseRange(IDirect3DDevice9* device);
+    void DrawOsd(IDirect3DDevice9* device);
+    // While the voice analysis is on, every screen: the chart frame, then the panel (which also
+    // advances the voice statistics, once per screen drawn).
+    void DrawSpectrumChart(IDirect3DDevice9* device, int screen);
+    void DrawVoicePanel(IDirect3DDevice9* device, int screen);
+    // A box of screen pixels, filled or as its outline, through a six-vertex overlay buffer.
+    void DrawBox(IDirect3DDevice9* device, YDXVB* buffer, float x0, float y0, float x1, float y1, int alpha,
+                 int red, int green, int blue, int fill);
+
+    // 0 after the max handle moved, 1 after the min handle, -1 when both are placed from the preset.
+    // Set to -1 by preset application inside the render pause.
+    std::atomic<int> LastDraggedHandle{-1};
+
+private:
+    void DrawScreens(bool redraw);
+    void RenderEffect(IDirect3DDevice9* device, int screen, YDXTexture& target, CVisualEffect* effect,
+                      PresetData& preset, PresetOptions& options, bool redraw);
+    void DrawTarget(IDirect3DDevice9* device, YDXVB& quad, YDXTexture& target, int invert);
+    void EndCrossFade();
 };
 
 // The one compositor, made by the main window at start-up; null before and after.

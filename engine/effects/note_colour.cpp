@@ -120,8 +120,12 @@ NoteColour HueColour(double hue) {
 
 NoteColour MixNoteColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                          const PresetOptions& options) {
-    if ((red == 0 && green == 0 && blue == 0) || (red == 255 && green == 255 && blue == 255)) {
-        return {red, green, blue};
+    return MixScaledColour(red, green, blue, options);
+}
+
+NoteColour MixScaledColour(double red, double green, double blue, const PresetOptions& options) {
+    if ((red == 0.0 && green == 0.0 && blue == 0.0) || (red == 255.0 && green == 255.0 && blue == 255.0)) {
+        return {Byte(red), Byte(green), Byte(blue)};
     }
     double hue = options.color * 0.01 * 360.0;
     if (hue == 360.0) {

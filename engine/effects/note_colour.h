@@ -26,3 +26,6 @@ NoteColour HueColour(double hue);
 // `colorPercent`), at the note's brightness. Pure black and pure white stay as they are.
 NoteColour MixNoteColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                          const PresetOptions& options);
+// The same mixing of a colour whose channels may lie beyond 255 (a brightened note): each channel
+// of the result keeps the low 8 bits of its integer part, so channels beyond 255 wrap.
+NoteColour MixScaledColour(double red, double green, double blue, const PresetOptions& options);

@@ -57,14 +57,25 @@ ShapeState FadeEnvelope(const ShapeRecord& shape, double now, const PresetData& 
     return state;
 }
 
+CShapeEffect::CShapeEffect(int batchQuads)
+    : BatchQuads(batchQuads), Staging(static_cast<std::size_t>(batchQuads) * 4) {}
+
 CShapeEffect::~CShapeEffect() = default;
+
+NoteColour CShapeEffect::ShapeColour(const NoteRecord& note) {
+    return MixNoteColour(note.red, note.green, note.blue, *Options);
+}
+
+bool CShapeEffect::GroupsPerShape() const {
+    return NoteSource && NoteSource->MainToneMode == 1;
+}
 
 bool CShapeEffect::CreateResources(IDirect3DDevice9* device) {
     ReleaseResources();
     Device = device;
-    if (!ShapeVB.Create(device, kBatchQuads * 4 * sizeof(ShapeVertex), 0, kShapeVertexFvf, D3DPOOL_MANAGED) ||
-        !ShapeIB.Create(device, kBatchQuads * 6 * sizeof(std::uint16_t), 0, D3DFMT_INDEX16,
-                        D3DPOOL_MANAGED)) {
+    const auto quads = static_cast<UINT>(BatchQuads);
+    if (!ShapeVB.Create(device, quads * 4 * sizeof(ShapeVertex), 0, kShapeVertexFvf, D3DPOOL_MANAGED) ||
+        !ShapeIB.Create(device, quads * 6 * sizeof(std::uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED)) {
         return false;
     }
     void* data = nullptr;
@@ -72,7 +83,7 @@ bool CShapeEffect::CreateResources(IDirect3DDevice9* device) {
         return false;
     }
     auto* indices = static_cast<std::uint16_t*>(data);
-    for (int k = 0; k < kBatchQuads; ++k) {
+    for (int k = 0; k < BatchQuads; ++k) {
         const auto b = static_cast<std::uint16_t>(4 * k);
         const std::uint16_t quad[6] = {b,
                                        static_cast<std::uint16_t>(b + 1),
@@ -125,33 +136,42 @@ void CShapeEffect::BuildShapes() {
         // The analyser carries each note's pan (from the spectra for sound, from the channel for MIDI).
         shape.pan = Channels == 2 && std::isfinite(note.pan) ? note.pan : 0.0f;
         PlaceShape(shape, note);
-        const NoteColour colour = MixNoteColour(note.red, note.green, note.blue, *Options);
+        if (!KeepsShape(shape)) {
+            continue;
+        }
+        const NoteColour colour = ShapeColour(note);
         shape.red = colour.red;
         shape.green = colour.green;
         shape.blue = colour.blue;
-        if (NoteSource->MainToneMode == 1) {
-            const std::uint16_t n = NoteSource->GetShapeWaveLength(i);
-            shape.outline = std::make_unique<double[]>(std::max<std::size_t>(n, 1));
-            if (n > 0) {
-                NoteSource->GetShapeWave(i, shape.outline.get(), OutlineAmplitude(),
-                                         static_cast<short>(Options->waveType));
-            }
-            shape.outlineLength = n;
-        } else {
-            shape.outline = std::make_unique<double[]>(kWaveOutlineSamples);
-            if (LeftSamples) {
-                std::copy(LeftSamples, LeftSamples + kWaveOutlineSamples, shape.outline.get());
-            }
-            shape.outlineLength = kWaveOutlineSamples;
+        if (TakesOutlines()) {
+            MakeOutline(shape, i);
         }
         ++NewShapeCount;
+    }
+}
+
+void CShapeEffect::MakeOutline(ShapeRecord& shape, int index) {
+    if (NoteSource->MainToneMode == 1) {
+        const std::uint16_t n = NoteSource->GetShapeWaveLength(index);
+        shape.outline = std::make_unique<double[]>(std::max<std::size_t>(n, 1));
+        if (n > 0) {
+            NoteSource->GetShapeWave(index, shape.outline.get(), OutlineAmplitude(),
+                                     static_cast<short>(Options->waveType));
+        }
+        shape.outlineLength = n;
+    } else {
+        shape.outline = std::make_unique<double[]>(kWaveOutlineSamples);
+        if (LeftSamples) {
+            std::copy(LeftSamples, LeftSamples + kWaveOutlineSamples, shape.outline.get());
+        }
+        shape.outlineLength = kWaveOutlineSamples;
     }
 }
 
 bool CShapeEffect::AddShapes(ShapeRecord* records, int count) {
     const double now = EffectHost().Now();
     std::uint8_t& counter = GroupCounter();
-    const bool perShape = NoteSource && NoteSource->MainToneMode == 1;
+    const bool perShape = GroupsPerShape();
     for (int i = 0; i < count; ++i) {
         ShapeRecord& record = records[i];
         record.birth = now;
@@ -226,8 +246,9 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
     if (!Preset || !Options) {
         return true;
     }
-    // Values other than 0 and 1 (only an edited preset holds them) draw as image shapes.
-    const bool imageMode = Preset->bImageShape != 0;
+    // Values other than 0 and 1 (only an edited preset holds them) are clamped: negative ones draw
+    // outlines, larger ones image shapes.
+    const bool imageMode = std::clamp(Preset->bImageShape, 0, 1) == 1;
     int lastGroup = -1;
     YDXTexture* texture = nullptr;
     float blend = 1.0f, scaleX = 1.0f, scaleY = 1.0f;
@@ -238,7 +259,7 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
             if (imageMode && pending > 0 && !FlushBatch(pending, texture, blend)) {
                 return false;
             }
-            texture = imageMode ? GroupTexture(*it) : nullptr;
+            texture = imageMode ? ShapeTexture(*it) : nullptr;
             scaleX = scaleY = 1.0f;
             if (texture && texture->width > 0 && texture->height > 0) {
                 const auto w = static_cast<float>(texture->width);
@@ -260,7 +281,7 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
             SetShapeTransforms(device);
             DrawOutline(device, &OutlineVB, state.x, state.y, state.z, state.size, state.red, state.green,
                         state.blue, it->outline.get(), it->outlineLength, state.blend);
-        } else if (pending < kBatchQuads) {
+        } else if (pending < BatchQuads) {
             BuildShapeQuad(state.x, state.y, state.z, state.size, state.red, state.green, state.blue, scaleX,
                            scaleY, &Staging[static_cast<std::size_t>(pending) * 4]);
             ++pending;

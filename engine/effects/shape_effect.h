@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "core/d3d/resources.h"
 #include "engine/effects/visual_effect.h"
 
+struct NoteColour;
 struct NoteRecord;
 
 // What a live shape looks like at one moment, or that it has gone.
@@ -35,7 +37,8 @@ inline constexpr std::size_t kMaxLiveShapes = 2000;
 
 class CShapeEffect : public CVisualEffect {
 public:
-    CShapeEffect() = default;
+    // `batchQuads`: the quads one draw call takes (the shape buffers and the staging area).
+    explicit CShapeEffect(int batchQuads = kBatchQuads);
     ~CShapeEffect() override;
 
     // The standard set: releases first, keeps the device, then the shape, background and outline
@@ -69,13 +72,27 @@ protected:
     virtual void SetShapeTransforms(IDirect3DDevice9* device) { SetTransforms(device); }
     // The texture-group counter of the effect's class, 0..63.
     virtual std::uint8_t& GroupCounter() = 0;
+    // False drops the note whose shape PlaceShape has just placed (before its outline is made).
+    virtual bool KeepsShape(const ShapeRecord& shape) const {
+        (void)shape;
+        return true;
+    }
+    // The colour of a new shape: the note's colour mixed with the options' hue.
+    virtual NoteColour ShapeColour(const NoteRecord& note);
+    // Untextured effects draw no outlines and need no samples for them.
+    virtual bool TakesOutlines() const { return true; }
+    // Whether the texture group advances after every shape rather than once per frame.
+    virtual bool GroupsPerShape() const;
+    // The texture a texture group is drawn with.
+    virtual YDXTexture* ShapeTexture(ShapeRecord& shape) { return GroupTexture(shape); }
     // Drops the oldest live shapes beyond kMaxLiveShapes; `oldestFirst` says at which end they are.
     void TrimLiveShapes(bool oldestFirst);
     // The image the next texture group shows, advancing nShapeIndex when the preset animates.
     YDXTexture* GroupTexture(ShapeRecord& shape);
 
     IDirect3DDevice9* Device = nullptr;
-    std::array<ShapeVertex, kBatchQuads * 4> Staging{};
+    const int BatchQuads;
+    std::vector<ShapeVertex> Staging;
     std::array<ShapeRecord, kNewShapeSlots> NewShapes{};
     std::list<ShapeRecord> Live;
     YDXVB ShapeVB;
@@ -85,5 +102,7 @@ protected:
     YDXVB OutlineVB;
 
 private:
+    // The note's synthesised outline in main-tone mode, else the frame's waveform.
+    void MakeOutline(ShapeRecord& shape, int index);
     bool FlushBatch(int pending, YDXTexture* texture, float blend);
 };

@@ -1,6 +1,7 @@
 // The shape record every effect builds and keeps alive, and the vertex layouts the effects draw with.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,12 @@ struct ShapeRecord {
     std::unique_ptr<double[]> outline;
     std::uint16_t outlineLength = 0;
     int imageIndex = -1;
+    // What single effects keep beside the common fields: the flame effects' angles in degrees (the
+    // pitch on the octave's circle, the place on the ring, the throw), the radar's ring and spoke, and
+    // the corners of the untextured beams and rays.
+    int pitchAngle = 0, ringAngle = 0, launchAngle = 0;
+    int octave = 0, spoke = 0;
+    std::array<float, 12> corners{};
 };
 
 struct ShapeVertex {

@@ -177,3 +177,35 @@ TEST_F(Group, HoverHighlightsEverySkinnedChildAndEnablingReachesThemOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A button holding ready pictures, as a derived class fills them.
+struct PictureButton : YUIBtnWnd2 {
+    BOOL Make(HWND parent) {
+        return CreateOfClass("PictureButton", "P", WS_CHILD | WS_VISIBLE, 10, 10, 10 + kW, 10 + kH, parent,
+                             0);
+    }
+};
+
+TEST_F(Buttons, PictureButtonFallsBackToItsFirstNormalPicture) {
+    PictureButton pictures;
+    ASSERT_TRUE(pictures.Make(panel.m_hWnd));
+    pictures.normalImages.push_back(MakeBlock(kN0, kW, kH));
+    pictures.normalImages.push_back(MakeBlock(kN1, kW, kH));
+    pictures.hoverImages.push_back(MakeBlock(kHover, kW, kH));
+    pictures.SetEventHandler(&RecordEvent);
+    EXPECT_EQ(pictures.SetState(0, 1, FALSE), 1);
+    Pump();
+    EXPECT_EQ(Composed(pictures.m_hWnd, 5, 5), kN1);
+    EXPECT_EQ(pictures.SetState(2, -1, FALSE), 1) << "no disabled picture: normal picture 0 stands in";
+    Pump();
+    EXPECT_EQ(Composed(pictures.m_hWnd, 5, 5), kN0);
+    EXPECT_EQ(pictures.SetState(0, 5, FALSE), 1) << "a frame it does not hold: frame 0 instead";
+    EXPECT_EQ(pictures.frame, 0);
+    EXPECT_EQ(pictures.SetState(1, 1, FALSE), 0) << "no hover picture for frame 1";
+    Click(pictures.m_hWnd, 5, 5);
+    EXPECT_EQ(Tags(), (std::vector<YUIEventTag>{YUIN_BTN_DOWN, YUIN_BTN2_UP}));
+}
+
+} // namespace

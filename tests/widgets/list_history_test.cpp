@@ -146,3 +146,47 @@ TEST(ListHistory, RandomEditsUndoAllAndRedoAll) {
 }
 
 } // namespace
+
+namespace {
+
+// A provider that counts its own destruction.
+struct CountingProvider : ColorSwatchProvider {
+    int* destroyed;
+    explicit CountingProvider(int* d) : ColorSwatchProvider(RGB(1, 2, 3)), destroyed(d) {}
+    ~CountingProvider() override { ++*destroyed; }
+};
+
+TEST(CellProviders, MakeTheirPicturesAndAreDeletedThroughTheBase) {
+    int destroyed = 0;
+    YUIListWnd list;
+    list.ownedProviders.push_back(std::make_unique<CountingProvider>(&destroyed));
+    list.AddItem(list.ownedProviders.back().get(), "swatch", "", FALSE, FALSE);
+    std::unique_ptr<YImage> cell = list.GetCellImage(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->Width(), 79);
+    EXPECT_EQ(GetPixel(*cell, 40, 30), RGB(1, 2, 3));
+    EXPECT_EQ(list.GetCellImage(1), nullptr);
+    list.RemoveAllItems();
+    EXPECT_EQ(destroyed, 1);
+    ASSERT_EQ(list.ownedProviders.size(), 1u);
+    EXPECT_EQ(list.ownedProviders[0], nullptr) << "the entry stays, emptied";
+
+    YImage sheet;
+    sheet.Create(4, 2, 32);
+    sheet.Fill(RGB(9, 9, 9));
+    SheetPieceProvider pieces(&sheet, RECT{0, 0, 2, 2}, RECT{2, 0, 4, 2});
+    EXPECT_NE(pieces.MakeImage(1, 0, 0), nullptr);
+    EXPECT_EQ(pieces.MakeImage(2, 0, 0), nullptr) << "only pieces 0 and 1";
+
+    YImage picture;
+    picture.Create(40, 20, 32);
+    picture.Fill(RGB(200, 10, 10));
+    std::unique_ptr<ImageBytes> file = picture.ToBmpMemory();
+    EncodedImageProvider encoded(file.get());
+    std::unique_ptr<YImage> fitted = encoded.MakeImage(0, 79, 58);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(GetPixel(*fitted, 40, 29), RGB(200, 10, 10));
+    EXPECT_EQ(GetPixel(*fitted, 40, 2), RGB(0, 0, 0)) << "centred on black, aspect kept";
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "engine/effects/ray_effect.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/effects/effect_host.h"
+#include "presets/record/preset_options.h"
+#include "presets/record/preset_record.h"
+
+CRayEffect::CRayEffect(int verticesPerShape, std::vector<std::uint16_t> pattern)
+    : VerticesPerShape(verticesPerShape), Pattern(std::move(pattern)),
+      RayStaging(static_cast<std::size_t>(verticesPerShape) * kBatchQuads) {}
+
+CRayEffect::~CRayEffect() = default;
+
+bool CRayEffect::CreateResources(IDirect3DDevice9* device) {
+    ReleaseResources();
+    Device = device;
+    const auto vertices = static_cast<UINT>(VerticesPerShape * kBatchQuads);
+    const auto indices = static_cast<UINT>(Pattern.size() * kBatchQuads);
+    void* data = nullptr;
+    if (!RayVB.Create(device, vertices * sizeof(ColourVertex), 0, kColourVertexFvf, D3DPOOL_MANAGED) ||
+        !RayIB.Create(device, indices * sizeof(std::uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED) ||
+        !RayIB.Lock(&data)) {
+        return false;
+    }
+    auto* out = static_cast<std::uint16_t*>(data);
+    for (int k = 0; k < kBatchQuads; ++k) {
+        for (std::uint16_t i : Pattern) {
+            *out++ = static_cast<std::uint16_t>(k * VerticesPerShape + i);
+        }
+    }
+    RayIB.Unlock();
+    if (!BackgroundVB.Create(device, 4 * sizeof(BackgroundVertex), 0, kBackgroundVertexFvf,
+                             D3DPOOL_MANAGED) ||
+        !BackgroundIB.Create(device, 6 * sizeof(std::uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED) ||
+        !LoadBackground(&BackgroundVB, &BackgroundIB)) {
+        return false;
+    }
+    CheckBlendFactor(device);
+    return true;
+}
+
+void CRayEffect::ReleaseResources() {
+    CShapeEffect::ReleaseResources();
+    RayVB.ReleaseWrapped();
+    RayIB.ReleaseWrapped();
+}
+
+bool CRayEffect::FlushRays(int pending, float blend) {
+    BatchVertexCount = VerticesPerShape * pending;
+    BatchIndexCount = static_cast<int>(Pattern.size()) * pending;
+    BatchPrimitiveCount = BatchIndexCount / 3;
+    void* data = nullptr;
+    if (!RayVB.Lock(&data)) {
+        return false;
+    }
+    std::memcpy(data, RayStaging.data(), static_cast<std::size_t>(BatchVertexCount) * sizeof(ColourVertex));
+    RayVB.Unlock();
+    SetTransforms(Device);
+    DrawColourList(Device, &RayVB, &RayIB, nullptr, blend);
+    return true;
+}
+
+bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
+    Device = device;
+    const double now = EffectHost().Now();
+    if (!AddShapes(NewShapes.data(), NewShapeCount)) {
+        return false;
+    }
+    if (!Preset || !Options) {
+        return true;
+    }
+    int lastGroup = -1;
+    int pending = 0;
+    float blend = 1.0f;
+    for (auto it = Live.begin(); it != Live.end();) {
+        if (it->textureGroup != lastGroup) {
+            if (pending > 0 && !FlushRays(pending, blend)) {
+                return false;
+            }
+            lastGroup = it->textureGroup;
+            pending = 0;
+        }
+        const ShapeState state = FadeShape(*it, now);
+        if (state.expired) {
+            it = Live.erase(it);
+            continue;
+        }
+        blend = state.blend;
+        if (pending < kBatchQuads) {
+            BuildRay(*it, state, &RayStaging[static_cast<std::size_t>(pending * VerticesPerShape)]);
+            ++pending;
+        }
+        ++it;
+    }
+    return pending == 0 || FlushRays(pending, blend);
+}
+
+bool CRayEffect::Render() {
+    if (!Device) {
+        return false;
+    }
+    SetTransforms(Device);
+    const bool background = DrawBackground(Device, &BackgroundVB, &BackgroundIB);
+    const bool rays = RenderLiveRays(Device);
+    return background && rays;
+}

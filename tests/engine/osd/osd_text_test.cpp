@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/effects/note_colour.h"
+#include "engine/osd/osd_text.h"
+#include "presets/record/preset_options.h"
+#include "presets/record/preset_record.h"
+
+namespace {
+
+TEST(OsdText, ShownOutsideHelpModeOnlyForHelpOffAndResponseRate) {
+    struct Case {
+        int help, code;
+        bool shown;
+    };
+    for (const Case c : {Case{0, 10, false}, Case{0, 0, false}, Case{0, 36, false}, Case{0, 37, true},
+                         Case{0, 52, true}, Case{0, 50, false}, Case{1, 10, true}, Case{1, 0, true}}) {
+        EXPECT_EQ(OsdShown(c.help, c.code), c.shown) << c.help << " " << c.code;
+    }
+}
+
+TEST(OsdText, TextsOfTheCodes) {
+    PresetData p;
+    p.nShapeSize = 80;
+    p.nShapeNumber = 30;
+    p.nPanningx = -20;
+    p.nPanningy = 10;
+    p.fFoTime = 2.25f;
+    p.bMixShape = 1;
+    p.bInvertColor = 0;
+    p.nRotateScr = 2;
+    p.eDelayMode = kDelayFlow;
+    p.fTransitionTime = 1.5f;
+    p.fRespFreqMin = 40.7f;
+    p.fRespFreqMax = 16000.9f;
+    PresetOptions o;
+    o.cFadeSize = -12;
+    o.freqMode = 2;
+    o.color = 50;
+    o.waveType = 1;
+    o.bSmoothOutline = 0;
+    OsdValues v;
+    v.byTimeSeconds = 150;
+    v.volumeJumpThreshold = 42.9f;
+    v.fftSize = 1024;
+    v.captureFileName = "/home/u/Capture/00003.bmp";
+    v.videoMemoryFree = 100u * 1024 * 1024 + 5;
+    v.videoMemoryNeeded = 56179456;
+    v.videoMemoryTotal = 256u * 1024 * 1024;
+
+    struct Case {
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10, "ShapeSize : 80%"},
+        {11, "ShapeNumber : 30 ea"},
+        {16, "Move - H : -20%"},
+        {17, "Move - V : 10%"},
+        {20, "Fade-out Time : 2.2 sec"},
+        {26, "Mix Color Mode On"},
+        {27, "Invert Color Mode Off"},
+        {29, "Rotate Screen - Downward"},
+        {30, "Zoom In Mode Off"},
+        {32, "Flow Mode - Leftward"},
+        {35, "Flow Mode - Downward"},
+        {37, "Help Mode Off"},
+        {38, "Transition Delay Time : 1.5 sec"},
+        {43, "Preset Change By Time Mode - 2 min 30 sec"},
+        {44, "Preset Change By Volume Change Mode - 42 %"},
+        {46, "AUTO PRESET PLAY - RANDOM MODE"},
+        {49, "FFT Resoltion - 1024"},
+        {52, "Response Frequency Rate - 40 ~ 16000 "},
+        {53, "Now Capture the current Image\n - /home/u/Capture/00003.bmp"},
+        {54, "Invalid Number "},
+        {55, "ReleaseTexture - Now: 100 Need :53 First : 256 "},
+        {57, "Scale-out: -12%"},
+        {63, "Position : Grid"},
+        {64, "Color : (0, 255, 255 )"},
+        {67, "Wave Mode: XP"},
+        {69, "Smooth out line Mode Off"},
+        // Codes without a text, and values outside an enumeration, draw nothing.
+        {0, ""},
+        {13, ""},
+        {19, ""},
+        {70, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OsdText(c.code, p, o, v), c.text) << c.code;
+    }
+
+    p.nRotateScr = 4;
+    p.eDelayMode = kDelayZoomIn;
+    o.freqMode = 3;
+    o.waveType = -1;
+    v.fftSize = 8192;
+    for (int code : {29, 63, 67, 49}) {
+        EXPECT_EQ(OsdText(code, p, o, v), "") << code;
+    }
+    EXPECT_EQ(OsdText(30, p, o, v), "Zoom In Mode On");
+    EXPECT_EQ(OsdText(33, p, o, v), "Flow Mode Off");
+}
+
+TEST(OsdText, MoveTextsSitBesideTheCrossOthersAtTheCorner) {
+    PresetData p;
+    p.nPanningx = 50;
+    p.nPanningy = -50;
+    const OsdPoint move = OsdTextPosition(16, p, 401.0f, 301.0f);
+    EXPECT_FLOAT_EQ(move.x, 400.0f * 1.0f + 5.0f);
+    EXPECT_FLOAT_EQ(move.y, 300.0f * 1.0f + 5.0f);
+    const OsdPoint other = OsdTextPosition(10, p, 401.0f, 301.0f);
+    EXPECT_FLOAT_EQ(other.x, 42.0f);
+    EXPECT_FLOAT_EQ(other.y, 50.0f);
+}
+
+TEST(OsdText, HandleAxisAndLabels) {
+    EXPECT_NEAR(ResponseAxisY(22050.0f, 600.0f), 0.0f, 1e-3);
+    EXPECT_NEAR(ResponseAxisY(40.0f, 600.0f), 600.0f, 1e-3);
+    struct Case {
+        float hertz;
+        const char* text;
+        float x;
+    };
+    for (const Case c :
+         {Case{16000.0f, "16k", 369.0f}, Case{2500.0f, "2.5k", 369.0f}, Case{800.0f, "800", 369.0f},
+          Case{40.0f, "40", 375.0f}, Case{5.0f, "5", 378.0f}, Case{10000.0f, "10.0k", 363.0f}}) {
+        const HandleLabel label = FormatKHz(c.hertz);
+        EXPECT_EQ(label.text, c.text);
+        EXPECT_FLOAT_EQ(label.x, c.x) << c.text;
+    }
+}
+
+TEST(OsdText, HueColourBySector) {
+    struct Case {
+        int percent;
+        int red, green, blue;
+    };
+    for (const Case c :
+         {Case{0, 255, 0, 0}, Case{50, 0, 255, 255}, Case{100, 255, 0, 0}, Case{10, 255, 153, 0},
+          Case{25, 127, 255, 0}, Case{90, 255, 0, 153}, Case{101, 0, 0, 0}}) {
+        const NoteColour rgb = OptionHueColour(c.percent);
+        EXPECT_EQ(rgb.red, c.red) << c.percent;
+        EXPECT_EQ(rgb.green, c.green) << c.percent;
+        EXPECT_EQ(rgb.blue, c.blue) << c.percent;
+    }
+}
+
+} // namespace
