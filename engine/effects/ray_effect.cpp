@@ -71,16 +71,23 @@ bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
     if (!Preset || !Options) {
         return true;
     }
+    // Every ray has a group of its own, and a group is a batch of its own because its blend factor
+    // may differ. Where the render states do not use the blend factor (additive blending, or a
+    // device without constant blending) neighbouring rays share a batch: the same vertices go out
+    // in the same order with the same states, in far fewer draws.
+    const bool blendUsed = Preset->bAlphaBlend == 0 && BlendFactorMode == 1;
     int lastGroup = -1;
     int pending = 0;
     float blend = 1.0f;
     for (auto it = Live.begin(); it != Live.end();) {
         if (it->textureGroup != lastGroup) {
-            if (pending > 0 && !FlushRays(pending, blend)) {
-                return false;
-            }
             lastGroup = it->textureGroup;
-            pending = 0;
+            if (pending > 0 && (blendUsed || pending == kBatchQuads)) {
+                if (!FlushRays(pending, blend)) {
+                    return false;
+                }
+                pending = 0;
+            }
         }
         const ShapeState state = FadeShape(*it, now);
         if (state.expired) {

@@ -193,4 +193,25 @@ TEST_F(RayEffectsTest, StarGateDrawsTheFrameAndFadesItOut) {
     EXPECT_TRUE(gate.LiveShapes().empty());
 }
 
+TEST_F(RayEffectsTest, RaysShareABatchOnlyWhereTheBlendFactorIsUnused) {
+    ASSERT_TRUE(laser.CreateResources(device));
+    struct Case {
+        int alphaBlend;
+        std::uint8_t blendFactorMode;
+        int lastBatchBeams;
+    };
+    for (const Case& c : {Case{1, 1, 3}, Case{0, 0, 3}, Case{0, 1, 1}}) {
+        laser.ReleaseResources();
+        ASSERT_TRUE(laser.CreateResources(device));
+        preset.bAlphaBlend = c.alphaBlend;
+        laser.BlendFactorMode = c.blendFactorMode;
+        SetNotes({At(NoteHz(5, 0), 50.0f), At(NoteHz(5, 4), 50.0f), At(NoteHz(5, 8), 50.0f)});
+        laser.BuildShapes();
+        ASSERT_TRUE(laser.Render());
+        EXPECT_EQ(laser.BatchVertexCount, 4 * c.lastBatchBeams)
+            << c.alphaBlend << " " << int{c.blendFactorMode};
+        EXPECT_EQ(laser.LiveShapes().size(), 3u);
+    }
+}
+
 } // namespace
