@@ -1,8 +1,15 @@
 // Entry point of the player program.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/engine_host.h"
+#include "shell/app.h"
 #include "shell/player_host.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     SetEngineHost(&PlayerEngineHost());
-    return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CKLVApp app;
+    return app.Run(ParseArgs(args, std::getenv("KALEVO_NO_UPDATER")));
 }

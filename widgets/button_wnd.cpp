@@ -93,10 +93,8 @@ void YUIButtonBase::OnMouseMove(UINT flags, POINT point) {
             if (state != 1) {
                 SetState(1, -1, FALSE);
             }
-            if (!HoldsCapture()) {
-                ShowHoverCursor();
-                SetCapture(m_hWnd);
-            }
+            ShowHoverCursor();
+            TakeCapture();
         }
         OnHover(TRUE);
         TrackLeave();

@@ -1,6 +1,6 @@
 // The cost of one frame as the engine draws it: a full-target textured background and 1,000
-// blended shape quads (ten batches of 100) into a 1024 x 1024 render target, then that target
-// stretched onto a 1280 x 720 back buffer and presented into the window.
+// blended shape quads (ten batches of 100) into a 1024 x 1024 render target with a depth surface of
+// its size, then that target stretched onto a 1280 x 720 back buffer and presented into the window.
 #include "platform/d3d/d3dx9.h"
 #include "platform/d3d/simulation.h"
 
@@ -76,6 +76,12 @@ void FrameCost(benchmark::State& state) {
     target->GetSurfaceLevel(0, &targetSurface);
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    // A depth surface must be at least as large as the target it is used with.
+    IDirect3DSurface9* targetDepth = nullptr;
+    device->CreateDepthStencilSurface(kTarget, kTarget, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                      &targetDepth, nullptr);
+    IDirect3DSurface9* backDepth = nullptr;
+    device->GetDepthStencilSurface(&backDepth);
     IDirect3DTexture9* background = FilledTexture(device, 512, false);
     IDirect3DTexture9* shape = FilledTexture(device, 64, true);
 
@@ -125,6 +131,7 @@ void FrameCost(benchmark::State& state) {
 
     auto frame = [&] {
         device->SetRenderTarget(0, targetSurface);
+        device->SetDepthStencilSurface(targetDepth);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
         device->BeginScene();
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -168,6 +175,7 @@ void FrameCost(benchmark::State& state) {
         device->EndScene();
 
         device->SetRenderTarget(0, backBuffer);
+        device->SetDepthStencilSurface(backDepth);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
         device->BeginScene();
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -190,9 +198,9 @@ void FrameCost(benchmark::State& state) {
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
-    for (IUnknownLike* object :
-         std::initializer_list<IUnknownLike*>{screenVb, shapeIb, shapeVb, backgroundVb, shape, background,
-                                              backBuffer, targetSurface, target, device, d3d}) {
+    for (IUnknownLike* object : std::initializer_list<IUnknownLike*>{
+             screenVb, shapeIb, shapeVb, backgroundVb, shape, background, backDepth, targetDepth, backBuffer,
+             targetSurface, target, device, d3d}) {
         object->Release();
     }
     plat::d3d::SetWindowClientSize(window, 0, 0);

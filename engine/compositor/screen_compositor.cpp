@@ -1,6 +1,5 @@
 #include "engine/compositor/screen_compositor.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/d3d/device.h"

@@ -2,8 +2,8 @@
 // graphics code expects them: same names and values, our own declarations, only what is used.
 #pragma once
 
-#include "platform/base/types.h"
 #include "platform/base/handles.h"
+#include "platform/base/types.h"
 
 using HRESULT = std::int32_t;
 using D3DCOLOR = DWORD; // 0xAARRGGBB

@@ -158,7 +158,7 @@ void Device::LastPublicReleased() {
     if (!context_) {
         return; // creation failed before anything was bound
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     DropHolds(&state_);
     BindRenderTarget(nullptr);
     BindDepth(nullptr);
@@ -193,7 +193,7 @@ Device::~Device() {
 }
 
 HRESULT Device::TestCooperativeLevel() {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     switch (cooperation_) {
     case Cooperation::Lost:
         return D3DERR_DEVICELOST;
@@ -205,7 +205,7 @@ HRESULT Device::TestCooperativeLevel() {
 }
 
 void Device::SetCooperation(Cooperation c) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     cooperation_ = c;
 }
 
@@ -228,17 +228,17 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) {
 
 HRESULT Device::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND destWindow,
                         const void* /*dirty*/) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     if (cooperation_ != Cooperation::Operational) {
         return D3DERR_DEVICELOST;
     }
     HWND target = destWindow ? destWindow : window_;
-    std::vector<std::uint32_t> pixels;
-    HRESULT hr = ReadRenderTarget(backBuffer_, 0, &pixels);
+    // One buffer from frame to frame: the read-back fills it without clearing it first.
+    HRESULT hr = ReadRenderTarget(backBuffer_, 0, &presented_);
     if (FAILED(hr)) {
         return hr;
     }
-    DeliverFrame(target, pixels, static_cast<int>(params_.BackBufferWidth),
+    DeliverFrame(target, &presented_, static_cast<int>(params_.BackBufferWidth),
                  static_cast<int>(params_.BackBufferHeight));
     return D3D_OK;
 }
@@ -248,7 +248,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE /*t
     if (!surface || swapChain != 0 || index != 0) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     backBuffer_->AddRef();
     *surface = backBuffer_->Surface(0);
     return D3D_OK;
@@ -274,7 +274,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (levels == 0 || levels > full) {
         levels = full;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *texture = new Texture(this, width, height, levels, usage, format, pool);
     return D3D_OK;
 }
@@ -365,7 +365,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     if (!level->GetTexture()->IsRenderTarget()) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     BindRenderTarget(level);
     ResetViewportToTarget();
     return D3D_OK;
@@ -375,7 +375,7 @@ HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
     if (index != 0 || !surface) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     renderTarget_->AddRef();
     *surface = renderTarget_;
     return D3D_OK;
@@ -386,7 +386,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     if (s && (s->Owner() != this || s->GetKind() != Surface::Kind::Depth)) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     BindDepth(s);
     return D3D_OK;
 }
@@ -395,7 +395,7 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     if (!surface) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *surface = depthStencil_;
     if (!depthStencil_) {
         return D3DERR_NOTFOUND;
@@ -405,7 +405,7 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 }
 
 HRESULT Device::BeginScene() {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     if (inScene_) {
         return D3DERR_INVALIDCALL;
     }
@@ -414,7 +414,7 @@ HRESULT Device::BeginScene() {
 }
 
 HRESULT Device::EndScene() {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     if (!inScene_) {
         return D3DERR_INVALIDCALL;
     }
@@ -435,7 +435,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     if (!matrix) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     DeviceState& s = Target(&mask);
     switch (state) {
@@ -467,7 +467,7 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     if (!matrix) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     switch (state) {
     case D3DTS_WORLD:
         *matrix = state_.world;
@@ -487,7 +487,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     if (!viewport || viewport->Width == 0 || viewport->Height == 0) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     const TextureLevel& level = renderTarget_->GetTexture()->Level(renderTarget_->Level());
     if (viewport->X + viewport->Width > level.width || viewport->Y + viewport->Height > level.height) {
         return D3DERR_INVALIDCALL;
@@ -504,7 +504,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
     if (!viewport) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *viewport = state_.viewport;
     return D3D_OK;
 }
@@ -513,7 +513,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3DRS_COUNT) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Target(&mask).renderStates[state] = value;
     if (mask) {
@@ -526,7 +526,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     if (state >= D3DRS_COUNT || !value) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *value = state_.renderStates[state];
     return D3D_OK;
 }
@@ -535,7 +535,7 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE /*type*/, IDirect3DStateBlock
     if (!block) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     auto* b = new StateBlock(this);
     b->mask.SetAll();
     b->Capture();
@@ -544,7 +544,7 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE /*type*/, IDirect3DStateBlock
 }
 
 HRESULT Device::BeginStateBlock() {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     if (recording_) {
         return D3DERR_INVALIDCALL;
     }
@@ -553,7 +553,7 @@ HRESULT Device::BeginStateBlock() {
 }
 
 HRESULT Device::EndStateBlock(IDirect3DStateBlock9** block) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     if (!block || !recording_) {
         return D3DERR_INVALIDCALL;
     }
@@ -563,7 +563,7 @@ HRESULT Device::EndStateBlock(IDirect3DStateBlock9** block) {
 }
 
 void Device::ApplyState(const StateMask& mask, const DeviceState& values) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     CopyState(mask, values, &state_);
 }
 
@@ -572,7 +572,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
     if (stage >= kStages || (t && t->Owner() != this)) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Rebind(Target(&mask).textures[stage], t);
     if (mask) {
@@ -585,7 +585,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DTexture9** texture) {
     if (stage >= kStages || !texture) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *texture = state_.textures[stage];
     if (*texture) {
         (*texture)->AddRef();
@@ -597,7 +597,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (stage >= kStages || type >= D3DTSS_COUNT) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Target(&mask).stageStates[stage][type] = value;
     if (mask) {
@@ -610,7 +610,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (stage >= kStages || type >= D3DTSS_COUNT || !value) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *value = state_.stageStates[stage][type];
     return D3D_OK;
 }
@@ -619,7 +619,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (sampler >= kStages || type >= D3DSAMP_COUNT) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Target(&mask).samplerStates[sampler][type] = value;
     if (mask) {
@@ -632,13 +632,13 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
     if (sampler >= kStages || type >= D3DSAMP_COUNT || !value) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *value = state_.samplerStates[sampler][type];
     return D3D_OK;
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Target(&mask).fvf = fvf;
     if (mask) {
@@ -651,7 +651,7 @@ HRESULT Device::GetFVF(DWORD* fvf) {
     if (!fvf) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     *fvf = state_.fvf;
     return D3D_OK;
 }
@@ -669,7 +669,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     if (stream != 0 || (b && b->Owner() != this)) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     DeviceState& s = Target(&mask);
     Rebind(s.stream, b);
@@ -686,7 +686,7 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer) {
     if (b && b->Owner() != this) {
         return D3DERR_INVALIDCALL;
     }
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     StateMask* mask;
     Rebind(Target(&mask).indices, b);
     if (mask) {

@@ -1,5 +1,6 @@
 // The device: state as Direct3D keeps it, turned into OpenGL state at each draw. Every entry point
-// takes the device lock; those that touch OpenGL also make the context current for the call.
+// takes the device lock, which also decides which thread the OpenGL context is current on; those
+// that touch OpenGL make it current on the calling thread.
 #pragma once
 
 #include "platform/d3d/d3d9.h"
@@ -8,6 +9,7 @@
 #include "platform/d3d/object.h"
 #include "platform/d3d/resources.h"
 
+#include <array>
 #include <bitset>
 #include <memory>
 
@@ -113,11 +115,14 @@ public:
 
     // For the layer's own objects.
     gl::Context& Gl() { return *context_; }
-    plat::CriticalSection& Lock() { return context_->Lock(); }
+    gl::Context& Lock() { return *context_; }
     const DeviceState& State() const { return state_; }
     void SetCooperation(Cooperation c);
     // Applies the masked part of `values` as the Set calls would (not recorded).
     void ApplyState(const StateMask& mask, const DeviceState& values);
+    // Under the context, before an OpenGL texture or renderbuffer is deleted: its name may come back
+    // for another object, so nothing bound is taken as still bound.
+    void ForgetGlBindings() { applied_ = Applied{}; }
     // Under the lock: a render-target texture level read back as A8R8G8B8 words, top row first.
     HRESULT ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels);
 
@@ -133,11 +138,37 @@ private:
     void BindDepth(Surface* surface);
     void ResetViewportToTarget();
     // Draw helpers (device_draw.cpp), under the context.
+    struct IndexedRange {
+        UINT startIndex, size; // first index and bytes per index in the index buffer
+        std::uint32_t lowest;  // the lowest index used
+    };
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                 const std::vector<std::uint16_t>* indices);
+                 const IndexedRange* indices);
     bool BindFramebuffer();
     void ApplyRaster();
     void BindStageTextures(gl::PipelineSetup* setup);
+    void ActiveUnit(unsigned unit);
+    // The attributes of `fvf` in `buffer` (bound), its first vertex at byte `base`.
+    void ApplyVertexLayout(DWORD fvf, UINT stride, unsigned buffer, size_t base);
+
+    // What the context was last given, so that a draw repeats only what changed since the one
+    // before. Every value starts as "unknown".
+    struct Applied {
+        bool framebuffer = false, framebufferComplete = false;
+        unsigned colour = 0, depth = 0;
+        UINT level = 0;
+        bool stencil = false;
+        bool viewport = false;
+        D3DVIEWPORT9 viewportValue{};
+        bool raster = false;
+        std::array<DWORD, 17> rasterValues{};
+        int activeUnit = -1;
+        unsigned textures[2] = {~0u, ~0u};
+        DWORD fvf = ~0u;
+        UINT stride = 0;
+        unsigned buffer = 0;
+        size_t base = 0;
+    };
 
     Direct3D* d3d_ = nullptr;
     UINT adapter_ = 0;
@@ -153,6 +184,9 @@ private:
     LevelSurface* renderTarget_ = nullptr;
     Surface* depthStencil_ = nullptr;
     DeviceState state_;
+    Applied applied_;
+    std::vector<std::uint16_t> indexScratch_;
+    std::vector<std::uint32_t> presented_;
     StateBlock* recording_ = nullptr;
     bool inScene_ = false;
     Cooperation cooperation_ = Cooperation::Operational;

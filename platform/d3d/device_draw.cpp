@@ -182,12 +182,34 @@ void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX* out) {
 
 } // namespace
 
+void Device::ActiveUnit(unsigned unit) {
+    if (applied_.activeUnit != int(unit)) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        applied_.activeUnit = int(unit);
+    }
+}
+
+namespace {
+
+// After Prepare: an upload binds the texture to the active unit (unknown: either unit).
+void NoteUpload(bool bound, unsigned name, int activeUnit, unsigned (&textures)[2]) {
+    if (!bound) {
+        return;
+    }
+    if (activeUnit == 0 || activeUnit == 1) {
+        textures[activeUnit] = name;
+    } else {
+        textures[0] = textures[1] = ~0u;
+    }
+}
+
+} // namespace
+
 bool Device::BindFramebuffer() {
     Texture* target = renderTarget_->GetTexture();
-    GLuint colour = target->Prepare();
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour,
-                           static_cast<GLint>(renderTarget_->Level()));
+    bool bound = false;
+    GLuint colour = target->Prepare(&bound);
+    NoteUpload(bound, colour, applied_.activeUnit, applied_.textures);
     GLuint depth = 0;
     bool stencil = false;
     if (depthStencil_) {
@@ -195,72 +217,125 @@ bool Device::BindFramebuffer() {
         depth = d->Renderbuffer();
         stencil = d->HasStencil();
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    if (depth) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, depth);
+    UINT level = renderTarget_->Level();
+    if (!applied_.framebuffer || applied_.colour != colour || applied_.level != level ||
+        applied_.depth != depth || applied_.stencil != stencil) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour,
+                               static_cast<GLint>(level));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        if (depth) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      GL_RENDERBUFFER, depth);
+        }
+        applied_.framebuffer = true;
+        applied_.framebufferComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        applied_.colour = colour;
+        applied_.level = level;
+        applied_.depth = depth;
+        applied_.stencil = stencil;
     }
     const D3DVIEWPORT9& vp = state_.viewport;
-    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-               static_cast<GLsizei>(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!applied_.viewport || std::memcmp(&applied_.viewportValue, &vp, sizeof vp) != 0) {
+        glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+                   static_cast<GLsizei>(vp.Height));
+        glDepthRange(vp.MinZ, vp.MaxZ);
+        applied_.viewport = true;
+        applied_.viewportValue = vp;
+    }
+    return applied_.framebufferComplete;
 }
 
 void Device::ApplyRaster() {
     const DWORD* rs = state_.renderStates;
     bool opaqueTarget = renderTarget_->GetTexture()->Format() == D3DFMT_X8R8G8B8;
-    // Clockwise on screen is front, as Direct3D has it; rows are stored top-down, which makes
-    // them counter-clockwise in OpenGL's window coordinates.
-    glFrontFace(GL_CCW);
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    bool depthTest = rs[D3DRS_ZENABLE] && depthStencil_;
+    // The groups: faces and fill [0, 3), depth [3, 6), blending [6, 16), colour mask [16].
+    const std::array<DWORD, 17> now = {rs[D3DRS_CULLMODE],
+                                       rs[D3DRS_FILLMODE],
+                                       rs[D3DRS_ANTIALIASEDLINEENABLE],
+                                       depthTest,
+                                       rs[D3DRS_ZFUNC],
+                                       rs[D3DRS_ZWRITEENABLE],
+                                       rs[D3DRS_ALPHABLENDENABLE],
+                                       opaqueTarget,
+                                       rs[D3DRS_SRCBLEND],
+                                       rs[D3DRS_DESTBLEND],
+                                       rs[D3DRS_BLENDOP],
+                                       rs[D3DRS_SEPARATEALPHABLENDENABLE],
+                                       rs[D3DRS_SRCBLENDALPHA],
+                                       rs[D3DRS_DESTBLENDALPHA],
+                                       rs[D3DRS_BLENDOPALPHA],
+                                       rs[D3DRS_BLENDFACTOR],
+                                       rs[D3DRS_COLORWRITEENABLE]};
+    bool all = !applied_.raster;
+    auto changed = [&](size_t from, size_t to) {
+        return all || !std::equal(now.begin() + from, now.begin() + to, applied_.rasterValues.begin() + from);
+    };
+    if (all) {
+        // Clockwise on screen is front, as Direct3D has it; rows are stored top-down, which makes
+        // them counter-clockwise in OpenGL's window coordinates.
+        glFrontFace(GL_CCW);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
     }
-    if (rs[D3DRS_ZENABLE] && depthStencil_) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
-        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        GLenum src = BlendFactor(rs[D3DRS_SRCBLEND], opaqueTarget);
-        GLenum dst = BlendFactor(rs[D3DRS_DESTBLEND], opaqueTarget);
-        GLenum op = BlendOp(rs[D3DRS_BLENDOP]);
-        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
-            glBlendFuncSeparate(src, dst, BlendFactor(rs[D3DRS_SRCBLENDALPHA], opaqueTarget),
-                                BlendFactor(rs[D3DRS_DESTBLENDALPHA], opaqueTarget));
-            glBlendEquationSeparate(op, BlendOp(rs[D3DRS_BLENDOPALPHA]));
+    if (changed(0, 3)) {
+        if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
         } else {
-            glBlendFunc(src, dst);
-            glBlendEquation(op);
+            glEnable(GL_CULL_FACE);
+            glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
         }
-        float factor[4];
-        ColourToFloats(rs[D3DRS_BLENDFACTOR], factor);
-        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
-    } else {
-        glDisable(GL_BLEND);
+        if (rs[D3DRS_ANTIALIASEDLINEENABLE]) {
+            glEnable(GL_LINE_SMOOTH);
+        } else {
+            glDisable(GL_LINE_SMOOTH);
+        }
+        GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                      : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                              : GL_FILL;
+        glPolygonMode(GL_FRONT_AND_BACK, fill);
     }
-    DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(mask & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE,
-                mask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
-                mask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
-                mask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
-    if (rs[D3DRS_ANTIALIASEDLINEENABLE]) {
-        glEnable(GL_LINE_SMOOTH);
-    } else {
-        glDisable(GL_LINE_SMOOTH);
+    if (changed(3, 6)) {
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+            glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
     }
-    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                  : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-                                                          : GL_FILL;
-    glPolygonMode(GL_FRONT_AND_BACK, fill);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    if (changed(6, 16)) {
+        if (rs[D3DRS_ALPHABLENDENABLE]) {
+            glEnable(GL_BLEND);
+            GLenum src = BlendFactor(rs[D3DRS_SRCBLEND], opaqueTarget);
+            GLenum dst = BlendFactor(rs[D3DRS_DESTBLEND], opaqueTarget);
+            GLenum op = BlendOp(rs[D3DRS_BLENDOP]);
+            if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+                glBlendFuncSeparate(src, dst, BlendFactor(rs[D3DRS_SRCBLENDALPHA], opaqueTarget),
+                                    BlendFactor(rs[D3DRS_DESTBLENDALPHA], opaqueTarget));
+                glBlendEquationSeparate(op, BlendOp(rs[D3DRS_BLENDOPALPHA]));
+            } else {
+                glBlendFunc(src, dst);
+                glBlendEquation(op);
+            }
+            float factor[4];
+            ColourToFloats(rs[D3DRS_BLENDFACTOR], factor);
+            glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
+    if (changed(16, 17)) {
+        DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+        glColorMask(mask & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE,
+                    mask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
+                    mask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
+                    mask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE);
+    }
+    applied_.raster = true;
+    applied_.rasterValues = now;
 }
 
 void Device::BindStageTextures(gl::PipelineSetup* setup) {
@@ -275,12 +350,19 @@ void Device::BindStageTextures(gl::PipelineSetup* setup) {
         stage.alphaArg2 = static_cast<int>(ts[D3DTSS_ALPHAARG2]);
         Texture* texture = state_.textures[s];
         stage.textureBound = texture != nullptr;
-        glActiveTexture(GL_TEXTURE0 + s);
         if (!texture) {
-            glBindTexture(GL_TEXTURE_2D, 0);
-            continue;
+            continue; // the program does not sample this unit
         }
-        texture->Prepare();
+        ActiveUnit(s);
+        bool uploaded = false;
+        GLuint name = texture->Prepare(&uploaded);
+        if (uploaded) {
+            applied_.textures[s] = name;
+        }
+        if (applied_.textures[s] != name) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            applied_.textures[s] = name;
+        }
         const DWORD* ss = state_.samplerStates[s];
         // A filter of NONE samples as POINT.
         bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
@@ -312,6 +394,37 @@ void Device::BindStageTextures(gl::PipelineSetup* setup) {
             texture->appliedWrapV = wrapV;
         }
     }
+}
+
+void Device::ApplyVertexLayout(DWORD fvf, UINT stride, unsigned buffer, size_t base) {
+    if (applied_.fvf == fvf && applied_.stride == stride && applied_.buffer == buffer &&
+        applied_.base == base) {
+        return;
+    }
+    VertexLayout layout;
+    LayoutOf(fvf, &layout);
+    auto gstride = static_cast<GLsizei>(stride);
+    // The attributes point into the stream buffer object, whatever store it is given later.
+    glEnableVertexAttribArray(0);
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(0, layout.positionComponents, GL_FLOAT, GL_FALSE, gstride, at(0));
+    if (layout.diffuseOffset >= 0) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gstride,
+                              at(size_t(layout.diffuseOffset)));
+    } else {
+        glDisableVertexAttribArray(1);
+    }
+    if (layout.texOffset >= 0) {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, gstride, at(size_t(layout.texOffset)));
+    } else {
+        glDisableVertexAttribArray(2);
+    }
+    applied_.fvf = fvf;
+    applied_.stride = stride;
+    applied_.buffer = buffer;
+    applied_.base = base;
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
@@ -361,17 +474,19 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    // The masks and the scissor were changed for the clear.
+    applied_.raster = false;
     return D3D_OK;
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     return Draw(type, primitiveCount, startVertex, 0, nullptr);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT /*minIndex*/,
                                      UINT /*numVertices*/, UINT startIndex, UINT primitiveCount) {
-    CriticalSectionLock lock(Lock());
+    DeviceLock lock(Lock());
     GLenum mode;
     UINT count;
     if (!state_.indices || !PrimitiveOf(type, primitiveCount, &mode, &count) || primitiveCount == 0) {
@@ -405,15 +520,18 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT
     if (first < 0 || hi - lo > 0xFFFF) {
         return D3DERR_INVALIDCALL;
     }
-    std::vector<std::uint16_t> indices(count);
-    for (UINT i = 0; i < count; ++i) {
-        indices[i] = static_cast<std::uint16_t>(indexAt(i) - lo);
+    IndexedRange range{startIndex, size, lo};
+    if (state_.indices->Streamed()) {
+        indexScratch_.resize(count);
+        for (UINT i = 0; i < count; ++i) {
+            indexScratch_[i] = static_cast<std::uint16_t>(indexAt(i) - lo);
+        }
     }
-    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &indices);
+    return Draw(type, primitiveCount, static_cast<UINT>(first), hi - lo + 1, &range);
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVertex, UINT vertexCount,
-                     const std::vector<std::uint16_t>* indices) {
+                     const IndexedRange* indices) {
     GLenum mode;
     UINT count;
     VertexLayout layout;
@@ -432,6 +550,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
         return D3DERR_INVALIDCALL;
     }
     gl::Scope scope(*context_);
+    context_->KeepOnThisThread();
     if (!BindFramebuffer()) {
         return D3DERR_INVALIDCALL;
     }
@@ -459,42 +578,47 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
     }
 
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // A fresh store for every draw: what this draw uses is copied now, whatever the caller writes
-    // into its buffer afterwards.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), bytes.data() + start, GL_STREAM_DRAW);
-    auto gstride = static_cast<GLsizei>(stride);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, layout.positionComponents, GL_FLOAT, GL_FALSE, gstride, nullptr);
-    if (layout.diffuseOffset >= 0) {
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, gstride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(layout.diffuseOffset)));
+    // Where the draw's first vertex sits in the OpenGL buffer.
+    GLint vertexBase = 0;
+    GLuint buffer = vbo_;
+    size_t base = 0;
+    if (state_.stream->Streamed()) {
+        // A fresh store for every draw (the driver recycles them): what this draw uses is copied
+        // now, whatever the caller writes into its buffer afterwards.
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), bytes.data() + start, GL_STREAM_DRAW);
     } else {
-        glDisableVertexAttribArray(1);
+        buffer = state_.stream->BindStore(GL_ARRAY_BUFFER);
+        base = state_.streamOffset;
+        vertexBase = static_cast<GLint>(firstVertex);
     }
-    if (layout.texOffset >= 0) {
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, gstride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(layout.texOffset)));
-    } else {
-        glDisableVertexAttribArray(2);
-    }
-    if (indices) {
+    ApplyVertexLayout(state_.fvf, static_cast<UINT>(stride), buffer, base);
+    if (!indices) {
+        glDrawArrays(mode, vertexBase, static_cast<GLsizei>(count));
+    } else if (state_.indices->Streamed()) {
+        // Rebased to the first vertex used.
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * 2), indices->data(),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 2), indexScratch_.data(),
                      GL_STREAM_DRAW);
-        glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+        glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr, vertexBase);
     } else {
-        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+        // The buffer's own indices: the lowest one used is the draw's first vertex.
+        state_.indices->BindStore(GL_ELEMENT_ARRAY_BUFFER);
+        auto offset = static_cast<uintptr_t>(indices->startIndex) * indices->size;
+        glDrawElementsBaseVertex(
+            mode, static_cast<GLsizei>(count), indices->size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(offset), vertexBase - static_cast<GLint>(indices->lowest));
     }
-    glBindVertexArray(0);
     return D3D_OK;
 }
 
 HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels) {
     gl::Scope scope(*context_);
-    GLuint name = texture->Prepare();
+    // A read-back ends a frame: the context need not stay with this thread.
+    context_->ReleaseOnLeave();
+    bool bound = false;
+    GLuint name = texture->Prepare(&bound);
+    NoteUpload(bound, name, applied_.activeUnit, applied_.textures);
     const TextureLevel& l = texture->Level(level);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,

@@ -22,14 +22,14 @@ std::map<HWND, std::pair<int, int>> clientSizes;
 
 } // namespace
 
-void DeliverFrame(HWND window, const std::vector<std::uint32_t>& pixels, int width, int height) {
+void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height) {
     if (window && IsWindow(window)) {
-        plat::win::PresentPixels(window, 0, 0, pixels.data(), width, height, width * 4);
+        plat::win::PresentPixels(window, 0, 0, pixels->data(), width, height, width * 4);
         return;
     }
     std::lock_guard<std::mutex> lock(storeLock);
     Frame& frame = frames[window];
-    frame.pixels = pixels;
+    frame.pixels.swap(*pixels);
     frame.width = width;
     frame.height = height;
 }

@@ -9,6 +9,7 @@
 
 namespace plat::d3d {
 
-void DeliverFrame(HWND window, const std::vector<std::uint32_t>& pixels, int width, int height);
+// The off-screen store takes the pixels over, handing back its previous frame's buffer to be reused.
+void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height);
 
 } // namespace plat::d3d

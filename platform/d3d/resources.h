@@ -78,8 +78,9 @@ public:
     D3DFORMAT Format() const { return format_; }
     TextureLevel& Level(UINT i) { return levels_[i]; }
     LevelSurface* Surface(UINT i) { return surfaces_[i].get(); }
-    // Under the device's context: the OpenGL texture with every dirty level uploaded.
-    unsigned Prepare();
+    // Under the device's context: the OpenGL texture with every dirty level uploaded. Uploading
+    // binds it to the active texture unit, and then sets `bound`.
+    unsigned Prepare(bool* bound = nullptr);
     // Under the device's context: the OpenGL texture name (0 before the first Prepare).
     unsigned Name() const { return gl_; }
     HRESULT ReadLevel(UINT level, std::vector<std::uint32_t>* pixels);
@@ -150,8 +151,10 @@ private:
     unsigned gl_ = 0;
 };
 
-// Vertex and index data stay in memory; a draw copies the range it uses into OpenGL at once, so
-// locking and refilling the buffer afterwards cannot change what was drawn.
+// Vertex and index data stay in memory. A dynamic buffer is streamed: each draw copies the range it
+// uses into OpenGL at once. Any other buffer keeps an OpenGL copy of its contents, made again only
+// after it was locked; OpenGL keeps what earlier draws read. Either way, locking and refilling the
+// buffer afterwards cannot change what was drawn.
 class Buffer {
 public:
     Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool);
@@ -162,6 +165,10 @@ public:
     HRESULT UnlockBytes();
     const std::vector<std::uint8_t>& Bytes() const { return memory_; }
     Device* Owner() const { return device_; }
+    bool Streamed() const { return (usage_ & D3DUSAGE_DYNAMIC) != 0; }
+    // Under the device's context, for buffers that are not streamed: the OpenGL buffer holding the
+    // contents, bound to `target`.
+    unsigned BindStore(unsigned target);
 
 protected:
     ~Buffer();
@@ -170,6 +177,8 @@ protected:
     DWORD usage_;
     D3DPOOL pool_;
     int locks_ = 0;
+    unsigned gl_ = 0;
+    bool storeStale_ = true;
 };
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public Counted, public Buffer {

@@ -73,20 +73,20 @@ StateBlock::StateBlock(Device* device) : device_(device) {
 
 StateBlock::~StateBlock() {
     {
-        CriticalSectionLock lock(device_->Lock());
+        DeviceLock lock(device_->Lock());
         DropHolds(&values);
     }
     device_->Unhold();
 }
 
 HRESULT StateBlock::Capture() {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     CopyState(mask, device_->State(), &values);
     return D3D_OK;
 }
 
 HRESULT StateBlock::Apply() {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     device_->ApplyState(mask, values);
     return D3D_OK;
 }

@@ -28,7 +28,7 @@ HRESULT PlainSurface::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 HRESULT PlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (!locked || locked_) {
         return D3DERR_INVALIDCALL;
     }
@@ -48,7 +48,7 @@ HRESULT PlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /
 }
 
 HRESULT PlainSurface::UnlockRect() {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (!locked_) {
         return D3DERR_INVALIDCALL;
     }
@@ -57,7 +57,7 @@ HRESULT PlainSurface::UnlockRect() {
 }
 
 HRESULT PlainSurface::Read(std::vector<std::uint32_t>* pixels, UINT* width, UINT* height) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     *width = width_;
     *height = height_;
     UINT bpp = D3dFormatBytes(format_);
@@ -72,7 +72,7 @@ HRESULT PlainSurface::Read(std::vector<std::uint32_t>* pixels, UINT* width, UINT
 }
 
 HRESULT PlainSurface::Write(const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (width != width_ || height != height_ || pixels.size() != static_cast<size_t>(width) * height) {
         return D3DERR_INVALIDCALL;
     }
@@ -96,6 +96,7 @@ DepthSurface::~DepthSurface() {
     AddVideoMemoryUse(-static_cast<long long>(width_) * height_ * D3dFormatBytes(format_));
     if (gl_) {
         gl::Scope scope(device_->Gl());
+        device_->ForgetGlBindings();
         glDeleteRenderbuffers(1, &gl_);
     }
     device_->Unhold();
@@ -131,11 +132,28 @@ Buffer::Buffer(Device* device, UINT length, DWORD usage, D3DPOOL pool)
 }
 
 Buffer::~Buffer() {
+    if (gl_) {
+        gl::Scope scope(device_->Gl());
+        device_->ForgetGlBindings();
+        glDeleteBuffers(1, &gl_);
+    }
     device_->Unhold();
 }
 
+unsigned Buffer::BindStore(unsigned target) {
+    if (!gl_) {
+        glGenBuffers(1, &gl_);
+    }
+    glBindBuffer(target, gl_);
+    if (storeStale_) {
+        glBufferData(target, static_cast<GLsizeiptr>(memory_.size()), memory_.data(), GL_STATIC_DRAW);
+        storeStale_ = false;
+    }
+    return gl_;
+}
+
 HRESULT Buffer::LockBytes(UINT offset, UINT size, void** data, DWORD /*flags*/) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (!data || offset > memory_.size()) {
         return D3DERR_INVALIDCALL;
     }
@@ -149,11 +167,12 @@ HRESULT Buffer::LockBytes(UINT offset, UINT size, void** data, DWORD /*flags*/) 
 }
 
 HRESULT Buffer::UnlockBytes() {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (locks_ == 0) {
         return D3DERR_INVALIDCALL;
     }
     --locks_;
+    storeStale_ = true;
     return D3D_OK;
 }
 

@@ -50,6 +50,7 @@ Texture::~Texture() {
     AddVideoMemoryUse(-bytes_);
     if (gl_) {
         gl::Scope scope(device_->Gl());
+        device_->ForgetGlBindings();
         glDeleteTextures(1, &gl_);
     }
     device_->Unhold();
@@ -80,7 +81,7 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (!locked || level >= levels_.size() || IsRenderTarget()) {
         return D3DERR_INVALIDCALL;
     }
@@ -104,7 +105,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
-    CriticalSectionLock lock(device_->Lock());
+    DeviceLock lock(device_->Lock());
     if (level >= levels_.size() || !levels_[level].locked) {
         return D3DERR_INVALIDCALL;
     }
@@ -113,7 +114,17 @@ HRESULT Texture::UnlockRect(UINT level) {
     return D3D_OK;
 }
 
-unsigned Texture::Prepare() {
+unsigned Texture::Prepare(bool* bound) {
+    bool dirty = !gl_;
+    for (const TextureLevel& l : levels_) {
+        dirty = dirty || (l.dirty && !l.memory.empty());
+    }
+    if (!dirty) {
+        return gl_; // nothing to upload: the texture stays wherever it is bound
+    }
+    if (bound) {
+        *bound = true;
+    }
     gl::Storage storage;
     gl::StorageOf(format_, &storage);
     if (!gl_) {
@@ -216,14 +227,14 @@ HRESULT LevelSurface::UnlockRect() {
 }
 
 HRESULT LevelSurface::Read(std::vector<std::uint32_t>* pixels, UINT* width, UINT* height) {
-    CriticalSectionLock lock(texture_->Owner()->Lock());
+    DeviceLock lock(texture_->Owner()->Lock());
     *width = texture_->Level(level_).width;
     *height = texture_->Level(level_).height;
     return texture_->ReadLevel(level_, pixels);
 }
 
 HRESULT LevelSurface::Write(const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {
-    CriticalSectionLock lock(texture_->Owner()->Lock());
+    DeviceLock lock(texture_->Owner()->Lock());
     if (width != texture_->Level(level_).width || height != texture_->Level(level_).height) {
         return D3DERR_INVALIDCALL;
     }

@@ -74,9 +74,11 @@ struct MixerState {
     std::uintptr_t nextHandle = 1;
 };
 
+// Never destroyed: the program's global mixer objects close their handles during exit, after a
+// function-local state made on first use would already be gone.
 MixerState& State() {
-    static MixerState state;
-    return state;
+    static MixerState* state = new MixerState;
+    return *state;
 }
 
 // Numbers the controls and gives each exactly the values its shape needs, so no request can reach

@@ -4,6 +4,7 @@
 
 #include "core/image/yimage.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,42 @@ TEST_F(SkinKeys, EveryPieceLiesInsideItsSheet) {
             ExpectInside(r, presets, key);
             EXPECT_EQ(r.Width(), 79) << key;
             EXPECT_EQ(r.Height(), 58) << key;
+        }
+    }
+}
+
+// Two pieces sharing pixels would each show a part of the other.
+TEST_F(SkinKeys, PiecesOfASheetDoNotOverlap) {
+    std::map<std::string, std::vector<std::pair<std::string, Rect>>> bySheet;
+    for (const ImageKeys& row : ImageTable()) {
+        for (const std::string& key : row.keys) {
+            Rect r;
+            if (RectOf(skin.images, row.section, key, r)) {
+                bySheet[row.sheet].push_back({std::string(row.section) + "/" + key, r});
+            }
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        for (const char* look : {"_Inact", "_Act"}) {
+            const std::string key = "Preset" + std::to_string(i) + look;
+            Rect r;
+            if (RectOf(skin.presetImages, "Info", key, r)) {
+                bySheet["uipreset_image.bmp"].push_back({key, r});
+            }
+        }
+    }
+    bySheet["uicontrol_image.bmp"].push_back({"cell frame", {433, 553, 512, 611}});
+    bySheet["KLV-player.bmp"].push_back({"bar face 0", {215, 0, 225, 6}});
+    bySheet["KLV-player.bmp"].push_back({"bar face 1", {226, 0, 236, 6}});
+    for (const auto& [sheet, pieces] : bySheet) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                const Rect& a = pieces[i].second;
+                const Rect& b = pieces[j].second;
+                const bool overlap =
+                    a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << sheet << ": " << pieces[i].first << " overlaps " << pieces[j].first;
+            }
         }
     }
 }

@@ -693,6 +693,20 @@ void Canvas::AddStreak(float x0, float y0, float x1, float y1, float sigma, Colo
     }
 }
 
+void Canvas::CutDarkToBlack(float cut) {
+    for (Colour& c : pixels_) {
+        const float peak = std::max({c.r, c.g, c.b});
+        if (peak <= cut) {
+            c = Colour{};
+            continue;
+        }
+        const float scale = std::min(peak, 1.0f) > cut
+                                ? (std::min(peak, 1.0f) - cut) / (1.0f - cut) / std::min(peak, 1.0f)
+                                : 0.0f;
+        c = c * scale;
+    }
+}
+
 Canvas Canvas::Halved() const {
     Canvas out(size_ / 2);
     for (int y = 0; y < out.size_; ++y) {
@@ -746,20 +760,21 @@ bool DrawShapeImage(const std::string& name, Canvas& canvas) {
     if (std::sscanf(name.c_str(), "A-FireWorks%d.bmp", &n) == 1) {
         if (IsBackgroundNumber(n)) {
             DrawSoftBackground(n, canvas);
-        } else {
-            DrawBurst(n, canvas);
+            return true;
         }
-        return true;
-    }
-    if (std::sscanf(name.c_str(), "BasicNew%d.bmp", &n) == 1) {
+        DrawBurst(n, canvas);
+    } else if (std::sscanf(name.c_str(), "BasicNew%d.bmp", &n) == 1) {
         DrawBasicNew(n, canvas);
-        return true;
-    }
-    if (std::sscanf(name.c_str(), "Basic%d.bmp", &n) == 1) {
+    } else if (std::sscanf(name.c_str(), "Basic%d.bmp", &n) == 1) {
         DrawBasic(n, canvas);
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // Shapes are drawn opaque with black keyed out: the faint tail of a glow would show as a dark
+    // square around the shape, so light below the cut becomes black and the rest is stretched to
+    // meet it smoothly.
+    canvas.CutDarkToBlack(0.08f);
+    return true;
 }
 
 void DrawResponseHandle(std::vector<Colour>& pixels, int width, int height) {

@@ -29,6 +29,9 @@ public:
     // Adds a soft line: the glow of its nearest point along the segment.
     void AddStreak(float x0, float y0, float x1, float y1, float sigma, Colour from, Colour to);
 
+    // Colours whose brightest channel is at most `cut` become black; the others are rescaled so the
+    // brightness still rises smoothly from black.
+    void CutDarkToBlack(float cut);
     // The picture halved in both directions by averaging 2 x 2 pixels.
     Canvas Halved() const;
 

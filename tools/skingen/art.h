@@ -16,6 +16,9 @@ struct HelpPages; // help_pages.h
 struct Art {
     const GlyphBook& glyphs;
     const HelpPages& help;
+    // Where rendered preset frames are found ("PresetN.png" for the store's preset N); empty when the
+    // build has none, and the thumbnails are then drawn as stand-ins.
+    std::string framesFolder;
 };
 
 // Draws one piece of a sheet; false with `why` for an unknown recipe or a bad parameter.

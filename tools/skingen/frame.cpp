@@ -56,8 +56,8 @@ void DrawPlayerModel(cairo_t* cr) {
         cairo_fill(cr);
     }
     // Soft light along the top and left, shade along the right and bottom.
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
-    cairo_rectangle(cr, 0, 1, w, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, kTitleHighlight);
+    cairo_rectangle(cr, 0, kTitleHighlightRow, w, 1);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
     cairo_rectangle(cr, 1, 2, 1, h - 4);

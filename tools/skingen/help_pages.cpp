@@ -140,7 +140,7 @@ bool DrawHelpPage(cairo_t* cr, const ImageDecl& image, const Art& art, std::stri
                      colWidth - 124, 9, false, -1);
             break;
         case HelpItem::Kind::Key: {
-            const double cap = columns == 1 ? 96 : 64;
+            const double cap = columns == 1 ? 96 : 74;
             DrawKeyCap(cr, item.name, x, cy, cap);
             SetColour(cr, kInk);
             DrawText(cr, item.text, x + cap + 8, cy, colWidth - cap - 8, 9, false, -1);

@@ -47,6 +47,10 @@ inline Colour Lerp(Colour a, Colour b, double t) {
     return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
+// The light line along the top of the player bar and the panels, over the title band's first row.
+inline constexpr int kTitleHighlightRow = 1;
+inline constexpr double kTitleHighlight = 0.14;
+
 // The title band's colour on row `row` of the player bar (rows 1 to 16), so that buttons drawn on
 // their own pieces carry exactly the band behind them.
 inline Colour TitleRow(int row) {

@@ -30,8 +30,8 @@ bool DrawPanel(cairo_t* cr, const ImageDecl& image, std::string& why) {
     SetColour(cr, kBodyLo);
     cairo_rectangle(cr, 0, 16, w, 1);
     cairo_fill(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
-    cairo_rectangle(cr, 0, 1, w, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, kTitleHighlight);
+    cairo_rectangle(cr, 0, kTitleHighlightRow, w, 1);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, light ? 0.18 : 0.07);
     cairo_rectangle(cr, 1, 17, 1, h - 19);

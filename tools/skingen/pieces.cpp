@@ -4,8 +4,12 @@
 #include "tools/skingen/art.h"
 #include "tools/skingen/palette.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace skin {
 
@@ -67,6 +71,11 @@ void FillBackdrop(cairo_t* cr, const PieceDecl& p) {
             cairo_rectangle(cr, 0, row, p.width, 1);
             cairo_fill(cr);
         }
+        if (y0 <= kTitleHighlightRow && kTitleHighlightRow < y0 + p.height) {
+            cairo_set_source_rgba(cr, 1, 1, 1, kTitleHighlight);
+            cairo_rectangle(cr, 0, kTitleHighlightRow - y0, p.width, 1);
+            cairo_fill(cr);
+        }
         return;
     }
     SetColour(cr, bd == "panel" ? kPanel : bd == "glass" ? kGlass : kBody);
@@ -84,11 +93,11 @@ Colour InkFor(Look look, bool panel) {
     case Look::Hover:
         return panel ? Rgb8(0, 0, 0) : kInkHover;
     case Look::On:
-        return panel ? Rgb8(8, 112, 102) : kAccent;
+        return kAccent; // on the sunk dark face, on a panel too
     case Look::OnHover:
-        return panel ? Rgb8(0, 90, 82) : Rgb8(140, 246, 232);
+        return Rgb8(140, 246, 232);
     case Look::Disabled:
-        return panel ? Rgb8(96, 100, 105) : kInkDisabled;
+        return panel ? Rgb8(158, 162, 167) : kInkDisabled;
     }
     return kInk;
 }
@@ -186,11 +195,13 @@ bool DrawButton(cairo_t* cr, const PieceDecl& p, const Art& art, std::string& wh
         const double tw = TextWidth(cr, label, fs, true);
         const double total = gs + 3 + tw;
         const double left = std::round((p.width - total) / 2.0);
-        SetColour(cr, ink);
+        // A mark in the accent (the title's note) stays in the accent in every look but disabled.
+        SetColour(cr, p.params.count("accentglyph") != 0 && look != Look::Disabled ? kAccent : ink);
         if (!DrawGlyph(cr, art.glyphs, glyph, left + gs / 2.0, cy, gs, turns)) {
             why = "unknown glyph '" + glyph + "'";
             return false;
         }
+        SetColour(cr, ink);
         DrawText(cr, label, left + gs + 3, cy, tw, fs, true, -1);
         return true;
     }
@@ -369,39 +380,122 @@ void DrawBarFace(cairo_t* cr, const PieceDecl& p) {
     cairo_stroke(cr);
 }
 
-// Stand-in preset thumbnails until the frames are rendered from the presets themselves: a dark stage
-// with glowing rings in a colour of their own per preset.
-void DrawThumbnail(cairo_t* cr, const PieceDecl& p) {
+// Mean brightness of a picture, 0 to 765.
+double Brightness(cairo_surface_t* picture) {
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            sum += ((row[x] >> 16) & 0xFF) + ((row[x] >> 8) & 0xFF) + (row[x] & 0xFF);
+        }
+    }
+    return w > 0 && h > 0 ? sum / (static_cast<double>(w) * h) : 0.0;
+}
+
+// The liveliest of the frames rendered for a preset ("<prefix>NNNN.png"): the brightest, so the
+// thumbnail shows the preset in full swing rather than while its first shapes appear. Null when there
+// is none; the caller destroys the surface.
+cairo_surface_t* LiveliestFrame(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".png") == 0) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    cairo_surface_t* best = nullptr;
+    double bestBrightness = -1;
+    for (const std::string& name : names) {
+        cairo_surface_t* frame = cairo_image_surface_create_from_png((folder + "/" + name).c_str());
+        if (cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(frame);
+            continue;
+        }
+        const double b = Brightness(frame);
+        if (b > bestBrightness) {
+            if (best != nullptr) {
+                cairo_surface_destroy(best);
+            }
+            best = frame;
+            bestBrightness = b;
+        } else {
+            cairo_surface_destroy(frame);
+        }
+    }
+    return best;
+}
+
+// The look of a thumbnail cell: the preset's own frame when one was rendered, fitted to cover the
+// cell, else a stand-in (a dark stage with glowing rings in a colour of their own per preset). The
+// highlighted look is brighter and framed in the accent.
+void DrawThumbnail(cairo_t* cr, const PieceDecl& p, const Art& art) {
     const int index = IntParam(p.params, "index", 0);
-    const bool lit = Param(p.params, "look") == "h";
+    const bool lit = LookOf(p) == Look::Hover;
     const double w = p.width;
     const double h = p.height;
-    const double hue = std::fmod(index * 0.137 + 0.45, 1.0);
-    auto hueColour = [](double hh, double v) {
-        const double r = std::fabs(hh * 6 - 3) - 1;
-        const double g = 2 - std::fabs(hh * 6 - 2);
-        const double b = 2 - std::fabs(hh * 6 - 4);
-        auto clamp = [](double c) { return c < 0 ? 0.0 : c > 1 ? 1.0 : c; };
-        return Colour{clamp(r) * v, clamp(g) * v, clamp(b) * v};
-    };
+    cairo_surface_t* frame = LiveliestFrame(art.framesFolder, "Preset" + std::to_string(index + 1) + "-");
     FillAll(cr, Rgb8(8, 9, 12));
-    for (int i = 0; i < 7; ++i) {
-        const double t = (index * 7 + i * 3) % 11 / 11.0;
-        const double x = w * (0.15 + 0.7 * std::fmod(t + i * 0.29, 1.0));
-        const double y = h * (0.2 + 0.6 * std::fmod(t * 1.7 + i * 0.41, 1.0));
-        const double r = 4 + (i * 5 + index) % 9;
-        const Colour c = hueColour(std::fmod(hue + i * 0.06, 1.0), lit ? 1.0 : 0.8);
-        cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, r);
-        cairo_pattern_add_color_stop_rgba(glow, 0, c.r, c.g, c.b, 0.95);
-        cairo_pattern_add_color_stop_rgba(glow, 0.6, c.r, c.g, c.b, 0.35);
-        cairo_pattern_add_color_stop_rgba(glow, 1, c.r, c.g, c.b, 0);
-        cairo_set_source(cr, glow);
-        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glow);
+    if (frame != nullptr) {
+        const double fw = cairo_image_surface_get_width(frame);
+        const double fh = cairo_image_surface_get_height(frame);
+        const double scale = std::max(w / fw, h / fh);
+        cairo_save(cr);
+        cairo_translate(cr, (w - fw * scale) / 2.0, (h - fh * scale) / 2.0);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, frame, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(frame);
+        if (!lit) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
+            cairo_paint(cr);
+        }
+    } else {
+        const double hue = std::fmod(index * 0.137 + 0.45, 1.0);
+        auto hueColour = [](double hh, double v) {
+            const double r = std::fabs(hh * 6 - 3) - 1;
+            const double g = 2 - std::fabs(hh * 6 - 2);
+            const double b = 2 - std::fabs(hh * 6 - 4);
+            auto clamp = [](double c) { return c < 0 ? 0.0 : c > 1 ? 1.0 : c; };
+            return Colour{clamp(r) * v, clamp(g) * v, clamp(b) * v};
+        };
+        for (int i = 0; i < 7; ++i) {
+            const double t = (index * 7 + i * 3) % 11 / 11.0;
+            const double x = w * (0.15 + 0.7 * std::fmod(t + i * 0.29, 1.0));
+            const double y = h * (0.2 + 0.6 * std::fmod(t * 1.7 + i * 0.41, 1.0));
+            const double r = 4 + (i * 5 + index) % 9;
+            const Colour c = hueColour(std::fmod(hue + i * 0.06, 1.0), lit ? 1.0 : 0.8);
+            cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, r);
+            cairo_pattern_add_color_stop_rgba(glow, 0, c.r, c.g, c.b, 0.95);
+            cairo_pattern_add_color_stop_rgba(glow, 0.6, c.r, c.g, c.b, 0.35);
+            cairo_pattern_add_color_stop_rgba(glow, 1, c.r, c.g, c.b, 0);
+            cairo_set_source(cr, glow);
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+        }
     }
-    SetColour(cr, kInk, lit ? 1.0 : 0.75);
-    DrawText(cr, std::to_string(index + 1), 3, h - 7, 20, 8, true, -1);
+    // The preset's number on a small dark tab, legible over any picture.
+    const std::string number = std::to_string(index + 1);
+    const double tw = TextWidth(cr, number, 8, true);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+    cairo_rectangle(cr, 0, h - 12, tw + 6, 12);
+    cairo_fill(cr);
+    SetColour(cr, lit ? kAccent : kInk);
+    DrawText(cr, number, 3, h - 6, tw, 8, true, -1);
     if (lit) {
         SetColour(cr, kAccent);
         cairo_set_line_width(cr, 2);
@@ -450,7 +544,7 @@ bool DrawPiece(cairo_t* cr, const PieceDecl& p, const Art& art, std::string& why
         return true;
     }
     if (r == "thumb") {
-        DrawThumbnail(cr, p);
+        DrawThumbnail(cr, p, art);
         return true;
     }
     if (r == "strip") {

@@ -4,10 +4,20 @@
 #include "platform/d3d/gl/gl.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace plat::d3d::gl {
+
+namespace {
+
+// The layer's context current on this thread, if any: a thread has one current context at a
+// time, so making another device's context current here takes it from that device.
+thread_local Context* currentHere = nullptr;
+
+} // namespace
 
 struct Context::Native {
     SDL_Window* window = nullptr;
@@ -57,6 +67,9 @@ std::unique_ptr<Context> Context::Create() {
 }
 
 Context::~Context() {
+    if (currentHere == this) {
+        ReleaseHere();
+    }
     if (native_) {
         if (native_->context) {
             SDL_GL_DeleteContext(native_->context);
@@ -67,20 +80,109 @@ Context::~Context() {
     }
 }
 
-void Context::Enter() {
-    lock_.Enter();
-    if (depth_++ == 0) {
-        SDL_GL_MakeCurrent(native_->window, native_->context);
+// Gives the context back when a thread ends while holding it, so that other threads can go on.
+struct ThreadHold {
+    static void Ended(void* context) { static_cast<Context*>(context)->ReleaseFromEndingThread(); }
+    static pthread_key_t Key() {
+        static pthread_key_t key;
+        static std::once_flag once;
+        std::call_once(once, [] { pthread_key_create(&key, &ThreadHold::Ended); });
+        return key;
+    }
+};
+
+void Context::lock() {
+    auto me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> guard(mutex_);
+    if (holder_ == me) {
+        ++depth_;
+        return;
+    }
+    auto free = [&] { return depth_ == 0 && (currentOn_ == std::thread::id() || currentOn_ == me); };
+    if (!free()) {
+        ++waiting_;
+        // The thread holding the context gives it up at its next call to the device. One that
+        // drew and then waits on this thread without presenting never does: say so once.
+        if (!changed_.wait_for(guard, std::chrono::seconds(2), free)) {
+            plat::DebugOut("d3d: waiting for the thread that drew last to present or call the device\n");
+            changed_.wait(guard, free);
+        }
+        --waiting_;
+    }
+    holder_ = me;
+    depth_ = 1;
+}
+
+void Context::unlock() {
+    std::unique_lock<std::mutex> guard(mutex_);
+    if (--depth_ > 0) {
+        return;
+    }
+    auto me = std::this_thread::get_id();
+    holder_ = std::thread::id();
+    if (currentOn_ == me && (drawing_ != me || waiting_ > 0 || releaseOnLeave_)) {
+        ReleaseHere();
+    }
+    releaseOnLeave_ = false;
+    guard.unlock();
+    changed_.notify_all();
+}
+
+void Context::MakeCurrent() {
+    auto me = std::this_thread::get_id();
+    if (currentHere != this) {
+        // A thread has one current context: the one it held before is now released.
+        if (currentHere) {
+            Context* other = currentHere;
+            {
+                std::lock_guard<std::mutex> guard(other->mutex_);
+                other->currentOn_ = std::thread::id();
+            }
+            other->changed_.notify_all();
+            currentHere = nullptr;
+        }
+    } else if (SDL_GL_GetCurrentContext() == native_->context) {
+        return;
+    }
+    // Code outside the layer may have made its own context current here since.
+    SDL_GL_MakeCurrent(native_->window, native_->context);
+    currentHere = this;
+    pthread_setspecific(ThreadHold::Key(), this);
+    std::lock_guard<std::mutex> guard(mutex_);
+    currentOn_ = me;
+}
+
+void Context::KeepOnThisThread() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    drawing_ = std::this_thread::get_id();
+}
+
+void Context::ReleaseOnLeave() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    releaseOnLeave_ = true;
+}
+
+void Context::ReleaseHere(bool ending) {
+    // An ending thread's own record of its current context may already be gone.
+    if (ending || SDL_GL_GetCurrentContext() == native_->context) {
+        SDL_GL_MakeCurrent(native_->window, nullptr);
+    }
+    currentOn_ = std::thread::id();
+    if (currentHere == this) {
+        currentHere = nullptr;
+        pthread_setspecific(ThreadHold::Key(), nullptr);
     }
 }
 
-void Context::Leave() {
-    if (--depth_ == 0) {
-        // Released on every exit: another thread may be next, and a context can be current on
-        // one thread only.
-        SDL_GL_MakeCurrent(native_->window, nullptr);
+void Context::ReleaseFromEndingThread() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ReleaseHere(true);
+        if (drawing_ == std::this_thread::get_id()) {
+            drawing_ = std::thread::id();
+        }
     }
-    lock_.Leave();
+    changed_.notify_all();
 }
 
 } // namespace plat::d3d::gl

@@ -1,11 +1,15 @@
-// One OpenGL context per device on a hidden window of its own, made current on the calling thread
-// for the length of a call and released afterwards, so that calls from several threads can take
-// turns under the device's lock.
+// One OpenGL context per device on a hidden window of its own, and the device lock that decides
+// which thread it is current on. Releasing a context makes the driver flush, and a flush per call
+// turns every draw into a scene of its own; so the context stays current on the thread that draws
+// and moves only when another thread calls the device. It is released when a frame ends (present,
+// read-back), when another thread waits for the device, when a thread that does not draw leaves
+// the device, and when the holding thread ends.
 #pragma once
 
-#include "platform/base/critical_section.h"
-
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace plat::d3d::gl {
 
@@ -22,25 +26,47 @@ public:
 
     const ContextInfo& Info() const { return info_; }
 
-    // The device lock; Enter takes it and makes the context current, Leave undoes both.
-    plat::CriticalSection& Lock() { return lock_; }
-    void Enter();
-    void Leave();
+    // The device lock, recursive (the standard Lockable requirements). Taking it waits while the
+    // context is current on another thread; that thread gives it up when it next leaves the device.
+    void lock();
+    void unlock();
+
+    // Under the lock: makes the context current on this thread.
+    void MakeCurrent();
+    // Under the lock: this thread draws, so the context stays current when it leaves the device.
+    void KeepOnThisThread();
+    // Under the lock: a frame has ended; the context is released when this thread leaves the device.
+    void ReleaseOnLeave();
 
 private:
     Context() = default;
+    // With mutex_ held by the thread the context is current on.
+    void ReleaseHere(bool ending = false);
+    // The holder that ends while the context is current on it.
+    friend struct ThreadHold;
+    void ReleaseFromEndingThread();
+
     struct Native;
     std::unique_ptr<Native> native_;
     ContextInfo info_;
-    plat::CriticalSection lock_;
-    int depth_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread::id holder_;    // the thread inside the device
+    int depth_ = 0;             // its nesting
+    std::thread::id currentOn_; // the thread the context is current on, inside the device or not
+    std::thread::id drawing_;   // the thread that keeps it between calls
+    int waiting_ = 0;
+    bool releaseOnLeave_ = false;
 };
 
-// Holds the context current on this thread until the end of the scope.
+// Holds the device lock and the context current on this thread until the end of the scope.
 class Scope {
 public:
-    explicit Scope(Context& context) : context_(context) { context_.Enter(); }
-    ~Scope() { context_.Leave(); }
+    explicit Scope(Context& context) : context_(context) {
+        context_.lock();
+        context_.MakeCurrent();
+    }
+    ~Scope() { context_.unlock(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -52,3 +78,7 @@ private:
 bool EnsureVideo();
 
 } // namespace plat::d3d::gl
+
+namespace plat::d3d {
+using DeviceLock = std::lock_guard<gl::Context>;
+} // namespace plat::d3d

@@ -3,6 +3,7 @@
 #include "platform/base/debug.h"
 #include "platform/d3d/gl/gl.h"
 
+#include <cstring>
 #include <string>
 
 namespace plat::d3d::gl {
@@ -212,10 +213,15 @@ void Programs::Release() {
         glDeleteProgram(built.program);
     }
     built_.clear();
+    last_ = nullptr;
 }
 
 bool Programs::Use(const PipelineSetup& s) {
     Key key = KeyOf(s);
+    if (last_ && key == lastKey_) {
+        LoadUniforms(s, last_);
+        return true;
+    }
     auto it = built_.find(key);
     if (it == built_.end()) {
         std::string header = Defines(s);
@@ -248,14 +254,33 @@ bool Programs::Use(const PipelineSetup& s) {
         glUniform1i(glGetUniformLocation(b.program, "uTex1"), 1);
         it = built_.emplace(key, b).first;
     }
-    const Built& b = it->second;
-    glUseProgram(b.program);
-    // Row-major with row vectors is column-major with column vectors: no transpose.
-    glUniformMatrix4fv(b.uMatrix, 1, GL_FALSE, s.matrix);
-    glUniform4fv(b.uViewport, 1, s.viewport);
-    glUniform4fv(b.uFactor, 1, s.textureFactor);
-    glUniform1i(b.uAlphaRef, s.alphaRef);
+    Built* b = &it->second;
+    glUseProgram(b->program);
+    lastKey_ = key;
+    last_ = b;
+    LoadUniforms(s, b);
     return true;
+}
+
+void Programs::LoadUniforms(const PipelineSetup& s, Built* b) {
+    // Row-major with row vectors is column-major with column vectors: no transpose.
+    if (!b->loaded || std::memcmp(b->matrix, s.matrix, sizeof b->matrix) != 0) {
+        glUniformMatrix4fv(b->uMatrix, 1, GL_FALSE, s.matrix);
+        std::memcpy(b->matrix, s.matrix, sizeof b->matrix);
+    }
+    if (!b->loaded || std::memcmp(b->viewport, s.viewport, sizeof b->viewport) != 0) {
+        glUniform4fv(b->uViewport, 1, s.viewport);
+        std::memcpy(b->viewport, s.viewport, sizeof b->viewport);
+    }
+    if (!b->loaded || std::memcmp(b->factor, s.textureFactor, sizeof b->factor) != 0) {
+        glUniform4fv(b->uFactor, 1, s.textureFactor);
+        std::memcpy(b->factor, s.textureFactor, sizeof b->factor);
+    }
+    if (!b->loaded || b->alphaRef != s.alphaRef) {
+        glUniform1i(b->uAlphaRef, s.alphaRef);
+        b->alphaRef = s.alphaRef;
+    }
+    b->loaded = true;
 }
 
 } // namespace plat::d3d::gl

@@ -42,12 +42,21 @@ private:
     struct Built {
         unsigned program = 0;
         int uMatrix = -1, uViewport = -1, uFactor = -1, uAlphaRef = -1;
+        // The uniform values it was last given (a program keeps them while others run).
+        bool loaded = false;
+        float matrix[16] = {}, viewport[4] = {}, factor[4] = {};
+        int alphaRef = 0;
     };
     // The shaping values of PipelineSetup: four flags and seven per stage. A fixed array keeps the
     // lookup done at every draw free of allocation.
     using Key = std::array<int, 4 + 2 * 7>;
     static Key KeyOf(const PipelineSetup& setup);
+    // Sends the values that differ from what the program holds.
+    static void LoadUniforms(const PipelineSetup& setup, Built* built);
     std::map<Key, Built> built_;
+    // The program in use and its key, so that a run of draws with one setup skips the lookup.
+    Key lastKey_{};
+    Built* last_ = nullptr;
 };
 
 } // namespace plat::d3d::gl

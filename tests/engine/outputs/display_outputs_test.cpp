@@ -195,6 +195,23 @@ TEST_F(DisplayOutputs, BothScreensAndBack) {
     EXPECT_EQ(CurrentEffect[1], nullptr);
 }
 
+TEST_F(DisplayOutputs, TheNtFamilyMakesTheSecondDisplaysDeviceFirst) {
+    Start();
+    for (int nt : {1, 0}) {
+        host.ntFamily = nt;
+        host.events.clear();
+        ASSERT_EQ(outputs->EnterBothMode(1), 1);
+        // After the view is read, the two devices in the family's order.
+        ASSERT_GE(host.events.size(), 2u);
+        const std::vector<std::string> last(host.events.end() - 2, host.events.end());
+        const std::vector<std::string> ntOrder{"second window", "preview"};
+        const std::vector<std::string> otherOrder{"preview", "second window"};
+        EXPECT_EQ(last, nt == 1 ? ntOrder : otherOrder);
+        outputs->PreviewButton();
+        ExpectSettled();
+    }
+}
+
 TEST_F(DisplayOutputs, AFailedSwitchFallsBackToARebuiltPreview) {
     Start();
     host.failSecondWindow = true;

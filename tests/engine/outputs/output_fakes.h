@@ -35,7 +35,10 @@ inline HWND Window(std::uintptr_t id) {
 class FakeOutputHost : public COutputHost {
 public:
     HWND MainWindow() override { return Window(0x9100); }
-    HWND PreviewWindow() override { return Window(0x9200); }
+    HWND PreviewWindow() override {
+        events.push_back("preview");
+        return Window(0x9200);
+    }
     HWND FullScreenWindow() override { return Window(0x9300); }
     HWND CreateSecondScreenWindow() override {
         events.push_back("second window");

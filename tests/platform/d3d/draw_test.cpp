@@ -289,6 +289,75 @@ TEST_F(DeviceTest, BufferRefilledBetweenDrawsDrawsBoth) {
     EXPECT_EQ(PixelAt(12, 2), 0xFF00FF00u);
 }
 
+TEST_F(DeviceTest, IndexedDrawsFromStreamedAndKeptBuffers) {
+    // Dynamic buffers are copied draw by draw; the others keep an OpenGL copy, made again after a
+    // lock. Both must honour the base vertex and start index, and a refill must show.
+    struct Case {
+        const char* name;
+        DWORD vertexUsage, indexUsage;
+        D3DFORMAT indexFormat;
+    };
+    const Case cases[] = {
+        {"dynamic vertices, dynamic indices", D3DUSAGE_DYNAMIC, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16},
+        {"kept vertices, dynamic indices", 0, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16},
+        {"dynamic vertices, kept indices", D3DUSAGE_DYNAMIC, 0, D3DFMT_INDEX16},
+        {"kept vertices, kept 32-bit indices", 0, 0, D3DFMT_INDEX32}};
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetFVF(kScreenFvf);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pool = [](DWORD usage) { return usage ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED; };
+        IDirect3DVertexBuffer9* vertices = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(12 * sizeof(ScreenVertex), c.vertexUsage, kScreenFvf,
+                                             pool(c.vertexUsage), &vertices, nullptr),
+                  D3D_OK);
+        // Quads of four corners at vertices 4 (left half) and 8 (right half).
+        auto fill = [&](D3DCOLOR left) {
+            ScreenVertex* v = nullptr;
+            ASSERT_EQ(vertices->Lock(0, 0, reinterpret_cast<void**>(&v), 0), D3D_OK);
+            const float h = kSize - 0.5f, m = kSize / 2 - 0.5f, e = kSize - 0.5f;
+            const ScreenVertex corners[8] = {
+                {-0.5f, -0.5f, 0, 1, left, 0, 0},    {m, -0.5f, 0, 1, left, 0, 0},
+                {-0.5f, h, 0, 1, left, 0, 0},        {m, h, 0, 1, left, 0, 0},
+                {m, -0.5f, 0, 1, 0xFF00FF00u, 0, 0}, {e, -0.5f, 0, 1, 0xFF00FF00u, 0, 0},
+                {m, h, 0, 1, 0xFF00FF00u, 0, 0},     {e, h, 0, 1, 0xFF00FF00u, 0, 0}};
+            std::memcpy(v + 4, corners, sizeof corners);
+            ASSERT_EQ(vertices->Unlock(), D3D_OK);
+        };
+        IDirect3DIndexBuffer9* indices = nullptr;
+        UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+        ASSERT_EQ(device->CreateIndexBuffer(9 * indexSize, c.indexUsage, c.indexFormat, pool(c.indexUsage),
+                                            &indices, nullptr),
+                  D3D_OK);
+        std::uint8_t* at = nullptr;
+        ASSERT_EQ(indices->Lock(0, 0, reinterpret_cast<void**>(&at), 0), D3D_OK);
+        const std::uint32_t pattern[9] = {7, 7, 7, 0, 1, 2, 2, 1, 3};
+        for (int i = 0; i < 9; ++i) {
+            std::uint16_t narrow = static_cast<std::uint16_t>(pattern[i]);
+            std::memcpy(at + i * indexSize, indexSize == 4 ? static_cast<const void*>(&pattern[i]) : &narrow,
+                        indexSize);
+        }
+        ASSERT_EQ(indices->Unlock(), D3D_OK);
+        fill(0xFFFF0000u);
+        device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+        device->SetIndices(indices);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 3, 2), D3D_OK);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 8, 0, 4, 3, 2), D3D_OK);
+        EXPECT_EQ(PixelAt(2, 5), 0xFFFF0000u);
+        EXPECT_EQ(PixelAt(12, 5), 0xFF00FF00u);
+        fill(0xFF0000FFu);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 3, 2), D3D_OK);
+        EXPECT_EQ(PixelAt(2, 5), 0xFF0000FFu);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        vertices->Release();
+        indices->Release();
+    }
+}
+
 TEST_F(DeviceTest, CullingCounterClockwiseKeepsClockwiseTriangles) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);

@@ -80,6 +80,9 @@ TEST_F(DeviceTest, DrawsFromAnotherThreadAndBack) {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     DrawFullQuad(0xFF0000FFu);
+    // The drawing thread keeps the context until its frame ends; it ends it before waiting on a
+    // thread that uses the device.
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     std::thread other([&] {
         ScreenVertex v[6];
         Quad(v, 0, 0, 8, 8, 0xFFFF0000u);

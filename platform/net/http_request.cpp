@@ -1,0 +1,76 @@
+#include "platform/net/http_request.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "platform/base/debug.h"
+
+namespace plat::net {
+
+namespace {
+
+struct Sink {
+    std::string* body;
+    std::size_t max;
+};
+
+std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    const std::size_t room = sink->max - sink->body->size();
+    sink->body->append(data, n < room ? n : room);
+    // Once the cap is reached the transfer stops: the rest of the reply is never read.
+    return sink->body->size() < sink->max ? n : 0;
+}
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+    GlobalInit();
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        return reply;
+    }
+    Sink sink{&reply.body, maxBytes};
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "SimplePost");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = curl_easy_perform(curl);
+    // A transfer cut at the cap has still been answered.
+    reply.sent = rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && reply.body.size() >= maxBytes);
+    if (!reply.sent) {
+        DebugOut("net: %s: %s\n", url.c_str(), curl_easy_strerror(rc));
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+std::string HostOf(const std::string& address) {
+    std::size_t start = address.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    const std::size_t end = address.find_first_of("/?#", start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace plat::net

@@ -1,0 +1,54 @@
+// One player per user: a lock file and a Unix socket in a private per-user folder. The first start
+// holds the lock for its whole run and answers on the socket; a later start finds the lock taken and
+// sends its request over the socket, waiting until the first has handled it. Both ends check that the
+// other runs as the same user.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/thread.h"
+#include "platform/base/types.h"
+
+namespace plat {
+
+// $XDG_RUNTIME_DIR/<name> (else /tmp/<name>-<uid>), created with mode 0700; empty when it exists but is
+// not a private folder of this user.
+std::string PrivateRuntimeFolder(const std::string& name);
+
+class SingleInstance {
+public:
+    enum class Role { First, Second, Unavailable };
+
+    explicit SingleInstance(std::string name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // First: this process holds the lock and its socket is bound (requests wait in the backlog until
+    // Serve). Second: another process holds it. Unavailable: no private folder or no lock.
+    Role Claim();
+    // Second instance: delivers one request byte and waits (at most timeoutMs) until the first has
+    // handled it. False when nobody answered (the first may have just ended: Claim again).
+    bool Send(char request, DWORD timeoutMs);
+    // First instance: from now on each request is handed to `handler` on a thread of the listener;
+    // the sender is answered after the handler returns.
+    bool Serve(std::function<void(char)> handler);
+    // Stops serving (also done by the destructor).
+    void Stop();
+
+private:
+    void Listen();
+
+    std::string name_;
+    std::string folder_;
+    int lockFd_ = -1;
+    int listenFd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    std::function<void(char)> handler_;
+    Thread listener_;
+};
+
+} // namespace plat

@@ -1,0 +1,22 @@
+// Where the player reads its shipped data and where it writes the files it keeps between runs.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+struct DataFolders {
+    std::string root;     // the program folder + "/Kalevo"
+    std::string shipped;  // root + "/dat": the data packages, always read from here
+    std::string settings; // where the settings files, hand-off file and captures are read and written
+};
+
+// The settings folder is the shipped one when that is writable (a copy the user unpacked), else
+// $XDG_DATA_HOME/kalevo (~/.local/share/kalevo), created on first use and seeded with the shipped
+// defaults of every settings file it lacks.
+DataFolders ResolveDataFolders(const std::string& programFolder);
+
+// The settings files the player writes; copied from the shipped folder into a new user folder.
+extern const char* const kSettingsFileNames[6];
+
+} // namespace plat

@@ -1,0 +1,28 @@
+// Opening paths from a command line, a hand-off or dropped files: cutting a command line into quoted
+// paths and sorting the paths by extension into the play list and the preset list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPanelHost;
+
+// The position of the last character of the first quoted path (one of the known extensions directly
+// followed by a double quote), -1 when there is none.
+int FindQuotedPathEnd(const std::string& text);
+// The quoted paths of a command line, upper-cased as the whole line is.
+std::vector<std::string> SplitCommandLine(const std::string& line);
+
+enum class PathKind { Media, Preset, Other };
+PathKind KindOfPath(const std::string& path);
+// The extension after the last '.', upper-cased (the whole path when it has no '.').
+std::string UpperExtension(const std::string& path);
+
+// The message for paths that could not be added.
+inline constexpr const char* kOpenFailedText =
+    "Could not open the file because it is not it is not the proper format.";
+
+// Sorts and adds the paths; 1 when every recognised path was added. `showError` is called once when
+// any failed.
+int OpenPathList(CPanelHost& panels, const std::vector<std::string>& paths, int play, int replace,
+                 void (*showError)(const char* text));

@@ -1,0 +1,257 @@
+// Loading the data the rest of the player reads: analysis tables, settings texts, skin bitmaps, the
+// built-in options blocks; cutting the skin's small state images and the player background strips.
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "core/infi/infi_archive.h"
+#include "core/thread/nthread.h"
+#include "engine/analysis/analysis_tables.h"
+#include "engine/engine_globals.h"
+#include "platform/base/debug.h"
+#include "platform/base/paths.h"
+#include "presets/record/preset_options.h"
+#include "presets/store/preset_store.h"
+#include "shell/folder_files.h"
+#include "shell/info_settings.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+
+namespace {
+
+// A whole package entry; false when the package lacks it or it cannot be read.
+bool ReadEntry(CInFiArchive& archive, const char* name, std::vector<char>& bytes) {
+    InFiStream* stream = archive.OpenEntry(name);
+    if (!stream) {
+        plat::DebugOut("shell: %s: no entry %s\n", archive.GetPath(), name);
+        return false;
+    }
+    bytes.resize(stream->GetSize());
+    const bool ok = bytes.empty() || stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) >= 0;
+    archive.CloseEntry(stream);
+    return ok;
+}
+
+bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
+    std::vector<char> bytes;
+    if (!ReadEntry(archive, name, bytes)) {
+        return false;
+    }
+    if (store.LoadFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()), 0) != 1) {
+        plat::DebugOut("shell: %s does not parse\n", name);
+        return false;
+    }
+    return true;
+}
+
+bool LoadSkin(CInFiArchive& archive, const char* name, YImage& image) {
+    std::vector<char> bytes;
+    if (!ReadEntry(archive, name, bytes)) {
+        return false;
+    }
+    if (!image.LoadBmpFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size())) {
+        plat::DebugOut("shell: %s is no bitmap\n", name);
+        return false;
+    }
+    return true;
+}
+
+RECT StoredRect(CIniFile& store, const char* section, const char* key) {
+    const PropValue v = store.GetEntry(section, key);
+    return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
+}
+
+enum class Sheet { Control, SoundControl };
+
+struct StateImage {
+    const char* section;
+    const char* key;
+    Sheet sheet;
+};
+
+// The 41 slider, player-slider and choose-button pieces, by index.
+constexpr std::array<StateImage, 41> kStateImages = {{
+    {"Slider", "SliderChannel_Inact_11", Sheet::Control},
+    {"Slider", "SliderChannel_Inact_12", Sheet::Control},
+    {"Slider", "SliderChannel_Inact_13", Sheet::Control},
+    {"Slider", "SliderThumb_Act_11", Sheet::Control},
+    {"Slider", "SliderThumb_Act_12", Sheet::Control},
+    {"Slider", "SliderThumb_Act_13", Sheet::Control},
+    {"Slider", "SliderThumb_Act_21", Sheet::Control},
+    {"Slider", "SliderThumb_Act_22", Sheet::Control},
+    {"Slider", "SliderThumb_Act_23", Sheet::Control},
+    {"Slider", "SliderThumb_Act_31", Sheet::Control},
+    {"Slider", "SliderThumb_Act_32", Sheet::Control},
+    {"Slider", "SliderThumb_Act_33", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_11", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_12", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_13", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_21", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_22", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_23", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_31", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_32", Sheet::Control},
+    {"Slider", "SliderThumb_Dis_33", Sheet::Control},
+    {"PlayerSlider", "PlayerSliderChannel_Inact_11", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderChannel_Inact_12", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderChannel_Inact_13", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_11", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_12", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_13", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_21", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_22", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_23", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_31", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_32", Sheet::SoundControl},
+    {"PlayerSlider", "PlayerSliderThumb_Act_33", Sheet::SoundControl},
+    {"Combo", "ComboBtn_Act_13", Sheet::Control},
+    {"Combo", "ComboBtn_Act_23", Sheet::Control},
+    {"Combo", "ComboBtn_Act_33", Sheet::Control},
+    {"Combo", "ComboBtn_Dis_13", Sheet::Control},
+    {"Combo", "ComboBtn_Dis_23", Sheet::Control},
+    {"Combo", "ComboBtn_Dis_33", Sheet::Control},
+    {"Combo", "ComboBtn_Dis", Sheet::Control},
+    {"Combo", "ComboBtn_Act", Sheet::Control},
+}};
+
+} // namespace
+
+int CKLV::LoadEnvironmentData() {
+    NtFamilyFlag = GetWindowsVersion() <= 2 ? 0 : 1;
+    if (!LoadAnalysisTables(DataFolder.c_str())) {
+        plat::DebugOut("shell: the analysis tables are missing or short\n");
+        return 0;
+    }
+    CurrentAthTable = AthTableFor(FftSize);
+    if (!ConfigStore.Load(SettingsPath("config.ini").c_str(), 0)) {
+        plat::DebugOut("shell: cannot read %s\n", SettingsPath("config.ini").c_str());
+        return 0;
+    }
+    CInFiArchive config;
+    if (config.Open(plat::JoinPath(DataFolder, "config.dat").c_str())) {
+        std::vector<char> presets;
+        const bool ok = LoadStore(config, "UILayOut-config.ini", LayoutStore) &&
+                        LoadStore(config, "UIControl-Image-config.ini", ControlImageStore) &&
+                        LoadStore(config, "uipresetimage_config.ini", PresetImageLayoutStore) &&
+                        ReadEntry(config, "preset_config.ini", presets) &&
+                        PresetStore.Parse(presets.data(), static_cast<unsigned>(presets.size())) > 0 &&
+                        LoadStore(config, "preset_extraConfig.ini", PresetOptionsStore);
+        config.Close();
+        if (!ok) {
+            return 0;
+        }
+    } else {
+        plat::DebugOut("shell: no config.dat: the layout and preset stores stay empty\n");
+    }
+    if (!ImageArchive.Open(plat::JoinPath(DataFolder, "image.dat").c_str())) {
+        plat::DebugOut("shell: cannot open image.dat\n");
+        return 0;
+    }
+    if (!LoadSkin(ImageArchive, "uicontrol_image.bmp", ControlSkin) ||
+        !LoadSkin(ImageArchive, "uiaddon_image.bmp", AddonSkin) ||
+        !LoadSkin(ImageArchive, "KLV-player.bmp", PlayerSkin) ||
+        !LoadSkin(ImageArchive, "KLV-std.bmp", StdSkin) ||
+        !LoadSkin(ImageArchive, "uipreset_image.bmp", PresetSkin) ||
+        !LoadSkin(ImageArchive, "Sndcontrol-image.bmp", SoundControlSkin)) {
+        return 0;
+    }
+    InfoSettings = ReadInfoSettings(ConfigStore);
+    CPanelHost& panels = Panels();
+    panels.InfoStatus = InfoSettings.Status;
+    panels.InfoTime = InfoSettings.Time;
+    panels.InfoMute = InfoSettings.Mute;
+    panels.InfoRepeat = InfoSettings.Repeat;
+    panels.InfoShuffle = InfoSettings.SFL;
+    std::array<std::string, 4> folders;
+    if (::LoadDirectoryDat(SettingsPath("directory.dat"), folders)) {
+        LastPresetFolder = folders[0];
+        LastShapeFolder = folders[1];
+        LastBackgroundFolder = folders[2];
+        LastMediaFolder = folders[3];
+    }
+    ::LoadMusicFolders(SettingsPath("musicdirectory.ini"), MusicFolders);
+    return 1;
+}
+
+int CKLV::LoadResources() {
+    const int shapeSize = InfoAsInt(ConfigStore, "ShapeSize");
+    if (shapeSize == 64 || shapeSize == 128 || shapeSize == 256) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Shape%d.dat", shapeSize);
+        if (!ShapeArchive.Open(plat::JoinPath(DataFolder, name).c_str())) {
+            plat::DebugOut("shell: cannot open %s\n", name);
+            return 0;
+        }
+    }
+    // The built-in presets' images go to the preset image library once it is part of the player.
+    PropValue count = PresetOptionsStore.GetEntry("Base", "nValidCnt");
+    const int m = count.GetType() == PROP_INT ? count.AsInt() : 0;
+    for (int j = 0; j < m; ++j) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "strValid[%d]", j);
+        const PropValue nameValue = PresetOptionsStore.GetEntry("Base", key);
+        const std::string section = nameValue.GetType() == PROP_STRING ? nameValue.AsString() : "";
+        const auto read = [&](const char* k) {
+            const PropValue v = PresetOptionsStore.GetEntry(section.c_str(), k);
+            switch (v.GetType()) {
+            case PROP_BOOL:
+                return v.AsBool() ? 1 : 0;
+            case PROP_INT:
+                return v.AsInt();
+            case PROP_FLOAT:
+                return static_cast<int>(v.AsFloat());
+            default:
+                return 0;
+            }
+        };
+        PresetOptions o{};
+        o.nAxisInternal = read("nAxisInternal");
+        o.nTotalShape = read("nTotalShape");
+        o.bFillInside = read("bFillInside");
+        o.bMainTone = read("bMainTone");
+        o.bSameFreq = read("bSameFreq");
+        o.bSizeFreeze = read("bSizeFreeze");
+        o.bSmoothOutline = read("bSmoothOutline");
+        o.color = read("color");
+        o.colorPercent = read("colorPercent");
+        o.freqMode = read("freqMode");
+        o.nMainAxis = read("nMainAxis");
+        o.nSoundSource = read("nSoundSource");
+        const PropValue fade = PresetOptionsStore.GetEntry(section.c_str(), "fFadeInTime");
+        o.fFadeInTime = fade.GetType() == PROP_FLOAT ? fade.AsFloat()
+                        : fade.GetType() == PROP_INT ? static_cast<float>(fade.AsInt())
+                                                     : 0.0f;
+        o.cFadeSize = static_cast<std::int8_t>(read("cFadeSize") & 0xFF);
+        o.waveType = read("waveType");
+        PutPresetOptions(section, o);
+    }
+    return 1;
+}
+
+int CKLV::CutSkinImages() {
+    for (std::size_t i = 0; i < kStateImages.size(); ++i) {
+        const StateImage& s = kStateImages[i];
+        YImage& sheet = s.sheet == Sheet::Control ? ControlSkin : SoundControlSkin;
+        const RECT r = StoredRect(ControlImageStore, s.section, s.key);
+        if (sheet.HasPicture() && r.right > r.left && r.bottom > r.top) {
+            SkinStateImages[i].CreateFromImage(sheet, r);
+        }
+    }
+    return 1;
+}
+
+void CKLV::LoadPlayerBackgrounds() {
+    static constexpr std::array<const char*, 3> kParts = {"Left", "Middle", "Right"};
+    for (int n = 1; n <= 10; ++n) {
+        for (int k = 0; k < 3; ++k) {
+            char key[32];
+            std::snprintf(key, sizeof(key), "bg_%d%s", n, kParts[k]);
+            const RECT r = StoredRect(ControlImageStore, "NewPlayer", key);
+            auto strip = std::make_unique<YImage>();
+            if (PlayerSkin.HasPicture() && r.right > r.left && r.bottom > r.top &&
+                strip->CreateFromImage(PlayerSkin, r)) {
+                BackgroundStrips[static_cast<std::size_t>(3 * (n - 1) + k)] = std::move(strip);
+            }
+        }
+    }
+}

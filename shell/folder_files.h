@@ -1,0 +1,18 @@
+// The two small folder files of the data folder: "directory.dat" (the four last folders of the file
+// dialogs) and "musicdirectory.ini" (the music folders), one path per CR LF line.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Fewer than four lines: false and the folders stay as they were; lines after the fourth are ignored.
+bool LoadDirectoryDat(const std::string& path, std::array<std::string, 4>& folders);
+bool SaveDirectoryDat(const std::string& path, const std::array<std::string, 4>& folders);
+// A missing file adds nothing.
+void LoadMusicFolders(const std::string& path, std::vector<std::string>& folders);
+bool SaveMusicFolders(const std::string& path, const std::vector<std::string>& folders);
+
+// The lines of a text file without their line ends, of any length; false when it cannot be read.
+bool ReadPlainLines(const std::string& path, std::vector<std::string>& lines);
+bool WritePlainLines(const std::string& path, const std::vector<std::string>& lines);

@@ -1,0 +1,117 @@
+// The close: hold and stop the engine, save the settings, release what the start-up made.
+#include <cstdio>
+
+#include "engine/engine_globals.h"
+#include "engine/frame_timer.h"
+#include "engine/render_pause.h"
+#include "engine/sound_analyzer.h"
+#include "platform/base/debug.h"
+#include "platform/base/paths.h"
+#include "platform/win/windows.h"
+#include "presets/store/preset_store.h"
+#include "shell/display_host.h"
+#include "shell/folder_files.h"
+#include "shell/info_settings.h"
+#include "shell/main_window.h"
+#include "shell/render_windows.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "widgets/intro_wnd.h"
+
+void CKLV::OnClose() {
+    RenderPauseBegin();
+    if (FrameDoneEvent) {
+        FrameDoneEvent->Set();
+    }
+    if (StopEvent) {
+        StopEvent->Set();
+    }
+    // The engine sets FrameDoneEvent as it leaves its frame; its thread is joined in the teardown.
+    if (FrameDoneEvent) {
+        FrameDoneEvent->Wait();
+    }
+    SaveSettings();
+    Teardown();
+    PostQuitMessage(0);
+    DestroyWindow(hwnd_);
+}
+
+void CKLV::SaveSettings() {
+    if (StartupDone.load() != 1) {
+        return;
+    }
+    CPanelHost& panels = Panels();
+    InfoSaveValues v;
+    v.screenResolution = InfoSettings.ScreenResolution;
+    v.transitionDelay = InfoSettings.TransitionDelay;
+    v.status = panels.AutoPresetFlags();
+    v.byTimeSeconds = panels.ByTimeSeconds();
+    v.byVolume = panels.ByVolume();
+    v.fft = InfoSettings.FFT;
+    v.frame = TargetFrameRate.load(std::memory_order_relaxed);
+    v.repeat = panels.Repeat();
+    v.shuffle = panels.Shuffle();
+    v.lastSongNumber = panels.LastSongNumber();
+    WriteInfoSettings(ConfigStore, v);
+    SaveDirectoryDat(SettingsPath("directory.dat"),
+                     {LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder});
+    SaveMusicFolders(SettingsPath("musicdirectory.ini"), MusicFolders);
+    SaveOptions();
+    // A user preset list that was never loaded (the command line opened every path) is kept as it is.
+    if (panels.UserPresetListLoaded()) {
+        panels.SaveUserPresetList(SettingsPath("userpresetlist.dat"));
+    }
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    const POINT pos = StoredWindowPosition(window, InfoSettings);
+    ConfigStore.SetInt("Info", "PositionX", pos.x);
+    ConfigStore.SetInt("Info", "PositionY", pos.y);
+    if (!ConfigStore.Save(SettingsPath("config.ini").c_str())) {
+        plat::DebugOut("shell: cannot save config.ini\n");
+    }
+}
+
+void CKLV::Teardown() {
+    for (unsigned i = 0; i < OutputCount; ++i) {
+        Display().DeleteEffectInstances(static_cast<int>(i));
+        CurrentEffect[i] = nullptr;
+        PreviousEffect[i] = nullptr;
+    }
+    ReleaseAudioPlugins();
+    DeleteCompositor();
+    DeleteAnalyzer();
+    // The engine thread has ended: its frame counters can be read.
+    plat::DebugOut("shell: the engine ran at %.1f frames per second\n", FrameTimer.MeasuredFrameRate);
+    ReleaseStores();
+    Display().ReleaseGraphics();
+    DeletePauseEvents();
+    DestroyFrameObjects();
+}
+
+int CKLV::ReleaseStores() {
+    ShapeArchive.Close();
+    ConfigStore.Clear();
+    LayoutStore.Clear();
+    ControlImageStore.Clear();
+    PresetImageLayoutStore.Clear();
+    PresetStore.FreeAll();
+    PresetStore.Clear();
+    AddonSkin.Release();
+    ControlSkin.Release();
+    PresetSkin.Release();
+    SoundControlSkin.Release();
+    return 1;
+}
+
+void CKLV::DestroyFrameObjects() {
+    delete RenderSurfaceWindow;
+    RenderSurfaceWindow = nullptr;
+    delete RenderSurfaceSecondWindow;
+    RenderSurfaceSecondWindow = nullptr;
+    RenderFullScreenWindow = nullptr;
+    FullScreenWindow.reset();
+    HelpWindow.reset();
+    for (auto& strip : BackgroundStrips) {
+        strip.reset();
+    }
+}

@@ -1,0 +1,356 @@
+// The main window's messages and timers, the keyboard entry, opened paths, the hand-off of a second
+// start, the quick capture and the MIDI channel menu.
+#include <cstdio>
+#include <ctime>
+
+#include "engine/engine_globals.h"
+#include "engine/osd/osd_globals.h"
+#include "platform/base/debug.h"
+#include "platform/base/paths.h"
+#include "platform/sys/power_off.h"
+#include "platform/sys/spawn.h"
+#include "platform/win/windows.h"
+#include "presets/record/preset_record.h"
+#include "shell/command_line.h"
+#include "shell/display_host.h"
+#include "shell/environment_dialog.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "shell/start_page.h"
+#include "sound/audio_plugins.h"
+#include "sound/midi/midi_in_device.h"
+#include "sound/midi/midi_note_state.h"
+#include "sound/mixer/mixer_control.h"
+
+namespace {
+
+void DefaultOpenError(const char* text) {
+    MessageBox(nullptr, text, kMainWindowTitle, MB_OK);
+}
+
+void (*openErrorSink)(const char*) = &DefaultOpenError;
+
+void ShowOpenError(const char* text) {
+    openErrorSink(text);
+}
+
+} // namespace
+
+void SetOpenErrorSink(void (*sink)(const char* text)) {
+    openErrorSink = sink ? sink : &DefaultOpenError;
+}
+
+LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (DispatchShortcutKey(message, wParam, lParam) == 0) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate() == 1 ? 0 : -1;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_OPEN_HANDOFF:
+        return OnOpenHandOff();
+    case WM_ACTIVATE_INSTANCE:
+        if (IsIconic(hwnd_)) {
+            ShowWindow(hwnd_, SW_RESTORE);
+        }
+        SetForegroundWindow(hwnd_);
+        return 0;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        break;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        break;
+    case WM_SETFOCUS:
+        ShowCursor(TRUE);
+        break;
+    case WM_KILLFOCUS:
+        ShowCursor(FALSE);
+        break;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_COMMAND: {
+        const UINT command = LOWORD(wParam);
+        if (command == kCmdEnvironmentSetting) {
+            OpenEnvironmentDialog();
+            return 0;
+        }
+        if (command >= kCmdMidiChannelFirst && command <= kCmdMidiChannelLast) {
+            OnMidiChannel(command);
+            return 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd_, message, wParam, lParam);
+}
+
+int CKLV::DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM) {
+    const int r = DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
+    TypedPresetNumber.store(Typed.number, std::memory_order_relaxed);
+    return r;
+}
+
+void CKLV::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case kTimerModeReapply:
+        if (Display().DeviceLost()) {
+            Display().ReapplyOutputMode();
+            KillTimer(hwnd_, kTimerModeReapply);
+        }
+        break;
+    case kTimerOsdKey:
+    case kTimerOsdPanel:
+        SetOsdCode(0);
+        KillTimer(hwnd_, id);
+        break;
+    case kTimerQuitTime:
+        KillTimer(hwnd_, id);
+        // The settings are saved before the system is asked to power off; the close follows when the
+        // session ends.
+        SaveSettings();
+        plat::RequestPowerOff();
+        break;
+    case kTimerFirstShowing:
+        KillTimer(hwnd_, id);
+        if (UiShown == 0) {
+            FirstShowing();
+        }
+        break;
+    case kTimerUpdater: {
+        KillTimer(hwnd_, id);
+        const std::string updater = plat::JoinPath(plat::ProgramFolder(), "KLVPUpdate");
+        if (Switches.updater && plat::FileExists(updater)) {
+            plat::SpawnProgram(updater, {"-p"});
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+LRESULT CKLV::OnOpenHandOff() {
+    std::string text;
+    const std::string path = SettingsPath("tempDat.dat");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        return 0;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    bool failed = false;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
+        text.append(buffer, n);
+    }
+    failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        return 0;
+    }
+    plat::DeleteFileAt(path);
+    plat::DebugOut("shell: handed over: %s\n", text.c_str());
+    OpenCommandLine(text, 1, 1);
+    Panels().ShowPresetListLastPage();
+    return 0;
+}
+
+void CKLV::OnDropFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char name[261] = {};
+        DragQueryFile(drop, i, name, sizeof(name));
+        paths.emplace_back(name);
+    }
+    DragFinish(drop);
+    OpenPathList(paths, 1, 0);
+}
+
+int CKLV::OpenCommandLine(const std::string& line, int play, int replace) {
+    if (line.empty()) {
+        return 0;
+    }
+    return OpenPathList(SplitCommandLine(line), play, replace);
+}
+
+int CKLV::OpenPathList(const std::vector<std::string>& paths, int play, int replace) {
+    return ::OpenPathList(Panels(), paths, play, replace, &ShowOpenError);
+}
+
+void CKLV::OnMidiChannel(UINT command) {
+    MidiNotes.ToggleMidiChannel(static_cast<int>(command - (kCmdMidiChannelFirst - 1)));
+}
+
+void CKLV::OpenEnvironmentDialog() {
+    RunEnvironmentDialog(hwnd_, OptionsMap, MidiInput ? MidiInput->GetDeviceListText() : std::string());
+}
+
+short CKLV::KeyState(int vk) {
+    return GetAsyncKeyState(vk);
+}
+
+void CKLV::QuickCapture() {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%05d.bmp", captureCounter_++);
+    LastCaptureFile = plat::JoinPath(plat::JoinPath(RootFolder, "Capture"), name);
+    SetCaptureFileName(LastCaptureFile);
+    Display().CaptureScreen(LastCaptureFile.c_str());
+    SetOsdCode(53);
+    SetTimer(hwnd_, kTimerOsdKey, 2000, nullptr);
+}
+
+void CKLV::PostClose() {
+    PostMessage(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void CKLV::ToggleFullScreen() {
+    Display().ToggleFullScreen();
+}
+
+int CKLV::OutputMode() {
+    return Display().OutputMode();
+}
+
+void CKLV::NextPreset() {
+    CPanelHost& panels = Panels();
+    const int count = panels.PresetListCount();
+    if (panels.PresetListSelectedCount() == 1 && count > 0) {
+        int p = panels.PresetListSelectedPosition() + 1;
+        if (p > count - 1) {
+            p = 0;
+        }
+        panels.SelectAndApplyPreset(p);
+    } else {
+        panels.SequenceNext();
+    }
+}
+
+void CKLV::PreviousPreset() {
+    CPanelHost& panels = Panels();
+    const int count = panels.PresetListCount();
+    if (panels.PresetListSelectedCount() == 1 && count > 0) {
+        int p = panels.PresetListSelectedPosition() - 1;
+        if (p < 0) {
+            p = count - 1;
+        }
+        panels.SelectAndApplyPreset(p);
+    } else {
+        panels.SequencePrevious();
+    }
+}
+
+void CKLV::ToggleVoiceAnalysis() {
+    VoiceAnalysisMode.store(~VoiceAnalysisMode.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void CKLV::ShowBadPresetNumber() {
+    SetOsdCode(54);
+    SetTimer(hwnd_, kTimerOsdKey, 1000, nullptr);
+}
+
+void CKLV::SetOsd(int code) {
+    SetOsdCode(code);
+}
+
+void CKLV::AudioDebugInfo() {
+    if (CurrentAudioOut) {
+        CurrentAudioOut->setDebugInfo(1);
+    }
+}
+
+int CKLV::LoadOptions() {
+    OptionsState = LoadOptionsFile(SettingsPath("option.dat"), OptionsMap);
+    if (OptionsState == OptionsLoad::Failed) {
+        plat::DebugOut("shell: option.dat cannot be read; it is left as it is\n");
+    }
+    return OptionsState == OptionsLoad::Loaded ? 1 : 0;
+}
+
+int CKLV::SaveOptions() {
+    if (OptionsState != OptionsLoad::Failed) {
+        SaveOptionsFile(SettingsPath("option.dat"), OptionsMap);
+    }
+    return 1;
+}
+
+void CKLV::ApplyOptions() {
+    CPanelHost& panels = Panels();
+    for (const auto& [key, value] : OptionsMap) {
+        if (key == "FFT") {
+            static constexpr const char* kSizes[] = {"512", "1024", "2048", "4096"};
+            for (int i = 0; i < 4; ++i) {
+                if (value == kSizes[i]) {
+                    panels.ApplyFftOption(i + 1);
+                }
+            }
+        } else if (key == "FPS") {
+            static constexpr int kRates[] = {15, 30, 60, 120};
+            const int index = FrameRateChoice(std::atoi(value.c_str()));
+            panels.SetFrameRateChoice(index);
+            TargetFrameRate.store(kRates[index], std::memory_order_relaxed);
+        } else if (key == "PLAYLIST") {
+            panels.SetPlayListOption(ParsePlayListOption(value));
+        } else if (key == "PRESET") {
+            if (value == "ONLYADDED") {
+                panels.SelectAddedPresets();
+            } else if (value.find('(') != std::string::npos) {
+                panels.SelectPresets(ParsePresetNumbers(value));
+            }
+        } else if (key == "QUITTIME") {
+            const auto [h, m] = SplitPair(value, ':');
+            QuitHour = h;
+            QuitMinute = m;
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            const int d = QuitTimerMinutes(h, m, local.tm_hour, local.tm_min);
+            SetTimer(hwnd_, kTimerQuitTime, static_cast<UINT>(d) * 60000u, nullptr);
+        } else if (key == "REPEAT") {
+            panels.SetRepeatMode(RepeatModeOf(value));
+        } else if (key == "RES") {
+            const auto [w, h] = SplitPair(value, '*');
+            panels.SetResolutionChoice(NearestResolution(panels.ResolutionEntries(), w, h));
+        } else if (key == "TRANSITION") {
+            const float v = ClampTransition(static_cast<float>(std::atof(value.c_str())));
+            std::atomic_ref<float>(CurrentPreset.fTransitionTime).store(v, std::memory_order_relaxed);
+            panels.SetTransitionSlider(v);
+            InfoSettings.TransitionDelay = v;
+        } else if (key == "VOLUME") {
+            const int n = ClampVolume(std::atoi(value.c_str()));
+            panels.SetVolumeSlider(n);
+            MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * static_cast<float>(n) * 0.01f);
+        }
+    }
+    const AutoPresetOptions autoPreset = ReadAutoPresetOptions(OptionsMap);
+    if (autoPreset.apply) {
+        panels.ApplyAutoPreset(autoPreset.flags, autoPreset.byTimeSeconds.value_or(-1),
+                               autoPreset.byVolume.value_or(-1));
+    }
+    if (StartFullScreen) {
+        Display().EnterFullScreen(1, 1);
+    } else if (const auto mode = OptionsMap.find("MODE"); mode != OptionsMap.end()) {
+        if (mode->second == "VOUT" && !Display().EnterVOutMode()) {
+            Display().FallBackToPreview();
+        } else if (mode->second == "BOTH" && !Display().EnterBothMode()) {
+            Display().FallBackToPreview();
+        }
+    }
+}
+
+int CKLV::CheckStartPage() {
+    std::string host;
+    std::string title;
+    ConfigStore.GetString("StartPage", "Host", host);
+    ConfigStore.GetString("StartPage", "Title", title);
+    const int r = CheckStartPageAt(host, title);
+    // The page itself is drawn by the start page view, which joins with the widget toolkit; until
+    // then the help pages stand in whatever the check answers.
+    return r;
+}

@@ -1,0 +1,145 @@
+// What the main window asks of its panels: the player bar, the display control, preference, add-on
+// and library panels and the preset and background panel with its lists. The panels join the player
+// in later steps; each implements its part of this host and the main window reaches them only
+// through it. The base class answers for a player whose panels are not there yet: creation succeeds,
+// commands do nothing, and paths for lists that do not exist are passed over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/handles.h"
+#include "platform/base/types.h"
+
+// Named panel operations that keys and start options reach.
+enum class PanelAction {
+    ToggleByTime,   // UIPreferFrame::ToggleByTime
+    ToggleByVolume, // UIPreferFrame::ToggleByVolume
+    AddPreset,      // UISetFrame::OnAddPreset
+    SavePreset,     // UIPresetListWnd::SavePreset
+    ListCopy,       // the edit keys on ActiveList
+    ListCut,
+    ListPaste,
+    ListRedo,
+    ListUndo,
+    ListSelectAll,
+    ListOpen,
+    ListDelete,
+    OpenMediaFiles,     // UIMainFrame::OpenMediaFiles
+    PlayPause,          // UIMainFrame::PlayPause
+    CycleRepeatMode,    // UIMainFrame::CycleRepeatMode
+    TogglePlayList,     // UISetFrame::TogglePlayList
+    ToggleLineIn,       // UIMainFrame::ToggleLineIn
+    ToggleMicIn,        // UIMainFrame::ToggleMicIn
+    ToggleHelpView,     // UIMainFrame::ToggleHelpView
+    CaptureScreen,      // UIMainFrame::CaptureScreen
+    TogglePlayListPart, // UIMainFrame::TogglePlayListPart (standard scale only)
+};
+
+class CPanelHost {
+public:
+    virtual ~CPanelHost() = default;
+
+    // Creating the panels as children of the main window (false stops the start-up), their second
+    // stage (false stops it too), and the stored play list.
+    virtual bool CreatePanels(HWND mainWindow) {
+        (void)mainWindow;
+        return true;
+    }
+    virtual bool CreatePanelChildren() { return true; }
+    virtual void LoadPlayListDat() {}
+    // The player bar's window: the parent of the render area's windows. Null: the main window.
+    virtual HWND PlayerBarWindow() { return nullptr; }
+    virtual void SetHelpViewShown(int shown) { (void)shown; }
+    virtual int MiniScale() { return 0; }
+
+    // What the display outputs ask of the player bar and the preference panel.
+    virtual void ResumePlayback() {}
+    virtual bool SimpleScaleShown() { return false; }
+    virtual void ApplyResolution() {}
+    virtual void ChosenResolution(int* width, int* height) {
+        *width = 640;
+        *height = 480;
+    }
+    virtual void SetOutputButtons(int state) { (void)state; }
+    virtual void ResetOutputSelection() {}
+    virtual void EnableFullScreenButton() {}
+
+    // What preset application asks of the panels: the applied preset handed on (while the engine is
+    // held), the automatic preset change, the list the preset panel shows and the play state.
+    virtual void PresetApplied(void* caps, void* preset) {
+        (void)caps;
+        (void)preset;
+    }
+    virtual void EnableAutoPreset(int on) { (void)on; }
+    virtual void FireAutoPresetStep() {}
+    virtual unsigned ShownListType() { return 1; }
+    virtual void ShowPresetList() {}
+    virtual void SetPlayState(int state) { (void)state; }
+    // Without a preset panel the start-up plays the first built-in preset.
+    virtual bool HasPresetList() { return false; }
+
+    // Numbered key commands of the four panels.
+    virtual void ControlKey(int command) { (void)command; }
+    virtual void AddonKey(int command) { (void)command; }
+    virtual void PreferKey(int command) { (void)command; }
+    virtual void MainKey(int command) { (void)command; }
+    virtual void Act(PanelAction action) { (void)action; }
+
+    // The preset list window: its item count, and selecting and applying one position.
+    virtual int PresetListCount() { return 0; }
+    virtual int PresetListSelectedCount() { return 0; }
+    virtual int PresetListSelectedPosition() { return -1; }
+    virtual void SelectAndApplyPreset(int position) { (void)position; }
+    virtual void SequenceNext() {}
+    virtual void SequencePrevious() {}
+
+    // Lists that receive opened paths. -1: there is no such list (the path is passed over).
+    virtual int AddFileToPlayList(const std::string& path) {
+        (void)path;
+        return -1;
+    }
+    virtual int AddPresetFile(const std::string& path) {
+        (void)path;
+        return -1;
+    }
+    virtual int PlayListRowCount() { return 0; }
+    // Before the first preset path of a replacing open: empties the user presets (and, for a preset
+    // list, the panel play list).
+    virtual void ClearUserPresets(bool presetList) { (void)presetList; }
+    virtual void StartAddedEntry(int play, int row) {
+        (void)play;
+        (void)row;
+    }
+    virtual void ShowAddedPresets(const std::vector<int>& positions) { (void)positions; }
+    virtual void ShowPresetListLastPage() {}
+    virtual void SaveUserPresetList(const std::string& path) { (void)path; }
+    // Whether the user preset list was loaded at start (it is saved only then).
+    virtual bool UserPresetListLoaded() { return false; }
+
+    // What the close stores in "Info" and what the options set.
+    virtual int AutoPresetFlags() { return InfoStatus; }
+    virtual float ByTimeSeconds() { return static_cast<float>(InfoTime); }
+    virtual float ByVolume() { return static_cast<float>(InfoMute); }
+    virtual int Repeat() { return InfoRepeat; }
+    virtual int Shuffle() { return InfoShuffle; }
+    virtual int LastSongNumber() { return -1; }
+    virtual void ApplyFftOption(int command) { PreferKey(command); }
+    virtual void SetFrameRateChoice(int index) { (void)index; }
+    virtual std::vector<POINT> ResolutionEntries() { return {}; }
+    virtual void SetResolutionChoice(int index) { (void)index; }
+    virtual void SetTransitionSlider(float seconds) { (void)seconds; }
+    virtual void SetVolumeSlider(int percent) { (void)percent; }
+    virtual void SetRepeatMode(int mode) { (void)mode; }
+    virtual void SetPlayListOption(const std::vector<std::string>& paths) { (void)paths; }
+    virtual void SelectPresets(const std::vector<int>& positions) { (void)positions; }
+    virtual void SelectAddedPresets() {}
+    virtual void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume) {
+        (void)flags;
+        (void)byTimeSeconds;
+        (void)byVolume;
+    }
+
+    // The values of "Info" read at start, which the base hands back unchanged at close.
+    int InfoStatus = 0, InfoTime = 0, InfoMute = 0, InfoRepeat = 0, InfoShuffle = 0;
+};

@@ -1,0 +1,42 @@
+#include "shell/start_page.h"
+
+#include "platform/net/http_request.h"
+
+int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle) {
+    const std::size_t tag = firstRead.find("<TITLE");
+    if (tag == std::string::npos) {
+        return 1;
+    }
+    const std::size_t start = tag + 7;
+    if (start + 9 > firstRead.size()) {
+        return 0;
+    }
+    return firstRead.compare(start, 9, expectedTitle.substr(0, 9)) == 0 ? 1 : 0;
+}
+
+std::string StartPageAddress(const std::string& host) {
+    std::string base = host.find("://") == std::string::npos ? "http://" + host : host;
+    if (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    return base + "/" + kStartPageObject;
+}
+
+int CheckStartPageAt(const std::string& host, const std::string& expectedTitle) {
+    if (host.empty()) {
+        return 0;
+    }
+    const plat::net::HttpReply reply = plat::net::PostForm(StartPageAddress(host), 1024, 5000);
+    if (!reply.sent) {
+        return 0;
+    }
+    return StartPageTitleMatches(reply.body, expectedTitle);
+}
+
+bool StartPageMayOpen(const std::string& host, const std::string& address) {
+    return !host.empty() && plat::net::HostOf(address) == plat::net::HostOf(StartPageAddress(host));
+}
+
+bool StartPageAsksToQuit(const std::string& host, const std::string& address) {
+    return address.find("#CMD_QUIT") != std::string::npos && StartPageMayOpen(host, address);
+}

@@ -1,0 +1,19 @@
+// The start page: a web page of the configured host shown in the render area until the first
+// playback, checked by its title before it is shown. The host and the expected title are settings
+// (section "StartPage" of "config.ini", keys "Host" and "Title"); no host means no start page.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* kStartPageObject = "klv_player/defaultpage.html";
+
+// 1 when the bytes of the first read may be shown: no "<TITLE" in them, or the 9 characters just
+// behind such a tag equal the expected title's first 9. Only the bytes received are looked at.
+int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle);
+// The page's address on the host: "http://" is added when the host setting names no scheme.
+std::string StartPageAddress(const std::string& host);
+// Fetches the first 1024 bytes and checks the title: 1 show the page, 0 show the help pages.
+int CheckStartPageAt(const std::string& host, const std::string& expectedTitle);
+// Navigation is kept on the configured host; "#CMD_QUIT" closes the player only from it.
+bool StartPageMayOpen(const std::string& host, const std::string& address);
+bool StartPageAsksToQuit(const std::string& host, const std::string& address);

@@ -1,0 +1,83 @@
+#include "tests/shell/app_folder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/sys/user_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string AppDir() {
+    const char* dir = std::getenv("KALEVO_APP_DIR");
+    return dir ? dir : "";
+}
+
+} // namespace
+
+AppFolder::AppFolder(const AppFolderParts& parts) {
+    static std::atomic<int> counter{0};
+    path_ = (fs::current_path() / ("shell-app-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+                .string();
+    fs::remove_all(path_);
+    fs::create_directories(path_ + "/Kalevo/dat");
+    const std::string app = AppDir();
+    for (const auto& entry : fs::directory_iterator(app)) {
+        if (entry.path().extension() == ".so") {
+            fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
+        }
+    }
+    // Every shipped package but the ones a test leaves out; the settings files are copied, as the
+    // player writes them.
+    for (const auto& entry : fs::directory_iterator(fs::path(app) / "Kalevo/dat")) {
+        const std::string name = entry.path().filename().string();
+        if ((name == "image.dat" && !parts.imagePackage) || (name == "config.dat" && !parts.configPackage)) {
+            continue;
+        }
+        const bool settings =
+            std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) !=
+            std::end(plat::kSettingsFileNames);
+        if (!settings) {
+            fs::create_symlink(entry.path(), Data(name.c_str()));
+        } else if (name != "config.ini" || parts.configIni) {
+            fs::copy_file(entry.path(), Data(name.c_str()));
+        }
+    }
+    if (parts.program) {
+        std::error_code ec;
+        fs::create_hard_link(fs::path(app) / "kalevo", Program(), ec);
+        if (ec) {
+            fs::copy_file(fs::path(app) / "kalevo", Program());
+        }
+    }
+    if (parts.configIni && !parts.configText.empty()) {
+        fs::remove(Data("config.ini"));
+        WriteText(Data("config.ini"), parts.configText);
+    }
+}
+
+AppFolder::~AppFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}

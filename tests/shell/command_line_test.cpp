@@ -1,0 +1,123 @@
+// Cutting command lines into quoted paths and sorting paths into the play list and the preset list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/panel_host.h"
+
+namespace {
+
+TEST(CommandLineTest, QuotedPathsAreCutAtTheirExtension) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> paths;
+    };
+    const std::vector<Case> cases = {
+        {"\"/m/song.mp3\"", {"/M/SONG.MP3"}},
+        {"\"/m/a.mp3\" \"/p/b.klv\"", {"/M/A.MP3", "/P/B.KLV"}},
+        {"\"/m/a.wav\"  \"/m/b.mid\"", {"/M/A.WAV", "/M/B.MID"}},
+        {"\"/p/x.ps\"", {"/P/X.PS"}},
+        {"\"/p/list.psl\" \"/q/y.m3u\"", {"/P/LIST.PSL", "/Q/Y.M3U"}},
+        {"/m/unquoted.mp3", {}},
+        {"\"/m/readme.txt\"", {}},
+        // The quote stands after the end of the first pattern: an empty path, no exception.
+        {"x.MP3\" \"", {""}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitCommandLine(c.line), c.paths) << c.line;
+    }
+    EXPECT_EQ(FindQuotedPathEnd("\"a.KLV\" \"b.PS\""), 5);
+    EXPECT_EQ(FindQuotedPathEnd("none"), -1);
+}
+
+struct Lists : CPanelHost {
+    std::vector<std::string> media, presets;
+    std::vector<std::string> failing;
+    std::vector<int> started;
+    std::vector<int> shown;
+    int cleared = 0;
+    int rows = 3;
+    int AddFileToPlayList(const std::string& path) override {
+        if (std::find(failing.begin(), failing.end(), path) != failing.end()) {
+            return 0;
+        }
+        media.push_back(path);
+        ++rows;
+        return 1;
+    }
+    int AddPresetFile(const std::string& path) override {
+        if (std::find(failing.begin(), failing.end(), path) != failing.end()) {
+            return 0;
+        }
+        presets.push_back(path);
+        if (path.ends_with(".PSL") || path.ends_with(".psl")) {
+            ++rows; // the list's music file joins the play list
+        }
+        return 1;
+    }
+    int PresetListCount() override { return 20 + static_cast<int>(presets.size()); }
+    int PlayListRowCount() override { return rows; }
+    void ClearUserPresets(bool list) override {
+        ++cleared;
+        if (list) {
+            rows = 0;
+        }
+    }
+    void StartAddedEntry(int, int row) override { started.push_back(row); }
+    void ShowAddedPresets(const std::vector<int>& positions) override { shown = positions; }
+};
+
+std::vector<std::string> shownErrors;
+void Collect(const char* text) {
+    shownErrors.emplace_back(text);
+}
+
+TEST(CommandLineTest, PathsAreSortedByExtension) {
+    shownErrors.clear();
+    Lists lists;
+    const std::vector<std::string> paths = {"/m/a.mp3", "/p/b.KLV", "/x/notes.txt", "/m/c.wav"};
+    EXPECT_EQ(OpenPathList(lists, paths, 1, 0, &Collect), 1);
+    EXPECT_EQ(lists.media, (std::vector<std::string>{"/m/a.mp3", "/m/c.wav"}));
+    EXPECT_EQ(lists.presets, (std::vector<std::string>{"/p/b.KLV"}));
+    EXPECT_EQ(lists.shown, (std::vector<int>{20}));
+    // The first new row starts; then the preset step asks for no row.
+    EXPECT_EQ(lists.started, (std::vector<int>{3, -1}));
+    EXPECT_EQ(lists.cleared, 0);
+    EXPECT_TRUE(shownErrors.empty());
+}
+
+TEST(CommandLineTest, FailuresShowOneMessageAndKeepWhatWasAdded) {
+    shownErrors.clear();
+    Lists lists;
+    lists.failing = {"/bad.mp3", "/bad.klv"};
+    EXPECT_EQ(OpenPathList(lists, {"/bad.mp3", "/good.mp3", "/bad.klv", "/good.klv"}, 1, 0, &Collect), 0);
+    EXPECT_EQ(lists.media, (std::vector<std::string>{"/good.mp3"}));
+    EXPECT_EQ(lists.shown, (std::vector<int>{20}));
+    ASSERT_EQ(shownErrors.size(), 1u);
+    EXPECT_EQ(shownErrors[0], kOpenFailedText);
+}
+
+TEST(CommandLineTest, AReplacingPresetListEmptiesTheListsAndStartsItsMusic) {
+    shownErrors.clear();
+    Lists lists;
+    EXPECT_EQ(OpenPathList(lists, {"/l/set.psl"}, 1, 1, &Collect), 1);
+    EXPECT_EQ(lists.cleared, 1);
+    EXPECT_EQ(lists.started, (std::vector<int>{-1}));
+    lists = Lists{};
+    // Without replacing, the music row of the list is the row count after it was added.
+    EXPECT_EQ(OpenPathList(lists, {"/l/set.psl"}, 0, 0, &Collect), 1);
+    EXPECT_EQ(lists.cleared, 0);
+    EXPECT_EQ(lists.started, (std::vector<int>{3}));
+}
+
+TEST(CommandLineTest, PathsForListsThatDoNotExistArePassedOver) {
+    shownErrors.clear();
+    CPanelHost none;
+    EXPECT_EQ(OpenPathList(none, {"/m/a.mp3", "/p/b.klv"}, 1, 1, &Collect), 1);
+    EXPECT_TRUE(shownErrors.empty());
+}
+
+} // namespace

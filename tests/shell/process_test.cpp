@@ -1,0 +1,203 @@
+// The real player program, run headless: it keeps running with a WAV on its command line and closes
+// cleanly; a second start hands its command line to the first and ends; two starts at once give one
+// player.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/app_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Player {
+public:
+    Player(const AppFolder& folder, const std::string& runtime, const std::string& log,
+           const std::vector<std::string>& args) {
+        std::vector<std::string> env = {
+            "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",      "KALEVO_DEBUG=1",
+            "KALEVO_NO_UPDATER=1",       "XDG_RUNTIME_DIR=" + runtime, "ASAN_OPTIONS=detect_leaks=1"};
+        if (const char* home = std::getenv("HOME")) {
+            env.push_back(std::string("HOME=") + home);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = folder.Program();
+        std::vector<std::string> argvStore = {program};
+        argvStore.insert(argvStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvStore) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Player() {
+        if (pid_ > 0 && Running()) {
+            kill(pid_, SIGKILL);
+            Wait(5s);
+        }
+    }
+    bool Running() {
+        if (exited_) {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = status;
+            return false;
+        }
+        return true;
+    }
+    // The exit code, or -1 when it did not end in time (or was killed).
+    int Wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Running() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!exited_) {
+            return -1;
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    void Close() { kill(pid_, SIGTERM); }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+// Waits until the log holds `text`; false when the player ended or the time ran out first.
+bool WaitForLog(Player& player, const std::string& log, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ReadText(log).find(text) != std::string::npos) {
+            return true;
+        }
+        if (!player.Running()) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+void WriteWav(const std::string& path, int seconds) {
+    const std::uint32_t rate = 44100;
+    const std::uint32_t frames = rate * static_cast<std::uint32_t>(seconds);
+    std::string data;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(8000.0 * std::sin(2.0 * 3.14159265 * 440.0 * i / rate));
+        for (int c = 0; c < 2; ++c) {
+            data.push_back(static_cast<char>(s & 0xFF));
+            data.push_back(static_cast<char>((s >> 8) & 0xFF));
+        }
+    }
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    const std::string header = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " +
+                               u32(16) + u16(1) + u16(2) + u32(rate) + u32(rate * 4) + u16(4) + u16(16) +
+                               "data" + u32(static_cast<std::uint32_t>(data.size()));
+    WriteText(path, header + data);
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppFolderParts parts;
+        parts.program = true;
+        folder_ = std::make_unique<AppFolder>(parts);
+        runtime_ = folder_->Path() + "/run";
+        std::filesystem::create_directory(runtime_);
+        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    }
+    std::string Log(const char* name) const { return folder_->Path() + "/" + name; }
+
+    std::unique_ptr<AppFolder> folder_;
+    std::string runtime_;
+};
+
+TEST_F(ProcessTest, RunsHeadlessWithAWavAndClosesCleanly) {
+    const std::string wav = folder_->Path() + "/tone.wav";
+    WriteWav(wav, 6);
+    Player player(*folder_, runtime_, Log("player.log"), {wav});
+    ASSERT_TRUE(WaitForLog(player, Log("player.log"), "start-up done")) << ReadText(Log("player.log"));
+    std::this_thread::sleep_for(5s);
+    ASSERT_TRUE(player.Running()) << ReadText(Log("player.log"));
+    player.Close();
+    EXPECT_EQ(player.Wait(60s), 0) << ReadText(Log("player.log"));
+    const std::string log = ReadText(Log("player.log"));
+    const std::size_t at = log.find("the engine ran at ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::atof(log.c_str() + at + 18), 1.0) << log;
+    EXPECT_NE(ReadText(folder_->Data("config.ini")).find("FirstStart = 0"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder_->Data("option.dat")));
+}
+
+TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {"/music/a song.wav", "/p/set.klv"});
+        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    }
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"/music/a song.wav\" \"/p/set.klv\""))
+        << ReadText(Log("first.log"));
+    EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));
+    {
+        // Without arguments the first is only brought to the front: no file is written.
+        Player third(*folder_, runtime_, Log("third.log"), {});
+        EXPECT_EQ(third.Wait(60s), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0);
+}
+
+TEST_F(ProcessTest, TwoStartsAtOnceGiveOnePlayer) {
+    Player a(*folder_, runtime_, Log("a.log"), {});
+    Player b(*folder_, runtime_, Log("b.log"), {});
+    // One of them hands over and ends; the other runs on.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (a.Running() && b.Running() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    Player& ended = a.Running() ? b : a;
+    Player& running = a.Running() ? a : b;
+    EXPECT_EQ(ended.Wait(1s), 0);
+    EXPECT_TRUE(running.Running());
+    running.Close();
+    EXPECT_EQ(running.Wait(60s), 0);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The shortcut chain: key states in, panel commands and main-window actions out.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win/input.h"
+#include "shell/panel_host.h"
+#include "shell/shortcuts.h"
+
+namespace {
+
+struct Recorder : CShortcutShell, CPanelHost {
+    std::set<int> down;
+    std::set<int> struck;
+    std::vector<std::string> log;
+    int presets = 50;
+    int mode = 5;
+    int mini = 0;
+
+    short KeyState(int vk) override {
+        if (down.count(vk)) {
+            return static_cast<short>(0x8000);
+        }
+        return struck.count(vk) ? 1 : 0;
+    }
+    void QuickCapture() override { log.push_back("capture"); }
+    void PostClose() override { log.push_back("close"); }
+    void ToggleFullScreen() override { log.push_back("fullscreen"); }
+    int OutputMode() override { return mode; }
+    void NextPreset() override { log.push_back("next"); }
+    void PreviousPreset() override { log.push_back("previous"); }
+    void ToggleVoiceAnalysis() override { log.push_back("voice"); }
+    void ShowBadPresetNumber() override { log.push_back("osd54"); }
+    void SetOsd(int) override {}
+    void AudioDebugInfo() override { log.push_back("debug"); }
+
+    void ControlKey(int c) override { log.push_back("Ctl" + std::to_string(c)); }
+    void AddonKey(int c) override { log.push_back("Add" + std::to_string(c)); }
+    void PreferKey(int c) override { log.push_back("Pref" + std::to_string(c)); }
+    void MainKey(int c) override { log.push_back("Main" + std::to_string(c)); }
+    void Act(PanelAction a) override { log.push_back("act" + std::to_string(static_cast<int>(a))); }
+    int MiniScale() override { return mini; }
+    int PresetListCount() override { return presets; }
+    void SelectAndApplyPreset(int p) override { log.push_back("apply" + std::to_string(p)); }
+};
+
+std::string Act(PanelAction a) {
+    return "act" + std::to_string(static_cast<int>(a));
+}
+
+struct Press {
+    std::vector<int> down;
+    std::vector<int> struck;
+    UINT message;
+    WPARAM code;
+    std::vector<std::string> expected;
+};
+
+std::vector<std::string> Dispatch(const Press& p, TypedDigits& typed, int mode = 5, int mini = 0) {
+    Recorder r;
+    r.down.insert(p.down.begin(), p.down.end());
+    r.struck.insert(p.struck.begin(), p.struck.end());
+    r.mode = mode;
+    r.mini = mini;
+    EXPECT_EQ(DispatchShortcut(true, p.message, p.code, r, r, typed), 0);
+    return r.log;
+}
+
+TEST(ShortcutsTest, KeyStatesToActions) {
+    const UINT KD = WM_KEYDOWN;
+    const UINT SK = WM_SYSKEYDOWN;
+    const int F1 = VK_F1;
+    const std::vector<Press> table = {
+        {{VK_TAB}, {}, KD, VK_TAB, {"debug"}},
+        {{VK_SHIFT}, {F1 + 2}, KD, F1 + 2, {Act(PanelAction::ToggleByTime)}},
+        {{VK_SHIFT}, {F1 + 3}, KD, F1 + 3, {Act(PanelAction::ToggleByVolume)}},
+        {{VK_CONTROL, 'B', VK_LEFT, VK_UP}, {}, KD, 'B', {"Pref16", "Pref17"}},
+        {{VK_CONTROL, VK_RIGHT}, {'B'}, KD, VK_RIGHT, {"Pref15"}},
+        {{VK_CONTROL, 'B'}, {}, KD, 'B', {}},
+        {{VK_CONTROL, 'D', VK_UP}, {}, SK, 'D', {}},
+        {{VK_CONTROL, 'D', VK_LEFT}, {}, KD, 'D', {"Pref13"}},
+        {{VK_CONTROL, 'F', VK_DOWN}, {}, KD, 'F', {"Ctl34"}},
+        {{VK_MENU, 'F', VK_LEFT}, {}, SK, 'F', {"Ctl16"}},
+        {{VK_MENU, 'D', VK_RIGHT}, {}, SK, 'D', {"Ctl41"}},
+        {{VK_MENU, 'A', VK_UP}, {}, SK, 'A', {"Ctl21"}},
+        {{VK_MENU, 'Z', VK_DOWN}, {}, SK, 'Z', {"Ctl24"}},
+        {{VK_MENU, 'R', VK_DOWN}, {}, SK, 'R', {"Ctl36"}},
+        {{VK_CONTROL, 'R', VK_UP}, {}, KD, 'R', {"Ctl37"}},
+        {{VK_ADD}, {}, KD, VK_ADD, {"Ctl1"}},
+        {{VK_OEM_4}, {}, KD, VK_OEM_4, {"Ctl6"}},
+        {{VK_OEM_PERIOD}, {}, KD, VK_OEM_PERIOD, {"Ctl3"}},
+        {{VK_CONTROL, VK_LEFT}, {}, KD, VK_LEFT, {"Ctl12"}},
+        {{VK_MENU, VK_RIGHT}, {}, SK, VK_RIGHT, {"Ctl7"}},
+        {{VK_CONTROL, F1}, {}, KD, F1, {"capture"}},
+        {{VK_CONTROL, VK_SHIFT, 'S'}, {}, KD, 'S', {Act(PanelAction::AddPreset)}},
+        {{VK_CONTROL, 'S'}, {}, KD, 'S', {Act(PanelAction::SavePreset)}},
+        {{VK_CONTROL, VK_SHIFT, 'Z'}, {}, KD, 'Z', {Act(PanelAction::ListRedo)}},
+        {{VK_CONTROL, 'Z'}, {}, KD, 'Z', {Act(PanelAction::ListUndo)}},
+        {{VK_MENU, F1 + 3}, {}, SK, F1 + 3, {"close"}},
+        {{VK_DELETE}, {}, KD, VK_DELETE, {Act(PanelAction::ListDelete)}},
+        {{VK_CONTROL, F1 + 2}, {}, KD, F1 + 2, {"Main10"}},
+        {{VK_MENU, 'B'}, {}, SK, 'B', {"Pref7"}},
+        {{VK_MENU, VK_RETURN}, {}, SK, VK_RETURN, {"fullscreen"}},
+        {{VK_ESCAPE}, {}, KD, VK_ESCAPE, {}},
+        {{VK_SPACE}, {}, KD, VK_SPACE, {Act(PanelAction::PlayPause)}},
+        {{'H'}, {}, KD, 'H', {"voice"}},
+        {{'B'}, {}, KD, 'B', {"Main3"}},
+        {{'X'}, {}, KD, 'X', {"Main0"}},
+        {{VK_NEXT}, {}, KD, VK_NEXT, {"Main6"}},
+        {{VK_LEFT}, {}, KD, VK_LEFT, {"previous"}},
+        {{VK_RIGHT}, {}, KD, VK_RIGHT, {"next"}},
+        {{F1 + 4}, {}, KD, F1 + 4, {"Pref1"}},
+        {{F1 + 10}, {}, KD, F1 + 10, {"Ctl28"}},
+        {{F1 + 3}, {}, KD, F1 + 3, {"Ctl27"}},
+        {{VK_INSERT}, {}, KD, VK_INSERT, {Act(PanelAction::TogglePlayListPart)}},
+        {{VK_MENU, VK_SPACE}, {}, SK, VK_SPACE, {Act(PanelAction::PlayPause)}},
+        {{'Q'}, {}, KD, 'Q', {}},
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        TypedDigits typed;
+        EXPECT_EQ(Dispatch(table[i], typed), table[i].expected) << "row " << i;
+    }
+    TypedDigits typed;
+    EXPECT_EQ(Dispatch({{VK_ESCAPE}, {}, WM_KEYDOWN, VK_ESCAPE, {}}, typed, 8),
+              (std::vector<std::string>{"fullscreen"}));
+    EXPECT_TRUE(Dispatch({{VK_INSERT}, {}, WM_KEYDOWN, VK_INSERT, {}}, typed, 5, 1).empty());
+}
+
+TEST(ShortcutsTest, TheCtrlDigitBlock) {
+    const std::vector<Press> table = {
+        {{VK_CONTROL, '1'}, {}, WM_KEYDOWN, '1', {"Add1"}},
+        {{VK_CONTROL, VK_UP, '2'}, {}, WM_KEYDOWN, '2', {"Add2"}},
+        {{VK_CONTROL, VK_DOWN, '4'}, {}, WM_SYSKEYDOWN, '4', {"Add7"}},
+        {{VK_CONTROL, VK_RIGHT, '7'}, {}, WM_KEYDOWN, '7', {"Add13"}},
+        {{VK_CONTROL, '0'}, {}, WM_KEYDOWN, '0', {"Add16"}},
+        {{VK_CONTROL, VK_OEM_MINUS}, {}, WM_KEYDOWN, VK_OEM_MINUS, {"Add17"}},
+        // Ctrl and 2 without an arrow: no line of the block, so the chain goes on to its end.
+        {{VK_CONTROL, '2'}, {}, WM_KEYDOWN, '2', {}},
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        TypedDigits typed;
+        EXPECT_EQ(Dispatch(table[i], typed), table[i].expected) << "row " << i;
+    }
+    // Ctrl+1 also types the digit.
+    TypedDigits typed;
+    Dispatch(table[0], typed);
+    EXPECT_EQ(typed.number, 1);
+}
+
+TEST(ShortcutsTest, TypedPresetNumbers) {
+    Recorder r;
+    TypedDigits typed;
+    const auto key = [&](int vk) {
+        r.down = {vk};
+        DispatchShortcut(true, WM_KEYDOWN, static_cast<WPARAM>(vk), r, r, typed);
+        r.down.clear();
+    };
+    key('4');
+    key(VK_NUMPAD0 + 2);
+    EXPECT_EQ(typed.number, 42);
+    key(VK_RETURN);
+    // The 42nd preset is applied, and Enter goes on to the capture.
+    EXPECT_EQ(r.log, (std::vector<std::string>{"apply41", Act(PanelAction::CaptureScreen)}));
+    EXPECT_EQ(typed.number, -1);
+
+    r.log.clear();
+    for (int vk : {'1', '2', '3', '4'}) {
+        key(vk);
+    }
+    EXPECT_EQ(typed.number, -1);
+    key('1');
+    key('2');
+    key(VK_BACK);
+    EXPECT_EQ(typed.number, 1);
+    key(VK_BACK);
+    EXPECT_EQ(typed.number, -1);
+
+    r.log.clear();
+    key('9');
+    key('9');
+    key(VK_RETURN);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"osd54", Act(PanelAction::CaptureScreen)}));
+}
+
+TEST(ShortcutsTest, EverythingPassesBeforeTheStartUpHasFinishedAndOtherMessagesAlways) {
+    Recorder r;
+    TypedDigits typed;
+    r.down = {VK_SPACE};
+    EXPECT_EQ(DispatchShortcut(false, WM_KEYDOWN, VK_SPACE, r, r, typed), 1);
+    EXPECT_EQ(DispatchShortcut(true, WM_KEYUP, VK_SPACE, r, r, typed), 1);
+    EXPECT_EQ(DispatchShortcut(true, WM_CHAR, ' ', r, r, typed), 1);
+    EXPECT_TRUE(r.log.empty());
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The start page check: the title test on the first bytes of the reply, against a loopback server,
+// and the navigation rules of the page.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "shell/start_page.h"
+
+namespace {
+
+// Answers every connection with one fixed HTTP reply; records the request line of the last one.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string body) : body_(std::move(body)) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        socklen_t len = sizeof(addr);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(fd_, 4);
+        thread_ = std::thread([this] {
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) {
+                return;
+            }
+            char buffer[4096];
+            const ssize_t n = read(c, buffer, sizeof(buffer));
+            request_.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body_;
+            (void)!write(c, reply.data(), reply.size());
+            close(c);
+        });
+    }
+    ~LoopbackServer() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+    const std::string& Request() const { return request_; }
+
+private:
+    std::string body_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::string request_;
+    std::thread thread_;
+};
+
+TEST(StartPageTest, TitleCheckOnTheFirstRead) {
+    const std::string title = "Kalevo St";
+    struct Case {
+        std::string body;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"<HTML><TITLE>Kalevo Start</TITLE></HTML>", 1},
+        {"<HTML><TITLE>Other page</TITLE></HTML>", 0},
+        {"<html><title>Other page</title></html>", 1},
+        {"", 1},
+        {"<TITLE id=x>Kalevo Start</TITLE>", 0},
+        {std::string(1100, ' ') + "<TITLE>Other page</TITLE>", 1},
+        // The tag ends the bytes received: what follows is not read.
+        {std::string(1015, ' ') + "<TITLE>", 0},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.body);
+        EXPECT_EQ(CheckStartPageAt(server.Host(), title), c.expected) << c.body.substr(0, 40);
+        EXPECT_EQ(server.Request().rfind("POST /klv_player/defaultpage.html HTTP/1.1\r\n", 0), 0u);
+        EXPECT_NE(server.Request().find("Content-Type: application/x-www-form-urlencoded"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(StartPageTitleMatches("<TITLE>Kalevo", title), 0);
+}
+
+TEST(StartPageTest, NoHostOrNoServerShowsTheHelpPages) {
+    EXPECT_EQ(CheckStartPageAt("", "Kalevo St"), 0);
+    int port = 0;
+    {
+        LoopbackServer closed("");
+        port = std::stoi(closed.Host().substr(10));
+        // Let the server end unanswered.
+    }
+    EXPECT_EQ(CheckStartPageAt("127.0.0.1:" + std::to_string(port), "Kalevo St"), 0);
+}
+
+TEST(StartPageTest, NavigationStaysOnTheHostAndOnlyItCanClose) {
+    const std::string host = "127.0.0.1:8080";
+    EXPECT_EQ(StartPageAddress(host), "http://127.0.0.1:8080/klv_player/defaultpage.html");
+    EXPECT_EQ(StartPageAddress("https://start.example/"),
+              "https://start.example/klv_player/defaultpage.html");
+    EXPECT_TRUE(StartPageMayOpen(host, "http://127.0.0.1:8080/other.html"));
+    EXPECT_FALSE(StartPageMayOpen(host, "http://elsewhere.example/x.html"));
+    EXPECT_TRUE(StartPageAsksToQuit(host, "http://127.0.0.1:8080/a.html#CMD_QUIT"));
+    EXPECT_TRUE(StartPageAsksToQuit(host, "http://127.0.0.1:8080/#CMD_QUIT/more"));
+    EXPECT_FALSE(StartPageAsksToQuit(host, "http://elsewhere.example/#CMD_QUIT"));
+    EXPECT_FALSE(StartPageAsksToQuit("", "#CMD_QUIT"));
+}
+
+} // namespace

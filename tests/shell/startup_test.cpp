@@ -1,0 +1,315 @@
+// The start-up and the close in this process, headless: every failure text for its injected
+// failure, a clean start, and the settings files written at close and read back by the next start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "engine/sound_analyzer.h"
+#include "platform/base/paths.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/windows.h"
+#include "shell/directx_probe.h"
+#include "shell/display_host.h"
+#include "shell/main_window.h"
+#include "shell/render_windows.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "tests/shell/app_folder.h"
+
+namespace {
+
+std::vector<std::string> errors;
+
+void CollectError(const char* text) {
+    errors.emplace_back(text);
+}
+
+class FailingDisplay : public CDisplayHost {
+public:
+    int graphicsCode = 1;
+    int effects = 1;
+    int InitGraphics() override { return graphicsCode; }
+    int CreateEffectInstances(int) override { return effects; }
+};
+
+class FailingPanels : public CPanelHost {
+public:
+    bool create = true;
+    bool children = true;
+    bool presetListLoaded = false;
+    int saved = 0;
+    bool CreatePanels(HWND) override { return create; }
+    bool CreatePanelChildren() override { return children; }
+    bool UserPresetListLoaded() override { return presetListLoaded; }
+    void SaveUserPresetList(const std::string& path) override {
+        ++saved;
+        WriteText(path, "#UserPresetList#\r\n");
+    }
+};
+
+class FailingMidi : public AudioMidiSteps {
+public:
+    void OpenInput(int) override {}
+    void CloseInput() override {}
+    bool BindPlayer() override { return false; }
+    void ReleasePlayer() override {}
+};
+
+unsigned probeCode = 0x900;
+unsigned InjectedProbe() {
+    return probeCode;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        errors.clear();
+        SetStartupErrorSink(&CollectError);
+        SetOpenErrorSink(&CollectError);
+        SetDirectXProbe(&InjectedProbe);
+        probeCode = 0x900;
+        StartupDone.store(0);
+    }
+    void TearDown() override {
+        SetDisplayHost(nullptr);
+        SetAudioMidiSteps(nullptr);
+        SetDirectXProbe(nullptr);
+        SetStartupErrorSink(nullptr);
+        SetOpenErrorSink(nullptr);
+        plat::OverrideProgramFolder("");
+        StartupDone.store(0);
+    }
+
+    // Runs a start-up in `folder`; true when the window was created.
+    bool Start(AppFolder& folder, CKLV& main) {
+        plat::OverrideProgramFolder(folder.Path());
+        main.Switches.updater = false;
+        return main.Create();
+    }
+
+    void Close(CKLV& main) {
+        SendMessage(main.Window(), WM_CLOSE, 0, 0);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT) {
+                DispatchMessage(&msg);
+            }
+        }
+    }
+};
+
+TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {
+    struct Case {
+        const char* name;
+        unsigned probe;
+        AppFolderParts parts;
+        int graphics;
+        int effects;
+        bool panels;
+        bool children;
+        bool audio;
+        std::string text;
+        const char* removed = nullptr; // a file taken out of the data folder
+    };
+    AppFolderParts noImages;
+    noImages.imagePackage = false;
+    AppFolderParts noConfig;
+    noConfig.configIni = false;
+    AppFolderParts bigShapes;
+    bigShapes.configText = "[Info]\nShapeSize = 128\n";
+    AppFolderParts noTables;
+    noTables.configText = "[Info]\nShapeSize = 128\n";
+    const std::string graphicsText =
+        "Your graphic card Spec. is lower than what it is required. KLV could not be open.. (-3) ";
+    const std::vector<Case> cases = {
+        {"dx0",
+         0,
+         {},
+         1,
+         1,
+         true,
+         true,
+         true,
+         "DirectX is not installed. Please install DirectX which version is higher than 9.0."},
+        {"dx300",
+         0x300,
+         {},
+         1,
+         1,
+         true,
+         true,
+         true,
+         "DirectX of which version is not known is installed. Check DirectX Version and if lower than 8.1 "
+         "then "
+         "re-install as higher than 9.0."},
+        {"dx801",
+         0x801,
+         {},
+         1,
+         1,
+         true,
+         true,
+         true,
+         "DirectX 8.1 is installed. Please install DirectX which version is higher than 9.0."},
+        {"no image.dat", 0x900, noImages, 1, 1, true, true, true, "Environmental data cannot be loaded."},
+        {"no config.ini", 0x900, noConfig, 1, 1, true, true, true, "Environmental data cannot be loaded."},
+        {"panels", 0x900, {}, 1, 1, false, true, true, "Program frame Cannot be created."},
+        {"audio", 0x900, {}, 1, 1, true, true, false, "Initializing of Audio is failed."},
+        {"graphics", 0x900, {}, -3, 1, true, true, true, graphicsText},
+        {"graphics 0",
+         0x900,
+         {},
+         0,
+         1,
+         true,
+         true,
+         true,
+         "Your graphic card Spec. is lower than what it is required. KLV could not be open.. (0) "},
+        {"effects", 0x900, {}, 1, 0, true, true, true, "Initializing of Equalizer is failed."},
+        {"shapes", 0x900, bigShapes, 1, 1, true, true, true, "Initializing of Resource is failed.",
+         "Shape128.dat"},
+        {"no ath.dat", 0x900, noTables, 1, 1, true, true, true, "Environmental data cannot be loaded.",
+         "ath.dat"},
+        {"frames", 0x900, {}, 1, 1, true, false, true, "Initializing of Frame is failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        probeCode = c.probe;
+        AppFolder folder(c.parts);
+        if (c.removed) {
+            std::filesystem::remove(folder.Data(c.removed));
+        }
+        FailingDisplay display;
+        display.graphicsCode = c.graphics;
+        display.effects = c.effects;
+        SetDisplayHost(&display);
+        FailingMidi midi;
+        SetAudioMidiSteps(c.audio ? nullptr : &midi);
+        FailingPanels panels;
+        panels.create = c.panels;
+        panels.children = c.children;
+        const std::string config = ReadText(folder.Data("config.ini"));
+        {
+            CKLV main;
+            main.SetPanelHost(&panels);
+            EXPECT_FALSE(Start(folder, main));
+            EXPECT_EQ(StartupDone.load(), 0);
+            // Nothing of a failed start is saved.
+            EXPECT_EQ(ReadText(folder.Data("config.ini")), config);
+            ReleaseAudioPlugins();
+            main.Teardown();
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.text);
+        SetDisplayHost(nullptr);
+    }
+}
+
+TEST_F(StartupTest, CleanStartRunsTheEngineAndTheCloseSavesEverySettingsFile) {
+    AppFolderParts parts;
+    parts.configText = "[Info]\nPositionX = 10\nPositionY = 20\nFFT = 1024\nFrame = 60\nShapeSize = 128\n";
+    AppFolder folder(parts);
+    WriteText(folder.Data("option.dat"), "FPS\r\n30\r\nVOLUME\r\n250\r\n");
+    WriteText(folder.Data("directory.dat"), "a\r\nb\r\nc\r\nd\r\n");
+    WriteText(folder.Data("userpresetlist.dat"), "#UserPresetList#\r\nkept.KLV\r\n");
+    FailingPanels panels;
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        ASSERT_TRUE(Start(folder, main));
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(StartupDone.load(), 1);
+        ASSERT_NE(Analyzer, nullptr);
+        EXPECT_TRUE(Analyzer->IsRunning());
+        EXPECT_EQ(main.UiShown, 1);
+        EXPECT_EQ(TargetFrameRate.load(), 30);
+        // An empty layout gives an empty render surface, which the start-up takes as it is.
+        ASSERT_NE(RenderSurfaceWindow, nullptr);
+        RECT r{};
+        GetWindowRect(main.Window(), &r);
+        EXPECT_EQ(r.left, 10);
+        EXPECT_EQ(r.top, 20);
+        EXPECT_EQ(r.right - r.left, 1124);
+        main.LastMediaFolder = "/music";
+        main.MusicFolders = {"/music", "/more"};
+        Close(main);
+        EXPECT_EQ(Analyzer, nullptr);
+    }
+    EXPECT_NE(ReadText(folder.Data("config.ini")).find("FirstStart = 0"), std::string::npos);
+    EXPECT_NE(ReadText(folder.Data("config.ini")).find("Frame = 30"), std::string::npos);
+    EXPECT_EQ(ReadText(folder.Data("option.dat")), "FPS\r\n30\r\nVOLUME\r\n250\r\n");
+    EXPECT_EQ(ReadText(folder.Data("directory.dat")), "a\r\nb\r\nc\r\n/music\r\n");
+    EXPECT_EQ(ReadText(folder.Data("musicdirectory.ini")), "/music\r\n/more\r\n");
+    // The user preset list was not loaded, so it is not written over.
+    EXPECT_EQ(panels.saved, 0);
+    EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), "#UserPresetList#\r\nkept.KLV\r\n");
+
+    // The next start reads back what the close wrote.
+    panels.presetListLoaded = true;
+    CKLV second;
+    second.SetPanelHost(&panels);
+    ASSERT_TRUE(Start(folder, second));
+    EXPECT_EQ(second.LastMediaFolder, "/music");
+    EXPECT_EQ(second.MusicFolders, (std::vector<std::string>{"/music", "/more"}));
+    EXPECT_EQ(second.OptionsMap.at("FPS"), "30");
+    EXPECT_EQ(InfoSettings.Frame, 30);
+    Close(second);
+    EXPECT_EQ(panels.saved, 1);
+}
+
+TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
+    AppFolder folder;
+    std::filesystem::remove(folder.Data("option.dat"));
+    std::filesystem::create_directory(folder.Data("option.dat"));
+    CKLV main;
+    ASSERT_TRUE(Start(folder, main));
+    EXPECT_EQ(main.OptionsState, OptionsLoad::Failed);
+    main.OptionsMap["FPS"] = "60";
+    Close(main);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Data("option.dat")));
+}
+
+TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
+    struct Recorder : CPanelHost {
+        std::vector<std::string> media;
+        std::vector<int> started;
+        int AddFileToPlayList(const std::string& path) override {
+            media.push_back(path);
+            return 1;
+        }
+        void StartAddedEntry(int, int row) override { started.push_back(row); }
+    } panels;
+    AppFolder folder;
+    CKLV main;
+    main.SetPanelHost(&panels);
+    ASSERT_TRUE(Start(folder, main));
+    WriteText(folder.Data("tempDat.dat"), "\"/a/one.wav\" \"/b/two.mp3\"");
+    SendMessage(main.Window(), WM_OPEN_HANDOFF, 0, 0);
+    EXPECT_EQ(panels.media, (std::vector<std::string>{"/A/ONE.WAV", "/B/TWO.MP3"}));
+    EXPECT_EQ(panels.started, (std::vector<int>{0}));
+    EXPECT_FALSE(plat::FileExists(folder.Data("tempDat.dat")));
+    Close(main);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, WithoutTheLayoutPackageTheStartUpGoesOnWithEmptyStores) {
+    AppFolderParts parts;
+    parts.configPackage = false;
+    AppFolder folder(parts);
+    CKLV main;
+    ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(StartupDone.load(), 1);
+    // No "Preset1" in an empty store and a zero-sized preview: the engine runs on regardless.
+    ASSERT_NE(Analyzer, nullptr);
+    EXPECT_TRUE(Analyzer->IsRunning());
+    Close(main);
+}
+
+} // namespace
