@@ -100,6 +100,8 @@ public:
     int OpenCommandLine(const std::string& line, int play, int replace);
     int OpenPathList(const std::vector<std::string>& paths, int play, int replace);
     void OnMidiChannel(UINT command);
+    // Before a list's context menu opens: the channels left out of the picture lose their check mark.
+    void CheckMidiChannelMenu(HMENU menu);
     void OpenEnvironmentDialog();
     void FirstShowing();
 

@@ -188,6 +188,14 @@ void CKLV::OnMidiChannel(UINT command) {
     MidiNotes.ToggleMidiChannel(static_cast<int>(command - (kCmdMidiChannelFirst - 1)));
 }
 
+void CKLV::CheckMidiChannelMenu(HMENU menu) {
+    for (int c = 1; c <= 16; ++c) {
+        if (MidiNotes.IsChannelExcluded(c)) {
+            CheckMenuItem(menu, kCmdMidiChannelFirst - 1 + static_cast<UINT>(c), MF_BYCOMMAND | MF_UNCHECKED);
+        }
+    }
+}
+
 void CKLV::OpenEnvironmentDialog() {
     RunEnvironmentDialog(hwnd_, OptionsMap, MidiInput ? MidiInput->GetDeviceListText() : std::string());
 }
