@@ -80,7 +80,7 @@ int CPresetFile::FlattenPreset(const PresetSettings& p) {
     r.nWidth = p.nWidth;
     r.nHeight = p.nHeight;
     r.nShapeIndex = p.nShapeIndex;
-    r.nShapeCnt = p.nShapeCnt;
+    r.nShapeCnt = Slots(p.nShapeCnt);
     SetRecordText(r.StrShapeDir, p.StrShapeDir);
 
     // The built-in part of the shape box, then every image shape not in it.
