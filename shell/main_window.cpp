@@ -14,6 +14,7 @@
 #include "platform/win/windows.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
+#include "shell/package_entry.h"
 #include "shell/player_display.h"
 #include "shell/player_sequence_host.h"
 #include "shell/player_widget_shell.h"
@@ -183,15 +184,10 @@ int CKLV::CreateFrames() {
                      RenderAreaParent(), 0)) {
         for (const char* page :
              {"Player_info01.bmp", "Player_info02.bmp", "Player_info03.bmp", "Player_info04.bmp"}) {
-            InFiStream* stream = ImageArchive.OpenEntry(page);
-            if (!stream) {
-                continue;
-            }
-            std::vector<BYTE> bytes(stream->GetSize());
-            if (!bytes.empty() && stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) >= 0) {
+            std::vector<BYTE> bytes;
+            if (ReadPackageEntry(ImageArchive, page, bytes)) {
                 help->AddPictureData(bytes.data(), bytes.size());
             }
-            ImageArchive.CloseEntry(stream);
         }
         HelpWindow = std::move(help);
     }

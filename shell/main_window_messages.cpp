@@ -347,8 +347,11 @@ void CKLV::ApplyOptions() {
 int CKLV::CheckStartPage() {
     std::string host;
     std::string title;
-    ConfigStore.GetString("StartPage", "Host", host);
-    ConfigStore.GetString("StartPage", "Title", title);
+    // Looked up only when the section exists, so that none is added to the saved file.
+    if (ConfigStore.GetSections().count("StartPage") != 0) {
+        ConfigStore.GetString("StartPage", "Host", host);
+        ConfigStore.GetString("StartPage", "Title", title);
+    }
     const int r = CheckStartPageAt(host, title);
     // The page itself is drawn by the start page view, which joins with the widget toolkit; until
     // then the help pages stand in whatever the check answers.

@@ -7,6 +7,7 @@
 #include "platform/win/resource.h"
 #include "platform/win/window_pos.h"
 #include "shell/main_window.h"
+#include "shell/package_entry.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "widgets/intro_wnd.h"
@@ -28,14 +29,7 @@ bool CPlayerWidgetShell::ReadSkinEntry(const std::string& name, std::vector<BYTE
     if (!archive.Open(plat::JoinPath(DataFolder, "image.dat").c_str())) {
         return false;
     }
-    InFiStream* stream = archive.OpenEntry(name.c_str());
-    if (!stream) {
-        return false;
-    }
-    bytes->resize(stream->GetSize());
-    const bool ok = bytes->empty() || stream->Read(bytes->data(), static_cast<unsigned>(bytes->size())) >= 0;
-    archive.CloseEntry(stream);
-    return ok;
+    return ReadPackageEntry(archive, name.c_str(), *bytes);
 }
 
 std::string CPlayerWidgetShell::ProgramFolder() const {
