@@ -285,8 +285,8 @@ void MakeChild(HWND dialog, FileDialog& d, int standardHeight) {
     GetClientRect(d.child, &childRect);
     const int skip = MeasureChild(*t).skip;
     // Below the standard controls in z-order: they stand over the child's empty place holder.
-    SetWindowPos(d.child, HWND_BOTTOM, 0, standardHeight - skip, childRect.right, childRect.bottom,
-                 SWP_NOACTIVATE);
+    SetWindowPos(d.child, HWND_BOTTOM, kDialogBorder, standardHeight - skip, childRect.right,
+                 childRect.bottom, SWP_NOACTIVATE);
 }
 
 INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
