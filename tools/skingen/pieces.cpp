@@ -195,11 +195,13 @@ bool DrawButton(cairo_t* cr, const PieceDecl& p, const Art& art, std::string& wh
         const double tw = TextWidth(cr, label, fs, true);
         const double total = gs + 3 + tw;
         const double left = std::round((p.width - total) / 2.0);
-        SetColour(cr, ink);
+        // A mark in the accent (the title's note) stays in the accent in every look but disabled.
+        SetColour(cr, p.params.count("accentglyph") != 0 && look != Look::Disabled ? kAccent : ink);
         if (!DrawGlyph(cr, art.glyphs, glyph, left + gs / 2.0, cy, gs, turns)) {
             why = "unknown glyph '" + glyph + "'";
             return false;
         }
+        SetColour(cr, ink);
         DrawText(cr, label, left + gs + 3, cy, tw, fs, true, -1);
         return true;
     }
