@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "presets/record/preset_options.h"
-#include "shell/shell_globals.h"
 #include "presets/record/preset_record.h"
+#include "shell/shell_globals.h"
 #include "sound/midi/midi_event_list.h"
 #include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_note_state.h"

@@ -1,6 +1,8 @@
 #include "panels/player/m3u_file.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "core/text/text_file.h"
 #include "panels/player/play_list_text.h"
@@ -30,6 +32,13 @@ std::string WithoutLineBreaks(std::string text) {
     return text;
 }
 
+// The decimal number at the start of the text, held to the range of an int.
+int ClampedNumber(const char* text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 bool IsAbsolute(const std::string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
 }
@@ -49,7 +58,7 @@ bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::
         if (head.substr(0, colon) != "#EXTINF") {
             break;
         }
-        const int seconds = colon == std::string::npos ? 0 : std::atoi(head.c_str() + colon + 1);
+        const int seconds = colon == std::string::npos ? 0 : ClampedNumber(head.c_str() + colon + 1);
         PlayListEntry entry;
         entry.title = comma == std::string::npos ? std::string() : line.substr(comma + 1);
         entry.lengthText = LengthText(seconds, LengthStyle::Plain);

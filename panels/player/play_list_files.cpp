@@ -7,8 +7,10 @@
 #include "panels/player/play_list_text.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
+#include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
+#include "shell/command_line.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
@@ -29,13 +31,16 @@ int MeasureWithDecoder(const std::string& path) {
         }
     }
     if (!decoder) {
+        plat::DebugOut("player: no decoder takes %s (%zu decoders)\n", path.c_str(),
+                       ProbeDecoders.FileDecoderCount());
         return 0;
     }
     DWORD bytes = 0;
     const WAVEFORMATEX* format = nullptr;
     decoder->getDataSize(&bytes);
     decoder->getFormat(&format);
-    const int seconds = format && format->nAvgBytesPerSec > 0 ? static_cast<int>(bytes / format->nAvgBytesPerSec) : 0;
+    const int seconds =
+        format && format->nAvgBytesPerSec > 0 ? static_cast<int>(bytes / format->nAvgBytesPerSec) : 0;
     decoder->close();
     return bytes == 0 ? 0 : seconds;
 }

@@ -1,9 +1,9 @@
 #include "panels/player/play_list_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 std::string LengthText(int seconds, LengthStyle style) {
     const int h = (seconds / 3600) % 60;
@@ -13,24 +13,29 @@ std::string LengthText(int seconds, LengthStyle style) {
     if (h == 0) {
         std::snprintf(text, sizeof(text), style == LengthStyle::Decoder ? "%2d:%02d" : "%d:%02d", m, s);
     } else {
-        std::snprintf(text, sizeof(text), style == LengthStyle::Decoder ? "%2d:%02d:%02d" : "%d:%02d:%02d", h, m,
-                      s);
+        std::snprintf(text, sizeof(text), style == LengthStyle::Decoder ? "%2d:%02d:%02d" : "%d:%02d:%02d", h,
+                      m, s);
     }
     return text;
 }
 
 int SecondsOfLengthText(std::string_view text) {
     const std::string all(text);
+    const auto number = [](const std::string& part) {
+        return std::strtoll(part.c_str(), nullptr, 10) % 1000000;
+    };
     const std::size_t last = all.rfind(':');
     if (last == std::string::npos) {
-        return std::atoi(all.c_str());
+        return static_cast<int>(number(all));
     }
-    const int s = std::atoi(all.c_str() + last + 1);
+    const long long s = number(all.substr(last + 1));
     const std::size_t previous = last == 0 ? std::string::npos : all.rfind(':', last - 1);
     const std::size_t minuteStart = previous == std::string::npos ? 0 : previous + 1;
-    const int m = std::atoi(all.substr(minuteStart, last - minuteStart).c_str());
-    const int h = previous == std::string::npos ? 0 : std::atoi(all.substr(0, previous).c_str());
-    return h * 3600 + m * 60 + s;
+    const long long m = number(all.substr(minuteStart, last - minuteStart));
+    const long long h = previous == std::string::npos ? 0 : number(all.substr(0, previous));
+    // Texts this player writes never come near the limits; a damaged one is held inside them.
+    return static_cast<int>(std::clamp<long long>(h * 3600 + m * 60 + s, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::string TitleOfPath(std::string_view path) {
@@ -38,14 +43,6 @@ std::string TitleOfPath(std::string_view path) {
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot));
-}
-
-std::string UpperExtension(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    std::string ext(dot == std::string_view::npos ? path : path.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return ext;
 }
 
 std::string SongText(int row, std::string_view title) {

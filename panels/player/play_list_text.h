@@ -16,8 +16,6 @@ int SecondsOfLengthText(std::string_view text);
 // The file name without its last extension; a name without '.' gives an empty title. Both '\' and
 // '/' separate folders.
 std::string TitleOfPath(std::string_view path);
-// The text after the last '.', or the whole text without one, in upper case.
-std::string UpperExtension(std::string_view path);
 
 // "07. Title": the row number from 1, at least two digits.
 std::string SongText(int row, std::string_view title);

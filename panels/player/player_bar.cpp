@@ -26,10 +26,18 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[UIMainFrame::kButtonCount] = {
-    {.key = "Max_Btn", .normal = {"Max_Inact"}, .hover = {"Max_Act"}, .hover_on = true, .rect = UIMainFrame::kRectMax},
+    {.key = "Max_Btn",
+     .normal = {"Max_Inact"},
+     .hover = {"Max_Act"},
+     .hover_on = true,
+     .rect = UIMainFrame::kRectMax},
     {.key = "Title_Btn", .normal = {"Title_Inact"}, .hover = {"Title_Act"}, .hover_on = true, .rect = -1},
     {.key = "Help_Btn", .normal = {"Help_Inact"}, .hover = {"Help_Act"}, .hover_on = true, .rect = -1},
-    {.key = "Min_Btn", .normal = {"Min_Inact"}, .hover = {"Min_Act"}, .hover_on = true, .rect = UIMainFrame::kRectMin},
+    {.key = "Min_Btn",
+     .normal = {"Min_Inact"},
+     .hover = {"Min_Act"},
+     .hover_on = true,
+     .rect = UIMainFrame::kRectMin},
     {.key = "Exit_Btn",
      .normal = {"Exit_Inact"},
      .hover = {"Exit_Act"},
@@ -40,7 +48,11 @@ constexpr ButtonSpec kButtons[UIMainFrame::kButtonCount] = {
      .hover = {},
      .hover_on = false,
      .rect = UIMainFrame::kRectLine},
-    {.key = "Mic_Btn", .normal = {"Mic_Inact", "Mic_Act"}, .hover = {}, .hover_on = false, .rect = UIMainFrame::kRectMic},
+    {.key = "Mic_Btn",
+     .normal = {"Mic_Inact", "Mic_Act"},
+     .hover = {},
+     .hover_on = false,
+     .rect = UIMainFrame::kRectMic},
     {.key = "Open_Btn",
      .normal = {"Open_Inact"},
      .hover = {"Open_Act"},
@@ -86,15 +98,24 @@ constexpr ButtonSpec kButtons[UIMainFrame::kButtonCount] = {
 
 // The creation order of the children; -1 and -2 stand for the volume and position bars.
 constexpr int kVolume = -1, kPosition = -2;
-constexpr int kCreateOrder[] = {UIMainFrame::MaxButton,     kVolume,
-                                UIMainFrame::LineButton,    UIMainFrame::MicButton,
-                                UIMainFrame::OpenButton,    UIMainFrame::RepeatButton,
-                                UIMainFrame::PrevButton,    UIMainFrame::PlayPauseButton,
-                                UIMainFrame::NextButton,    UIMainFrame::CaptureButton,
-                                UIMainFrame::ModeButton,    UIMainFrame::SeparatorButton,
-                                kPosition,                  UIMainFrame::BarButton,
-                                UIMainFrame::HelpButton,    UIMainFrame::MinButton,
-                                UIMainFrame::TitleButton,   UIMainFrame::ExitButton};
+constexpr int kCreateOrder[] = {UIMainFrame::MaxButton,
+                                kVolume,
+                                UIMainFrame::LineButton,
+                                UIMainFrame::MicButton,
+                                UIMainFrame::OpenButton,
+                                UIMainFrame::RepeatButton,
+                                UIMainFrame::PrevButton,
+                                UIMainFrame::PlayPauseButton,
+                                UIMainFrame::NextButton,
+                                UIMainFrame::CaptureButton,
+                                UIMainFrame::ModeButton,
+                                UIMainFrame::SeparatorButton,
+                                kPosition,
+                                UIMainFrame::BarButton,
+                                UIMainFrame::HelpButton,
+                                UIMainFrame::MinButton,
+                                UIMainFrame::TitleButton,
+                                UIMainFrame::ExitButton};
 
 RECT LayoutRect(const char* key) {
     const PropValue v = LayoutStore.GetEntry("NewPlayer", key);
@@ -122,7 +143,9 @@ UIMainFrame::~UIMainFrame() {
 }
 
 int UIMainFrame::Create(HWND parent) {
-    return CreateOfClass("UIMainFrame Class", "UIMainFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0) ? 1 : 0;
+    return CreateOfClass("UIMainFrame Class", "UIMainFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0)
+               ? 1
+               : 0;
 }
 
 bool UIMainFrame::CreateButton(Button which) {
@@ -157,8 +180,8 @@ bool UIMainFrame::CreateButton(Button which) {
     if (which == TitleButton) {
         button.checkCovering = 0;
     }
-    if (!button.Create(which == BarButton ? "Bar_Btn" : spec.key, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right,
-                       r.bottom, m_hWnd, 0)) {
+    if (!button.Create(which == BarButton ? "Bar_Btn" : spec.key, WS_CHILD | WS_VISIBLE, r.left, r.top,
+                       r.right, r.bottom, m_hWnd, 0)) {
         return false;
     }
     button.SetEventHandler(&UIMainFrame::MainFrameEventProc);

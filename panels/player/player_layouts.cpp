@@ -276,13 +276,13 @@ void UIMainFrame::MoveChildrenForSimple(int dy) {
         int rect;
         HWND child;
     };
-    for (const Move& m : {Move{kRectOpen, Buttons[OpenButton].GetSafeHwnd()},
-                          Move{kRectRepeat, Buttons[RepeatButton].GetSafeHwnd()},
-                          Move{kRectPrev, Buttons[PrevButton].GetSafeHwnd()},
-                          Move{kRectPlayPause, Buttons[PlayPauseButton].GetSafeHwnd()},
-                          Move{kRectNext, Buttons[NextButton].GetSafeHwnd()},
-                          Move{kRectPosition, PosSlider.GetSafeHwnd()},
-                          Move{kRectVolume, VolumeSlider.GetSafeHwnd()}}) {
+    for (const Move& m :
+         {Move{kRectOpen, Buttons[OpenButton].GetSafeHwnd()},
+          Move{kRectRepeat, Buttons[RepeatButton].GetSafeHwnd()},
+          Move{kRectPrev, Buttons[PrevButton].GetSafeHwnd()},
+          Move{kRectPlayPause, Buttons[PlayPauseButton].GetSafeHwnd()},
+          Move{kRectNext, Buttons[NextButton].GetSafeHwnd()}, Move{kRectPosition, PosSlider.GetSafeHwnd()},
+          Move{kRectVolume, VolumeSlider.GetSafeHwnd()}}) {
         Shift(ChildRects[static_cast<std::size_t>(m.rect)], 0, dy);
         MoveChild(m.rect, m.child);
     }
@@ -297,15 +297,15 @@ int UIMainFrame::ShiftLowerChildren(int dy) {
         int rect;
         HWND child;
     };
-    for (const Move& m : {Move{kRectOpen, Buttons[OpenButton].GetSafeHwnd()},
-                          Move{kRectRepeat, Buttons[RepeatButton].GetSafeHwnd()},
-                          Move{kRectPrev, Buttons[PrevButton].GetSafeHwnd()},
-                          Move{kRectPlayPause, Buttons[PlayPauseButton].GetSafeHwnd()},
-                          Move{kRectNext, Buttons[NextButton].GetSafeHwnd()},
-                          Move{kRectMode, Buttons[ModeButton].GetSafeHwnd()},
-                          Move{kRectSeparator, Buttons[SeparatorButton].GetSafeHwnd()},
-                          Move{kRectPosition, PosSlider.GetSafeHwnd()},
-                          Move{kRectVolume, VolumeSlider.GetSafeHwnd()}}) {
+    for (const Move& m :
+         {Move{kRectOpen, Buttons[OpenButton].GetSafeHwnd()},
+          Move{kRectRepeat, Buttons[RepeatButton].GetSafeHwnd()},
+          Move{kRectPrev, Buttons[PrevButton].GetSafeHwnd()},
+          Move{kRectPlayPause, Buttons[PlayPauseButton].GetSafeHwnd()},
+          Move{kRectNext, Buttons[NextButton].GetSafeHwnd()},
+          Move{kRectMode, Buttons[ModeButton].GetSafeHwnd()},
+          Move{kRectSeparator, Buttons[SeparatorButton].GetSafeHwnd()},
+          Move{kRectPosition, PosSlider.GetSafeHwnd()}, Move{kRectVolume, VolumeSlider.GetSafeHwnd()}}) {
         Shift(ChildRects[static_cast<std::size_t>(m.rect)], 0, dy);
         MoveChild(m.rect, m.child);
     }

@@ -30,7 +30,8 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (set_->CreateChildren() != 1) {
         return false;
     }
-    userListLoaded_ = set_->PresetList.LoadUserPresetList(plat::JoinPath(SettingsFolder, "userpresetlist.dat"));
+    userListLoaded_ =
+        set_->PresetList.LoadUserPresetList(plat::JoinPath(SettingsFolder, "userpresetlist.dat"));
     return true;
 }
 

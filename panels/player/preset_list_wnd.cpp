@@ -27,8 +27,8 @@ RECT ThumbRect(int number, const char* look) {
 } // namespace
 
 BOOL UIPresetListWnd::Create(const RECT& rect, HWND parent) {
-    if (!YUIListWnd::Create("Preset_List", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right, rect.bottom,
-                            parent, 0)) {
+    if (!YUIListWnd::Create("Preset_List", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right,
+                            rect.bottom, parent, 0)) {
         return FALSE;
     }
     SetGrid(5, 4, 1, 1, kCellImageWidth, kCellImageHeight);

@@ -22,9 +22,18 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[UISetFrame::kButtonCount] = {
-    {.layoutKey = "PresetPrev_Btn", .windowName = "Prev20_Btn", .normal = "PresetPrev_Inact", .hover = "PresetPrev_Act"},
-    {.layoutKey = "PresetTop_Btn", .windowName = "PresetTop_Btn", .normal = "PresetTop_Inact", .hover = "PresetTop_Act"},
-    {.layoutKey = "PresetNext_Btn", .windowName = "Next20_Btn", .normal = "PresetNext_Inact", .hover = "PresetNext_Act"},
+    {.layoutKey = "PresetPrev_Btn",
+     .windowName = "Prev20_Btn",
+     .normal = "PresetPrev_Inact",
+     .hover = "PresetPrev_Act"},
+    {.layoutKey = "PresetTop_Btn",
+     .windowName = "PresetTop_Btn",
+     .normal = "PresetTop_Inact",
+     .hover = "PresetTop_Act"},
+    {.layoutKey = "PresetNext_Btn",
+     .windowName = "Next20_Btn",
+     .normal = "PresetNext_Inact",
+     .hover = "PresetNext_Act"},
     {.layoutKey = "PresetMode_Btn",
      .windowName = "PresetMode_Btn",
      .normal = "PlayListMode_Inact",
@@ -79,7 +88,8 @@ UISetFrame::~UISetFrame() {
 }
 
 int UISetFrame::Create(HWND parent) {
-    return CreateOfClass("UISetFrame Class", "UISetFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0) ? 1 : 0;
+    return CreateOfClass("UISetFrame Class", "UISetFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0) ? 1
+                                                                                                         : 0;
 }
 
 int UISetFrame::OnCreate(CREATESTRUCT* create) {
@@ -184,8 +194,9 @@ void UISetFrame::SetPlayListMode() {
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
             true);
-    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(), Buttons[TopPageButton].GetSafeHwnd(),
-             Buttons[NextPageButton].GetSafeHwnd(), Buttons[PlayListModeButton].GetSafeHwnd()},
+    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(),
+             Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
+             Buttons[PlayListModeButton].GetSafeHwnd()},
             false);
 }
 
@@ -195,8 +206,9 @@ void UISetFrame::SetPresetMode() {
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
             false);
-    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(), Buttons[TopPageButton].GetSafeHwnd(),
-             Buttons[NextPageButton].GetSafeHwnd(), Buttons[PlayListModeButton].GetSafeHwnd()},
+    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(),
+             Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
+             Buttons[PlayListModeButton].GetSafeHwnd()},
             true);
 }
 

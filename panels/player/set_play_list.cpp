@@ -9,16 +9,16 @@ namespace {
 
 // The frame and scroll-bar pieces, in the list's slot order.
 constexpr const char* kPieceKeys[YUIPlayListWnd::kPieceCount] = {
-    "PlayList_lefttop",      "PlayList_centertop",      "PlayList_righttop",       "PlayList_leftmiddle",
-    "PlayList_centermiddle", "PlayList_rightmiddle",    "PlayList_leftbottom",     "PlayList_centerbottom",
-    "PlayList_rightbottom",  "PlayList_rightbtntop",    "PlayList_rightbtnmiddle", "PlayList_rightbtnbottom",
+    "PlayList_lefttop",      "PlayList_centertop",   "PlayList_righttop",       "PlayList_leftmiddle",
+    "PlayList_centermiddle", "PlayList_rightmiddle", "PlayList_leftbottom",     "PlayList_centerbottom",
+    "PlayList_rightbottom",  "PlayList_rightbtntop", "PlayList_rightbtnmiddle", "PlayList_rightbtnbottom",
     "PlayList_rightbtnother"};
 
 } // namespace
 
 BOOL UISetPlayList::Create(const RECT& rect, HWND parent) {
-    if (!YUIPlayListWnd::Create("PlayListWnd", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right, rect.bottom,
-                                parent, 0)) {
+    if (!YUIPlayListWnd::Create("PlayListWnd", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right,
+                                rect.bottom, parent, 0)) {
         return FALSE;
     }
     for (int i = 0; i < kPieceCount; ++i) {

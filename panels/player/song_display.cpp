@@ -85,7 +85,8 @@ void UIPosSlider::OnMouseMove(UINT flags, POINT point) {
         const int width = client.right - client.left;
         point.x = std::clamp<LONG>(point.x, 0, width);
         MainFrame->SeekDragging = 1;
-        const float percent = width > 0 ? static_cast<float>(point.x) / static_cast<float>(width) * 100.0f : 0.0f;
+        const float percent =
+            width > 0 ? static_cast<float>(point.x) / static_cast<float>(width) * 100.0f : 0.0f;
         const double ms = percent * 0.01 * static_cast<double>(CurrentLengthMs());
         MainFrame->DrawSongInfo(static_cast<int>(ms) / 1000);
     }

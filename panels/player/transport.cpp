@@ -14,6 +14,7 @@
 #include "platform/base/paths.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
@@ -44,7 +45,6 @@ std::string PathOf(const PropValue& value) {
     const char* text = value.AsString();
     return text ? text : "";
 }
-
 
 // Stops what played and opens the current entry into the MIDI-file player or the output stream. The
 // engine reads the MIDI event list and the stream every frame: both change inside the pause, which
@@ -109,7 +109,8 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
 } // namespace
 
 void UIMainFrame::SelectRow(int index) {
-    if (PlayList && index >= 0 && index < PlayList->Count() && PlayList->rows[static_cast<std::size_t>(index)]) {
+    if (PlayList && index >= 0 && index < PlayList->Count() &&
+        PlayList->rows[static_cast<std::size_t>(index)]) {
         PlayList->currentRow = index;
         PlayList->activated = *PlayList->rows[static_cast<std::size_t>(index)];
     }
@@ -310,7 +311,8 @@ int UIMainFrame::OnSongEnd() {
 
 int UIMainFrame::StartAddedEntry(int start, int index) {
     SetTimer(m_hWnd, kTimerSongTick, 1000, nullptr);
-    const bool restart = PlayState.load() == Stopped || (index != -1 && (!PlayList || index != PlayList->currentRow));
+    const bool restart =
+        PlayState.load() == Stopped || (index != -1 && (!PlayList || index != PlayList->currentRow));
     if (start != 1) {
         return 1;
     }
@@ -428,7 +430,11 @@ int UIMainFrame::DoKeyCommand(int command) {
         return 1;
     case 10: {
         const int state = PlayState.load();
-        SetPlayState(state == LineIn ? MicIn : state == MicIn ? MidiIn : state == MidiIn ? Playing : LineIn, 0);
+        SetPlayState(state == LineIn   ? MicIn
+                     : state == MicIn  ? MidiIn
+                     : state == MidiIn ? Playing
+                                       : LineIn,
+                     0);
         SetSuspend(0);
         return 1;
     }

@@ -28,8 +28,9 @@ std::vector<PlayListEntry> Parse(const std::string& text, bool* ok) {
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() / ("kalevo-m3u-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() /
+               ("kalevo-m3u-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path / "sub");
     }
@@ -50,7 +51,8 @@ TEST(M3U, ReadsEntriesAndStopsWhereTheFormatEnds) {
     EXPECT_EQ(entries[0].path, "/music/a.mp3");
     EXPECT_EQ(entries[1].lengthText, "0:-1");
 
-    const auto stopped = Parse("#EXTM3U\n#EXTINF:5,One\n/a.wav\n# comment\n/b.wav\n#EXTINF:6,Two\n/c.wav\n", &ok);
+    const auto stopped =
+        Parse("#EXTM3U\n#EXTINF:5,One\n/a.wav\n# comment\n/b.wav\n#EXTINF:6,Two\n/c.wav\n", &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(stopped.size(), 1u);
 
@@ -64,7 +66,8 @@ TEST(M3U, ReadsEntriesAndStopsWhereTheFormatEnds) {
 
 TEST(M3U, WritesSecondsAndKeepsEveryEntryOnItsLines) {
     CTextFile file;
-    FormatM3U({{"Hour", "1:02:03", "/m/h.mp3"}, {"Short", " 3:05", "/m/s.mp3"},
+    FormatM3U({{"Hour", "1:02:03", "/m/h.mp3"},
+               {"Short", " 3:05", "/m/s.mp3"},
                {"Two\r\nlines", "0:10", "/m/evil\n#EXTINF:1,injected"}},
               &file);
     ASSERT_EQ(file.GetLineCount(), 7);

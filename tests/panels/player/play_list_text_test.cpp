@@ -9,7 +9,7 @@ TEST(PlayListText, LengthTextForms) {
         LengthStyle style;
         const char* text;
     } cases[] = {
-        {185, LengthStyle::Decoder, " 3:05"}, {185, LengthStyle::Plain, "3:05"},
+        {185, LengthStyle::Decoder, " 3:05"},     {185, LengthStyle::Plain, "3:05"},
         {3725, LengthStyle::Decoder, " 1:02:05"}, {3725, LengthStyle::Plain, "1:02:05"},
         {-1, LengthStyle::Plain, "0:-1"}, // the seconds keep their sign
         {0, LengthStyle::Plain, "0:00"},
@@ -27,12 +27,10 @@ TEST(PlayListText, SecondsOfLengthText) {
     EXPECT_EQ(SecondsOfLengthText(""), 0);
 }
 
-TEST(PlayListText, TitlesAndExtensions) {
+TEST(PlayListText, TitlesFromPaths) {
     EXPECT_EQ(TitleOfPath("/music/My Song.live.mp3"), "My Song.live");
     EXPECT_EQ(TitleOfPath("C:\\Music\\Track 01.wav"), "Track 01");
     EXPECT_EQ(TitleOfPath("/music/noextension"), "");
-    EXPECT_EQ(UpperExtension("/a/b.Mp3"), "MP3");
-    EXPECT_EQ(UpperExtension("ab"), "AB");
 }
 
 TEST(PlayListText, SongDisplayLines) {
