@@ -2,6 +2,7 @@
 // built-in options blocks; cutting the skin's small state images and the player background strips.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/infi/infi_archive.h"
@@ -15,29 +16,18 @@
 #include "shell/folder_files.h"
 #include "shell/info_settings.h"
 #include "shell/main_window.h"
+#include "shell/package_entry.h"
 #include "shell/shell_globals.h"
 
 namespace {
 
-// A whole package entry; false when the package lacks it or it cannot be read.
-bool ReadEntry(CInFiArchive& archive, const char* name, std::vector<char>& bytes) {
-    InFiStream* stream = archive.OpenEntry(name);
-    if (!stream) {
-        plat::DebugOut("shell: %s: no entry %s\n", archive.GetPath(), name);
-        return false;
-    }
-    bytes.resize(stream->GetSize());
-    const bool ok = bytes.empty() || stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) >= 0;
-    archive.CloseEntry(stream);
-    return ok;
-}
-
 bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
-    std::vector<char> bytes;
-    if (!ReadEntry(archive, name, bytes)) {
+    std::vector<BYTE> bytes;
+    if (!ReadPackageEntry(archive, name, bytes)) {
         return false;
     }
-    if (store.LoadFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()), 0) != 1) {
+    if (store.LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                             0) != 1) {
         plat::DebugOut("shell: %s does not parse\n", name);
         return false;
     }
@@ -45,11 +35,11 @@ bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
 }
 
 bool LoadSkin(CInFiArchive& archive, const char* name, YImage& image) {
-    std::vector<char> bytes;
-    if (!ReadEntry(archive, name, bytes)) {
+    std::vector<BYTE> bytes;
+    if (!ReadPackageEntry(archive, name, bytes)) {
         return false;
     }
-    if (!image.LoadBmpFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size())) {
+    if (!image.LoadBmpFromMemory(bytes.data(), bytes.size())) {
         plat::DebugOut("shell: %s is no bitmap\n", name);
         return false;
     }
@@ -116,25 +106,38 @@ constexpr std::array<StateImage, 41> kStateImages = {{
 
 } // namespace
 
+int SkinStateImageIndex(const char* key) {
+    for (std::size_t i = 0; i < kStateImages.size(); ++i) {
+        if (std::strcmp(kStateImages[i].key, key) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int ClampFftSize(int size) {
+    return (size == 512 || size == 1024 || size == 2048 || size == 4096) ? size : 1024;
+}
+
 int CKLV::LoadEnvironmentData() {
     NtFamilyFlag = GetWindowsVersion() <= 2 ? 0 : 1;
     if (!LoadAnalysisTables(DataFolder.c_str())) {
         plat::DebugOut("shell: the analysis tables are missing or short\n");
         return 0;
     }
-    CurrentAthTable = AthTableFor(FftSize);
     if (!ConfigStore.Load(SettingsPath("config.ini").c_str(), 0)) {
         plat::DebugOut("shell: cannot read %s\n", SettingsPath("config.ini").c_str());
         return 0;
     }
     CInFiArchive config;
     if (config.Open(plat::JoinPath(DataFolder, "config.dat").c_str())) {
-        std::vector<char> presets;
+        std::vector<BYTE> presets;
         const bool ok = LoadStore(config, "UILayOut-config.ini", LayoutStore) &&
                         LoadStore(config, "UIControl-Image-config.ini", ControlImageStore) &&
                         LoadStore(config, "uipresetimage_config.ini", PresetImageLayoutStore) &&
-                        ReadEntry(config, "preset_config.ini", presets) &&
-                        PresetStore.Parse(presets.data(), static_cast<unsigned>(presets.size())) > 0 &&
+                        ReadPackageEntry(config, "preset_config.ini", presets) &&
+                        PresetStore.Parse(reinterpret_cast<const char*>(presets.data()),
+                                          static_cast<unsigned>(presets.size())) > 0 &&
                         LoadStore(config, "preset_extraConfig.ini", PresetOptionsStore);
         config.Close();
         if (!ok) {
@@ -156,6 +159,10 @@ int CKLV::LoadEnvironmentData() {
         return 0;
     }
     InfoSettings = ReadInfoSettings(ConfigStore);
+    // The stored size is the engine's from here on; the panels are built after it.
+    InfoSettings.FFT = ClampFftSize(InfoSettings.FFT);
+    FftSize = InfoSettings.FFT;
+    CurrentAthTable = AthTableFor(FftSize);
     CPanelHost& panels = Panels();
     panels.InfoStatus = InfoSettings.Status;
     panels.InfoTime = InfoSettings.Time;

@@ -7,8 +7,10 @@
 #include "platform/win/resource.h"
 #include "platform/win/window_pos.h"
 #include "shell/main_window.h"
+#include "shell/package_entry.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page_view.h"
 #include "widgets/intro_wnd.h"
 
 int CPlayerWidgetShell::DispatchShortcutKey(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -28,14 +30,7 @@ bool CPlayerWidgetShell::ReadSkinEntry(const std::string& name, std::vector<BYTE
     if (!archive.Open(plat::JoinPath(DataFolder, "image.dat").c_str())) {
         return false;
     }
-    InFiStream* stream = archive.OpenEntry(name.c_str());
-    if (!stream) {
-        return false;
-    }
-    bytes->resize(stream->GetSize());
-    const bool ok = bytes->empty() || stream->Read(bytes->data(), static_cast<unsigned>(bytes->size())) >= 0;
-    archive.CloseEntry(stream);
-    return ok;
+    return ReadPackageEntry(archive, name.c_str(), *bytes);
 }
 
 std::string CPlayerWidgetShell::ProgramFolder() const {
@@ -85,7 +80,7 @@ HWND CPlayerWidgetShell::CacheWindow() const {
 }
 
 HWND CPlayerWidgetShell::StartPageView() const {
-    return nullptr;
+    return main_.StartPageView ? main_.StartPageView->Window() : nullptr;
 }
 
 HWND CPlayerWidgetShell::PreviewRenderWindow() const {

@@ -88,6 +88,10 @@ private:
     // Imports the images of the read preset's boxes; false at the first one missing.
     bool ImportBoxImages(CInFiArchive& package, const std::string& group);
     std::unique_ptr<ImageBytes> ThumbnailBmp() const;
+    // Stages the images of one box and renames them in the box and in the preset's list.
+    void ExportBoxImages(char (&box)[kPresetListSlots][kPresetFileTextSize], int boxCount,
+                         char (&list)[kPresetListSlots][kPresetFileTextSize], int listCount,
+                         const std::string& group, int include);
 
     PresetFileHeader header_{};
     std::unique_ptr<PresetFileRecord> record_;

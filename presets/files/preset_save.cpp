@@ -123,6 +123,26 @@ int CPresetFile::ExportImage(std::string& fileName, const std::string& presetNam
     return 1;
 }
 
+void CPresetFile::ExportBoxImages(char (&box)[kPresetListSlots][kPresetFileTextSize], int boxCount,
+                                  char (&list)[kPresetListSlots][kPresetFileTextSize], int listCount,
+                                  const std::string& group, int include) {
+    for (int j = 0; j < boxCount && j < kPresetListSlots; ++j) {
+        std::string entry = RecordText(box[j]);
+        const std::string old = entry;
+        if (ExportImage(entry, group, include) != 1) {
+            continue;
+        }
+        // The first use of the image in the preset's own list follows its new name.
+        for (int i = 0; i < listCount && i < kPresetListSlots; ++i) {
+            if (RecordText(list[i]) == old) {
+                SetRecordText(list[i], entry);
+                break;
+            }
+        }
+        SetRecordText(box[j], entry);
+    }
+}
+
 int CPresetFile::FillRecord(int index, int live, int shapeInclude, int bgInclude) {
     // The live preset without a list position is the fallback preset of the current image group.
     std::string name = index >= 0 ? PresetFilesHost().PresetItemName(index) : std::string(kFallbackPreset);
@@ -146,32 +166,8 @@ int CPresetFile::FillRecord(int index, int live, int shapeInclude, int bgInclude
         options_ = GetPresetOptions(name);
     }
     PresetFileRecord& r = *record_;
-    for (int j = 0; j < r.nShapeBoxCnt; ++j) {
-        std::string entry = RecordText(r.aStrShapeBox[j]);
-        const std::string old = entry;
-        if (ExportImage(entry, group, shapeInclude) == 1) {
-            for (int i = 0; i < r.nShapeCnt; ++i) {
-                if (RecordText(r.aStrShape[i]) == old) {
-                    SetRecordText(r.aStrShape[i], entry);
-                    break;
-                }
-            }
-            SetRecordText(r.aStrShapeBox[j], entry);
-        }
-    }
-    for (int j = 0; j < r.nBgBoxCnt; ++j) {
-        std::string entry = RecordText(r.aStrBgBox[j]);
-        const std::string old = entry;
-        if (ExportImage(entry, group, bgInclude) == 1) {
-            for (int i = 0; i < r.nBgCnt; ++i) {
-                if (RecordText(r.aStrBg[i]) == old) {
-                    SetRecordText(r.aStrBg[i], entry);
-                    break;
-                }
-            }
-            SetRecordText(r.aStrBgBox[j], entry);
-        }
-    }
+    ExportBoxImages(r.aStrShapeBox, r.nShapeBoxCnt, r.aStrShape, r.nShapeCnt, group, shapeInclude);
+    ExportBoxImages(r.aStrBgBox, r.nBgBoxCnt, r.aStrBg, r.nBgCnt, group, bgInclude);
     return 1;
 }
 

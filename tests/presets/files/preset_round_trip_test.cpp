@@ -124,4 +124,34 @@ TEST_F(RoundTrip, ASavedAndReopenedPresetDrawsLikeTheOriginal) {
     EXPECT_EQ(Draw(), before);
 }
 
+TEST_F(RoundTrip, TheThumbnailIsScreen0sPictureAndFollowsInversion) {
+    YDXTexture target;
+    ASSERT_EQ(target.Create(device, kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT),
+              1);
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(target.resource->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    device->SetRenderTarget(0, surface);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00204080, 1.0f, 0);
+    device->SetRenderTarget(0, backBuffer);
+    surface->Release();
+    backBuffer->Release();
+    std::swap(CurrentTargets[0].resource, target.resource);
+
+    CPresetFilesHost plain;
+    for (int invert : {0, 1}) {
+        CurrentPreset.bInvertColor = invert;
+        std::unique_ptr<YImage> thumbnail = plain.GrabThumbnail();
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(thumbnail->Width(), 74);
+        EXPECT_EQ(thumbnail->Height(), 54);
+        const BYTE* px = thumbnail->Bits() + (27 * 74 + 37) * 4;
+        const std::uint32_t rgb = static_cast<std::uint32_t>(px[2] << 16 | px[1] << 8 | px[0]);
+        EXPECT_EQ(rgb, invert ? 0xDFBF7Fu : 0x204080u) << invert;
+    }
+    std::swap(CurrentTargets[0].resource, target.resource);
+    CurrentPreset.bInvertColor = 0;
+}
+
 } // namespace
