@@ -15,7 +15,9 @@
 #include "platform/sys/power_off.h"
 #include "platform/sys/single_instance.h"
 #include "platform/sys/user_folders.h"
+#include "platform/win/resource.h"
 #include "platform/win/windows.h"
+#include "resources/player/player_resources.h"
 
 namespace {
 
@@ -132,6 +134,7 @@ int CKLVApp::Run(const ParsedArgs& args) {
         plat::Sleep(100);
     }
     plat::EnablePowerOff(args.switches.powerOff);
+    plat::win::InstallResources(&res::PlayerResources());
 
     CloseOnSignal closer;
     CKLV main;

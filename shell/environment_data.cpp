@@ -15,29 +15,18 @@
 #include "shell/folder_files.h"
 #include "shell/info_settings.h"
 #include "shell/main_window.h"
+#include "shell/package_entry.h"
 #include "shell/shell_globals.h"
 
 namespace {
 
-// A whole package entry; false when the package lacks it or it cannot be read.
-bool ReadEntry(CInFiArchive& archive, const char* name, std::vector<char>& bytes) {
-    InFiStream* stream = archive.OpenEntry(name);
-    if (!stream) {
-        plat::DebugOut("shell: %s: no entry %s\n", archive.GetPath(), name);
-        return false;
-    }
-    bytes.resize(stream->GetSize());
-    const bool ok = bytes.empty() || stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) >= 0;
-    archive.CloseEntry(stream);
-    return ok;
-}
-
 bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
-    std::vector<char> bytes;
-    if (!ReadEntry(archive, name, bytes)) {
+    std::vector<BYTE> bytes;
+    if (!ReadPackageEntry(archive, name, bytes)) {
         return false;
     }
-    if (store.LoadFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()), 0) != 1) {
+    if (store.LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                             0) != 1) {
         plat::DebugOut("shell: %s does not parse\n", name);
         return false;
     }
@@ -45,11 +34,11 @@ bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
 }
 
 bool LoadSkin(CInFiArchive& archive, const char* name, YImage& image) {
-    std::vector<char> bytes;
-    if (!ReadEntry(archive, name, bytes)) {
+    std::vector<BYTE> bytes;
+    if (!ReadPackageEntry(archive, name, bytes)) {
         return false;
     }
-    if (!image.LoadBmpFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size())) {
+    if (!image.LoadBmpFromMemory(bytes.data(), bytes.size())) {
         plat::DebugOut("shell: %s is no bitmap\n", name);
         return false;
     }
@@ -129,12 +118,13 @@ int CKLV::LoadEnvironmentData() {
     }
     CInFiArchive config;
     if (config.Open(plat::JoinPath(DataFolder, "config.dat").c_str())) {
-        std::vector<char> presets;
+        std::vector<BYTE> presets;
         const bool ok = LoadStore(config, "UILayOut-config.ini", LayoutStore) &&
                         LoadStore(config, "UIControl-Image-config.ini", ControlImageStore) &&
                         LoadStore(config, "uipresetimage_config.ini", PresetImageLayoutStore) &&
-                        ReadEntry(config, "preset_config.ini", presets) &&
-                        PresetStore.Parse(presets.data(), static_cast<unsigned>(presets.size())) > 0 &&
+                        ReadPackageEntry(config, "preset_config.ini", presets) &&
+                        PresetStore.Parse(reinterpret_cast<const char*>(presets.data()),
+                                          static_cast<unsigned>(presets.size())) > 0 &&
                         LoadStore(config, "preset_extraConfig.ini", PresetOptionsStore);
         config.Close();
         if (!ok) {

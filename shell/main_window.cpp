@@ -14,12 +14,15 @@
 #include "platform/win/windows.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
+#include "shell/package_entry.h"
 #include "shell/player_display.h"
 #include "shell/player_sequence_host.h"
+#include "shell/player_widget_shell.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/mixer/mixer_control.h"
+#include "widgets/intro_wnd.h"
 
 namespace {
 
@@ -45,13 +48,20 @@ void ShowStartupError(const char* text) {
 
 CKLV::CKLV()
     : display_(std::make_unique<CPlayerDisplay>(*this)),
-      sequenceHost_(std::make_unique<CPlayerSequenceHost>(*this)) {
+      sequenceHost_(std::make_unique<CPlayerSequenceHost>(*this)),
+      widgetShell_(std::make_unique<CPlayerWidgetShell>(*this)) {
     RenderViewShown = 0;
     VoiceAnalysisMode.store(0, std::memory_order_relaxed);
     MainWindow = this;
 }
 
 CKLV::~CKLV() {
+    IntroWindow.reset();
+    HelpWindow.reset();
+    CacheWindow.reset();
+    if (&GetWidgetShell() == widgetShell_.get()) {
+        InstallWidgetShell(nullptr);
+    }
     if (hwnd_ && IsWindow(hwnd_)) {
         SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -104,6 +114,11 @@ int CKLV::Fail(const std::string& text) {
 
 std::string CKLV::SettingsPath(const char* name) const {
     return plat::JoinPath(SettingsFolder, name);
+}
+
+HWND CKLV::RenderAreaParent() {
+    HWND bar = Panels().PlayerBarWindow();
+    return bar ? bar : hwnd_;
 }
 
 RECT CKLV::LayoutRect() {
@@ -163,7 +178,19 @@ int CKLV::CreateFrames() {
         return 0;
     }
     const RECT layout = LayoutRect();
-    // The help pages window joins with the widget toolkit's intro window.
+    // The help pages; a help window that cannot be made is no failure.
+    auto help = std::make_unique<YUIIntroWnd>();
+    if (help->Create("HelpWnd", WS_CHILD | WS_VISIBLE, layout.left, layout.top, layout.right, layout.bottom,
+                     RenderAreaParent(), 0)) {
+        for (const char* page :
+             {"Player_info01.bmp", "Player_info02.bmp", "Player_info03.bmp", "Player_info04.bmp"}) {
+            std::vector<BYTE> bytes;
+            if (ReadPackageEntry(ImageArchive, page, bytes)) {
+                help->AddPictureData(bytes.data(), bytes.size());
+            }
+        }
+        HelpWindow = std::move(help);
+    }
     auto surface = std::make_unique<CRenderSurface>();
     if (!surface->Create("RenderSurface", WS_POPUP, layout, hwnd_, 0)) {
         plat::DebugOut("shell: cannot create the render surface\n");
@@ -199,21 +226,46 @@ int CKLV::InitFrames() {
     return 1;
 }
 
+int CKLV::CreateIntroWindow() {
+    const RECT layout = LayoutRect();
+    IntroWindow = std::make_unique<YUIIntroWnd>();
+    if (!IntroWindow->Create("IntroAviWnd", WS_CHILD | WS_VISIBLE, layout.left, layout.top, layout.right,
+                             layout.bottom, RenderAreaParent(), 0)) {
+        return 0;
+    }
+    IntroWindow->Restart();
+    UpdateWindow(IntroWindow->m_hWnd);
+    return 1;
+}
+
+int CKLV::DeleteIntroWindow() {
+    IntroWindow.reset();
+    return 1;
+}
+
 void CKLV::FirstShowing() {
     UiShown = 1;
     KillTimer(hwnd_, kTimerFirstShowing);
-    // The start page view and the help pages are drawn by the widget toolkit's windows; until they
-    // are here the render area shows the live preset from the first frame on.
-    StartPageState = 2;
-    HelpShown = 1;
-    Panels().SetHelpViewShown(1);
-    if (RenderSurfaceWindow) {
+    DeleteIntroWindow();
+    // The start page is checked but not drawn here, so the help pages stand in for it. Without a help
+    // window the render area shows the live preset at once.
+    if (HelpWindow) {
+        ShowWindow(HelpWindow->m_hWnd, SW_SHOW);
+        HelpWindow->Restart();
+        UpdateWindow(HelpWindow->m_hWnd);
+        StartPageState = 2;
+        HelpShown = 1;
+        Panels().SetHelpViewShown(1);
+    } else if (RenderSurfaceWindow) {
         ShowWindow(RenderSurfaceWindow->Window(), SW_SHOW);
+        StartPageState = 4;
+        RenderViewShown = 1;
     }
 }
 
 int CKLV::OnCreate() {
     SetSequenceHost(sequenceHost_.get());
+    InstallWidgetShell(widgetShell_.get());
     DragAcceptFiles(hwnd_, TRUE);
     CreatePauseEvents();
     unsigned version = 0;
@@ -242,6 +294,9 @@ int CKLV::OnCreate() {
                      SWP_SHOWWINDOW);
         InvalidateRect(hwnd_, nullptr, TRUE);
         UpdateWindow(hwnd_);
+        if (!CreateIntroWindow()) {
+            DeleteIntroWindow();
+        }
         SetTimer(hwnd_, kTimerFirstShowing, 5000, nullptr);
         CheckStartPage();
     }

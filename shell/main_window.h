@@ -20,6 +20,8 @@ class CDisplayHost;
 class CPlayerDisplay;
 class CRenderSurface;
 class CSequenceHost;
+class CPlayerWidgetShell;
+class YUIIntroWnd;
 class CRenderFullScreen;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
@@ -79,6 +81,8 @@ public:
     int SaveOptions();
     void ApplyOptions();
     int CheckStartPage();
+    int CreateIntroWindow();
+    int DeleteIntroWindow();
 
     // The close.
     void OnClose();
@@ -96,6 +100,7 @@ public:
     int OpenCommandLine(const std::string& line, int play, int replace);
     int OpenPathList(const std::vector<std::string>& paths, int play, int replace);
     void OnMidiChannel(UINT command);
+    void OpenEnvironmentDialog();
     void FirstShowing();
 
     // CShortcutShell: what the keyboard chain asks of the main window.
@@ -138,6 +143,10 @@ public:
     // How "option.dat" was read at start: a file that could not be read is never written over.
     OptionsLoad OptionsState = OptionsLoad::Missing;
     std::unique_ptr<CRenderFullScreen> FullScreenWindow;
+    // The intro film, the help pages and the capture picture, all over the render area.
+    std::unique_ptr<YUIIntroWnd> IntroWindow;
+    std::unique_ptr<YUIIntroWnd> HelpWindow;
+    std::unique_ptr<YUIIntroWnd> CacheWindow;
     // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
     CPresetImageLibrary ImageLibrary;
     // Milliseconds from the process start to the end of the start-up.
@@ -148,11 +157,14 @@ private:
     // Shows one start-up failure text; the start-up then fails.
     int Fail(const std::string& text);
     RECT LayoutRect();
+    // The parent of the windows over the render area: the player bar, else this window.
+    HWND RenderAreaParent();
     std::string SettingsPath(const char* name) const;
 
     HWND hwnd_ = nullptr;
     std::unique_ptr<CPlayerDisplay> display_;
     std::unique_ptr<CSequenceHost> sequenceHost_;
+    std::unique_ptr<CPlayerWidgetShell> widgetShell_;
     CPanelHost basePanels_;
     CPanelHost* panels_ = nullptr;
     int captureCounter_ = 0;

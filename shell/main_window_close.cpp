@@ -16,6 +16,7 @@
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
+#include "widgets/intro_wnd.h"
 
 void CKLV::OnClose() {
     RenderPauseBegin();
@@ -109,6 +110,7 @@ void CKLV::DestroyFrameObjects() {
     RenderSurfaceSecondWindow = nullptr;
     RenderFullScreenWindow = nullptr;
     FullScreenWindow.reset();
+    HelpWindow.reset();
     for (auto& strip : BackgroundStrips) {
         strip.reset();
     }

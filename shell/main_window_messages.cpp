@@ -13,10 +13,12 @@
 #include "presets/record/preset_record.h"
 #include "shell/command_line.h"
 #include "shell/display_host.h"
+#include "shell/environment_dialog.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
 #include "sound/audio_plugins.h"
+#include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_note_state.h"
 #include "sound/mixer/mixer_control.h"
 
@@ -73,6 +75,10 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND: {
         const UINT command = LOWORD(wParam);
+        if (command == kCmdEnvironmentSetting) {
+            OpenEnvironmentDialog();
+            return 0;
+        }
         if (command >= kCmdMidiChannelFirst && command <= kCmdMidiChannelLast) {
             OnMidiChannel(command);
             return 0;
@@ -180,6 +186,10 @@ int CKLV::OpenPathList(const std::vector<std::string>& paths, int play, int repl
 
 void CKLV::OnMidiChannel(UINT command) {
     MidiNotes.ToggleMidiChannel(static_cast<int>(command - (kCmdMidiChannelFirst - 1)));
+}
+
+void CKLV::OpenEnvironmentDialog() {
+    RunEnvironmentDialog(hwnd_, OptionsMap, MidiInput ? MidiInput->GetDeviceListText() : std::string());
 }
 
 short CKLV::KeyState(int vk) {
@@ -337,8 +347,11 @@ void CKLV::ApplyOptions() {
 int CKLV::CheckStartPage() {
     std::string host;
     std::string title;
-    ConfigStore.GetString("StartPage", "Host", host);
-    ConfigStore.GetString("StartPage", "Title", title);
+    // Looked up only when the section exists, so that none is added to the saved file.
+    if (ConfigStore.GetSections().count("StartPage") != 0) {
+        ConfigStore.GetString("StartPage", "Host", host);
+        ConfigStore.GetString("StartPage", "Title", title);
+    }
     const int r = CheckStartPageAt(host, title);
     // The page itself is drawn by the start page view, which joins with the widget toolkit; until
     // then the help pages stand in whatever the check answers.

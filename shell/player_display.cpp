@@ -3,6 +3,7 @@
 #include "engine/outputs/output_globals.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
+#include "shell/quick_capture.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 
@@ -168,4 +169,8 @@ void CPlayerDisplay::EnterFullScreen(int hideCursor, int fromStart) {
 
 bool CPlayerDisplay::DeviceLost() {
     return DeviceLostFlag.load() == 1;
+}
+
+bool CPlayerDisplay::CaptureScreen(const char* path) {
+    return SaveScreenCapture(path);
 }

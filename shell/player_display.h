@@ -71,6 +71,7 @@ public:
     void ReapplyOutputMode() override { outputs_.ReapplyOutputMode(); }
     bool DeviceLost() override;
     int ModeSwitching() override { return outputs_.ModeSwitching; }
+    bool CaptureScreen(const char* path) override;
 
 private:
     CPlayerOutputHost host_;

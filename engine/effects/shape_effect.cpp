@@ -246,8 +246,9 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
     if (!Preset || !Options) {
         return true;
     }
-    // Values other than 0 and 1 (only an edited preset holds them) draw as image shapes.
-    const bool imageMode = Preset->bImageShape != 0;
+    // Values other than 0 and 1 (only an edited preset holds them) are clamped: negative ones draw
+    // outlines, larger ones image shapes.
+    const bool imageMode = std::clamp(Preset->bImageShape, 0, 1) == 1;
     int lastGroup = -1;
     YDXTexture* texture = nullptr;
     float blend = 1.0f, scaleX = 1.0f, scaleY = 1.0f;

@@ -42,6 +42,8 @@ public:
     int CreateEffects(const std::string& effectName, PresetData* preset, PresetOptions* options);
 
     int CurrentIndex() const { return currentIndex_; }
+    // The preset indices in play order (what a saved preset list holds).
+    const std::vector<int>& PlayOrder() const { return playOrder_; }
     int Busy() const { return busy_; }
 
 private:

@@ -25,19 +25,23 @@ const UINT kStandardSizes[][2] = {{640, 400},   {640, 480},   {720, 480},   {800
                                   {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},  {1600, 900},
                                   {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}};
 
+// Adds every standard size that fits the desktop, and the desktop itself, where the list lacks it.
 void FillStandardModes(SimulatedDisplay* display) {
     UINT rate = display->desktop.RefreshRate ? display->desktop.RefreshRate : 60;
+    auto add = [&](UINT width, UINT height) {
+        bool listed = std::any_of(display->modes.begin(), display->modes.end(), [&](const D3DDISPLAYMODE& m) {
+            return m.Width == width && m.Height == height;
+        });
+        if (!listed) {
+            display->modes.push_back({width, height, rate, D3DFMT_X8R8G8B8});
+        }
+    };
     for (const auto& size : kStandardSizes) {
         if (size[0] <= display->desktop.Width && size[1] <= display->desktop.Height) {
-            display->modes.push_back({size[0], size[1], rate, D3DFMT_X8R8G8B8});
+            add(size[0], size[1]);
         }
     }
-    bool hasDesktop = std::any_of(display->modes.begin(), display->modes.end(), [&](const D3DDISPLAYMODE& m) {
-        return m.Width == display->desktop.Width && m.Height == display->desktop.Height;
-    });
-    if (!hasDesktop) {
-        display->modes.push_back({display->desktop.Width, display->desktop.Height, rate, D3DFMT_X8R8G8B8});
-    }
+    add(display->desktop.Width, display->desktop.Height);
 }
 
 std::vector<SimulatedDisplay> RealDisplays() {
@@ -47,26 +51,34 @@ std::vector<SimulatedDisplay> RealDisplays() {
     }
     int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
-        SimulatedDisplay display;
         SDL_DisplayMode desktop{};
         if (SDL_GetDesktopDisplayMode(i, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
             continue;
         }
-        display.desktop = {UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8};
+        D3DDISPLAYMODE desktopMode{UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate),
+                                   D3DFMT_X8R8G8B8};
+        std::vector<D3DDISPLAYMODE> listed;
         int modes = SDL_GetNumDisplayModes(i);
         for (int j = 0; j < modes; ++j) {
             SDL_DisplayMode mode{};
             if (SDL_GetDisplayMode(i, j, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-                display.modes.push_back(
-                    {UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate), D3DFMT_X8R8G8B8});
+                listed.push_back({UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate), D3DFMT_X8R8G8B8});
             }
         }
-        displays.push_back(std::move(display));
+        displays.push_back(ReportedDisplay(desktopMode, std::move(listed)));
     }
     return displays;
 }
 
 } // namespace
+
+SimulatedDisplay ReportedDisplay(const D3DDISPLAYMODE& desktop, std::vector<D3DDISPLAYMODE> listed) {
+    SimulatedDisplay display;
+    display.desktop = desktop;
+    display.modes = std::move(listed);
+    FillStandardModes(&display);
+    return display;
+}
 
 void SimulateDisplays(std::vector<SimulatedDisplay> displays) {
     std::lock_guard<std::mutex> lock(displaysLock);

@@ -12,6 +12,11 @@ namespace plat::d3d {
 
 // The displays as the layer reports them now (simulated ones when set).
 std::vector<SimulatedDisplay> CurrentDisplays();
+// A display with the modes the window system lists for it. Devices never switch the monitor's mode (a
+// full-screen device is shown in a window as large as the desktop), so every standard size up to the
+// desktop is offered as well: a desktop whose list names only its own mode (a virtual X server, most
+// remote desktops) still has the small sizes that windowed devices and the resolution options ask for.
+SimulatedDisplay ReportedDisplay(const D3DDISPLAYMODE& desktop, std::vector<D3DDISPLAYMODE> listed);
 // The limit set by SimulateMaxTextureSize, 0 when none.
 int SimulatedMaxTextureSize();
 

@@ -22,12 +22,18 @@ std::unique_ptr<ImageBytes> CopyBytes(const ImageBytes* from) {
 
 } // namespace
 
+CPresetImageLibrary* PresetImages = nullptr;
+
 CPresetImageLibrary::CPresetImageLibrary() {
     SetEffectTextureSource(&source_);
+    PresetImages = this;
 }
 
 CPresetImageLibrary::~CPresetImageLibrary() {
-    SetEffectTextureSource(nullptr);
+    if (PresetImages == this) {
+        SetEffectTextureSource(nullptr);
+        PresetImages = nullptr;
+    }
 }
 
 CPresetImageLibrary::Entry CPresetImageLibrary::MakeEntry(std::unique_ptr<ImageBytes> bytes, int boxWidth,

@@ -82,6 +82,8 @@ public:
     int ReleaseTextures();
 
     void SetHost(CImageLibraryHost* host) { host_ = host; }
+    // The group of the preset applied last.
+    std::string GetCurrentGroup() const { return current_; }
     const std::string& CurrentGroup() const { return current_; }
     const std::string& PreviousGroup() const { return previous_; }
 
@@ -110,6 +112,10 @@ private:
     CImageLibraryHost* host_ = nullptr;
     TextureSource source_{*this};
 };
+
+// The program's one library: the last one made, while it lives (the main window makes it at start-up
+// and deletes it after the devices' textures are released). Null before and after.
+extern CPresetImageLibrary* PresetImages;
 
 // Texture filters and mipmap chains the callers use: point sampling with dithering and a full chain
 // for shapes and the outline fills, no filtering and one level for backgrounds.

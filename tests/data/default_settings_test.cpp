@@ -48,7 +48,8 @@ TEST(DefaultSettings, ConfigHoldsEveryInfoKeyInItsForm) {
     EXPECT_TRUE(v == 64 || v == 128 || v == 256) << "no shape package is named by ShapeSize " << v;
     // The start-up opens that package and stops when it cannot.
     const char* app = std::getenv("KALEVO_APP_DIR");
-    const std::string package = std::string(app ? app : ".") + "/Kalevo/dat/Shape" + std::to_string(v) + ".dat";
+    const std::string package =
+        std::string(app ? app : ".") + "/Kalevo/dat/Shape" + std::to_string(v) + ".dat";
     EXPECT_TRUE(std::ifstream(package).good()) << package;
     config.GetInt("Info", "FFT", v);
     EXPECT_TRUE(v == 512 || v == 1024 || v == 2048 || v == 4096) << v;

@@ -306,3 +306,91 @@ TEST_F(SkinLayout, ButtonWindowsAreTheSizeOfTheirFrames) {
 }
 
 } // namespace
+
+namespace {
+
+bool Inside(const Rect& inner, int width, int height) {
+    return inner.left >= 0 && inner.top >= 0 && inner.right <= width && inner.bottom <= height;
+}
+
+// The panels' children: each group's members inside the group's region (their rectangles are in the
+// region's coordinates), every region and direct child inside the panel's background.
+TEST_F(SkinLayout, PanelChildrenStayInsideTheirPanels) {
+    struct Group {
+        const char* region; // "" for children of the panel itself
+        std::vector<std::string> members;
+    };
+    struct PanelCase {
+        const char* section;
+        const char* background;
+        std::vector<Group> groups;
+    };
+    std::vector<Group> control;
+    for (const char* g : {"ShapeSize", "ShapeNumber", "Width", "HMove", "FOStartRate", "AniShapeSpeed",
+                          "AniResponseSens", "SizeContrast", "Height", "VMove", "FOTime", "ZoomFlowSpeed"}) {
+        control.push_back({g, {std::string(g) + "_Pic", std::string(g) + "_Slider"}});
+    }
+    control.push_back({"Color", {"Color_Pic", "MixColor_Btn", "InvertColor_Btn", "OpacColor_Btn"}});
+    control.push_back({"Screen", {"Screen_Pic", "RotateScreen_Btn", "FullScreen_Btn"}});
+    control.push_back({"ZoomORFlow",
+                       {"ZoomORFlow_Pic", "ZoomIn_Btn", "ZoomOut_Btn", "FlowLeft_Btn", "FlowRight_Btn",
+                        "FlowTop_Btn", "FlowBottom_Btn"}});
+    const std::vector<PanelCase> panels = {
+        {"Control", "controlWindow.bmp", control},
+        {"Prefer",
+         "preferWindow.bmp",
+         {{"FFT", {"FFT_Pic", "FFT_Slider"}},
+          {"QUE", {"QUE_Pic", "Preview_Btn", "VOut_Btn", "Both_Btn"}},
+          {"Screen", {"Screen_Pic", "Resolution_ComboBtn", "FPS_ComboBtn"}},
+          {"Transition", {"Transition_Pic", "Transition_Slider"}},
+          {"ByTime", {"ByTime_Btn", "ByTime_Slider"}},
+          {"ByMute", {"ByMute_Btn", "ByMute_Slider"}},
+          {"", {"Sequence_Btn", "Random_Btn", "BySong_Btn"}}}},
+        {"AddOn",
+         "addonWindow.bmp",
+         {{"MAINAXIS", {"MAINAXIS_Pic", "MAINAXIS_Slider"}},
+          {"TOTALSHAPE", {"TOTALSHAPE_Pic", "TOTALSHAPE_Slider"}},
+          {"AXISINTERNAL", {"AXISINTERNAL_Pic", "AXISINTERNAL_Slider"}},
+          {"",
+           {"Sound_Btn", "Random_Btn", "Grid_Btn", "Wave17_Btn", "WaveXP_Btn", "MainTone_Btn", "SameFrq_Btn",
+            "SizeFreeze_Btn", "Fill_Btn", "Smooth_Btn", "AddColor1_Slider", "AddColor2_Slider"}}}},
+        {"Library",
+         "libraryWindow.bmp",
+         {{"",
+           {"Shape_Btn", "ImageBG_Btn", "ColorBG_Btn", "Prev20_Btn", "Top20_Btn", "Next20_Btn", "Open_Btn",
+            "Del_Btn"}}}},
+    };
+    for (const PanelCase& panel : panels) {
+        const Bitmap& bg = skin.bitmaps.at(panel.background);
+        for (const Group& g : panel.groups) {
+            Rect region{0, 0, bg.width, bg.height};
+            if (*g.region != '\0') {
+                region = Window(panel.section, std::string(g.region) + "_Rgn");
+                EXPECT_TRUE(Inside(region, bg.width, bg.height))
+                    << panel.section << "/" << g.region << "_Rgn";
+            }
+            for (const std::string& member : g.members) {
+                EXPECT_TRUE(Inside(Window(panel.section, member), region.Width(), region.Height()))
+                    << panel.section << "/" << member;
+            }
+        }
+    }
+    const Bitmap& library = skin.bitmaps.at("libraryWindow.bmp");
+    EXPECT_TRUE(Inside(Window("Set", "Library_List"), library.width, library.height));
+
+    // The preset panel (414 x 268; 240 x 170 in the mini scale, where the page and play-list buttons
+    // move 90 left and 98 up and the mode buttons 98 up).
+    for (const char* key : {"Preset_List", "Open_Btn", "Del_Btn"}) {
+        EXPECT_TRUE(Inside(Window("Set", key), 414, 268)) << key;
+    }
+    for (const char* key : {"PresetPrev_Btn", "PresetTop_Btn", "PresetNext_Btn", "PlayListOpen_Btn",
+                            "PlayListSave_Btn", "PlayListDel_Btn", "PresetMode_Btn", "PlayListMode_Btn"}) {
+        const Rect r = Window("NewSet", key);
+        EXPECT_TRUE(Inside(r, 414, 268)) << key;
+        const bool modeButton = std::string(key).find("Mode") != std::string::npos;
+        const Rect mini = Moved(r, modeButton ? 0 : -90, modeButton ? 0 : -90, -98);
+        EXPECT_TRUE(Inside(mini, 240, 170)) << key << " in the mini scale";
+    }
+}
+
+} // namespace

@@ -2,13 +2,17 @@
 // failure, a clean start, and the settings files written at close and read back by the next start.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_globals.h"
 #include "engine/sound_analyzer.h"
 #include "platform/base/paths.h"
+#include "platform/sys/power_off.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/directx_probe.h"
@@ -309,6 +313,82 @@ TEST_F(StartupTest, WithoutTheLayoutPackageTheStartUpGoesOnWithEmptyStores) {
     // No "Preset1" in an empty store and a zero-sized preview: the engine runs on regardless.
     ASSERT_NE(Analyzer, nullptr);
     EXPECT_TRUE(Analyzer->IsRunning());
+    Close(main);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, CtrlF1SavesNumberedCapturesOfTheView) {
+    AppFolder folder;
+    std::filesystem::create_directories(folder.Path() + "/Kalevo/Capture");
+    CKLV main;
+    ASSERT_TRUE(Start(folder, main));
+    // The chain reads the live key state: each key's message is handled before the next key goes down.
+    for (int i = 0; i < 2; ++i) {
+        plat::win::InjectKey(VK_CONTROL, true);
+        plat::win::PumpPending();
+        plat::win::InjectKey(VK_F1, true);
+        plat::win::PumpPending();
+        plat::win::InjectKey(VK_F1, false);
+        plat::win::InjectKey(VK_CONTROL, false);
+        plat::win::PumpPending();
+    }
+    EXPECT_EQ(GetOsdCode(), 53);
+    EXPECT_EQ(main.LastCaptureFile, folder.Path() + "/Kalevo/Capture/00001.bmp");
+    for (const char* name : {"00000.bmp", "00001.bmp"}) {
+        const std::string bmp = ReadText(folder.Path() + "/Kalevo/Capture/" + name);
+        ASSERT_GT(bmp.size(), 54u) << name;
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+    }
+    Close(main);
+}
+
+} // namespace
+
+namespace {
+
+struct PowerRecorder : plat::PowerOffSink {
+    int requests = 0;
+    bool RequestPowerOff() override {
+        ++requests;
+        return true;
+    }
+};
+
+TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
+    AppFolderParts parts;
+    parts.configText = "[Info]\nShapeSize = 128\n";
+    AppFolder folder(parts);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // The quit time is this minute: keep clear of the minute's end, where it would become tomorrow's.
+    if (local.tm_sec >= 57) {
+        std::this_thread::sleep_for(std::chrono::seconds(60 - local.tm_sec));
+        now = std::time(nullptr);
+        localtime_r(&now, &local);
+    }
+    WriteText(folder.Data("option.dat"),
+              "QUITTIME\r\n" + std::to_string(local.tm_hour) + ":" + std::to_string(local.tm_min) + "\r\n");
+    PowerRecorder recorder;
+    plat::SetPowerOffSink(&recorder);
+    CKLV main;
+    ASSERT_TRUE(Start(folder, main));
+    // The timer is due at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recorder.requests == 0 && std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(recorder.requests, 1);
+    EXPECT_EQ(main.QuitHour, local.tm_hour);
+    EXPECT_NE(ReadText(folder.Data("config.ini")).find("FirstStart = 0"), std::string::npos);
+    plat::SetPowerOffSink(nullptr);
     Close(main);
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace skin {
 
@@ -192,11 +195,13 @@ bool DrawButton(cairo_t* cr, const PieceDecl& p, const Art& art, std::string& wh
         const double tw = TextWidth(cr, label, fs, true);
         const double total = gs + 3 + tw;
         const double left = std::round((p.width - total) / 2.0);
-        SetColour(cr, ink);
+        // A mark in the accent (the title's note) stays in the accent in every look but disabled.
+        SetColour(cr, p.params.count("accentglyph") != 0 && look != Look::Disabled ? kAccent : ink);
         if (!DrawGlyph(cr, art.glyphs, glyph, left + gs / 2.0, cy, gs, turns)) {
             why = "unknown glyph '" + glyph + "'";
             return false;
         }
+        SetColour(cr, ink);
         DrawText(cr, label, left + gs + 3, cy, tw, fs, true, -1);
         return true;
     }
@@ -375,23 +380,72 @@ void DrawBarFace(cairo_t* cr, const PieceDecl& p) {
     cairo_stroke(cr);
 }
 
+// Mean brightness of a picture, 0 to 765.
+double Brightness(cairo_surface_t* picture) {
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            sum += ((row[x] >> 16) & 0xFF) + ((row[x] >> 8) & 0xFF) + (row[x] & 0xFF);
+        }
+    }
+    return w > 0 && h > 0 ? sum / (static_cast<double>(w) * h) : 0.0;
+}
+
+// The liveliest of the frames rendered for a preset ("<prefix>NNNN.png"): the brightest, so the
+// thumbnail shows the preset in full swing rather than while its first shapes appear. Null when there
+// is none; the caller destroys the surface.
+cairo_surface_t* LiveliestFrame(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return nullptr;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".png") == 0) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    cairo_surface_t* best = nullptr;
+    double bestBrightness = -1;
+    for (const std::string& name : names) {
+        cairo_surface_t* frame = cairo_image_surface_create_from_png((folder + "/" + name).c_str());
+        if (cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(frame);
+            continue;
+        }
+        const double b = Brightness(frame);
+        if (b > bestBrightness) {
+            if (best != nullptr) {
+                cairo_surface_destroy(best);
+            }
+            best = frame;
+            bestBrightness = b;
+        } else {
+            cairo_surface_destroy(frame);
+        }
+    }
+    return best;
+}
+
 // The look of a thumbnail cell: the preset's own frame when one was rendered, fitted to cover the
 // cell, else a stand-in (a dark stage with glowing rings in a colour of their own per preset). The
 // highlighted look is brighter and framed in the accent.
 void DrawThumbnail(cairo_t* cr, const PieceDecl& p, const Art& art) {
     const int index = IntParam(p.params, "index", 0);
-    const bool lit = Param(p.params, "look") == "h";
+    const bool lit = LookOf(p) == Look::Hover;
     const double w = p.width;
     const double h = p.height;
-    cairo_surface_t* frame = nullptr;
-    if (!art.framesFolder.empty()) {
-        const std::string path = art.framesFolder + "/Preset" + std::to_string(index + 1) + ".png";
-        frame = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(frame);
-            frame = nullptr;
-        }
-    }
+    cairo_surface_t* frame = LiveliestFrame(art.framesFolder, "Preset" + std::to_string(index + 1) + "-");
     FillAll(cr, Rgb8(8, 9, 12));
     if (frame != nullptr) {
         const double fw = cairo_image_surface_get_width(frame);

@@ -3,7 +3,10 @@
 // 24-bit BMP files, and writes the layout texts with the window rectangles and the rectangles of every
 // piece on its sheet, all from the same table.
 //
-// Usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<preset frames folder>]
+// Usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<preset frames> [<sheet>]]
+// With a folder of rendered preset frames the thumbnails show them; with a sheet named last, only that
+// sheet is written (the thumbnail sheet is redrawn once the frames exist, from the same table, so its
+// rectangles stay those of the layout texts written before).
 #include "tools/skingen/art.h"
 #include "tools/skingen/help_pages.h"
 #include "tools/skingen/packer.h"
@@ -100,9 +103,9 @@ int Fail(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 6) {
-        return Fail(
-            "usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<preset frames>]");
+    if (argc < 5 || argc > 7) {
+        return Fail("usage: kalevo_skingen <skin.table> <glyphs.txt> <help.txt> <output folder> [<frames> "
+                    "[<sheet>]]");
     }
     std::string tableText, glyphText, helpText, error;
     if (!ReadText(argv[1], tableText) || !ReadText(argv[2], glyphText) || !ReadText(argv[3], helpText)) {
@@ -120,8 +123,9 @@ int main(int argc, char** argv) {
     if (!help) {
         return Fail(std::string(argv[3]) + ": " + error);
     }
-    const Art art{*glyphs, *help, argc == 6 ? argv[5] : ""};
+    const Art art{*glyphs, *help, argc >= 6 ? argv[5] : ""};
     const std::string outDir = argv[4];
+    const std::string onlySheet = argc == 7 ? argv[6] : "";
 
     IniText layout;
     IniText controlImages;
@@ -133,6 +137,9 @@ int main(int argc, char** argv) {
     }
 
     for (const SheetDecl& sheet : table->sheets) {
+        if (!onlySheet.empty() && sheet.file != onlySheet) {
+            continue;
+        }
         Packer packer(sheet.width);
         std::vector<std::pair<const PieceDecl*, Box>> placed;
         // Fixed places first, so the packed pieces flow around them.
@@ -182,6 +189,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!onlySheet.empty()) {
+        return 0;
+    }
     for (const ImageDecl& image : table->images) {
         Surface s(image.width, image.height);
         if (!DrawImage(s.cr, image, art, error)) {

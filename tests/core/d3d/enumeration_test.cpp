@@ -1,4 +1,5 @@
 #include "core/d3d/enumeration.h"
+#include "platform/d3d/direct3d.h"
 #include "tests/core/d3d/d3d_env.h"
 
 namespace d3dcore {
@@ -31,6 +32,24 @@ TEST_F(EnumerationTest, HardwareDeviceWithPureDeviceGetsBehaviour0x54AndD16OnEve
     }
     EXPECT_EQ(table.GetModes()[table.GetModeIndex()].width, 640u);
     EXPECT_EQ(table.GetModes()[table.GetModeIndex()].height, 480u);
+}
+
+TEST_F(EnumerationTest, DesktopListingOnlyItsOwnModeStillOffersTheWindowedSize) {
+    // A virtual X server at 1280 x 1024 x 24 lists one mode, at refresh rate 0: the standard sizes up
+    // to the desktop join it, none larger, and the desktop size stays listed once.
+    const D3DDISPLAYMODE desktop = Mode(1280, 1024, 0);
+    plat::d3d::SimulateDisplays({plat::d3d::ReportedDisplay(desktop, {desktop})});
+    ASSERT_EQ(AdapterTable.Enumerate(1), 1);
+    const YDXDeviceInfo& device = AdapterTable.GetDevices()[AdapterTable.GetDeviceIndex()];
+    EXPECT_EQ(device.usable, 1);
+    ASSERT_EQ(device.modeCount, 11u);
+    EXPECT_EQ(device.modes[0].width, 640u);
+    EXPECT_EQ(device.modes[10].width, 1280u);
+    EXPECT_EQ(device.modes[10].height, 1024u);
+    const YDXDisplayMode windowed{640, 480, D3DFMT_X8R8G8B8, 0, D3DFMT_D16};
+    EXPECT_EQ(AdapterTable.SelectMode(&windowed), 1);
+    YDXDevice created;
+    EXPECT_EQ(created.Create(&AdapterTable, FakeWindow(1), 1), 1);
 }
 
 TEST_F(EnumerationTest, TablesAreBounded) {

@@ -249,11 +249,14 @@ TEST_F(ShapeDrawingTest, OutlinesDrawAsRingDiscOrLine) {
     ASSERT_TRUE(effect.CreateResources(device));
     SetNotes({{800, 50, 0, 0, 0, 0, 255}}); // size 0.8: radius 0.4 x 64 = 25.6 pixels
     struct Case {
-        int fill, smooth;
+        int image, fill, smooth;
         bool centre, ring;
     };
-    const Case cases[] = {{1, 0, true, true}, {0, 1, false, true}, {0, 0, false, true}};
+    // A negative image flag (only an edited preset holds one) is clamped to outlines.
+    const Case cases[] = {{0, 1, 0, true, true},  {0, 0, 1, false, true},  {0, 0, 0, false, true},
+                          {-3, 1, 0, true, true}, {-3, 0, 1, false, true}, {-3, 0, 0, false, true}};
     for (const Case& c : cases) {
+        preset.bImageShape = c.image;
         options.bFillInside = c.fill;
         options.bSmoothOutline = c.smooth;
         ASSERT_TRUE(Frame());

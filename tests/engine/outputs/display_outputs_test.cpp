@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/d3d/direct3d.h"
 #include "tests/engine/outputs/output_fakes.h"
 
 using namespace outputtest;
@@ -66,6 +67,14 @@ TEST_F(DisplayOutputs, InitGraphicsCodesOfInjectedFailures) {
     EXPECT_EQ(outputs->InitGraphics(), -7);
     host.dataFolder = MakeDataFolder("nohandle", false);
     EXPECT_EQ(outputs->InitGraphics(), -7);
+}
+
+TEST_F(DisplayOutputs, InitGraphicsOnADesktopListingOnlyItsOwnMode) {
+    // What a 24-bit X server without mode switching reports: the desktop and nothing else.
+    const D3DDISPLAYMODE desktop = Mode(1280, 1024);
+    plat::d3d::SimulateDisplays({plat::d3d::ReportedDisplay(desktop, {desktop})});
+    EXPECT_EQ(outputs->InitGraphics(), 1);
+    EXPECT_NE(ScreenDevices[0].GetDevice(), nullptr);
 }
 
 TEST_F(DisplayOutputs, FullScreenAndBack) {

@@ -62,6 +62,9 @@ int Marker(const PresetImageEntry* entry) {
 }
 
 TEST(PresetImageLibraryTest, GroupsShareEntriesAndLookUpInOrder) {
+    { CPresetImageLibrary gone; }
+    EXPECT_EQ(PresetImages, nullptr);
+    EXPECT_EQ(EffectHost().GetTexture("shape.bmp", 0), nullptr);
     CPresetImageLibrary library;
     ASSERT_TRUE(library.AddCommonImage("shape.bmp", Plain(0x000001), 79, 59));
     ASSERT_TRUE(library.AddImage("A", "shape.bmp", Plain(0x00000A), 74, 54));
@@ -165,8 +168,9 @@ TEST_F(LibraryTextureTest, TexturesAreMadePerScreenOnceAndPurgedToWhatIsOnScreen
     EXPECT_FALSE(library.LoadTexture("bad.bmp", kShapeTextureFilter, device, 0, kShapeTextureLevels, 0));
     EXPECT_TRUE(
         library.LoadTexture("own.bmp", kBackgroundTextureFilter, device, 0, kBackgroundTextureLevels, 0));
-    // The effects reach the library's textures.
+    // The effects reach the library's textures; the library is the program's one.
     EXPECT_EQ(EffectHost().GetTexture("own.bmp", 0), library.GetTexture("own.bmp", 0));
+    EXPECT_EQ(PresetImages, &library);
     library.ReleaseTextures();
     EXPECT_EQ(library.GetTexture("own.bmp", 0), nullptr);
     EXPECT_TRUE(library.LoadTexture("own.bmp", kShapeTextureFilter, device, 0, kShapeTextureLevels, 0));

@@ -1,0 +1,364 @@
+#include "presets/files/preset_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/infi/infi_archive.h"
+#include "platform/base/debug.h"
+#include "presets/files/package_bytes.h"
+#include "presets/files/preset_files_host.h"
+#include "presets/files/render_pause_hold.h"
+#include "presets/files/staging_folder.h"
+#include "presets/library/preset_image_library.h"
+#include "presets/store/preset_store.h"
+
+namespace {
+
+constexpr int kBuiltInShapeSlots = 20;
+
+template <std::size_t N>
+void CopyNames(char (&to)[kPresetListSlots][N], const PresetNameList& from, int first, int count) {
+    for (int i = first; i < count && i < kPresetListSlots; ++i) {
+        SetRecordText(to[i], from[i]);
+    }
+}
+
+template <std::size_t N>
+void ReadNames(PresetNameList& to, const char (&from)[kPresetListSlots][N], int count) {
+    for (int i = 0; i < count && i < kPresetListSlots; ++i) {
+        to[i] = RecordText(from[i]);
+    }
+}
+
+int Slots(int count) {
+    return std::clamp(count, 0, kPresetListSlots);
+}
+
+} // namespace
+
+std::string PathLeaf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string PathStem(const std::string& path) {
+    std::string leaf = PathLeaf(path);
+    const std::size_t dot = leaf.rfind('.');
+    return dot == std::string::npos ? leaf : leaf.substr(0, dot);
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+CPresetFile::CPresetFile() : record_(std::make_unique<PresetFileRecord>()) {
+    std::memset(record_.get(), 0, sizeof(PresetFileRecord));
+}
+
+CPresetFile::~CPresetFile() = default;
+
+int CPresetFile::FlattenPreset(const PresetSettings& p) {
+    PresetFileRecord& r = *record_;
+    std::memset(&r, 0, sizeof r);
+    r.bUserPreset = p.bUserPreset;
+    SetRecordText(r.presetFileName, p.presetFileName);
+    r.nPanningx = p.nPanningx;
+    r.nPanningy = p.nPanningy;
+    r.fRespFreqMax = p.fRespFreqMax;
+    r.fRespFreqMin = p.fRespFreqMin;
+    SetRecordText(r.strEqualizer, p.strEqualizer);
+    r.nWidth = p.nWidth;
+    r.nHeight = p.nHeight;
+    r.nShapeIndex = p.nShapeIndex;
+    r.nShapeCnt = Slots(p.nShapeCnt);
+    SetRecordText(r.StrShapeDir, p.StrShapeDir);
+
+    // The built-in part of the shape box, then every image shape not in it.
+    r.nShapeBoxIndex = 0;
+    SetRecordText(r.StrShapeBoxDir, p.StrShapeBoxDir);
+    CopyNames(r.aStrShapeBox, p.aStrShapeBox, 0, kBuiltInShapeSlots);
+    r.nShapeBoxCnt = kBuiltInShapeSlots;
+    if (p.bImageShape == 1) {
+        for (int i = 0; i < Slots(p.nShapeCnt); ++i) {
+            SetRecordText(r.aStrShape[i], p.aStrShape[i]);
+            const auto builtIn = p.aStrShapeBox.begin();
+            if (std::find(builtIn, builtIn + kBuiltInShapeSlots, p.aStrShape[i]) ==
+                    builtIn + kBuiltInShapeSlots &&
+                r.nShapeBoxCnt < kPresetListSlots) {
+                SetRecordText(r.aStrShapeBox[r.nShapeBoxCnt++], p.aStrShape[i]);
+            }
+        }
+    } else {
+        SetRecordText(r.aStrShape[0], p.aStrShape[0]);
+    }
+
+    r.nBgType = p.nBgType;
+    r.nBgIndex = p.nBgIndex;
+    if (p.nBgIndex == -1) {
+        r.nBgCnt = 0;
+        r.nBgBoxIndex = -1;
+        r.nBgBoxCnt = 0;
+    } else {
+        r.nBgCnt = Slots(p.nBgCnt);
+        CopyNames(r.aStrBg, p.aStrBg, 0, r.nBgCnt);
+        r.nBgBoxCnt = r.nBgCnt;
+        r.nBgBoxIndex = 0;
+        CopyNames(r.aStrBgBox, p.aStrBg, 0, r.nBgCnt);
+    }
+
+    // Only a plain colour background travels, as a one-entry colour list.
+    const int colour = (p.nBgRed & 0xFF) | (p.nBgGreen & 0xFF) << 8 | (p.nBgBlue & 0xFF) << 16;
+    if (p.nBgType == 0 && colour != 0) {
+        r.nColorCnt = 1;
+        r.nColorIndex = 0;
+        r.aCrBGColor[0] = colour;
+    }
+
+    r.nBgRed = p.nBgRed;
+    r.nBgGreen = p.nBgGreen;
+    r.nBgBlue = p.nBgBlue;
+    r.nShapeRootBoxCnt = Slots(p.nShapeRootBoxCnt);
+    CopyNames(r.aStrShapeRootBox, p.aStrShapeRootBox, 0, r.nShapeRootBoxCnt);
+
+    r.bMixShape = p.bMixShape;
+    r.bInvertColor = p.bInvertColor;
+    r.nRotateScr = p.nRotateScr;
+    r.nShapeSize = p.nShapeSize;
+    r.nShapeNumber = p.nShapeNumber;
+    r.nSizeContrast = p.nSizeContrast;
+    r.fTransitionTime = p.fTransitionTime;
+    r.bImageShape = p.bImageShape;
+    r.bAnimateShape = p.bAnimateShape;
+    r.bRandomShape = p.bRandomShape;
+    r.nShapeChangeSpeed = p.nShapeChangeSpeed;
+    r.nRespSensitivity = p.nRespSensitivity;
+    r.nFoStartValue = p.nFoStartValue;
+    r.nFoEndValue = p.nFoEndValue;
+    r.fFoTime = p.fFoTime;
+    r.eFoFlow = p.eFoFlow;
+    r.eDelayMode = p.eDelayMode;
+    r.nFoSpeed = p.nFoSpeed;
+    r.bAlphaBlend = p.bAlphaBlend;
+    return 1;
+}
+
+PresetData CPresetFile::UnflattenPreset() const {
+    const PresetFileRecord& r = *record_;
+    PresetData p;
+    p.bUserPreset = r.bUserPreset;
+    p.presetFileName = RecordText(r.presetFileName);
+    p.nPanningx = r.nPanningx;
+    p.nPanningy = r.nPanningy;
+    p.fRespFreqMax = r.fRespFreqMax;
+    p.fRespFreqMin = r.fRespFreqMin;
+    p.strEqualizer = RecordText(r.strEqualizer);
+    p.nWidth = r.nWidth;
+    p.nHeight = r.nHeight;
+    p.nShapeIndex = r.nShapeIndex;
+    p.nShapeCnt = r.nShapeCnt;
+    p.StrShapeDir = RecordText(r.StrShapeDir);
+    ReadNames(p.aStrShape, r.aStrShape, r.nShapeCnt);
+    p.nBgType = r.nBgType;
+    p.nBgIndex = r.nBgIndex;
+    p.nBgCnt = r.nBgCnt;
+    ReadNames(p.aStrBg, r.aStrBg, r.nBgCnt);
+    p.nBgRed = r.nBgRed;
+    p.nBgGreen = r.nBgGreen;
+    p.nBgBlue = r.nBgBlue;
+    p.nColorCnt = r.nColorCnt;
+    p.nColorIndex = r.nColorIndex;
+    for (int i = 0; i < Slots(r.nColorCnt); ++i) {
+        p.aCrBGColor[i] = r.aCrBGColor[i];
+    }
+    p.nShapeRootBoxCnt = r.nShapeRootBoxCnt;
+    ReadNames(p.aStrShapeRootBox, r.aStrShapeRootBox, r.nShapeRootBoxCnt);
+    p.nShapeBoxIndex = r.nShapeBoxIndex;
+    p.nShapeBoxCnt = r.nShapeBoxCnt;
+    p.StrShapeBoxDir = RecordText(r.StrShapeBoxDir);
+    ReadNames(p.aStrShapeBox, r.aStrShapeBox, r.nShapeBoxCnt);
+    p.nBgBoxIndex = r.nBgBoxIndex;
+    p.nBgBoxCnt = r.nBgBoxCnt;
+    ReadNames(p.aStrBgBox, r.aStrBgBox, r.nBgBoxCnt);
+    p.bMixShape = r.bMixShape;
+    p.bInvertColor = r.bInvertColor;
+    p.nRotateScr = r.nRotateScr;
+    p.nShapeSize = r.nShapeSize;
+    p.nShapeNumber = r.nShapeNumber;
+    p.nSizeContrast = r.nSizeContrast;
+    p.fTransitionTime = r.fTransitionTime;
+    p.bImageShape = r.bImageShape;
+    p.bAnimateShape = r.bAnimateShape;
+    p.bRandomShape = r.bRandomShape;
+    p.nShapeChangeSpeed = r.nShapeChangeSpeed;
+    p.nRespSensitivity = r.nRespSensitivity;
+    p.nFoStartValue = r.nFoStartValue;
+    p.nFoEndValue = r.nFoEndValue;
+    p.fFoTime = r.fFoTime;
+    p.eFoFlow = r.eFoFlow;
+    p.eDelayMode = r.eDelayMode;
+    p.nFoSpeed = r.nFoSpeed;
+    p.bAlphaBlend = r.bAlphaBlend;
+    return p;
+}
+
+int CPresetFile::WritePresetEntry(std::string name, int shapeInclude, int bgInclude,
+                                  const std::string& description) {
+    std::uint32_t magic = kPresetMagicV17;
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".PS") == 0) {
+        name.resize(name.size() - 3);
+    } else if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".KLV") == 0) {
+        magic = kPresetMagicV20;
+        name.resize(name.size() - 4);
+    }
+    PresetFileHeader header{};
+    header.magic = magic;
+    header.shapeInclude = static_cast<std::uint32_t>(shapeInclude);
+    header.bgInclude = static_cast<std::uint32_t>(bgInclude);
+    SetRecordText(header.description, CutStoredText(description, kDescriptionLimit));
+    header_ = header;
+    if (!images_[0]) {
+        return 0;
+    }
+    const std::string path = staging_ ? staging_->PathOf(name) : std::string();
+    if (path.empty()) {
+        return 0;
+    }
+    const std::vector<unsigned char> bytes = BuildPresetEntry(header_, *record_, options_, images_);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return 0;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? 1 : 0;
+}
+
+int CPresetFile::ReadPresetEntry(CInFiArchive& package, const std::string& entryName) {
+    const std::vector<unsigned char> bytes = ReadPackageEntry(package, entryName);
+    if (bytes.empty()) {
+        return 0;
+    }
+    PresetEntryParts parts;
+    if (!ParsePresetEntry(bytes.data(), bytes.size(), parts)) {
+        plat::DebugOut("presetfile: %s: entry %s refused\n", package.GetPath(), entryName.c_str());
+        return 0;
+    }
+    header_ = parts.header;
+    record_ = std::move(parts.record);
+    options_ = parts.options;
+    for (int i = 0; i < kPresetEntryImages; ++i) {
+        images_[i] = std::move(parts.images[i]);
+    }
+    return 1;
+}
+
+YImage* CPresetFile::GetImage(int i) const {
+    return i >= 0 && i < kPresetEntryImages ? images_[i].get() : nullptr;
+}
+
+void CPresetFile::SetImage(int i, std::unique_ptr<YImage> image) {
+    if (i >= 0 && i < kPresetEntryImages) {
+        images_[i] = std::move(image);
+    }
+}
+
+int CPresetFile::ReleaseImages() {
+    for (auto& image : images_) {
+        image.reset();
+    }
+    return 1;
+}
+
+bool CPresetFile::ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group) {
+    if (fileName.empty()) {
+        return true;
+    }
+    CPresetImageLibrary* library = PresetFilesHost().ImageLibrary();
+    if (!library) {
+        return false;
+    }
+    if (library->HasImage(fileName, group)) {
+        return true;
+    }
+    std::unique_ptr<ImageBytes> bytes = ToImageBytes(ReadPackageEntry(package, fileName));
+    if (!bytes) {
+        bytes = ReadRegularFile(fileName);
+    }
+    if (!bytes) {
+        plat::DebugOut("presetfile: image %s is neither packed nor on disk\n", fileName.c_str());
+        return false;
+    }
+    const CRenderPauseHold hold;
+    library->AddImage(group, fileName, std::move(bytes), kPresetPreviewWidth, kPresetPreviewHeight);
+    return true;
+}
+
+std::unique_ptr<ImageBytes> CPresetFile::ThumbnailBmp() const {
+    return images_[0] ? images_[0]->ToBmpMemory() : nullptr;
+}
+
+void CPresetFile::StoreReadPreset(const std::string& name) {
+    SetRecordText(record_->presetFileName, name);
+    PresetStore.PutPreset(name, UnflattenPreset());
+    PutPresetOptions(name, options_);
+    CPresetImageLibrary* library = PresetFilesHost().ImageLibrary();
+    std::unique_ptr<ImageBytes> thumbnail = ThumbnailBmp();
+    if (library && thumbnail) {
+        const CRenderPauseHold hold;
+        library->RemoveGroup(name);
+        library->AddImage(name, name, std::move(thumbnail), kPresetPreviewWidth, kPresetPreviewHeight);
+    }
+}
+
+bool CPresetFile::ImportBoxImages(CInFiArchive& package, const std::string& group) {
+    const PresetFileRecord& r = *record_;
+    bool shapesFound = true;
+    for (int j = kBuiltInShapeSlots; j < r.nShapeBoxCnt; ++j) {
+        if (!ImportImage(package, RecordText(r.aStrShapeBox[j]), group)) {
+            shapesFound = false;
+            break;
+        }
+    }
+    for (int j = 0; j < r.nBgBoxCnt; ++j) {
+        if (!ImportImage(package, RecordText(r.aStrBgBox[j]), group)) {
+            return false;
+        }
+    }
+    return shapesFound;
+}
+
+int CPresetFile::ImportPresetFile(const std::string& path) {
+    CInFiArchive package;
+    if (!package.Open(path.c_str())) {
+        plat::DebugOut("presetfile: %s: not a package\n", path.c_str());
+        return 0;
+    }
+    if (!ReadPresetEntry(package, "PresetData")) {
+        return 0;
+    }
+    CPresetFilesHost& host = PresetFilesHost();
+    if (host.HasPresetItemNamed(path)) {
+        ReleaseImages();
+        return 1;
+    }
+    StoreReadPreset(path);
+    const bool imagesFound = ImportBoxImages(package, path);
+    if (imagesFound) {
+        if (std::unique_ptr<ImageBytes> thumbnail = ThumbnailBmp()) {
+            host.AddPresetItem(path, RecordText(header_.description), *thumbnail);
+        }
+        host.AppendUserPresetPath(path);
+    }
+    ReleaseImages();
+    return imagesFound ? 1 : 0;
+}
