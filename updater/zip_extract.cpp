@@ -121,8 +121,9 @@ enum class EntryKind { File, Folder, Refused };
 EntryKind KindOf(std::string_view name, const unz_file_info64& info) {
     const bool folderName = name.back() == '/' || name.back() == '\\';
     if ((info.version >> 8) == kHostUnix) {
+        // Some tools store permissions without the file type; then the name decides.
         const mode_t mode = static_cast<mode_t>((info.external_fa >> 16) & 0xFFFF);
-        if (mode != 0) {
+        if ((mode & S_IFMT) != 0) {
             if (S_ISDIR(mode)) {
                 return folderName ? EntryKind::Folder : EntryKind::Refused;
             }

@@ -201,7 +201,8 @@ TEST_F(Extract, WritesFilesAndFoldersOfAGoodArchive) {
                      {.name = "bin/", .unixMode = 040755},
                      {.name = "bin\\player", .data = "new player", .unixMode = 0100755},
                      {.name = "data/deep/x.dat", .data = std::string(70000, 'x')},
-                     {.name = "empty", .data = ""}}));
+                     {.name = "empty", .data = ""},
+                     {.name = "permissions-only", .data = "p", .unixMode = 0600}}));
     EXPECT_EQ(ReadFile(dir / "bin/player"), "new player");
     EXPECT_EQ(ReadFile(dir / "data/deep/x.dat").size(), 70000u);
     EXPECT_TRUE(std::filesystem::exists(dir / "empty"));
