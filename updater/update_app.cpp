@@ -72,15 +72,18 @@ CKLVUpdateApp::CKLVUpdateApp(UpdaterPlaces places, std::optional<PublicKey> key)
     : places_(std::move(places)), key_(key) {}
 
 std::string CKLVUpdateApp::ReadSetting(const std::string& name, const std::string& fallback) const {
+    std::optional<std::string> installed = ReadIniValue(places_.settingsFile, "", name);
+    if (installed && installed->empty()) {
+        installed.reset();
+    }
     if (name == "VERSION" && !places_.versionFile.empty()) {
-        if (std::optional<std::string> v = ReadIniValue(places_.versionFile, "", name); v && !v->empty()) {
-            return *v;
+        const std::optional<std::string> updated = ReadIniValue(places_.versionFile, "", name);
+        // A newer installation replaces what an earlier update recorded.
+        if (updated && !updated->empty() && (!installed || CompareVersions(*installed, *updated) < 0)) {
+            return *updated;
         }
     }
-    if (std::optional<std::string> v = ReadIniValue(places_.settingsFile, "", name); v && !v->empty()) {
-        return *v;
-    }
-    return fallback;
+    return installed.value_or(fallback);
 }
 
 int CKLVUpdateApp::WriteSetting(const std::string& name, const std::string& text) const {

@@ -262,6 +262,11 @@ TEST_F(UpdaterRun, SignedUpdateIsDownloadedExtractedStartedAndRecorded) {
     EXPECT_EQ(messages, std::vector<std::string>{kQuestion});
     EXPECT_EQ(ReadFile(places.versionFile), "VERSION=1.0.0.1\n");
     EXPECT_EQ(ReadFile(places.settingsFile), settingsBefore) << "the installed settings are never written";
+    CKLVUpdateApp after(places, std::nullopt);
+    EXPECT_EQ(after.ReadSetting("VERSION", ""), "1.0.0.1");
+    // A newer installation wins over the version an earlier update recorded.
+    WriteSettings("UPDATEURL=" + server.Host() + "\nVERSION=1.0.0.2\n");
+    EXPECT_EQ(after.ReadSetting("VERSION", ""), "1.0.0.2");
     EXPECT_EQ(Paths(), (std::vector<std::string>{"POST /klv_player/update/update.php",
                                                  "POST /klv_player/update/updatesize.php", "GET " + kZipPath,
                                                  "GET " + kZipPath + ".sig"}));
