@@ -60,9 +60,7 @@ std::size_t StreamWrite(char* data, std::size_t size, std::size_t count, void* u
     return n;
 }
 
-} // namespace
-
-HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+HttpReply Request(const std::string& url, std::size_t maxBytes, long timeoutMs, bool post) {
     GlobalInit();
     HttpReply reply;
     CURL* curl = curl_easy_init();
@@ -73,10 +71,12 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     SetCommonOptions(curl, url, "SimplePost");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    if (post) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode rc = curl_easy_perform(curl);
@@ -89,6 +89,16 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return reply;
+}
+
+} // namespace
+
+HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+    return Request(url, maxBytes, timeoutMs, true);
+}
+
+HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+    return Request(url, maxBytes, timeoutMs, false);
 }
 
 HttpStreamReply GetStream(const std::string& url, const std::string& agent, long connectTimeoutMs,

@@ -17,6 +17,9 @@ struct HttpReply {
 // POSTs an empty form body to `url` and keeps at most `maxBytes` of the reply.
 HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs);
 
+// GETs `url` and keeps at most `maxBytes` of the reply (pages and their images).
+HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs);
+
 struct HttpStreamReply {
     bool sent = false; // a reply arrived (any status)
     long status = 0;

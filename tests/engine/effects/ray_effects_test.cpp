@@ -149,6 +149,7 @@ TEST_F(RayEffectsTest, StarGateColourFollowsLevelAndTheLiveOptions) {
         {20.0f, 255, 0, 0, 178}, // dimmed: 255 x 0.7
         {50.0f, 255, 0, 0, 190}, // 255 x 1.75 = 446 wraps to 190
         {0.99f, 255, 0, 0, -1},  // below level 1: no ray
+        {1.0f, 20, 0, 0, 0},     // dimmed below one step: a zero divisor in the hue arithmetic
     };
     for (const Case& c : cases) {
         SetNotes({At(440.0, c.level, 0.0f, c.red, c.green, c.blue)});
@@ -191,6 +192,37 @@ TEST_F(RayEffectsTest, StarGateDrawsTheFrameAndFadesItOut) {
     host.now = 1000.5;
     ASSERT_TRUE(gate.Render());
     EXPECT_TRUE(gate.LiveShapes().empty());
+}
+
+TEST_F(RayEffectsTest, RaysShareABatchWhereTheirBlendFactorsCannotDiffer) {
+    ASSERT_TRUE(laser.CreateResources(device));
+    struct Case {
+        int alphaBlend;
+        std::uint8_t blendFactorMode;
+        int lastBatchBeams;
+    };
+    // Three beams of one frame, then one beam a moment later: with a used blend factor the later
+    // beam fades differently and goes out alone.
+    options.fFadeInTime = 1.0f;
+    preset.nFoEndValue = 0;
+    for (const Case& c : {Case{1, 1, 4}, Case{0, 0, 4}, Case{0, 1, 1}}) {
+        laser.ReleaseResources();
+        ASSERT_TRUE(laser.CreateResources(device));
+        preset.bAlphaBlend = c.alphaBlend;
+        laser.BlendFactorMode = c.blendFactorMode;
+        SetNotes({At(NoteHz(5, 0), 50.0f), At(NoteHz(5, 4), 50.0f), At(NoteHz(5, 8), 50.0f)});
+        host.now = 0.0;
+        laser.BuildShapes();
+        ASSERT_TRUE(laser.Render());
+        EXPECT_EQ(laser.BatchVertexCount, 4 * 3) << "one frame's beams fade alike";
+        SetNotes({At(NoteHz(5, 2), 50.0f)});
+        laser.BuildShapes();
+        host.now = 100.0;
+        ASSERT_TRUE(laser.Render());
+        EXPECT_EQ(laser.BatchVertexCount, 4 * c.lastBatchBeams)
+            << c.alphaBlend << " " << int{c.blendFactorMode};
+        EXPECT_EQ(laser.LiveShapes().size(), 4u);
+    }
 }
 
 } // namespace
