@@ -2,6 +2,7 @@
 // built-in options blocks; cutting the skin's small state images and the player background strips.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/infi/infi_archive.h"
@@ -121,13 +122,25 @@ const std::array<const char*, 49> kCommonImages = {
 
 } // namespace
 
+int SkinStateImageIndex(const char* key) {
+    for (std::size_t i = 0; i < kStateImages.size(); ++i) {
+        if (std::strcmp(kStateImages[i].key, key) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int ClampFftSize(int size) {
+    return (size == 512 || size == 1024 || size == 2048 || size == 4096) ? size : 1024;
+}
+
 int CKLV::LoadEnvironmentData() {
     NtFamilyFlag = GetWindowsVersion() <= 2 ? 0 : 1;
     if (!LoadAnalysisTables(DataFolder.c_str())) {
         plat::DebugOut("shell: the analysis tables are missing or short\n");
         return 0;
     }
-    CurrentAthTable = AthTableFor(FftSize);
     if (!ConfigStore.Load(SettingsPath("config.ini").c_str(), 0)) {
         plat::DebugOut("shell: cannot read %s\n", SettingsPath("config.ini").c_str());
         return 0;
@@ -162,6 +175,10 @@ int CKLV::LoadEnvironmentData() {
         return 0;
     }
     InfoSettings = ReadInfoSettings(ConfigStore);
+    // The stored size is the engine's from here on; the panels are built after it.
+    InfoSettings.FFT = ClampFftSize(InfoSettings.FFT);
+    FftSize = InfoSettings.FFT;
+    CurrentAthTable = AthTableFor(FftSize);
     CPanelHost& panels = Panels();
     panels.InfoStatus = InfoSettings.Status;
     panels.InfoTime = InfoSettings.Time;

@@ -182,6 +182,11 @@ private:
     int captureCounter_ = 0;
 };
 
+// The index in CKLV::SkinStateImages of a cut skin piece by its key; -1 for a key that is not cut.
+int SkinStateImageIndex(const char* key);
+// A stored FFT size: 512, 1024, 2048 or 4096 as it is, anything else 1024.
+int ClampFftSize(int size);
+
 // Where start-up failures are shown: a message box titled "Error" with the error icon by default;
 // tests collect the texts.
 void SetStartupErrorSink(void (*sink)(const char* text));

@@ -1,0 +1,366 @@
+#include "panels/visual/addon_frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "panels/visual/live_value.h"
+#include "panels/visual/panel_build.h"
+#include "platform/win/paint.h"
+#include "platform/win/window_pos.h"
+#include "presets/record/preset_options.h"
+#include "presets/record/preset_record.h"
+#include "shell/shell_globals.h"
+
+namespace {
+
+constexpr float kColourPerDegree = 0.2777778f;
+
+struct GroupSpec {
+    const char* name;
+    const char* key;
+    const char* caption;
+};
+constexpr GroupSpec kGroups[UIAddonFrame::kSliderGroupCount] = {{"MainAxis", "MAINAXIS", "MAINAXIS"},
+                                                                {"TotalShape", "TOTALSHAPE", "TOTALSHAPE"},
+                                                                {"AxisInternal", "AXISINTERNAL", "AXIS"}};
+
+struct ButtonSpec {
+    const char* name;
+    const char* frames;
+    bool disabledFrame;
+};
+constexpr ButtonSpec kButtons[UIAddonFrame::kButtonCount] = {
+    {"Sound_Btn", "SOUND", true},      {"Random_Btn", "RANDOM", true},     {"Grid_Btn", "GRID", true},
+    {"Wave17_Btn", "WAVE17", true},    {"WaveXP_Btn", "WAVEXP", true},     {"MainTone_Btn", "ONOFF", false},
+    {"SameFrq_Btn", "SAMEFRQ", false}, {"SizeFreeze_Btn", "ONOFF", false}, {"Fill_Btn", "FILL", false},
+    {"Smooth_Btn", "SMOOTH", false}};
+
+// Toggles: command, button, field and text code.
+struct Toggle {
+    int command;
+    UIAddonFrame::Button button;
+    std::int32_t PresetOptions::*field;
+    int code;
+};
+constexpr Toggle kToggles[] = {{1, UIAddonFrame::kMainTone, &PresetOptions::bMainTone, 58},
+                               {8, UIAddonFrame::kSameFrq, &PresetOptions::bSameFreq, 62},
+                               {14, UIAddonFrame::kSizeFreeze, &PresetOptions::bSizeFreeze, 66},
+                               {16, UIAddonFrame::kFill, &PresetOptions::bFillInside, 68},
+                               {17, UIAddonFrame::kSmooth, &PresetOptions::bSmoothOutline, 69}};
+
+} // namespace
+
+COLORREF HsvToColorRef(int h, int s, int v, int scale) {
+    if (scale == 100) {
+        s = static_cast<int>(static_cast<float>(s) * 0.01f * 255.0f);
+        v = static_cast<int>(static_cast<float>(v) * 0.01f * 255.0f);
+    }
+    if (s > 255) {
+        s = 255;
+    }
+    if (s == 0) {
+        return RGB(v, v, v);
+    }
+    if (h == 360) {
+        h = 0;
+    }
+    const int f = h % 60;
+    const int sector = h / 60;
+    constexpr float kInv255 = 1.0f / 255.0f;
+    constexpr float kInv255x60 = 1.0f / (255.0f * 60.0f);
+    const int p = static_cast<int>(static_cast<float>(v) - static_cast<float>(s * v) * kInv255);
+    const int q = static_cast<int>(static_cast<float>(v) - static_cast<float>(f * s * v) * kInv255x60);
+    const int t = static_cast<int>(static_cast<float>(v) - static_cast<float>((60 - f) * s * v) * kInv255x60);
+    switch (sector) {
+    case 0:
+        return RGB(v, t, p);
+    case 1:
+        return RGB(q, v, p);
+    case 2:
+        return RGB(p, v, t);
+    case 3:
+        return RGB(p, q, v);
+    case 4:
+        return RGB(t, p, v);
+    case 5:
+        return RGB(v, p, q);
+    default:
+        return 0;
+    }
+}
+
+int HueToColour(float hue) {
+    return static_cast<int>(hue * kColourPerDegree);
+}
+
+int cColorSliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
+    // The slider draws its track and thumb; the value text is left out and the swatch drawn over.
+    const int savedTextMode = textMode;
+    textMode = 2;
+    YUISliderWnd::Render(target, left, top, right, bottom);
+    textMode = savedTextMode;
+    swatch = HsvToColorRef(static_cast<int>(value), 255, 255, 255);
+    const int thumbLeft = left + trackX + thumbPos - ThumbHalf();
+    const int thumbTop = top + trackY;
+    const RECT fill{thumbLeft + 6, thumbTop + 6, thumbLeft + 6 + thumbWidth + 2,
+                    thumbTop + 6 + thumbHeight + 4};
+    target->FillSolidRect(&fill, swatch);
+    return 1;
+}
+
+bool UIAddonFrame::Create(HWND parent) {
+    return CreateOfClass("UIAddonFrame Class", "UIAddonFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                         0) != 0;
+}
+
+int UIAddonFrame::OnCreate(CREATESTRUCT* create) {
+    if (YUIWnd::OnCreate(create) == -1 || !LoadPanelBackground(*this, services_, "addonWindow.bmp")) {
+        return -1;
+    }
+    SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
+    SaveWindowRegion();
+    dragMode = 2;
+    return 0;
+}
+
+void UIAddonFrame::OnLButtonDown(UINT flags, POINT point) {
+    services_.ClosePopups(0);
+    YUIWnd::OnLButtonDown(flags, point);
+}
+
+bool UIAddonFrame::CreateChildren() {
+    PanelSliderSetup setup;
+    setup.minimum = 1;
+    setup.maximum = 100;
+    setup.thumbWidth = 35;
+    for (int g = 0; g < kSliderGroupCount; ++g) {
+        const std::string key(kGroups[g].key);
+        const std::string caption(kGroups[g].caption);
+        SliderGroup& group = Groups[g];
+        if (!CreatePanelRegion(group.region, kGroups[g].name, PanelLayoutRect("AddOn", key + "_Rgn"),
+                               m_hWnd) ||
+            !CreatePanelSlider(group.slider, kGroups[g].name, PanelLayoutRect("AddOn", key + "_Slider"),
+                               group.region.m_hWnd, setup, &EventProc)) {
+            return false;
+        }
+        FinishPanelSlider(group.slider, 50, services_);
+        if (!CreatePanelCaption(group.caption, kGroups[g].name, PanelLayoutRect("AddOn", key + "_Pic"),
+                                group.region.m_hWnd, &AddonSkin, "AddOn", caption + "_Inact",
+                                caption + "_Act")) {
+            return false;
+        }
+    }
+    for (int b = 0; b < kButtonCount; ++b) {
+        const std::string f(kButtons[b].frames);
+        std::vector<std::pair<int, std::string>> frames = {
+            {0, f + "_Inact"}, {1, f + "_Act"}, {0, f + "_Inact2"}, {1, f + "_Act2"}};
+        if (kButtons[b].disabledFrame) {
+            frames.emplace_back(2, f + "_Dis");
+        }
+        if (!CreatePanelButton(Buttons[b], kButtons[b].name, "AddOn", m_hWnd, &AddonSkin, frames,
+                               &EventProc)) {
+            return false;
+        }
+    }
+    setup.minimum = 0;
+    setup.maximum = 360;
+    if (!CreatePanelSlider(HueSlider, "AddColor1", PanelLayoutRect("AddOn", "AddColor1_Slider"), m_hWnd,
+                           setup, &EventProc)) {
+        return false;
+    }
+    FinishPanelSlider(HueSlider, 50, services_);
+    setup.maximum = 100;
+    if (!CreatePanelSlider(ColourPercentSlider, "AddColor2", PanelLayoutRect("AddOn", "AddColor2_Slider"),
+                           m_hWnd, setup, &EventProc)) {
+        return false;
+    }
+    FinishPanelSlider(ColourPercentSlider, 50, services_);
+    EnableAll(false);
+    return true;
+}
+
+void UIAddonFrame::EnableAll(bool on) {
+    for (SliderGroup& g : Groups) {
+        g.region.EnableWnd(on ? TRUE : FALSE);
+    }
+    for (YUIBtnWnd& b : Buttons) {
+        b.EnableWnd(on ? TRUE : FALSE);
+    }
+    HueSlider.EnableWnd(on ? TRUE : FALSE);
+    ColourPercentSlider.EnableWnd(on ? TRUE : FALSE);
+}
+
+int UIAddonFrame::ShowAddonPanel(int show) {
+    (void)show; // the panel is shown nowhere; every caller hides it
+    SetWindowRgn(m_hWnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_HIDEWINDOW);
+    return 1;
+}
+
+void UIAddonFrame::ShowPosition(int mode) {
+    for (int b = kSound; b <= kGrid; ++b) {
+        ShowOn(Buttons[b], b - kSound == mode);
+    }
+}
+
+int UIAddonFrame::UpdateFromPreset() {
+    const PresetOptions& o = CurrentPresetOptions;
+    for (const Toggle& t : kToggles) {
+        ShowOn(Buttons[t.button], o.*t.field == 1);
+    }
+    ShowPosition(o.freqMode);
+    ShowOn(Buttons[kWave17], o.waveType == 0);
+    ShowOn(Buttons[kWaveXP], o.waveType == 1);
+    Groups[kMainAxis].slider.SetValue(static_cast<float>(o.nMainAxis), 0, 1);
+    Groups[kTotalShape].slider.SetValue(static_cast<float>(o.nTotalShape), 0, 1);
+    Groups[kAxisInternal].slider.SetValue(static_cast<float>(o.nAxisInternal), 0, 1);
+    HueSlider.SetValue(static_cast<float>(o.color) * 3.6f, 1, 1);
+    ColourPercentSlider.SetValue(static_cast<float>(o.colorPercent), 1, 1);
+    const std::string& effect = CurrentPreset.strEqualizer;
+    const bool starOrLaser = effect == "StarGate" || effect == "Laser";
+    Buttons[kSizeFreeze].EnableWnd(effect == "SonicRadar" || starOrLaser ? FALSE : TRUE);
+    for (Button b : {kWave17, kWaveXP, kFill, kSmooth}) {
+        Buttons[b].EnableWnd(starOrLaser ? FALSE : TRUE);
+    }
+    for (Button b : {kSameFrq, kSound, kRandom, kGrid}) {
+        Buttons[b].EnableWnd(effect == "Spread" ? TRUE : FALSE);
+    }
+    EnableAll(false);
+    return 1;
+}
+
+void UIAddonFrame::CycleWave() {
+    PresetOptions& o = CurrentPresetOptions;
+    int wave = GetLive(o.waveType) + 1;
+    if (wave > 1) {
+        wave = -1;
+    }
+    SetLive(o.waveType, wave);
+    ShowOn(Buttons[kWave17], false);
+    ShowOn(Buttons[kWaveXP], false);
+    SetLive(CurrentPreset.bImageShape, 1);
+    if (wave == 0 || wave == 1) {
+        ShowOn(Buttons[wave == 0 ? kWave17 : kWaveXP], true);
+        SetLive(CurrentPreset.bImageShape, 0);
+        const std::vector<int> selection = services_.ShapeSelection();
+        SavedShapeSelection = std::set<int>(selection.begin(), selection.end());
+        services_.ClearShapeSelection();
+    } else {
+        for (int index : SavedShapeSelection) {
+            services_.SelectShape(index);
+        }
+    }
+}
+
+int UIAddonFrame::DoKeyCommand(int command) {
+    services_.ClearTypedNumber();
+    PresetOptions& o = CurrentPresetOptions;
+    for (const Toggle& t : kToggles) {
+        if (t.command == command) {
+            const std::int32_t on = GetLive(o.*t.field) == 0 ? 1 : 0;
+            SetLive(o.*t.field, on);
+            ShowOn(Buttons[t.button], on == 1);
+            services_.ShowOsd(t.code);
+            return 1;
+        }
+    }
+    switch (command) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+        const int g = (command - 2) / 2;
+        std::int32_t PresetOptions::*fields[] = {&PresetOptions::nMainAxis, &PresetOptions::nTotalShape,
+                                                 &PresetOptions::nAxisInternal};
+        YUISliderWnd& slider = Groups[g].slider;
+        const float v = command % 2 == 0 ? slider.StepUp() : slider.StepDown();
+        SetLive(o.*fields[g], static_cast<std::int32_t>(v));
+        services_.ShowOsd(59 + g);
+        return 1;
+    }
+    case 9: {
+        int mode = GetLive(o.freqMode) + 1;
+        if (mode > 2) {
+            mode = 0;
+        }
+        SetLive(o.freqMode, mode);
+        ShowPosition(mode);
+        services_.ShowOsd(63);
+        return 1;
+    }
+    case 10:
+    case 11: {
+        const float v = command == 10 ? HueSlider.StepUp() : HueSlider.StepDown();
+        SetLive(o.color, HueToColour(v));
+        services_.ShowOsd(64);
+        return 1;
+    }
+    case 12:
+    case 13: {
+        const float v = command == 13 ? ColourPercentSlider.StepUp() : ColourPercentSlider.StepDown();
+        SetLive(o.colorPercent, static_cast<std::int32_t>(v));
+        services_.ShowOsd(65);
+        return 1;
+    }
+    case 15:
+        CycleWave();
+        services_.ShowOsd(67);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int UIAddonFrame::EventProc(YUIEventRecord* record, YUIEventTag tag) {
+    UIAddonFrame* panel = PanelOf<UIAddonFrame>(record->sender);
+    if (!panel) {
+        return 1;
+    }
+    PresetOptions& o = CurrentPresetOptions;
+    if (tag == YUIN_LBUTTONDOWN) {
+        panel->services_.ClosePopups(0);
+    } else if (tag == YUIN_SLIDER_RELEASE || tag == YUIN_SLIDER_DRAG || tag == YUIN_SLIDER_WHEEL) {
+        const float value = static_cast<YUISliderEventRecord*>(record)->value;
+        const int whole = static_cast<int>(value);
+        if (record->sender == &panel->Groups[kTotalShape].slider) {
+            SetLive(o.nTotalShape, whole);
+            panel->services_.ShowOsd(60);
+        } else if (record->sender == &panel->Groups[kAxisInternal].slider) {
+            SetLive(o.nAxisInternal, whole);
+            panel->services_.ShowOsd(61);
+        } else if (record->sender == &panel->Groups[kMainAxis].slider) {
+            SetLive(o.nMainAxis, whole);
+            panel->services_.ShowOsd(59);
+        } else if (record->sender == &panel->HueSlider) {
+            SetLive(o.color, HueToColour(value));
+            panel->services_.ShowOsd(64);
+        } else if (record->sender == &panel->ColourPercentSlider) {
+            SetLive(o.colorPercent, whole);
+            panel->services_.ShowOsd(65);
+        }
+    } else if (tag == YUIN_BTN_DOWN) {
+        for (const Toggle& t : kToggles) {
+            if (record->sender == &panel->Buttons[t.button]) {
+                panel->DoKeyCommand(t.command);
+            }
+        }
+        for (int b = kSound; b <= kGrid; ++b) {
+            if (record->sender == &panel->Buttons[b]) {
+                SetLive(o.freqMode, b - kSound);
+                panel->ShowPosition(b - kSound);
+                panel->services_.ShowOsd(63);
+            }
+        }
+        if (record->sender == &panel->Buttons[kWave17]) {
+            SetLive(o.waveType, GetLive(o.waveType) == 0 ? -2 : -1);
+            panel->DoKeyCommand(15);
+        } else if (record->sender == &panel->Buttons[kWaveXP]) {
+            SetLive(o.waveType, GetLive(o.waveType) == 1 ? -2 : 0);
+            panel->DoKeyCommand(15);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,246 @@
+#include "panels/visual/control_frame.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/analysis_tables.h"
+#include "engine/engine_globals.h"
+#include "engine/osd/osd_globals.h"
+#include "panels/visual/panel_build.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/paint.h"
+#include "platform/win/window_pos.h"
+#include "platform/win/window_tree.h"
+#include "shell/shell_globals.h"
+
+namespace {
+
+struct SliderSpec {
+    const char* name;
+    const char* layoutName; // the group whose place the slider takes
+    float minimum, maximum;
+    int decimals;
+    float step;
+    float initial;
+    bool addOnCaption; // caption from the add-on sheet, keys "<key>_Inact"/"<key>_Act"
+    const char* captionKey;
+};
+
+// In the order of UIControlFrame::Slider.
+constexpr SliderSpec kSliders[UIControlFrame::kSliderCount] = {
+    {"ShapeSize", "ShapeSize", 1, 500, 0, 1, 23, false, "ShapeSize"},
+    {"ShapeNumber", "ShapeNumber", 1, 100, 0, 1, 52, false, "ShapeNumber"},
+    {"Width", "Width", 0, 100, 0, 1, 50, false, "Width"},
+    {"HMove", "HMove", -50, 50, 0, 1, -15, false, "HMove"},
+    {"FOStartRate", "FOStartRate", 1, 100, 0, 1, 95, false, "FOStartRate"},
+    {"FITime", "ZoomFlowSpeed", 0, 10, 1, 0.1f, 1.5f, true, "FADEIN"},
+    {"FadeSize", "AniShapeSpeed", -50, 50, 0, 1, 0, true, "SCALEOUT"},
+    {"AniShapeSpeed", "AniShapeSpeed", 1, 100, 0, 1, 56, false, "AniShapeSpeed"},
+    {"AniResponseSens", "AniResponseSens", 1, 100, 0, 1, 15, false, "AniResponseSens"},
+    {"SizeContrast", "SizeContrast", 0, 100, 0, 1, 7, false, "SizeContrast"},
+    {"Height", "Height", 0, 100, 0, 1, 50, false, "Height"},
+    {"VMove", "VMove", -50, 50, 0, 1, 50, false, "VMove"},
+    {"FOTime", "FOTime", 0, 10, 1, 0.1f, 1.5f, false, "FOTime"},
+    // 56 is beyond the range and shows as 50.
+    {"ZoomFlowSpeed", "ZoomFlowSpeed", 0, 50, 1, 0.1f, 56, false, "ZoomFlowSpeed"},
+};
+
+struct ButtonSpec {
+    const char* name;
+    int frames;         // normal frames, each with its hover frame
+    bool reversedPairs; // the "2" pictures first
+};
+
+constexpr ButtonSpec kButtons[UIControlFrame::kButtonCount] = {
+    {"MixColor_Btn", 2, false},     {"InvertColor_Btn", 2, false}, {"OpacColor_Btn", 2, true},
+    {"RotateScreen_Btn", 4, false}, {"FullScreen_Btn", 2, false},  {"ZoomIn_Btn", 2, false},
+    {"ZoomOut_Btn", 2, false},      {"FlowLeft_Btn", 2, false},    {"FlowRight_Btn", 2, false},
+    {"FlowTop_Btn", 2, false},      {"FlowBottom_Btn", 2, false},
+};
+
+// Frame keys of a button: its name without "_Btn", "Text_", and "Inact", "Act", "Inact2", ...
+std::vector<std::pair<int, std::string>> ButtonFrames(const ButtonSpec& spec) {
+    std::string base(spec.name);
+    base = base.substr(0, base.size() - 4) + "Text_";
+    std::vector<std::pair<int, std::string>> frames;
+    for (int i = 0; i < spec.frames; ++i) {
+        int n = i;
+        if (spec.reversedPairs) {
+            n = spec.frames - 1 - i;
+        }
+        const std::string suffix = n == 0 ? "" : std::to_string(n + 1);
+        frames.emplace_back(0, base + "Inact" + suffix);
+        frames.emplace_back(1, base + "Act" + suffix);
+    }
+    frames.emplace_back(2, base + "Dis");
+    return frames;
+}
+
+} // namespace
+
+bool UIControlFrame::Create(HWND parent) {
+    return CreateOfClass("UIControlFrame Class", "UIControlFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                         0) != 0;
+}
+
+int UIControlFrame::OnCreate(CREATESTRUCT* create) {
+    if (YUIWnd::OnCreate(create) == -1) {
+        return -1;
+    }
+    if (!LoadPanelBackground(*this, services_, "controlWindow.bmp")) {
+        return -1;
+    }
+    if (!CreateScrollButton(ScrollButton, m_hWnd, &EventProc)) {
+        return -1;
+    }
+    SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
+    SaveWindowRegion();
+    dragMode = 2;
+    return 0;
+}
+
+void UIControlFrame::OnLButtonDown(UINT flags, POINT point) {
+    services_.ClosePopups(0);
+    YUIWnd::OnLButtonDown(flags, point);
+}
+
+bool UIControlFrame::BuildSliderGroup(Slider which) {
+    const SliderSpec& spec = kSliders[which];
+    SliderGroup& group = Sliders[which];
+    const std::string place(spec.layoutName);
+    if (!CreatePanelRegion(group.region, spec.name, PanelLayoutRect("Control", place + "_Rgn"), m_hWnd)) {
+        return false;
+    }
+    PanelSliderSetup setup;
+    setup.minimum = spec.minimum;
+    setup.maximum = spec.maximum;
+    setup.decimals = spec.decimals;
+    setup.step = spec.step;
+    if (!CreatePanelSlider(group.slider, spec.name, PanelLayoutRect("Control", place + "_Slider"),
+                           group.region.m_hWnd, setup, &EventProc)) {
+        return false;
+    }
+    if (which == kSizeContrast) {
+        group.slider.SetSnapMode(1);
+        for (float point : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f}) {
+            group.slider.AddSnapPoint(point, point, "");
+        }
+    }
+    FinishPanelSlider(group.slider, spec.initial, services_);
+    if (which == kSizeContrast) {
+        // The key steps move from the snap point the slider stands on: the first one at the start.
+        group.slider.snapData = 0.0f;
+        group.slider.snapLabel.clear();
+    }
+    const std::string key(spec.captionKey);
+    const RECT captionRect = PanelLayoutRect("Control", place + "_Pic");
+    if (spec.addOnCaption) {
+        return CreatePanelCaption(group.caption, spec.name, captionRect, group.region.m_hWnd, &AddonSkin,
+                                  "AddOn", key + "_Inact", key + "_Act");
+    }
+    return CreatePanelCaption(group.caption, spec.name, captionRect, group.region.m_hWnd, &ControlSkin,
+                              "Control", key + "Text_Inact", key + "Text_Act");
+}
+
+bool UIControlFrame::BuildButtonGroup(ButtonGroup& group, const char* name, int firstButton, int lastButton) {
+    const std::string base(name);
+    if (!CreatePanelRegion(group.region, name, PanelLayoutRect("Control", base + "_Rgn"), m_hWnd) ||
+        !CreatePanelCaption(group.caption, name, PanelLayoutRect("Control", base + "_Pic"),
+                            group.region.m_hWnd, &ControlSkin, "Control", base + "Text_Inact",
+                            base + "Text_Act")) {
+        return false;
+    }
+    for (int b = firstButton; b <= lastButton; ++b) {
+        if (!CreatePanelButton(Buttons[b], kButtons[b].name, "Control", group.region.m_hWnd, &ControlSkin,
+                               ButtonFrames(kButtons[b]), &EventProc)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UIControlFrame::CreateChildren() {
+    for (Slider s :
+         {kShapeSize, kShapeNumber, kWidth, kHMove, kFOStartRate, kAniShapeSpeed, kAniResponseSens}) {
+        if (!BuildSliderGroup(s)) {
+            return false;
+        }
+    }
+    if (!BuildButtonGroup(Color, "Color", kMixColor, kOpacColor) ||
+        !BuildButtonGroup(Screen, "Screen", kRotateScreen, kFullScreen)) {
+        return false;
+    }
+    for (Slider s : {kSizeContrast, kHeight, kVMove, kFOTime, kZoomFlowSpeed}) {
+        if (!BuildSliderGroup(s)) {
+            return false;
+        }
+    }
+    if (!BuildButtonGroup(ZoomORFlow, "ZoomORFlow", kZoomIn, kFlowBottomBtn)) {
+        return false;
+    }
+    if (!BuildSliderGroup(kFITime) || !BuildSliderGroup(kFadeSize)) {
+        return false;
+    }
+    if (const double* table = AthTableFor(FftSize)) {
+        CurrentAthTable = table;
+    }
+    for (Slider s :
+         {kShapeSize, kShapeNumber, kWidth, kHMove, kFOStartRate, kAniShapeSpeed, kAniResponseSens}) {
+        EnableGroup(s, false);
+    }
+    Color.region.EnableWnd(FALSE);
+    for (Slider s : {kSizeContrast, kHeight, kVMove, kFOTime, kZoomFlowSpeed}) {
+        EnableGroup(s, false);
+    }
+    ZoomORFlow.region.EnableWnd(FALSE);
+    Buttons[kRotateScreen].EnableWnd(FALSE);
+    return true;
+}
+
+int UIControlFrame::SlidePanel() {
+    RECT r{};
+    GetWindowRect(m_hWnd, &r);
+    POINT topLeft{r.left, r.top};
+    ScreenToClient(GetParent(m_hWnd), &topLeft);
+    const int closedX =
+        services_.PanelWidths().prefer - displayBuffer.Width() + services_.PanelWidths().player;
+    if (topLeft.x == closedX) {
+        PanelOpenFlags.fetch_or(2);
+        SlideDirection = 1;
+        SlideOffset = 0;
+        RestoreWindowRegion();
+        while (!SlideStep(300, closedX, 17)) {
+        }
+        ScrollButton.SetFrame(1, 0, FALSE);
+    } else {
+        PanelOpenFlags.fetch_xor(2);
+        SlideDirection = 0;
+        SlideOffset = 346;
+        while (!SlideStep(300, closedX, 17)) {
+        }
+        CopyWindowRegion(ScrollButton.m_hWnd);
+        ScrollButton.SetFrame(0, 0, FALSE);
+    }
+    Redraw();
+    return 1;
+}
+
+bool UIControlFrame::SlideStep(int step, int closedX, int y) {
+    constexpr UINT kFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_SHOWWINDOW;
+    bool end = false;
+    if (SlideDirection == 1) {
+        SlideOffset += step;
+        if (SlideOffset >= 346) {
+            SlideOffset = 346;
+            end = true;
+        }
+    } else {
+        SlideOffset -= step;
+        if (SlideOffset <= 0) {
+            SlideOffset = 0;
+            end = true;
+        }
+    }
+    SetWindowPos(m_hWnd, nullptr, closedX + SlideOffset, y, 0, 0, kFlags);
+    return end;
+}

@@ -1,0 +1,137 @@
+// The add-on options panel: key commands on the live options, the hue mapping and swatch colour,
+// the wave cycle with the shape list's selection, and the update after an applied preset.
+#include <functional>
+
+#include "tests/panels/visual/panels_fixture.h"
+
+namespace {
+
+using vtest::PanelsTest;
+using A = UIAddonFrame;
+
+TEST_F(PanelsTest, AddonCommandsWriteTheLiveOptions) {
+    PresetOptions& o = CurrentPresetOptions;
+    o.bSizeFreeze = 2; // a stored 2 counts as on
+    struct Case {
+        int command;
+        std::function<int()> field;
+        int expected;
+        int code;
+    } cases[] = {
+        {1, [&] { return o.bMainTone; }, 1, 58},      {1, [&] { return o.bMainTone; }, 0, 58},
+        {2, [&] { return o.nMainAxis; }, 51, 59},     {3, [&] { return o.nMainAxis; }, 50, 59},
+        {4, [&] { return o.nTotalShape; }, 51, 60},   {5, [&] { return o.nTotalShape; }, 50, 60},
+        {7, [&] { return o.nAxisInternal; }, 49, 61}, {8, [&] { return o.bSameFreq; }, 1, 62},
+        {9, [&] { return o.freqMode; }, 1, 63},       {9, [&] { return o.freqMode; }, 2, 63},
+        {9, [&] { return o.freqMode; }, 0, 63},       {10, [&] { return o.color; }, 14, 64}, // 51 degrees
+        {11, [&] { return o.color; }, 13, 64},        {12, [&] { return o.colorPercent; }, 49, 65},
+        {13, [&] { return o.colorPercent; }, 50, 65}, {14, [&] { return o.bSizeFreeze; }, 0, 66},
+        {16, [&] { return o.bFillInside; }, 1, 68},   {17, [&] { return o.bSmoothOutline; }, 1, 69},
+    };
+    for (const Case& c : cases) {
+        services.osd.clear();
+        EXPECT_EQ(Addon().DoKeyCommand(c.command), 1);
+        EXPECT_EQ(c.field(), c.expected) << "command " << c.command;
+        EXPECT_EQ(services.osd, std::vector<int>{c.code}) << "command " << c.command;
+    }
+    EXPECT_EQ(Addon().Buttons[A::kSound].frame, 1); // position back at sound
+    EXPECT_EQ(Addon().Buttons[A::kGrid].frame, 0);
+    services.osd.clear();
+    EXPECT_EQ(Addon().DoKeyCommand(18), 1);
+    EXPECT_TRUE(services.osd.empty());
+}
+
+TEST_F(PanelsTest, HueStepsStopAtTheEndsOfTheCircle) {
+    Addon().HueSlider.SetValue(360, 0, 1);
+    Addon().DoKeyCommand(10);
+    EXPECT_FLOAT_EQ(Addon().HueSlider.value, 360.0f);
+    EXPECT_EQ(CurrentPresetOptions.color, 100);
+    Addon().HueSlider.SetValue(0, 0, 1);
+    Addon().DoKeyCommand(11);
+    EXPECT_EQ(CurrentPresetOptions.color, 0);
+    EXPECT_EQ(HueToColour(180.0f), 50);
+    EXPECT_EQ(HueToColour(359.0f), 99);
+}
+
+TEST(HsvToColorRef, SectorsGreyAndPercentScale) {
+    struct Case {
+        int h, s, v, scale;
+        COLORREF expected;
+    } cases[] = {
+        {0, 255, 255, 255, RGB(255, 0, 0)},     {360, 255, 255, 255, RGB(255, 0, 0)},
+        {60, 255, 255, 255, RGB(255, 255, 0)},  {120, 255, 255, 255, RGB(0, 255, 0)},
+        {180, 255, 255, 255, RGB(0, 255, 255)}, {240, 255, 255, 255, RGB(0, 0, 255)},
+        {300, 255, 255, 255, RGB(255, 0, 255)}, {30, 255, 255, 255, RGB(255, 127, 0)},
+        {90, 0, 200, 255, RGB(200, 200, 200)},  {0, 100, 50, 100, RGB(127, 0, 0)},
+        {0, 400, 255, 255, RGB(255, 0, 0)},     {400, 255, 255, 255, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HsvToColorRef(c.h, c.s, c.v, c.scale), c.expected) << c.h << " " << c.s << " " << c.v;
+    }
+}
+
+TEST_F(PanelsTest, HueSliderDrawsTheSwatchOfItsValue) {
+    Addon().HueSlider.SetValue(180, 0, 1);
+    YImage target;
+    target.Create(200, 40, 32);
+    Addon().HueSlider.Render(&target, 0, 0, 200, 40);
+    EXPECT_EQ(Addon().HueSlider.swatch, RGB(0, 255, 255));
+}
+
+TEST_F(PanelsTest, WaveCycleSavesAndRestoresTheShapeSelection) {
+    PresetOptions& o = CurrentPresetOptions;
+    o.waveType = -1;
+    CurrentPreset.bImageShape = 1;
+    services.selection = {2, 5};
+    Addon().DoKeyCommand(15);
+    EXPECT_EQ(o.waveType, 0);
+    EXPECT_EQ(CurrentPreset.bImageShape, 0);
+    EXPECT_TRUE(services.selection.empty());
+    EXPECT_EQ(Addon().Buttons[A::kWave17].frame, 1);
+    EXPECT_EQ(services.LastOsd(), 67);
+    Addon().DoKeyCommand(15);
+    EXPECT_EQ(o.waveType, 1);
+    EXPECT_EQ(Addon().Buttons[A::kWaveXP].frame, 1);
+    EXPECT_EQ(Addon().Buttons[A::kWave17].frame, 0);
+    Addon().DoKeyCommand(15);
+    EXPECT_EQ(o.waveType, -1);
+    EXPECT_EQ(CurrentPreset.bImageShape, 1);
+    EXPECT_TRUE(services.reselected.empty()); // mode XP replaced the saved set with an empty one
+
+    // The Wave17 button on and off again gives the shapes back.
+    services.selection = {1, 4};
+    YUIPointEventRecord press;
+    press.sender = &Addon().Buttons[A::kWave17];
+    A::EventProc(&press, YUIN_BTN_DOWN);
+    EXPECT_EQ(o.waveType, 0);
+    A::EventProc(&press, YUIN_BTN_DOWN);
+    EXPECT_EQ(o.waveType, -1);
+    EXPECT_EQ(services.reselected, (std::vector<int>{1, 4}));
+}
+
+TEST_F(PanelsTest, AppliedPresetShowsTheOptionsAndDisablesEveryControl) {
+    PresetOptions& o = CurrentPresetOptions;
+    o.bMainTone = 1;
+    o.freqMode = 2;
+    o.waveType = 1;
+    o.nMainAxis = 30;
+    o.color = 50;
+    o.colorPercent = 70;
+    Apply("Spread");
+    EXPECT_EQ(Addon().Buttons[A::kMainTone].frame, 1);
+    EXPECT_EQ(Addon().Buttons[A::kGrid].frame, 1);
+    EXPECT_EQ(Addon().Buttons[A::kWaveXP].frame, 1);
+    EXPECT_FLOAT_EQ(Addon().Groups[A::kMainAxis].slider.value, 30.0f);
+    EXPECT_FLOAT_EQ(Addon().HueSlider.value, 180.0f);
+    EXPECT_EQ(o.color, 50);
+    EXPECT_FLOAT_EQ(Addon().ColourPercentSlider.value, 70.0f);
+    for (const auto& b : Addon().Buttons) {
+        EXPECT_FALSE(IsWindowEnabled(b.m_hWnd));
+    }
+    EXPECT_FALSE(IsWindowEnabled(Addon().HueSlider.m_hWnd));
+    // The commands work on the disabled controls all the same.
+    Addon().DoKeyCommand(2);
+    EXPECT_EQ(o.nMainAxis, 31);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The preference panel: FFT size, output modes, resolution and frame-rate rows, transition delay and
+// the automatic preset change's state table, interval timer and triggers.
+#include "engine/volume_jump.h"
+#include "tests/panels/visual/panels_fixture.h"
+
+namespace {
+
+using vtest::FakeServices;
+using vtest::PanelsTest;
+
+TEST_F(PanelsTest, FftCommandsRestartTheEngineWithTheirSize) {
+    const int sizes[] = {512, 1024, 2048, 4096};
+    for (int command = 1; command <= 4; ++command) {
+        services.osd.clear();
+        EXPECT_EQ(Prefer().DoKeyCommand(command), 1);
+        EXPECT_EQ(FftSize, sizes[command - 1]);
+        EXPECT_EQ(services.osd, std::vector<int>{49});
+    }
+    Prefer().DoKeyCommand(1);
+    Prefer().DoKeyCommand(1); // the same size restarts all the same
+    EXPECT_EQ(services.restarts, (std::vector<int>{512, 1024, 2048, 4096, 512, 512}));
+    EXPECT_EQ(FftSizeOfPosition(33), 1024);
+    EXPECT_EQ(FftSizeOfPosition(50), 0);
+    EXPECT_EQ(FftPositionOfSize(4096), 100);
+    // A position that names no size leaves the engine alone.
+    EXPECT_EQ(Prefer().SetFftResolution(50), 0);
+    Prefer().FftRegion.EnableWnd(FALSE);
+    EXPECT_EQ(Prefer().DoKeyCommand(2), 0);
+    EXPECT_EQ(services.restarts.size(), 6u);
+}
+
+TEST_F(PanelsTest, OutputModesNeedTwoAdaptersAndEnabledButtons) {
+    // The output buttons are built disabled: every switch is refused.
+    for (int command : {5, 6, 7}) {
+        EXPECT_EQ(Prefer().DoKeyCommand(command), 0);
+    }
+    services.adapters = 2;
+    EXPECT_EQ(Prefer().DoKeyCommand(6), 0);
+    panels->SetOutputButtons(2); // the display outputs enable VOut and Both
+    services.adapters = 1;
+    EXPECT_EQ(Prefer().DoKeyCommand(6), 0);
+    EXPECT_EQ(services.vouts, 0);
+    services.adapters = 2;
+    EXPECT_EQ(Prefer().DoKeyCommand(6), 1);
+    EXPECT_EQ(Prefer().OutputChoice, 1);
+    EXPECT_EQ(Prefer().DoKeyCommand(6), 1); // already there
+    EXPECT_EQ(services.vouts, 1);
+    services.bothResult = 0;
+    EXPECT_EQ(Prefer().DoKeyCommand(7), 1);
+    EXPECT_EQ(services.fallbacks, 1);
+    EXPECT_EQ(Prefer().OutputChoice, 1); // the fall-back resets it through the host
+    panels->ResetOutputSelection();
+    EXPECT_EQ(Prefer().OutputChoice, 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(5), 0); // the preview button stays disabled
+}
+
+class ResolutionTest : public PanelsTest {
+protected:
+    void Configure(FakeServices& s) override {
+        s.modes = {{800, 600}, {640, 480}, {1024, 768}};
+        InfoSettings.ScreenResolution = 7;
+        InfoSettings.Frame = 45;
+    }
+};
+
+TEST_F(ResolutionTest, RowsComeFromTheAdapterModesAndTheStoredChoicesAreMended) {
+    std::vector<POINT> rows = panels->ResolutionEntries();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].x, 640);
+    EXPECT_EQ(Prefer().ResolutionBox.popup.GetItem(2)->text, "1024x768");
+    EXPECT_EQ(Prefer().ResolutionBox.chosenIndex, 0); // 7 is beyond the rows
+    EXPECT_EQ(services.selectedMode.width, 800);
+    EXPECT_EQ(TargetFrameRate.load(), 60); // 45 rounds up
+    panels->SetResolutionChoice(2);
+    EXPECT_EQ(InfoSettings.ScreenResolution, 2);
+    int w = 0, h = 0;
+    panels->ChosenResolution(&w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+}
+
+TEST_F(PanelsTest, TransitionKeysStepTheDelayForThisAndLaterPresets) {
+    Prefer().TransitionSlider.SetValue(9.9f, 0, 1);
+    Prefer().DoKeyCommand(12);
+    EXPECT_FLOAT_EQ(CurrentPreset.fTransitionTime, 9.9f);
+    EXPECT_EQ(services.LastOsd(), 38);
+    Prefer().DoKeyCommand(13);
+    EXPECT_FLOAT_EQ(CurrentPreset.fTransitionTime, 9.8f);
+    EXPECT_FLOAT_EQ(InfoSettings.TransitionDelay, 9.8f);
+    CurrentPreset.fTransitionTime = 4.0f;
+    Apply("Spread");
+    EXPECT_FLOAT_EQ(Prefer().TransitionSlider.value, 4.0f);
+}
+
+// The modes by their buttons' looks and the flags.
+int Mode(UIPreferFrame& p) {
+    return p.AutoPresetFlags & 0x0F;
+}
+
+TEST_F(PanelsTest, AutoPresetStateTable) {
+    struct Step {
+        int command;
+        int result;
+        int mode;
+        int code;
+    } steps[] = {
+        {10, 1, 2, 45}, {10, 1, 1, 48}, {11, 1, 4, 46}, {10, 1, 2, 45}, {14, 1, 8, 47}, {14, 1, 1, 48},
+        {19, 1, 2, 45}, {19, 1, 4, 46}, {19, 1, 8, 47}, {19, 1, 1, 48}, {11, 1, 4, 46}, {9, 1, 1, 48},
+    };
+    for (const Step& s : steps) {
+        services.osd.clear();
+        EXPECT_EQ(Prefer().DoKeyCommand(s.command), s.result) << s.command;
+        EXPECT_EQ(Mode(Prefer()), s.mode) << s.command;
+        EXPECT_EQ(services.osd, std::vector<int>{s.code}) << s.command;
+        EXPECT_EQ(Prefer().SavedAutoPresetFlags, Prefer().AutoPresetFlags);
+        EXPECT_EQ(Prefer().SequenceButton.frame, s.mode == 2 ? 1 : 0);
+        EXPECT_EQ(Prefer().RandomButton.frame, s.mode == 4 ? 1 : 0);
+        EXPECT_EQ(Prefer().BySongButton.frame, s.mode == 8 ? 1 : 0);
+        const bool groups = s.mode == 2 || s.mode == 4;
+        EXPECT_EQ(IsWindowEnabled(Prefer().ByTimeSlider.m_hWnd) != 0, groups) << s.command;
+        EXPECT_EQ(IsWindowEnabled(Prefer().ByMuteButton.m_hWnd) != 0, groups) << s.command;
+    }
+    // A mode entered without force while it is on is refused (the buttons' own path).
+    EXPECT_EQ(Prefer().SetRandomMode(0), 1);
+    EXPECT_EQ(Prefer().SetRandomMode(0), 0);
+    EXPECT_EQ(Prefer().SetRandomMode(1), 1);
+}
+
+TEST_F(PanelsTest, TriggerTogglesWorkOnlyInSequenceAndRandom) {
+    // The build leaves the groups enabled, so the toggle works once before any mode is chosen...
+    EXPECT_EQ(Prefer().ToggleByVolume(), 1);
+    EXPECT_EQ(Prefer().ToggleByVolume(), 1);
+    Prefer().DoKeyCommand(9); // ...but not in the off mode
+    EXPECT_EQ(Prefer().ToggleByVolume(), 0);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
+    Prefer().DoKeyCommand(10);
+    services.osd.clear();
+    EXPECT_EQ(Prefer().ToggleByVolume(), 1);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 200.0f);
+    EXPECT_EQ(services.LastOsd(), 41);
+    Prefer().DoKeyCommand(17);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 250.0f);
+    EXPECT_EQ(services.LastOsd(), 44);
+    EXPECT_EQ(Prefer().ToggleByTime(), 1);
+    EXPECT_EQ(services.timers.at(0), 90000u);
+    EXPECT_EQ(services.LastOsd(), 39);
+    Prefer().DoKeyCommand(16);
+    EXPECT_EQ(services.timers.at(0), 89000u);
+    EXPECT_EQ(services.LastOsd(), 43);
+    EXPECT_EQ(AutoPresetByTimeSeconds.load(), 89);
+    // By song keeps the trigger bits but kills the timer and lets every song change the preset.
+    Prefer().DoKeyCommand(14);
+    EXPECT_EQ(Prefer().AutoPresetFlags, 0x38);
+    EXPECT_TRUE(services.timers.empty());
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 1000.0f);
+    EXPECT_EQ(Prefer().ToggleByTime(), 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(15), 0);
+    // Back in sequence the bits bring their triggers back.
+    Prefer().DoKeyCommand(10);
+    EXPECT_EQ(services.timers.at(0), 89000u);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 250.0f);
+    Prefer().ToggleByVolume();
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
+    EXPECT_EQ(services.LastOsd(), 42);
+    Prefer().ByMuteSlider.SetValue(100, 0, 1);
+    Prefer().DoKeyCommand(17); // by volume is off: the slider moves, nothing else
+    EXPECT_FLOAT_EQ(Prefer().ByMuteSlider.value, 150.0f);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
+}
+
+TEST_F(PanelsTest, DisablingAndEnablingRestoresTheSavedMode) {
+    Prefer().DoKeyCommand(11);
+    Prefer().ToggleByVolume();
+    panels->EnableAutoPreset(0);
+    EXPECT_EQ(Prefer().AutoPresetFlags, 1);
+    EXPECT_EQ(Prefer().SavedAutoPresetFlags, 0x24);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
+    EXPECT_FALSE(IsWindowEnabled(Prefer().RandomButton.m_hWnd));
+    EXPECT_EQ(Prefer().ByMuteButton.frame, 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(19), 0); // disabled: refused
+    services.osd.clear();
+    panels->EnableAutoPreset(1);
+    EXPECT_EQ(Prefer().AutoPresetFlags, 0x24);
+    EXPECT_EQ(Prefer().RandomButton.frame, 1);
+    EXPECT_EQ(Prefer().ByMuteButton.frame, 1);
+    EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 200.0f);
+    EXPECT_EQ(services.osd, std::vector<int>{46});
+    // Start options hand their flags and values over the same way.
+    panels->ApplyAutoPreset(0x19, 30, -1);
+    EXPECT_EQ(Mode(Prefer()), 8);
+    EXPECT_FLOAT_EQ(panels->ByTimeSeconds(), 30.0f);
+    panels->ApplyAutoPreset(1, -1, -1);
+    EXPECT_EQ(Prefer().AutoPresetFlags, 1);
+}
+
+TEST_F(PanelsTest, IntervalTicksChangeThePresetOnlyWhilePlaying) {
+    Prefer().DoKeyCommand(10);
+    Prefer().ToggleByTime();
+    ASSERT_EQ(services.timers.count(0), 1u);
+    // The clock: each tick is the panel's timer 0 firing.
+    Prefer().OnTimer(0);
+    EXPECT_EQ(services.nexts, 1);
+    services.playState = Paused;
+    Prefer().OnTimer(0);
+    services.playState = Stopped;
+    Prefer().OnTimer(0);
+    EXPECT_EQ(services.nexts, 1);
+    services.playState = LineIn;
+    services.paused = true;
+    Prefer().OnTimer(0);
+    EXPECT_EQ(services.nexts, 1);
+    services.paused = false;
+    Prefer().OnTimer(3); // not the panel's timer
+    Prefer().DoKeyCommand(11);
+    Prefer().OnTimer(0);
+    EXPECT_EQ(services.randoms, 1);
+    EXPECT_EQ(services.nexts, 1);
+    // Off kills the timer at its next tick.
+    Prefer().AutoPresetFlags = 1;
+    services.timers[0] = 1000;
+    Prefer().OnTimer(0);
+    EXPECT_TRUE(services.timers.empty());
+}
+
+TEST_F(PanelsTest, SongStartsChangeThePresetWhileTheThresholdIsPositive) {
+    panels->SongStarted();
+    EXPECT_EQ(services.nexts, 0);
+    Prefer().DoKeyCommand(14); // by song: threshold 1000
+    panels->SongStarted();
+    EXPECT_EQ(services.nexts, 1);
+    Prefer().DoKeyCommand(11);
+    panels->SongStarted(); // random without by volume: no change per song
+    EXPECT_EQ(services.randoms, 0);
+    Prefer().ToggleByVolume();
+    panels->SongStarted();
+    EXPECT_EQ(services.randoms, 1);
+}
+
+TEST_F(PanelsTest, VolumeJumpNoticeChangesThePresetAndRestartsTheInterval) {
+    Prefer().DoKeyCommand(10);
+    Prefer().ToggleByTime();
+    services.timers.clear();
+    ASSERT_EQ(VolumeJumpWindow.load(), Prefer().m_hWnd);
+    ASSERT_TRUE(PostVolumeJump());
+    EXPECT_FALSE(PostVolumeJump()); // one pending at a time
+    plat::win::PumpPending();
+    EXPECT_EQ(services.nexts, 1);
+    EXPECT_EQ(services.timers.at(0), 90000u);
+    EXPECT_TRUE(PostVolumeJump()); // acknowledged by the handler
+    services.playState = Paused;
+    plat::win::PumpPending();
+    EXPECT_EQ(services.nexts, 1);
+}
+
+} // namespace
