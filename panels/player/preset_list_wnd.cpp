@@ -1,6 +1,7 @@
 #include "panels/player/preset_list_wnd.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/image/image_helpers.h"
@@ -8,7 +9,11 @@
 #include "engine/sequence/preset_sequence.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_file.h"
+#include "presets/files/preset_list_registry.h"
+#include "presets/files/render_pause_hold.h"
 #include "presets/store/preset_store.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "widgets/shell_seam.h"
@@ -25,6 +30,10 @@ RECT ThumbRect(int number, const char* look) {
 }
 
 } // namespace
+
+UIPresetListWnd::UIPresetListWnd() : presetFile_(std::make_unique<CPresetFile>()) {}
+
+UIPresetListWnd::~UIPresetListWnd() = default;
 
 BOOL UIPresetListWnd::Create(const RECT& rect, HWND parent) {
     if (!YUIListWnd::Create("Preset_List", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right,
@@ -50,6 +59,34 @@ void UIPresetListWnd::CreateBuiltIns() {
         AddItem(ownedProviders.back().get(), name, description, FALSE, FALSE);
     }
     SetPage(0, TRUE);
+}
+
+int UIPresetListWnd::AddFile(const std::string& path) {
+    const std::string ext = UpperExtension(path);
+    if (ext != "PSL" && ext != "PS" && ext != "KLV") {
+        return 0;
+    }
+    // The import replaces presets and images the engine reads; a pause an outer operation holds is
+    // left for it to end.
+    const CRenderPauseHold hold;
+    if (ext == "PSL") {
+        presetFile_->ImportPresetList(path.c_str());
+        return 1;
+    }
+    return presetFile_->ImportPresetFile(path) == 1 ? 1 : 0;
+}
+
+int UIPresetListWnd::AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp) {
+    auto copy = std::make_unique<ImageBytes>();
+    if (bmp.data && bmp.size > 0) {
+        copy->data = std::make_unique<char[]>(static_cast<std::size_t>(bmp.size));
+        std::memcpy(copy->data.get(), bmp.data.get(), static_cast<std::size_t>(bmp.size));
+        copy->size = bmp.size;
+    }
+    ownedProviders.push_back(std::make_unique<EncodedImageProvider>(copy.get()));
+    thumbnails_.push_back(std::move(copy));
+    AddItem(ownedProviders.back().get(), name, text, TRUE, TRUE);
+    return GetCount() - 1;
 }
 
 int UIPresetListWnd::UpdatePlayingPresets() {
@@ -120,32 +157,56 @@ int UIPresetListWnd::SetPage(int newPage, BOOL force) {
 }
 
 BOOL UIPresetListWnd::CanRemoveItem(int itemIndex) {
-    return itemIndex >= 1 ? TRUE : FALSE;
+    return itemIndex >= kBuiltInCount ? TRUE : FALSE;
 }
 
 BOOL UIPresetListWnd::CanDragItem(int position) {
     return position >= kBuiltInCount ? TRUE : FALSE;
 }
 
-bool UIPresetListWnd::LoadUserPresetList(const std::string& path) {
+bool UIPresetListWnd::LoadUserPresetList(const std::string& path, const std::string& rootFolder,
+                                         int firstStart) {
     CTextFile file;
     if (!file.Read(path.c_str()) || file.GetLineCount() < 1) {
         return false;
     }
-    std::string header = file.GetLine(0);
-    while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) {
-        header.pop_back();
+    const auto lineAt = [&file](int i) {
+        std::string line = file.GetLine(i);
+        while (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        const std::size_t cr = line.rfind('\r');
+        return cr == std::string::npos ? line : line.substr(0, cr);
+    };
+    if (lineAt(0) != kFileHeader) {
+        return false;
     }
-    // The preset files and lists it names join once preset files can be read; built-in names are
-    // skipped as they always were.
-    return header == kFileHeader;
+    for (int i = 1; i < file.GetLineCount(); ++i) {
+        std::string line = lineAt(i);
+        if (line.size() > 4 && line.compare(0, 4, "[PF]") == 0) {
+            line = rootFolder + line.substr(4);
+        }
+        if (firstStart == 1) {
+            line = rootFolder + line;
+        }
+        // Built-in names and pasted copies are written too; they are not files and are passed over.
+        AddFile(line);
+    }
+    return true;
 }
 
 bool UIPresetListWnd::SaveUserPresetList(const std::string& path) const {
     CTextFile file;
     file.AddLine(kFileHeader);
+    // The members of a preset list come back with their list: the list is written in their place.
     for (int p = 0; p < GetCount(); ++p) {
-        file.AddLine(GetItemName(p));
+        const std::string name = GetItemName(p);
+        if (!OpenedPresetLists.IsListMember(name)) {
+            file.AddLine(name);
+        }
+    }
+    for (const auto& [name, entry] : OpenedPresetLists.Lists()) {
+        file.AddLine(name);
     }
     const std::string temporary = path + ".tmp";
     if (!file.Write(temporary.c_str())) {
