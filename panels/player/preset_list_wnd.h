@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@ public:
     int UpdatePlayingPresets();
     // Removes the selected items the list allows as one undo step, then applies position 0.
     int DeleteSelected();
+    // Cut and copy keep the selected items (a cut only those past the built-in places) as the pending
+    // edit; a paste moves cut items behind the position, never into the built-in places.
+    int CutItems();
+    int CopyItems();
+    int PasteItems(int position);
+    // Writes the preset that plays back into its own file: the preset the sequence applied, found
+    // by its name wherever it stands now. 0 when no user preset plays or it has no file.
+    int SavePreset();
+    // The context menu's commands.
+    void DoCommand(UINT command, int position);
+    // The name the sequence was handed for a position ("" when none); the sequence's current index
+    // names the preset that plays.
+    std::string AppliedName(int index) const;
 
     // The user preset list file: read at start (true when its first line is the header; the files it
     // names are added, "[PF]" standing for the player's root folder) and written at close through a
@@ -51,8 +65,14 @@ public:
     BOOL CanDragItem(int position) override;
     int SetPage(int newPage, BOOL force) override;
 
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
     std::unique_ptr<CPresetFile> presetFile_;
+    // The names handed to the preset sequence, by position, when the selection was last applied.
+    std::map<int, std::string> appliedNames_;
+    int menuPosition_ = -1;
     // The thumbnails of the presets read from files, which their items' pictures are made from.
     std::vector<std::unique_ptr<ImageBytes>> thumbnails_;
     // Thumbnails by slot (position mod 20): the normal and the highlighted look.
