@@ -1,6 +1,7 @@
 // The preference panel: FFT size, output modes, resolution and frame-rate rows, transition delay and
 // the automatic preset change's state table, interval timer and triggers.
 #include "engine/volume_jump.h"
+#include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
 namespace {
@@ -250,6 +251,18 @@ TEST_F(PanelsTest, VolumeJumpNoticeChangesThePresetAndRestartsTheInterval) {
     services.playState = Paused;
     plat::win::PumpPending();
     EXPECT_EQ(services.nexts, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StoredFftSize, OnlyTheFourSizesAreKept) {
+    const int cases[][2] = {{512, 512}, {1024, 1024}, {2048, 2048}, {4096, 4096},
+                            {0, 1024},  {3000, 1024}, {-1, 1024}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampFftSize(c[0]), c[1]) << c[0];
+    }
 }
 
 } // namespace
