@@ -266,3 +266,37 @@ TEST(StoredFftSize, OnlyTheFourSizesAreKept) {
 }
 
 } // namespace
+
+namespace {
+
+using vtest::PanelsTest;
+
+POINT Place(YUIWnd& panel) {
+    RECT r{};
+    GetWindowRect(panel.m_hWnd, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(GetParent(panel.m_hWnd), &p);
+    return p;
+}
+
+TEST_F(PanelsTest, ScrollButtonsSlideThePanelsBetweenTheirEnds) {
+    PanelOpenFlags.store(0);
+    // The preference panel starts away from its closed place, so the first press closes it.
+    Prefer().SlidePanel();
+    EXPECT_EQ(Place(Prefer()).x, 40); // the width of its background
+    EXPECT_EQ(Place(Prefer()).y, 17);
+    EXPECT_EQ(PanelOpenFlags.load() & 1, 1);
+    Prefer().SlidePanel();
+    EXPECT_EQ(Place(Prefer()).x, 40 - 183);
+    EXPECT_EQ(Prefer().ScrollButton.frame, 1);
+    // The display control panel's closed place: preference width - its own + the player bar's.
+    Control().SlidePanel();
+    EXPECT_EQ(Place(Control()).x, 346);
+    EXPECT_EQ(PanelOpenFlags.load() & 2, 2);
+    Control().SlidePanel();
+    EXPECT_EQ(Place(Control()).x, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & 2, 0);
+    PanelOpenFlags.store(0);
+}
+
+} // namespace
