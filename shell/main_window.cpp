@@ -20,6 +20,8 @@
 #include "shell/player_widget_shell.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page.h"
+#include "shell/start_page_view.h"
 #include "sound/audio_plugins.h"
 #include "sound/mixer/mixer_control.h"
 #include "widgets/intro_wnd.h"
@@ -59,6 +61,7 @@ CKLV::~CKLV() {
     IntroWindow.reset();
     HelpWindow.reset();
     CacheWindow.reset();
+    StartPageView.reset();
     if (&GetWidgetShell() == widgetShell_.get()) {
         InstallWidgetShell(nullptr);
     }
@@ -226,6 +229,13 @@ int CKLV::InitFrames() {
     return 1;
 }
 
+void CKLV::ShowStartPage() {
+    auto view = std::make_unique<CStartPageView>(StartPageHost(), hwnd_);
+    if (view->Create(RenderAreaParent(), LayoutRect()) && view->Navigate(StartPageAddress(StartPageHost()))) {
+        StartPageView = std::move(view);
+    }
+}
+
 int CKLV::CreateIntroWindow() {
     const RECT layout = LayoutRect();
     IntroWindow = std::make_unique<YUIIntroWnd>();
@@ -247,9 +257,13 @@ void CKLV::FirstShowing() {
     UiShown = 1;
     KillTimer(hwnd_, kTimerFirstShowing);
     DeleteIntroWindow();
-    // The start page is checked but not drawn here, so the help pages stand in for it. Without a help
-    // window the render area shows the live preset at once.
-    if (HelpWindow) {
+    // The start page, else the help pages; without either the render area shows the live preset.
+    if (StartPageView) {
+        ShowWindow(StartPageView->Window(), SW_SHOW);
+        InvalidateRect(StartPageView->Window(), nullptr, TRUE);
+        UpdateWindow(StartPageView->Window());
+        StartPageState = 1;
+    } else if (HelpWindow) {
         ShowWindow(HelpWindow->m_hWnd, SW_SHOW);
         HelpWindow->Restart();
         UpdateWindow(HelpWindow->m_hWnd);
@@ -298,7 +312,9 @@ int CKLV::OnCreate() {
             DeleteIntroWindow();
         }
         SetTimer(hwnd_, kTimerFirstShowing, 5000, nullptr);
-        CheckStartPage();
+        if (CheckStartPage() == 1) {
+            ShowStartPage();
+        }
     }
     const auto port = OptionsMap.find("MIDIINPORT");
     HWND bar = Panels().PlayerBarWindow();

@@ -22,6 +22,7 @@ class CRenderSurface;
 class CSequenceHost;
 class CPlayerWidgetShell;
 class YUIIntroWnd;
+class CStartPageView;
 class CRenderFullScreen;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
@@ -81,6 +82,11 @@ public:
     int SaveOptions();
     void ApplyOptions();
     int CheckStartPage();
+    // Makes the start page view and loads the page into it (hidden until the first showing).
+    void ShowStartPage();
+    // The start page settings (section "StartPage" of "config.ini").
+    std::string StartPageHost();
+    std::string StartPageTitle();
     int CreateIntroWindow();
     int DeleteIntroWindow();
 
@@ -100,6 +106,8 @@ public:
     int OpenCommandLine(const std::string& line, int play, int replace);
     int OpenPathList(const std::vector<std::string>& paths, int play, int replace);
     void OnMidiChannel(UINT command);
+    // Before a list's context menu opens: the channels left out of the picture lose their check mark.
+    void CheckMidiChannelMenu(HMENU menu);
     void OpenEnvironmentDialog();
     void FirstShowing();
 
@@ -147,6 +155,8 @@ public:
     std::unique_ptr<YUIIntroWnd> IntroWindow;
     std::unique_ptr<YUIIntroWnd> HelpWindow;
     std::unique_ptr<YUIIntroWnd> CacheWindow;
+    // The start page while it is shown; null when none.
+    std::unique_ptr<CStartPageView> StartPageView;
     // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
     CPresetImageLibrary ImageLibrary;
     // Milliseconds from the process start to the end of the start-up.

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page_view.h"
 #include "sound/audio_plugins.h"
 #include "widgets/intro_wnd.h"
 
@@ -111,6 +112,7 @@ void CKLV::DestroyFrameObjects() {
     RenderFullScreenWindow = nullptr;
     FullScreenWindow.reset();
     HelpWindow.reset();
+    StartPageView.reset();
     for (auto& strip : BackgroundStrips) {
         strip.reset();
     }

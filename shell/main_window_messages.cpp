@@ -188,6 +188,14 @@ void CKLV::OnMidiChannel(UINT command) {
     MidiNotes.ToggleMidiChannel(static_cast<int>(command - (kCmdMidiChannelFirst - 1)));
 }
 
+void CKLV::CheckMidiChannelMenu(HMENU menu) {
+    for (int c = 1; c <= 16; ++c) {
+        if (MidiNotes.IsChannelExcluded(c)) {
+            CheckMenuItem(menu, kCmdMidiChannelFirst - 1 + static_cast<UINT>(c), MF_BYCOMMAND | MF_UNCHECKED);
+        }
+    }
+}
+
 void CKLV::OpenEnvironmentDialog() {
     RunEnvironmentDialog(hwnd_, OptionsMap, MidiInput ? MidiInput->GetDeviceListText() : std::string());
 }
@@ -344,16 +352,23 @@ void CKLV::ApplyOptions() {
     }
 }
 
-int CKLV::CheckStartPage() {
+std::string CKLV::StartPageHost() {
     std::string host;
-    std::string title;
     // Looked up only when the section exists, so that none is added to the saved file.
     if (ConfigStore.GetSections().count("StartPage") != 0) {
         ConfigStore.GetString("StartPage", "Host", host);
+    }
+    return host;
+}
+
+std::string CKLV::StartPageTitle() {
+    std::string title;
+    if (ConfigStore.GetSections().count("StartPage") != 0) {
         ConfigStore.GetString("StartPage", "Title", title);
     }
-    const int r = CheckStartPageAt(host, title);
-    // The page itself is drawn by the start page view, which joins with the widget toolkit; until
-    // then the help pages stand in whatever the check answers.
-    return r;
+    return title;
+}
+
+int CKLV::CheckStartPage() {
+    return CheckStartPageAt(StartPageHost(), StartPageTitle());
 }

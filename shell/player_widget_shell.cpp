@@ -10,6 +10,7 @@
 #include "shell/package_entry.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page_view.h"
 #include "widgets/intro_wnd.h"
 
 int CPlayerWidgetShell::DispatchShortcutKey(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -79,7 +80,7 @@ HWND CPlayerWidgetShell::CacheWindow() const {
 }
 
 HWND CPlayerWidgetShell::StartPageView() const {
-    return nullptr;
+    return main_.StartPageView ? main_.StartPageView->Window() : nullptr;
 }
 
 HWND CPlayerWidgetShell::PreviewRenderWindow() const {

@@ -71,26 +71,39 @@ bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
     if (!Preset || !Options) {
         return true;
     }
+    // Every ray has a group of its own, and each group was once a batch of its own because its
+    // blend factor may differ. Neighbouring rays share a batch where that changes nothing: the
+    // render states do not use the blend factor (additive blending, or a device without constant
+    // blending), or the rays fade alike (those born in one frame). The same vertices go out in the
+    // same order with the same states, in far fewer draws.
+    const bool blendUsed = Preset->bAlphaBlend == 0 && BlendFactorMode == 1;
     int lastGroup = -1;
+    int groupCount = 0;
     int pending = 0;
     float blend = 1.0f;
     for (auto it = Live.begin(); it != Live.end();) {
         if (it->textureGroup != lastGroup) {
-            if (pending > 0 && !FlushRays(pending, blend)) {
-                return false;
-            }
             lastGroup = it->textureGroup;
-            pending = 0;
+            groupCount = 0;
         }
         const ShapeState state = FadeShape(*it, now);
         if (state.expired) {
             it = Live.erase(it);
             continue;
         }
-        blend = state.blend;
-        if (pending < kBatchQuads) {
+        // A group draws at most a batch of rays; the rest stay alive unseen this frame.
+        if (groupCount < kBatchQuads) {
+            const bool joins = pending < kBatchQuads && (!blendUsed || state.blend == blend);
+            if (pending > 0 && !joins) {
+                if (!FlushRays(pending, blend)) {
+                    return false;
+                }
+                pending = 0;
+            }
+            blend = state.blend;
             BuildRay(*it, state, &RayStaging[static_cast<std::size_t>(pending * VerticesPerShape)]);
             ++pending;
+            ++groupCount;
         }
         ++it;
     }

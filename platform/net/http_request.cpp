@@ -31,7 +31,9 @@ void GlobalInit() {
 
 } // namespace
 
-HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+namespace {
+
+HttpReply Request(const std::string& url, std::size_t maxBytes, long timeoutMs, bool post) {
     GlobalInit();
     HttpReply reply;
     CURL* curl = curl_easy_init();
@@ -48,10 +50,12 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "SimplePost");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    if (post) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode rc = curl_easy_perform(curl);
@@ -64,6 +68,16 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return reply;
+}
+
+} // namespace
+
+HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+    return Request(url, maxBytes, timeoutMs, true);
+}
+
+HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs) {
+    return Request(url, maxBytes, timeoutMs, false);
 }
 
 std::string HostOf(const std::string& address) {

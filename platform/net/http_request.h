@@ -15,6 +15,9 @@ struct HttpReply {
 // POSTs an empty form body to `url` and keeps at most `maxBytes` of the reply.
 HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs);
 
+// GETs `url` and keeps at most `maxBytes` of the reply (pages and their images).
+HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs);
+
 // The host part of an address ("http://a.b:80/x" -> "a.b:80"; "a.b/x" -> "a.b").
 std::string HostOf(const std::string& address);
 

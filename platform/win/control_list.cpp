@@ -349,6 +349,16 @@ LRESULT ListMessage(HWND hwnd, ListBox& l, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     case LB_GETTOPINDEX:
         return l.top;
+    case LB_GETITEMRECT: {
+        if (wParam >= l.items.size() || !lParam)
+            return LB_ERR;
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        const int h = ItemHeight(l);
+        const int row = static_cast<int>(wParam) - l.top;
+        *reinterpret_cast<RECT*>(lParam) = RECT{1, 1 + row * h, rc.right - 1, 1 + (row + 1) * h};
+        return 0;
+    }
     case LB_GETCARETINDEX:
         return l.caret;
     case LB_GETITEMDATA:

@@ -39,6 +39,63 @@ int Slots(int count) {
     return std::clamp(count, 0, kPresetListSlots);
 }
 
+// The plain values, copied as they are in both directions.
+template <class T>
+struct ValueField {
+    T PresetSettings::*preset;
+    T PresetFileRecord::*record;
+};
+constexpr ValueField<int> kIntFields[] = {
+    {&PresetSettings::bUserPreset, &PresetFileRecord::bUserPreset},
+    {&PresetSettings::nPanningx, &PresetFileRecord::nPanningx},
+    {&PresetSettings::nPanningy, &PresetFileRecord::nPanningy},
+    {&PresetSettings::nWidth, &PresetFileRecord::nWidth},
+    {&PresetSettings::nHeight, &PresetFileRecord::nHeight},
+    {&PresetSettings::nShapeIndex, &PresetFileRecord::nShapeIndex},
+    {&PresetSettings::nBgType, &PresetFileRecord::nBgType},
+    {&PresetSettings::nBgIndex, &PresetFileRecord::nBgIndex},
+    {&PresetSettings::nBgRed, &PresetFileRecord::nBgRed},
+    {&PresetSettings::nBgGreen, &PresetFileRecord::nBgGreen},
+    {&PresetSettings::nBgBlue, &PresetFileRecord::nBgBlue},
+    {&PresetSettings::bMixShape, &PresetFileRecord::bMixShape},
+    {&PresetSettings::bInvertColor, &PresetFileRecord::bInvertColor},
+    {&PresetSettings::nRotateScr, &PresetFileRecord::nRotateScr},
+    {&PresetSettings::nShapeSize, &PresetFileRecord::nShapeSize},
+    {&PresetSettings::nShapeNumber, &PresetFileRecord::nShapeNumber},
+    {&PresetSettings::nSizeContrast, &PresetFileRecord::nSizeContrast},
+    {&PresetSettings::bImageShape, &PresetFileRecord::bImageShape},
+    {&PresetSettings::bAnimateShape, &PresetFileRecord::bAnimateShape},
+    {&PresetSettings::bRandomShape, &PresetFileRecord::bRandomShape},
+    {&PresetSettings::nShapeChangeSpeed, &PresetFileRecord::nShapeChangeSpeed},
+    {&PresetSettings::nRespSensitivity, &PresetFileRecord::nRespSensitivity},
+    {&PresetSettings::nFoStartValue, &PresetFileRecord::nFoStartValue},
+    {&PresetSettings::nFoEndValue, &PresetFileRecord::nFoEndValue},
+    {&PresetSettings::eFoFlow, &PresetFileRecord::eFoFlow},
+    {&PresetSettings::eDelayMode, &PresetFileRecord::eDelayMode},
+    {&PresetSettings::nFoSpeed, &PresetFileRecord::nFoSpeed},
+    {&PresetSettings::bAlphaBlend, &PresetFileRecord::bAlphaBlend},
+};
+constexpr ValueField<float> kFloatFields[] = {
+    {&PresetSettings::fRespFreqMax, &PresetFileRecord::fRespFreqMax},
+    {&PresetSettings::fRespFreqMin, &PresetFileRecord::fRespFreqMin},
+    {&PresetSettings::fTransitionTime, &PresetFileRecord::fTransitionTime},
+    {&PresetSettings::fFoTime, &PresetFileRecord::fFoTime},
+};
+
+template <class T, std::size_t N>
+void CopyToRecord(const ValueField<T> (&fields)[N], const PresetSettings& p, PresetFileRecord& r) {
+    for (const auto& f : fields) {
+        r.*f.record = p.*f.preset;
+    }
+}
+
+template <class T, std::size_t N>
+void CopyToPreset(const ValueField<T> (&fields)[N], const PresetFileRecord& r, PresetSettings& p) {
+    for (const auto& f : fields) {
+        p.*f.preset = r.*f.record;
+    }
+}
+
 } // namespace
 
 std::string PathLeaf(const std::string& path) {
@@ -70,16 +127,10 @@ CPresetFile::~CPresetFile() = default;
 int CPresetFile::FlattenPreset(const PresetSettings& p) {
     PresetFileRecord& r = *record_;
     std::memset(&r, 0, sizeof r);
-    r.bUserPreset = p.bUserPreset;
+    CopyToRecord(kIntFields, p, r);
+    CopyToRecord(kFloatFields, p, r);
     SetRecordText(r.presetFileName, p.presetFileName);
-    r.nPanningx = p.nPanningx;
-    r.nPanningy = p.nPanningy;
-    r.fRespFreqMax = p.fRespFreqMax;
-    r.fRespFreqMin = p.fRespFreqMin;
     SetRecordText(r.strEqualizer, p.strEqualizer);
-    r.nWidth = p.nWidth;
-    r.nHeight = p.nHeight;
-    r.nShapeIndex = p.nShapeIndex;
     r.nShapeCnt = Slots(p.nShapeCnt);
     SetRecordText(r.StrShapeDir, p.StrShapeDir);
 
@@ -102,8 +153,6 @@ int CPresetFile::FlattenPreset(const PresetSettings& p) {
         SetRecordText(r.aStrShape[0], p.aStrShape[0]);
     }
 
-    r.nBgType = p.nBgType;
-    r.nBgIndex = p.nBgIndex;
     if (p.nBgIndex == -1) {
         r.nBgCnt = 0;
         r.nBgBoxIndex = -1;
@@ -124,57 +173,24 @@ int CPresetFile::FlattenPreset(const PresetSettings& p) {
         r.aCrBGColor[0] = colour;
     }
 
-    r.nBgRed = p.nBgRed;
-    r.nBgGreen = p.nBgGreen;
-    r.nBgBlue = p.nBgBlue;
     r.nShapeRootBoxCnt = Slots(p.nShapeRootBoxCnt);
     CopyNames(r.aStrShapeRootBox, p.aStrShapeRootBox, 0, r.nShapeRootBoxCnt);
 
-    r.bMixShape = p.bMixShape;
-    r.bInvertColor = p.bInvertColor;
-    r.nRotateScr = p.nRotateScr;
-    r.nShapeSize = p.nShapeSize;
-    r.nShapeNumber = p.nShapeNumber;
-    r.nSizeContrast = p.nSizeContrast;
-    r.fTransitionTime = p.fTransitionTime;
-    r.bImageShape = p.bImageShape;
-    r.bAnimateShape = p.bAnimateShape;
-    r.bRandomShape = p.bRandomShape;
-    r.nShapeChangeSpeed = p.nShapeChangeSpeed;
-    r.nRespSensitivity = p.nRespSensitivity;
-    r.nFoStartValue = p.nFoStartValue;
-    r.nFoEndValue = p.nFoEndValue;
-    r.fFoTime = p.fFoTime;
-    r.eFoFlow = p.eFoFlow;
-    r.eDelayMode = p.eDelayMode;
-    r.nFoSpeed = p.nFoSpeed;
-    r.bAlphaBlend = p.bAlphaBlend;
     return 1;
 }
 
 PresetData CPresetFile::UnflattenPreset() const {
     const PresetFileRecord& r = *record_;
     PresetData p;
-    p.bUserPreset = r.bUserPreset;
+    CopyToPreset(kIntFields, r, p);
+    CopyToPreset(kFloatFields, r, p);
     p.presetFileName = RecordText(r.presetFileName);
-    p.nPanningx = r.nPanningx;
-    p.nPanningy = r.nPanningy;
-    p.fRespFreqMax = r.fRespFreqMax;
-    p.fRespFreqMin = r.fRespFreqMin;
     p.strEqualizer = RecordText(r.strEqualizer);
-    p.nWidth = r.nWidth;
-    p.nHeight = r.nHeight;
-    p.nShapeIndex = r.nShapeIndex;
     p.nShapeCnt = r.nShapeCnt;
     p.StrShapeDir = RecordText(r.StrShapeDir);
     ReadNames(p.aStrShape, r.aStrShape, r.nShapeCnt);
-    p.nBgType = r.nBgType;
-    p.nBgIndex = r.nBgIndex;
     p.nBgCnt = r.nBgCnt;
     ReadNames(p.aStrBg, r.aStrBg, r.nBgCnt);
-    p.nBgRed = r.nBgRed;
-    p.nBgGreen = r.nBgGreen;
-    p.nBgBlue = r.nBgBlue;
     p.nColorCnt = r.nColorCnt;
     p.nColorIndex = r.nColorIndex;
     for (int i = 0; i < Slots(r.nColorCnt); ++i) {
@@ -189,25 +205,6 @@ PresetData CPresetFile::UnflattenPreset() const {
     p.nBgBoxIndex = r.nBgBoxIndex;
     p.nBgBoxCnt = r.nBgBoxCnt;
     ReadNames(p.aStrBgBox, r.aStrBgBox, r.nBgBoxCnt);
-    p.bMixShape = r.bMixShape;
-    p.bInvertColor = r.bInvertColor;
-    p.nRotateScr = r.nRotateScr;
-    p.nShapeSize = r.nShapeSize;
-    p.nShapeNumber = r.nShapeNumber;
-    p.nSizeContrast = r.nSizeContrast;
-    p.fTransitionTime = r.fTransitionTime;
-    p.bImageShape = r.bImageShape;
-    p.bAnimateShape = r.bAnimateShape;
-    p.bRandomShape = r.bRandomShape;
-    p.nShapeChangeSpeed = r.nShapeChangeSpeed;
-    p.nRespSensitivity = r.nRespSensitivity;
-    p.nFoStartValue = r.nFoStartValue;
-    p.nFoEndValue = r.nFoEndValue;
-    p.fFoTime = r.fFoTime;
-    p.eFoFlow = r.eFoFlow;
-    p.eDelayMode = r.eDelayMode;
-    p.nFoSpeed = r.nFoSpeed;
-    p.bAlphaBlend = r.bAlphaBlend;
     return p;
 }
 

@@ -170,6 +170,9 @@ int CPresetFile::ImportPresetList(const char* path) {
         std::vector<std::string> folders = host.MusicFolders();
         folders.push_back(host.MusicFolder());
         for (const std::string& folder : folders) {
+            if (folder.empty()) {
+                continue;
+            }
             const std::string candidate = plat::JoinPath(folder, songName);
             if (IsRegularFile(candidate)) {
                 song = candidate;

@@ -7,10 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <thread>
 
+#include "platform/win/test_hooks.h"
+#include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_view.h"
+#include "tests/shell/loopback_site.h"
 
 namespace {
 
@@ -105,6 +110,100 @@ TEST(StartPageTest, NavigationStaysOnTheHostAndOnlyItCanClose) {
     EXPECT_TRUE(StartPageAsksToQuit(host, "http://127.0.0.1:8080/#CMD_QUIT/more"));
     EXPECT_FALSE(StartPageAsksToQuit(host, "http://elsewhere.example/#CMD_QUIT"));
     EXPECT_FALSE(StartPageAsksToQuit("", "#CMD_QUIT"));
+}
+
+} // namespace
+
+namespace {
+
+std::string RedBitmap() {
+    std::string bmp(54 + 8 * 8 * 3, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bmp[at + i] = static_cast<char>(v >> (8 * i));
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 8);
+    put32(22, 8);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (std::size_t i = 54; i < bmp.size(); i += 3) {
+        bmp[i + 2] = static_cast<char>(0xFF);
+    }
+    return bmp;
+}
+
+int closes = 0;
+LRESULT CountCloses(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CLOSE) {
+        ++closes;
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND MainStandIn() {
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, "StartPageOwner", &wc)) {
+        wc.lpfnWndProc = &CountCloses;
+        wc.lpszClassName = "StartPageOwner";
+        RegisterClass(&wc);
+    }
+    return CreateWindowEx(0, "StartPageOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr,
+                          nullptr, nullptr, nullptr);
+}
+
+// A page whose whole top band is one link.
+std::string LinkPage(const std::string& href, const std::string& extra = "") {
+    return "<html><body style=\"margin:0\"><a href=\"" + href +
+           "\" style=\"display:block;height:60px\">link</a>" + extra + "</body></html>";
+}
+
+TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        LinkPage("/two.html", "<img src=\"/red.bmp\" width=\"40\" height=\"40\">")},
+                       {"/two.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
+                       {"/red.bmp", RedBitmap()}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Host(), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host())));
+    // The image sits below the link band.
+    const BYTE* red = view.Canvas().Bits() + (static_cast<std::size_t>(80) * 400 + 10) * 4;
+    EXPECT_EQ(red[2], 0xFF);
+    EXPECT_EQ(red[1], 0x00);
+    view.Click(20, 20);
+    EXPECT_EQ(view.Address(), site.Address("/two.html"));
+    const BYTE* green = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
+    EXPECT_EQ(green[1], 0xFF);
+    EXPECT_EQ(green[2], 0x00);
+    DestroyWindow(owner);
+}
+
+TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
+    LoopbackSite site({{"/klv_player/defaultpage.html", LinkPage("http://elsewhere.invalid/#CMD_QUIT")},
+                       {"/quit.html", LinkPage("/bye.html#CMD_QUIT")},
+                       {"/bye.html", "<html></html>"}});
+    HWND owner = MainStandIn();
+    closes = 0;
+    CStartPageView view(site.Host(), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host())));
+    view.Click(20, 20);
+    plat::win::PumpPending();
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(view.Address(), StartPageAddress(site.Host()));
+    EXPECT_FALSE(view.Navigate("http://elsewhere.invalid/page.html"));
+    ASSERT_TRUE(view.Navigate(site.Address("/quit.html")));
+    view.Click(20, 20);
+    plat::win::PumpPending();
+    EXPECT_EQ(closes, 1);
+    DestroyWindow(owner);
 }
 
 } // namespace

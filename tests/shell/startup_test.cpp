@@ -22,6 +22,7 @@
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "tests/shell/app_folder.h"
+#include "tests/shell/loopback_site.h"
 
 namespace {
 
@@ -390,6 +391,28 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
     EXPECT_NE(ReadText(folder.Data("config.ini")).find("FirstStart = 0"), std::string::npos);
     plat::SetPowerOffSink(nullptr);
     Close(main);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheStartPageShowsWhenItsTitleMatchesElseTheHelpPages) {
+    LoopbackSite site(std::map<std::string, std::string>{
+        {"/klv_player/defaultpage.html", "<html><head><TITLE>Kalevo Start</TITLE></head></html>"}});
+    for (const char* title : {"Kalevo St", "Other pag"}) {
+        AppFolderParts parts;
+        parts.configText =
+            "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Host() + "\nTitle = \"" + title + "\"\n";
+        AppFolder folder(parts);
+        CKLV main;
+        ASSERT_TRUE(Start(folder, main));
+        const bool matches = std::string(title) == "Kalevo St";
+        EXPECT_EQ(main.StartPageView != nullptr, matches) << title;
+        EXPECT_EQ(StartPageState, matches ? 1 : 2);
+        EXPECT_EQ(main.HelpShown, matches ? 0 : 1);
+        Close(main);
+    }
 }
 
 } // namespace

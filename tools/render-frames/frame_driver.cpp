@@ -15,9 +15,10 @@
 #include "engine/analysis/analysis_tables.h"
 #include "engine/analysis/note_analyzer.h"
 #include "engine/analysis/spectrum_analysis.h"
+#include "engine/effects/effect_factory.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
-#include "engine/effects/original_effect.h"
+#include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "libs/veltane/veltane.h"
 #include "platform/d3d/simulation.h"
@@ -148,8 +149,8 @@ bool CFrameDriver::Open(const FrameDriverConfig& config, std::string* error) {
         s.options = DefaultPresetOptions(s.preset.bImageShape);
     }
     s.effectName = s.preset.strEqualizer;
-    if (s.effectName != "Original") {
-        *error = config.preset + " uses the effect " + s.effectName + ", which this tool cannot draw yet";
+    if (EffectTypeOfName(s.effectName.c_str()) < 0) {
+        *error = config.preset + " names no effect of this build: " + s.effectName;
         return false;
     }
     if (!LoadAnalysisTables(config.dataFolder.c_str()) || !AthTableFor(config.fftSize)) {
@@ -236,7 +237,7 @@ bool CFrameDriver::Open(const FrameDriverConfig& config, std::string* error) {
     }
 
     SetEffectHost(&s.clock);
-    s.effect = std::make_unique<COriginalEffect>();
+    s.effect = MakeEffectOfType(EffectTypeOfName(s.effectName.c_str()));
     s.effect->SetPreset(&s.preset);
     s.effect->SetOptions(&s.options);
     s.effect->SetScreenMetrics(static_cast<float>(config.width), static_cast<float>(config.height),

@@ -193,4 +193,35 @@ TEST_F(RayEffectsTest, StarGateDrawsTheFrameAndFadesItOut) {
     EXPECT_TRUE(gate.LiveShapes().empty());
 }
 
+TEST_F(RayEffectsTest, RaysShareABatchWhereTheirBlendFactorsCannotDiffer) {
+    ASSERT_TRUE(laser.CreateResources(device));
+    struct Case {
+        int alphaBlend;
+        std::uint8_t blendFactorMode;
+        int lastBatchBeams;
+    };
+    // Three beams of one frame, then one beam a moment later: with a used blend factor the later
+    // beam fades differently and goes out alone.
+    options.fFadeInTime = 1.0f;
+    preset.nFoEndValue = 0;
+    for (const Case& c : {Case{1, 1, 4}, Case{0, 0, 4}, Case{0, 1, 1}}) {
+        laser.ReleaseResources();
+        ASSERT_TRUE(laser.CreateResources(device));
+        preset.bAlphaBlend = c.alphaBlend;
+        laser.BlendFactorMode = c.blendFactorMode;
+        SetNotes({At(NoteHz(5, 0), 50.0f), At(NoteHz(5, 4), 50.0f), At(NoteHz(5, 8), 50.0f)});
+        host.now = 0.0;
+        laser.BuildShapes();
+        ASSERT_TRUE(laser.Render());
+        EXPECT_EQ(laser.BatchVertexCount, 4 * 3) << "one frame's beams fade alike";
+        SetNotes({At(NoteHz(5, 2), 50.0f)});
+        laser.BuildShapes();
+        host.now = 100.0;
+        ASSERT_TRUE(laser.Render());
+        EXPECT_EQ(laser.BatchVertexCount, 4 * c.lastBatchBeams)
+            << c.alphaBlend << " " << int{c.blendFactorMode};
+        EXPECT_EQ(laser.LiveShapes().size(), 4u);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/render_pause.h"
+
 using namespace filestest;
 
 namespace {
@@ -211,6 +213,26 @@ TEST_F(PresetFormat, AMissingImageFailsButKeepsStoreOptionsAndThumbnail) {
     EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
     EXPECT_EQ(PresetOptionsMap.count(path.string()), 1u);
     EXPECT_NE(library.GetGroupPreview(path.string(), path.string()), nullptr);
+}
+
+TEST_F(PresetFormat, ImportsHoldTheEngineAndLeaveAnOuterPauseToItsOwner) {
+    const fs::path path = Save("stars.KLV");
+    PresetStore.FreeAll();
+    CreatePauseEvents();
+    // The engine has finished its frame: the pause is taken at once.
+    ASSERT_EQ(file.ImportPresetFile(path.string()), 1);
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+    EXPECT_FALSE(HoldEvent->IsSet());
+
+    // Inside an operation that holds the engine already, the import does not let it go.
+    PresetStore.FreeAll();
+    host.items.pop_back();
+    RenderPauseBegin();
+    ASSERT_EQ(file.ImportPresetFile(path.string()), 1);
+    EXPECT_EQ(RenderPauseBusy.load(), 1);
+    EXPECT_TRUE(HoldEvent->IsSet());
+    RenderPauseEnd();
+    DeletePauseEvents();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST(RenderFramesTest, AChordForThreeSecondsKeepsMoving) {
     }
 }
 
-TEST(RenderFramesTest, ToolWritesPngFilesAndRefusesOtherEffects) {
+TEST(RenderFramesTest, ToolWritesPngFilesAndRefusesUnknownPresets) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kalevo-render-frames-test";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -168,8 +168,7 @@ TEST(RenderFramesTest, ToolWritesPngFilesAndRefusesOtherEffects) {
         EXPECT_EQ(std::string(signature + 1, 3), "PNG") << name;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "Preset1-0001.png"));
-    // Presets of effects this tool does not draw, and unknown presets, fail cleanly.
-    EXPECT_EQ(run("Preset5"), 1);
+    // Unknown presets fail cleanly.
     EXPECT_EQ(run("NoSuchPreset"), 1);
     std::filesystem::remove_all(folder);
 }

@@ -1,4 +1,4 @@
-// Each built-in preset drawn by the Original effect, as the player shows it: 600 frames of a
+// Each built-in preset drawn by the effect it names, as the player shows it: 600 frames of a
 // generated chord at 1280 x 720 (the effect into its target, the target onto the back buffer,
 // presented). Reports frames per second and the 99th-percentile frame time. Sanitizer builds run a
 // short smoke pass instead (20 frames at 320 x 180).
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,9 @@ void RunPreset(benchmark::State& state, const std::string& preset) {
     }
 }
 
-// One benchmark per built-in preset that names the Original effect.
+// One benchmark per built-in preset, named by its effect and section ("Laser/Preset16").
 int RegisterPresets() {
+    constexpr const char* kEffectKey = "strEqualizer = ";
     CInFiArchive package;
     if (!package.Open((DataFolder() + "/config.dat").c_str())) {
         return 0;
@@ -95,8 +97,9 @@ int RegisterPresets() {
         line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
-        } else if (section.rfind("Preset", 0) == 0 && line == "strEqualizer = Original") {
-            benchmark::RegisterBenchmark(("Original/" + section).c_str(), RunPreset, section)
+        } else if (section.rfind("Preset", 0) == 0 && line.rfind(kEffectKey, 0) == 0) {
+            const std::string effect = line.substr(std::strlen(kEffectKey));
+            benchmark::RegisterBenchmark((effect + "/" + section).c_str(), RunPreset, section)
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,335 @@
+#include "shell/start_page_view.h"
+
+#include <litehtml.h>
+#include <litehtml/url.h>
+
+#include <vector>
+
+#include "platform/base/debug.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/image_decode.h"
+#include "platform/net/http_request.h"
+#include "platform/win/windows.h"
+#include "shell/start_page.h"
+
+namespace {
+
+constexpr std::size_t kMaxPageBytes = 1u << 20;
+constexpr std::size_t kMaxImageBytes = 4u << 20;
+constexpr long kFetchMs = 5000;
+
+// The few rules every page starts from: blocks, headings, lists, links and hidden parts.
+constexpr const char* kMasterCss = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article, nav { display: block; }
+li { display: list-item; }
+head, script, style, title, link, meta { display: none; }
+table { display: table; } tr { display: table-row; } td, th { display: table-cell; }
+thead { display: table-header-group; } tbody { display: table-row-group; } tfoot { display: table-footer-group; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+p, ul, ol { margin: 1em 0; }
+ul, ol { padding-left: 40px; }
+ul { list-style-type: disc; } ol { list-style-type: decimal; }
+b, strong, th { font-weight: bold; }
+i, em { font-style: italic; }
+a { color: #0000ee; text-decoration: underline; }
+img { display: inline-block; }
+br { display: block; }
+)";
+
+COLORREF Colour(const litehtml::web_color& c) {
+    return RGB(c.red, c.green, c.blue);
+}
+
+void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const RECT r{x, y, x + width, y + height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+} // namespace
+
+class CStartPageView::Container : public litehtml::document_container {
+public:
+    explicit Container(CStartPageView& view) : view_(view) { context_.load_master_stylesheet(kMasterCss); }
+    virtual ~Container() {
+        document_.reset();
+        for (auto& [id, font] : fonts_) {
+            DeleteObject(font);
+        }
+    }
+
+    litehtml::context& Context() { return context_; }
+    litehtml::document::ptr document_;
+    std::string base_;
+
+    litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        HFONT font = CreateFont(-size, 0, 0, 0, weight, italic == litehtml::fontStyleItalic ? 1 : 0,
+                                (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
+                                DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, faceName);
+        if (fm) {
+            HDC dc = view_.canvas_.GetSafeHdc();
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, &tm);
+            SIZE x{};
+            GetTextExtentPoint32(dc, "x", 1, &x);
+            SelectObject(dc, old);
+            fm->ascent = tm.tmAscent;
+            fm->descent = tm.tmDescent;
+            fm->height = tm.tmHeight;
+            fm->x_height = x.cy / 2;
+            fm->draw_spaces = decoration != 0;
+        }
+        const litehtml::uint_ptr id = ++nextFont_;
+        fonts_[id] = font;
+        return id;
+    }
+    void delete_font(litehtml::uint_ptr id) override {
+        if (const auto it = fonts_.find(id); it != fonts_.end()) {
+            DeleteObject(it->second);
+            fonts_.erase(it);
+        }
+    }
+    int text_width(const char* text, litehtml::uint_ptr id) override {
+        HDC dc = view_.canvas_.GetSafeHdc();
+        HGDIOBJ old = SelectObject(dc, Font(id));
+        SIZE size{};
+        GetTextExtentPoint32(dc, text, -1, &size);
+        SelectObject(dc, old);
+        return size.cx;
+    }
+    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr id, litehtml::web_color color,
+                   const litehtml::position& pos) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        HGDIOBJ old = SelectObject(dc, Font(id));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, Colour(color));
+        TextOut(dc, pos.x, pos.y, text, -1);
+        SelectObject(dc, old);
+    }
+    int pt_to_px(int pt) const override { return pt * 96 / 72; }
+    int get_default_font_size() const override { return 14; }
+    const char* get_default_font_name() const override { return "DejaVu Sans"; }
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        const int side = std::max(2, marker.pos.height / 2);
+        Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
+             side, Colour(marker.color));
+    }
+    void load_image(const char* src, const char* baseurl, bool) override {
+        const std::string address = Resolve(src, baseurl);
+        if (images_.count(address) != 0) {
+            return;
+        }
+        auto image = std::make_unique<YImage>();
+        // Only the host's own images are fetched.
+        if (StartPageMayOpen(view_.host_, address)) {
+            const plat::net::HttpReply reply = plat::net::Get(address, kMaxImageBytes, kFetchMs);
+            plat::DecodedImage decoded;
+            if (reply.sent && reply.status == 200 &&
+                plat::DecodeImage(reply.body.data(), reply.body.size(), &decoded) &&
+                image->Create(decoded.width, decoded.height, 32)) {
+                image->CopyPixels(0, 0, decoded.pixels.data(), decoded.width * 4, decoded.width,
+                                  decoded.height, 32);
+            }
+        }
+        images_[address] = std::move(image);
+    }
+    void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+        const YImage* image = Image(Resolve(src, baseurl));
+        sz.width = image ? image->Width() : 0;
+        sz.height = image ? image->Height() : 0;
+    }
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        if (bg.color.alpha > 0) {
+            Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
+        }
+        if (!bg.image.empty()) {
+            if (const YImage* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
+                image->StretchTo(&view_.canvas_, bg.position_x, bg.position_y, bg.image_size.width,
+                                 bg.image_size.height, nullptr);
+            }
+        }
+    }
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
+                      bool) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        Fill(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
+        Fill(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, Colour(b.bottom.color));
+        Fill(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
+        Fill(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
+    }
+    void set_caption(const char*) override {}
+    void set_base_url(const char* base) override { base_ = base ? base : ""; }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
+        clicked_ = Resolve(url, base_.c_str());
+    }
+    void set_cursor(const char*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    // Style sheets of other pages are not fetched: the page's own rules apply.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, view_.canvas_.Width(), view_.canvas_.Height());
+    }
+    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = view_.canvas_.Width();
+        media.height = media.device_height = view_.canvas_.Height();
+        media.color = 8;
+        media.resolution = 96;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+
+    // The link the last click landed on (empty when none).
+    std::string clicked_;
+
+private:
+    HFONT Font(litehtml::uint_ptr id) const {
+        const auto it = fonts_.find(id);
+        return it == fonts_.end() ? nullptr : it->second;
+    }
+    const YImage* Image(const std::string& address) const {
+        const auto it = images_.find(address);
+        return it != images_.end() && it->second->HasPicture() ? it->second.get() : nullptr;
+    }
+    std::string Resolve(const char* src, const char* base) const {
+        const std::string relative = src ? src : "";
+        const std::string from = base && *base ? base : base_;
+        return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
+    }
+
+    CStartPageView& view_;
+    litehtml::context context_;
+    std::map<litehtml::uint_ptr, HFONT> fonts_;
+    litehtml::uint_ptr nextFont_ = 0;
+    std::map<std::string, std::unique_ptr<YImage>> images_;
+};
+
+CStartPageView::CStartPageView(std::string host, HWND closeTarget)
+    : host_(std::move(host)), closeTarget_(closeTarget), container_(std::make_unique<Container>(*this)) {}
+
+CStartPageView::~CStartPageView() {
+    container_.reset();
+    if (hwnd_ && IsWindow(hwnd_)) {
+        SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+bool CStartPageView::Create(HWND parent, const RECT& rect) {
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, "CMyVw", &wc)) {
+        wc.lpfnWndProc = &CStartPageView::Proc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "CMyVw";
+        if (!RegisterClass(&wc)) {
+            return false;
+        }
+    }
+    const int width = std::max(1, static_cast<int>(rect.right - rect.left));
+    const int height = std::max(1, static_cast<int>(rect.bottom - rect.top));
+    if (!canvas_.Create(width, height, 32)) {
+        return false;
+    }
+    canvas_.Fill(0x00FFFFFF);
+    hwnd_ = CreateWindowEx(0, "CMyVw", "StartPage", WS_CHILD, rect.left, rect.top, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xE900)), nullptr, this);
+    return hwnd_ != nullptr;
+}
+
+bool CStartPageView::Navigate(const std::string& address) {
+    if (StartPageAsksToQuit(host_, address)) {
+        PostMessage(closeTarget_, WM_CLOSE, 0, 0);
+    }
+    if (!StartPageMayOpen(host_, address)) {
+        plat::DebugOut("start page: %s is not on the start page's host\n", address.c_str());
+        return false;
+    }
+    const plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
+    if (!reply.sent || reply.status != 200) {
+        return false;
+    }
+    address_ = address;
+    container_->set_base_url(address.c_str());
+    container_->document_.reset();
+    container_->document_ =
+        litehtml::document::createFromUTF8(reply.body.c_str(), container_.get(), &container_->Context());
+    if (container_->document_) {
+        container_->document_->render(canvas_.Width());
+    }
+    Draw();
+    return true;
+}
+
+void CStartPageView::Draw() {
+    canvas_.Fill(0x00FFFFFF);
+    if (container_->document_) {
+        const litehtml::position clip(0, 0, canvas_.Width(), canvas_.Height());
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_.GetSafeHdc()), 0, 0, &clip);
+    }
+    if (hwnd_) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+}
+
+void CStartPageView::Click(int x, int y) {
+    if (!container_->document_) {
+        return;
+    }
+    litehtml::position::vector boxes;
+    container_->clicked_.clear();
+    container_->document_->on_lbutton_down(x, y, x, y, boxes);
+    container_->document_->on_lbutton_up(x, y, x, y, boxes);
+    const std::string target = container_->clicked_;
+    if (!target.empty()) {
+        // The navigation goes on after a close request, as the page asked for both.
+        if (!Navigate(target)) {
+            Draw();
+        }
+    }
+}
+
+LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* view =
+            static_cast<CStartPageView*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+        view->hwnd_ = hwnd;
+        SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<CStartPageView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (view) {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            BitBlt(dc, 0, 0, view->canvas_.Width(), view->canvas_.Height(), view->canvas_.GetSafeHdc(), 0, 0,
+                   SRCCOPY);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        if (message == WM_LBUTTONUP) {
+            view->Click(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                        static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+            return 0;
+        }
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
