@@ -93,6 +93,11 @@ LRESULT UIPreferFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnVolumeJump();
         return 0;
     }
+    if (msg == WM_DESTROY) {
+        // The engine posts its notices to this window only while it exists.
+        HWND self = m_hWnd;
+        VolumeJumpWindow.compare_exchange_strong(self, nullptr);
+    }
     return YUIWnd::WindowProc(msg, wParam, lParam);
 }
 

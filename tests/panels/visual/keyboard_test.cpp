@@ -9,6 +9,7 @@
 
 #include "engine/osd/osd_text.h"
 #include "engine/sound_analyzer.h"
+#include "engine/volume_jump.h"
 #include "panels/visual/visual_panel_host.h"
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
@@ -130,6 +131,8 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         SendMessage(main.Window(), WM_CLOSE, 0, 0);
         Pump();
     }
+    // The engine's volume notices no longer have a window to go to.
+    EXPECT_EQ(VolumeJumpWindow.load(), nullptr);
     // The close stored what the panels hold.
     std::ifstream in(folder.Path() + "/Kalevo/dat/config.ini");
     const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
