@@ -9,8 +9,10 @@
 #include "core/thread/nthread.h"
 #include "engine/analysis/analysis_tables.h"
 #include "engine/engine_globals.h"
+#include "engine/outputs/output_globals.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
 #include "shell/folder_files.h"
@@ -104,6 +106,20 @@ constexpr std::array<StateImage, 41> kStateImages = {{
     {"Combo", "ComboBtn_Act", Sheet::Control},
 }};
 
+// The built-in images every preset may use: the firework shapes, then the basic shapes.
+const std::array<const char*, 49> kCommonImages = {
+    "A-FireWorks02.bmp", "A-FireWorks04.bmp", "A-FireWorks06.bmp", "A-FireWorks08.bmp", "A-FireWorks10.bmp",
+    "A-FireWorks12.bmp", "A-FireWorks14.bmp", "A-FireWorks16.bmp", "A-FireWorks18.bmp", "A-FireWorks20.bmp",
+    "A-FireWorks21.bmp", "A-FireWorks22.bmp", "A-FireWorks24.bmp", "A-FireWorks26.bmp", "A-FireWorks28.bmp",
+    "A-FireWorks30.bmp", "A-FireWorks32.bmp", "A-FireWorks34.bmp", "A-FireWorks36.bmp", "A-FireWorks38.bmp",
+    "A-FireWorks40.bmp", "A-FireWorks42.bmp", "A-FireWorks44.bmp", "A-FireWorks46.bmp", "A-FireWorks47.bmp",
+    "A-FireWorks48.bmp", "A-FireWorks50.bmp", "A-FireWorks51.bmp", "A-FireWorks52.bmp", "Basic01.bmp",
+    "Basic02.bmp",       "Basic03.bmp",       "Basic04.bmp",       "Basic05.bmp",       "Basic06.bmp",
+    "Basic07.bmp",       "Basic08.bmp",       "Basic09.bmp",       "Basic10.bmp",       "Basic11.bmp",
+    "Basic12.bmp",       "Basic13.bmp",       "Basic14.bmp",       "Basic15.bmp",       "Basic16.bmp",
+    "Basic17.bmp",       "Basic18.bmp",       "Basic19.bmp",       "Basic20.bmp",
+};
+
 } // namespace
 
 int SkinStateImageIndex(const char* key) {
@@ -190,27 +206,33 @@ int CKLV::LoadResources() {
             return 0;
         }
     }
-    // The built-in presets' images go to the preset image library once it is part of the player.
-    PropValue count = PresetOptionsStore.GetEntry("Base", "nValidCnt");
-    const int m = count.GetType() == PROP_INT ? count.AsInt() : 0;
+    // The shape and background images the built-in presets name, each read once.
+    const int presets = StoreAsInt(PresetStore, "Base", "nValidCnt");
+    for (int i = 1; i <= presets; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Preset%d", i);
+        const PresetData* preset = PresetStore.FindPreset(name);
+        if (!preset) {
+            continue;
+        }
+        const auto addBoxes = [this](const PresetNameList& names, int count) {
+            for (int k = 0; k < count && k < kPresetListSlots; ++k) {
+                const std::string& file = names[static_cast<std::size_t>(k)];
+                if (!ImageLibrary.HasImage(file, "")) {
+                    AddShapeImage(file.c_str());
+                }
+            }
+        };
+        addBoxes(preset->aStrShapeBox, preset->nShapeBoxCnt);
+        addBoxes(preset->aStrBgBox, preset->nBgBoxCnt);
+    }
+    const int m = StoreAsInt(PresetOptionsStore, "Base", "nValidCnt");
     for (int j = 0; j < m; ++j) {
         char key[32];
         std::snprintf(key, sizeof(key), "strValid[%d]", j);
         const PropValue nameValue = PresetOptionsStore.GetEntry("Base", key);
         const std::string section = nameValue.GetType() == PROP_STRING ? nameValue.AsString() : "";
-        const auto read = [&](const char* k) {
-            const PropValue v = PresetOptionsStore.GetEntry(section.c_str(), k);
-            switch (v.GetType()) {
-            case PROP_BOOL:
-                return v.AsBool() ? 1 : 0;
-            case PROP_INT:
-                return v.AsInt();
-            case PROP_FLOAT:
-                return static_cast<int>(v.AsFloat());
-            default:
-                return 0;
-            }
-        };
+        const auto read = [&](const char* k) { return StoreAsInt(PresetOptionsStore, section.c_str(), k); };
         PresetOptions o{};
         o.nAxisInternal = read("nAxisInternal");
         o.nTotalShape = read("nTotalShape");
@@ -232,7 +254,29 @@ int CKLV::LoadResources() {
         o.waveType = read("waveType");
         PutPresetOptions(section, o);
     }
+    for (const char* file : kCommonImages) {
+        AddShapeImage(file);
+    }
+    // The two transition masks, and their textures on screen 0.
+    for (const char* mask : {"51b-w-b.bmp", "51w-b.bmp"}) {
+        AddShapeImage(mask);
+        ImageLibrary.LoadCommonTexture(mask, kShapeTextureFilter, ScreenDevices[0].GetDevice(), 0, -1);
+    }
     return 1;
+}
+
+void CKLV::AddShapeImage(const char* file) {
+    std::vector<BYTE> bytes;
+    if (!ShapeArchive.IsOpen() || !ShapeArchive.FindEntry(file) ||
+        !ReadPackageEntry(ShapeArchive, file, bytes)) {
+        return;
+    }
+    auto image = std::make_unique<ImageBytes>();
+    image->size = static_cast<int>(bytes.size());
+    image->data = std::make_unique<char[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), image->data.get());
+    ImageLibrary.AddCommonImage(file, std::move(image), CPresetImageLibrary::kCommonPreviewWidth,
+                                CPresetImageLibrary::kCommonPreviewHeight);
 }
 
 int CKLV::CutSkinImages() {

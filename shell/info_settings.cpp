@@ -5,7 +5,11 @@ constexpr const char* kInfo = "Info";
 } // namespace
 
 int InfoAsInt(CIniFile& store, const char* key) {
-    const PropValue v = store.GetEntry(kInfo, key);
+    return StoreAsInt(store, kInfo, key);
+}
+
+int StoreAsInt(CIniFile& store, const char* section, const char* key) {
+    const PropValue v = store.GetEntry(section, key);
     switch (v.GetType()) {
     case PROP_BOOL:
         return v.AsBool() ? 1 : 0;

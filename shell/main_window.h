@@ -72,6 +72,8 @@ public:
     int LoadResources();
     int CutSkinImages();
     void LoadPlayerBackgrounds();
+    // One image of the shape package into the library's common group (nothing when it lacks it).
+    void AddShapeImage(const char* file);
     int CreateFrames();
     int InitFrames();
     int CreateAnalyzer();

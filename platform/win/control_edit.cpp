@@ -29,6 +29,7 @@ struct Edit {
     bool fraction = false; // the number edit for fractions
     int firstLine = 0;
     int scrollX = 0;
+    char lead = 0; // the first byte of a double-byte character typed as two WM_CHARs
 };
 
 DWORD StyleOf(HWND hwnd) {
@@ -304,7 +305,21 @@ void Char(HWND hwnd, Edit& e, char ch) {
     default:
         break;
     }
-    if (readOnly || static_cast<unsigned char>(ch) < 0x20 || !Accepts(hwnd, e, ch))
+    if (readOnly || static_cast<unsigned char>(ch) < 0x20)
+        return;
+    // A double-byte character arrives as its lead byte and then its trail byte; it goes in whole
+    // (or not at all when the limit has no room for both).
+    if (e.lead) {
+        const char pair[2] = {e.lead, ch};
+        e.lead = 0;
+        Insert(hwnd, e, std::string_view(pair, 2));
+        return;
+    }
+    if (static_cast<unsigned char>(ch) >= 0x81 && static_cast<unsigned char>(ch) <= 0xFE) {
+        e.lead = ch;
+        return;
+    }
+    if (!Accepts(hwnd, e, ch))
         return;
     Insert(hwnd, e, std::string_view(&ch, 1));
 }

@@ -108,6 +108,13 @@ void SetDefaultButton(HWND dialog, DialogState& s, int id) {
 
 } // namespace
 
+SIZE TemplateBaseUnits(const DialogTemplate& t) {
+    HFONT font = TemplateFont(t);
+    const SIZE units = BaseUnitsOf(font);
+    DeleteObject(font);
+    return units;
+}
+
 DialogState* FindDialogState(HWND hwnd) {
     char cls[32];
     if (!GetClassName(hwnd, cls, sizeof cls) || std::string_view(cls) != kDialogClass)

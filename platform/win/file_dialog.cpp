@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/arith.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/focus.h"
+#include "platform/win/internal/dialog_state.h"
 #include "platform/win/internal/file_dialog_names.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
@@ -35,6 +37,7 @@ struct FileDialog {
     std::vector<FolderEntry> entries; // as listed, after the ".." row when there is one
     bool hasUp = false;
     HWND child = nullptr;
+    int standardHeight = 0; // pixels: where a child template's part starts
     DWORD error = 0;
 };
 
@@ -240,13 +243,35 @@ INT_PTR ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return static_cast<INT_PTR>(ofn->lpfnHook(hwnd, msg, wParam, lParam));
 }
 
-void MakeChild(HWND dialog, FileDialog& d) {
-    if (!(d.ofn->Flags & OFN_ENABLETEMPLATE) || !d.ofn->lpTemplateName)
-        return;
-    HRSRC found = FindResource(d.ofn->hInstance, d.ofn->lpTemplateName, RT_DIALOG);
-    const auto* t =
-        found ? static_cast<const DialogTemplate*>(LockResource(LoadResource(d.ofn->hInstance, found)))
-              : nullptr;
+const DialogTemplate* ChildTemplate(const OPENFILENAME& ofn) {
+    if (!(ofn.Flags & OFN_ENABLETEMPLATE) || !ofn.lpTemplateName)
+        return nullptr;
+    HRSRC found = FindResource(ofn.hInstance, ofn.lpTemplateName, RT_DIALOG);
+    return found ? static_cast<const DialogTemplate*>(LockResource(LoadResource(ofn.hInstance, found)))
+                 : nullptr;
+}
+
+// The child's size in pixels, and how much of its top the place holder of the standard part takes.
+struct ChildSpace {
+    SIZE size{};
+    int skip = 0;
+};
+
+ChildSpace MeasureChild(const DialogTemplate& t) {
+    const SIZE units = TemplateBaseUnits(t);
+    ChildSpace space;
+    space.size = SIZE{plat::MulDiv(t.cx, units.cx, 4), plat::MulDiv(t.cy, units.cy, 8)};
+    for (const DialogItemTemplate& item : t.items)
+        if (item.id == kChildPlaceId)
+            space.skip = plat::MulDiv(item.y + item.cy, units.cy, 8);
+    return space;
+}
+
+// The child goes below the standard part: the room its template keeps for the standard controls (the
+// hidden place holder) overlaps the standard part, so that only its own controls show below it. The
+// dialog was made large enough for it (see Run).
+void MakeChild(HWND dialog, FileDialog& d, int standardHeight) {
+    const DialogTemplate* t = ChildTemplate(*d.ofn);
     if (!t)
         return;
     DialogTemplate child = *t;
@@ -256,28 +281,12 @@ void MakeChild(HWND dialog, FileDialog& d) {
                                         reinterpret_cast<LPARAM>(d.ofn));
     if (!d.child)
         return;
-    // The child goes below the standard part. The room its template keeps for the standard controls
-    // (the hidden place holder) is cut off the top, so that only its own controls show.
-    RECT body;
-    GetClientRect(dialog, &body);
     RECT childRect;
     GetClientRect(d.child, &childRect);
-    int skip = 0;
-    if (HWND place = GetDlgItem(d.child, kChildPlaceId)) {
-        RECT r;
-        GetWindowRect(place, &r);
-        POINT bottom{0, r.bottom};
-        ScreenToClient(d.child, &bottom);
-        skip = std::max(0, static_cast<int>(bottom.y));
-    }
-    const int width = std::max(body.right, childRect.right);
-    const int height = body.bottom + childRect.bottom - skip;
-    MoveWindow(d.child, 0, body.bottom - skip, childRect.right, childRect.bottom, FALSE);
-    SetWindowRgn(d.child, CreateRectRgn(0, skip, childRect.right, childRect.bottom), FALSE);
-    RECT outer;
-    GetWindowRect(dialog, &outer);
-    MoveWindow(dialog, outer.left - (width - body.right) / 2, outer.top - (height - body.bottom) / 2, width,
-               height, TRUE);
+    const int skip = MeasureChild(*t).skip;
+    // Below the standard controls in z-order: they stand over the child's empty place holder.
+    SetWindowPos(d.child, HWND_BOTTOM, kDialogBorder, standardHeight - skip, childRect.right,
+                 childRect.bottom, SWP_NOACTIVATE);
 }
 
 INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -295,7 +304,7 @@ INT_PTR FileDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // The initial name without its folder.
         if (d->ofn->lpstrFile && *d->ofn->lpstrFile)
             SetDlgItemText(hwnd, kFileNameId, fs::path(d->ofn->lpstrFile).filename().string().c_str());
-        MakeChild(hwnd, *d);
+        MakeChild(hwnd, *d, d->standardHeight);
         SetFocus(GetDlgItem(hwnd, kFileNameId));
         SendDlgItemMessage(hwnd, kFileNameId, EM_SETSEL, 0, -1);
         return FALSE;
@@ -359,7 +368,7 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
     d.folder = ec ? StartFolder(*ofn) : start.string();
 
     const std::vector<DialogItemTemplate> items = Items((ofn->Flags & OFN_ALLOWMULTISELECT) != 0, save);
-    const DialogTemplate t{
+    DialogTemplate t{
         .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
         .cx = kWidth,
         .cy = kHeight,
@@ -368,6 +377,15 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
         .pointSize = 8,
         .items = items,
     };
+    // Room for a child template below the standard part, made before the dialog is shown.
+    const SIZE units = TemplateBaseUnits(t);
+    d.standardHeight = kDialogCaption + plat::MulDiv(kHeight, units.cy, 8);
+    if (const DialogTemplate* childTemplate = ChildTemplate(*ofn)) {
+        const ChildSpace space = MeasureChild(*childTemplate);
+        const int extraHeight = std::max(0, static_cast<int>(space.size.cy) - space.skip);
+        t.cx = static_cast<short>(std::max<int>(kWidth, (space.size.cx * 4 + units.cx - 1) / units.cx));
+        t.cy = static_cast<short>(kHeight + (extraHeight * 8 + units.cy - 1) / units.cy);
+    }
     const INT_PTR result =
         DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&d));
     if (result == -1) {

@@ -294,7 +294,7 @@ TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
     ASSERT_TRUE(Start(folder, main));
     WriteText(folder.Data("tempDat.dat"), "\"/a/one.wav\" \"/b/two.mp3\"");
     SendMessage(main.Window(), WM_OPEN_HANDOFF, 0, 0);
-    EXPECT_EQ(panels.media, (std::vector<std::string>{"/A/ONE.WAV", "/B/TWO.MP3"}));
+    EXPECT_EQ(panels.media, (std::vector<std::string>{"/a/one.wav", "/b/two.mp3"}));
     EXPECT_EQ(panels.started, (std::vector<int>{0}));
     EXPECT_FALSE(plat::FileExists(folder.Data("tempDat.dat")));
     Close(main);

@@ -43,6 +43,8 @@ struct DialogState {
 };
 
 DialogState* FindDialogState(HWND hwnd);
+// The base units (pixels per 4 horizontal and 8 vertical dialog units) of a template's font.
+SIZE TemplateBaseUnits(const DialogTemplate& t);
 
 // The controls of `dialog` in tab order, those of child dialogs with WS_EX_CONTROLPARENT in their
 // place.

@@ -149,6 +149,7 @@ TEST_F(RayEffectsTest, StarGateColourFollowsLevelAndTheLiveOptions) {
         {20.0f, 255, 0, 0, 178}, // dimmed: 255 x 0.7
         {50.0f, 255, 0, 0, 190}, // 255 x 1.75 = 446 wraps to 190
         {0.99f, 255, 0, 0, -1},  // below level 1: no ray
+        {1.0f, 20, 0, 0, 0},     // dimmed below one step: a zero divisor in the hue arithmetic
     };
     for (const Case& c : cases) {
         SetNotes({At(440.0, c.level, 0.0f, c.red, c.green, c.blue)});

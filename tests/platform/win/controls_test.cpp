@@ -158,12 +158,23 @@ TEST_F(Controls, TextLimitCutsBeforeACharacterThatWouldNotFit) {
         EXPECT_EQ(Text(10), c.expected);
         EXPECT_EQ(Count(10, EN_MAXTEXT), maxed + 1);
     }
-    // Typing stops at the limit too.
+    // Typing stops at the limit too; a double-byte character typed as two bytes goes in whole or not at
+    // all.
     SetDlgItemText(dialog, 10, "");
     SendMessage(Item(10), EM_LIMITTEXT, 3, 0);
     SetFocus(Item(10));
     TypeText(dialog, "abcd");
     EXPECT_EQ(Text(10), "abc");
+    SendMessage(Item(10), EM_LIMITTEXT, 4, 0);
+    SendMessage(Item(10), EM_SETSEL, 1, 1);
+    for (unsigned char byte : {0xC6, 0xF7}) // one syllable at the second place: a, the syllable, b, c
+        SendMessage(Item(10), WM_CHAR, byte, 0);
+    EXPECT_EQ(Text(10), "abc") << "no room for two bytes";
+    SendMessage(Item(10), EM_LIMITTEXT, 5, 0);
+    for (unsigned char byte : {0xC6, 0xF7})
+        SendMessage(Item(10), WM_CHAR, byte, 0);
+    EXPECT_EQ(Text(10), "a\xC6\xF7"
+                        "bc");
 }
 
 TEST_F(Controls, MultilineReadOnlyAndNumberEdits) {
