@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/player_host.h"
 #include "sound/audio_plugins.h"
+#include "tests/plugins/decoders/wav_maker.h"
 
 namespace {
 
@@ -31,42 +31,21 @@ constexpr int kRate = 44100;
 constexpr int kClickEveryMs = 500;
 constexpr int kClicks = 8;
 
-void Put(std::vector<char>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
-}
-
-// Stereo 16-bit silence with a 5 ms square click at every half second from the first.
+// Stereo 16-bit silence with a 20 ms square click at every half second from the first (longer than an
+// engine frame, so no frame can miss it).
 std::string WriteClicks() {
     const int frames = kRate * (kClickEveryMs * (kClicks + 1)) / 1000;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2, 0);
     for (int c = 1; c <= kClicks; ++c) {
         const int start = kRate * c * kClickEveryMs / 1000;
-        for (int i = 0; i < kRate / 200; ++i) {
+        for (int i = 0; i < kRate / 50; ++i) {
             const std::int16_t v = (i / 20) % 2 ? 28000 : -28000;
             samples[static_cast<std::size_t>(start + i) * 2] = v;
             samples[static_cast<std::size_t>(start + i) * 2 + 1] = v;
         }
     }
-    std::vector<char> file;
-    const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
-    file.insert(file.end(), {'R', 'I', 'F', 'F'});
-    Put(file, 36 + data, 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put(file, 16, 4);
-    Put(file, 1, 2);
-    Put(file, 2, 2);
-    Put(file, kRate, 4);
-    Put(file, kRate * 4, 4);
-    Put(file, 4, 2);
-    Put(file, 16, 2);
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    Put(file, data, 4);
-    const char* bytes = reinterpret_cast<const char*>(samples.data());
-    file.insert(file.end(), bytes, bytes + data);
     const std::string path = "/tmp/kalevo-clicks.wav";
-    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+    wavtest::WriteFile(path, wavtest::MakeWav(2, 16, kRate, samples));
     return path;
 }
 
