@@ -8,6 +8,7 @@
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_list_registry.h"
+#include "resources/player/player_ids.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
@@ -138,6 +139,25 @@ void CPlayerPanels::Act(PanelAction action) {
         break;
     case PanelAction::TogglePlayListPart:
         bar_->TogglePlayListPart();
+        break;
+    case PanelAction::SavePreset:
+        set.PresetList.SavePreset();
+        break;
+    case PanelAction::ListCopy:
+    case PanelAction::ListCut:
+    case PanelAction::ListPaste:
+    case PanelAction::ListUndo:
+    case PanelAction::ListRedo:
+        // The edit keys act on the preset list while it is shown; the play list has no such edits.
+        if (set.PresetMode == 1) {
+            const UINT command = action == PanelAction::ListCopy    ? res::kCmdCopy
+                                 : action == PanelAction::ListCut   ? res::kCmdCut
+                                 : action == PanelAction::ListPaste ? res::kCmdPaste
+                                 : action == PanelAction::ListRedo  ? res::kCmdRedo
+                                                                    : res::kCmdUndo;
+            const int at = set.PresetList.selection.empty() ? -1 : *set.PresetList.selection.rbegin();
+            set.PresetList.DoCommand(command, at);
+        }
         break;
     case PanelAction::ListSelectAll:
         if (set.PresetMode == 1) {
