@@ -19,6 +19,7 @@ CPlayerPanels::CPlayerPanels()
       presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)) {
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
+    set_->SongStarted = [this] { visual_.SongStarted(); };
     SetPresetFilesHost(presetFiles_.get());
 }
 
@@ -31,7 +32,11 @@ CPlayerPanels::~CPlayerPanels() {
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
-    return bar_->Create(mainWindow) == 1 && set_->Create(mainWindow) == 1;
+    return bar_->Create(mainWindow) == 1 && visual_.CreatePanels(mainWindow) && set_->Create(mainWindow) == 1;
+}
+
+void CPlayerPanels::PresetApplied(void* caps, void* preset) {
+    visual_.PresetApplied(static_cast<ControlEnableRecord*>(caps), static_cast<PresetData*>(preset));
 }
 
 namespace {
@@ -52,7 +57,7 @@ bool CommandLineHasPresets() {
 } // namespace
 
 bool CPlayerPanels::CreatePanelChildren() {
-    if (set_->CreateChildren() != 1) {
+    if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
         return false;
     }
     if (!CommandLineHasPresets()) {
@@ -106,6 +111,12 @@ void CPlayerPanels::MainKey(int command) {
 void CPlayerPanels::Act(PanelAction action) {
     UISetFrame& set = *set_;
     switch (action) {
+    case PanelAction::ToggleByTime:
+        visual_.ToggleByTime();
+        break;
+    case PanelAction::ToggleByVolume:
+        visual_.ToggleByVolume();
+        break;
     case PanelAction::OpenMediaFiles:
         bar_->OpenMediaFiles();
         break;
