@@ -8,6 +8,7 @@
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_list_registry.h"
+#include "resources/player/player_ids.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
@@ -18,6 +19,7 @@ CPlayerPanels::CPlayerPanels()
       presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)) {
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
+    set_->SongStarted = [this] { visual_.SongStarted(); };
     SetPresetFilesHost(presetFiles_.get());
 }
 
@@ -30,7 +32,11 @@ CPlayerPanels::~CPlayerPanels() {
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
-    return bar_->Create(mainWindow) == 1 && set_->Create(mainWindow) == 1;
+    return bar_->Create(mainWindow) == 1 && visual_.CreatePanels(mainWindow) && set_->Create(mainWindow) == 1;
+}
+
+void CPlayerPanels::PresetApplied(void* caps, void* preset) {
+    visual_.PresetApplied(static_cast<ControlEnableRecord*>(caps), static_cast<PresetData*>(preset));
 }
 
 namespace {
@@ -51,7 +57,7 @@ bool CommandLineHasPresets() {
 } // namespace
 
 bool CPlayerPanels::CreatePanelChildren() {
-    if (set_->CreateChildren() != 1) {
+    if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
         return false;
     }
     if (!CommandLineHasPresets()) {
@@ -105,6 +111,12 @@ void CPlayerPanels::MainKey(int command) {
 void CPlayerPanels::Act(PanelAction action) {
     UISetFrame& set = *set_;
     switch (action) {
+    case PanelAction::ToggleByTime:
+        visual_.ToggleByTime();
+        break;
+    case PanelAction::ToggleByVolume:
+        visual_.ToggleByVolume();
+        break;
     case PanelAction::OpenMediaFiles:
         bar_->OpenMediaFiles();
         break;
@@ -138,6 +150,25 @@ void CPlayerPanels::Act(PanelAction action) {
         break;
     case PanelAction::TogglePlayListPart:
         bar_->TogglePlayListPart();
+        break;
+    case PanelAction::SavePreset:
+        set.PresetList.SavePreset();
+        break;
+    case PanelAction::ListCopy:
+    case PanelAction::ListCut:
+    case PanelAction::ListPaste:
+    case PanelAction::ListUndo:
+    case PanelAction::ListRedo:
+        // The edit keys act on the preset list while it is shown; the play list has no such edits.
+        if (set.PresetMode == 1) {
+            const UINT command = action == PanelAction::ListCopy    ? res::kCmdCopy
+                                 : action == PanelAction::ListCut   ? res::kCmdCut
+                                 : action == PanelAction::ListPaste ? res::kCmdPaste
+                                 : action == PanelAction::ListRedo  ? res::kCmdRedo
+                                                                    : res::kCmdUndo;
+            const int at = set.PresetList.selection.empty() ? -1 : *set.PresetList.selection.rbegin();
+            set.PresetList.DoCommand(command, at);
+        }
         break;
     case PanelAction::ListSelectAll:
         if (set.PresetMode == 1) {

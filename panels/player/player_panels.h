@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "panels/visual/visual_panels.h"
 #include "shell/panel_host.h"
 
 class CPlayerPresetFilesHost;
@@ -27,11 +28,23 @@ public:
 
     void ResumePlayback() override;
     bool SimpleScaleShown() override;
+    void ApplyResolution() override { visual_.ApplyResolution(); }
+    void ChosenResolution(int* width, int* height) override { visual_.ChosenResolution(width, height); }
+    void SetOutputButtons(int state) override { visual_.SetOutputButtons(state); }
+    void ResetOutputSelection() override { visual_.ResetOutputSelection(); }
+    void EnableFullScreenButton() override { visual_.EnableFullScreenButton(); }
+
+    void PresetApplied(void* caps, void* preset) override;
+    void EnableAutoPreset(int on) override { visual_.EnableAutoPreset(on); }
+    void FireAutoPresetStep() override { visual_.FireAutoPresetStep(); }
 
     unsigned ShownListType() override { return 1; }
     void SetPlayState(int state) override;
     bool HasPresetList() override { return true; }
 
+    void ControlKey(int command) override { visual_.ControlKey(command); }
+    void AddonKey(int command) override { visual_.AddonKey(command); }
+    void PreferKey(int command) override { visual_.PreferKey(command); }
     void MainKey(int command) override;
     void Act(PanelAction action) override;
 
@@ -53,6 +66,17 @@ public:
     void SaveUserPresetList(const std::string& path) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
 
+    int AutoPresetFlags() override { return visual_.AutoPresetFlags(); }
+    float ByTimeSeconds() override { return visual_.ByTimeSeconds(); }
+    float ByVolume() override { return visual_.ByVolume(); }
+    void ApplyFftOption(int command) override { visual_.ApplyFftOption(command); }
+    void SetFrameRateChoice(int index) override { visual_.SetFrameRateChoice(index); }
+    std::vector<POINT> ResolutionEntries() override { return visual_.ResolutionEntries(); }
+    void SetResolutionChoice(int index) override { visual_.SetResolutionChoice(index); }
+    void SetTransitionSlider(float seconds) override { visual_.SetTransitionSlider(seconds); }
+    void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume) override {
+        visual_.ApplyAutoPreset(flags, byTimeSeconds, byVolume);
+    }
     int Repeat() override;
     int Shuffle() override;
     int LastSongNumber() override;
@@ -63,5 +87,7 @@ private:
     std::unique_ptr<UIMainFrame> bar_;
     std::unique_ptr<UISetFrame> set_;
     std::unique_ptr<CPlayerPresetFilesHost> presetFiles_;
+    // The display control, add-on options and preference panels.
+    CVisualPanels visual_;
     bool userListLoaded_ = false;
 };

@@ -254,8 +254,8 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
             // The button shows what the song is doing: it plays.
             bar->Buttons[UIMainFrame::PlayPauseButton].SetFrame(1, 0, TRUE);
             bar->SetPlayState(Playing, 1);
-            if (VolumeJumpThreshold.load() > 0.0f) {
-                PresetSequence.StepNow();
+            if (SetFramePanel && SetFramePanel->SongStarted) {
+                SetFramePanel->SongStarted();
             }
         } else {
             bar->SongShown = 0;

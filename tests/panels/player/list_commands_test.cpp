@@ -1,6 +1,7 @@
 // The lists' commands: the play list's menu and keys, and the preset list's cut, paste, undo, redo
 // and save.
 #include "engine/sequence/preset_sequence.h"
+#include "panels/player/player_panels.h"
 #include "presets/files/preset_list_registry.h"
 #include "resources/player/player_ids.h"
 #include "tests/panels/player/player_fixture.h"
@@ -104,6 +105,47 @@ TEST_F(PresetEditTest, SaveWritesOnlyAUserPresetTheSequenceApplied) {
     presets.PasteItems(22);
     EXPECT_EQ(presets.GetItemName(21), "u22");
     EXPECT_EQ(presets.AppliedName(21), "u21");
+}
+
+} // namespace
+} // namespace ptest
+
+namespace ptest {
+namespace {
+
+TEST(PanelHost, EditKeysReachThePresetListAndTheSelection) {
+    wtest::FakeShell shell;
+    InstallWidgetShell(&shell);
+    {
+        CPlayerPanels panels;
+        Parent parent;
+        ASSERT_TRUE(parent.Make());
+        UISetFrame& set = panels.Set();
+        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
+        ASSERT_EQ(set.CreateChildren(), 1);
+        UIPresetListWnd& presets = set.PresetList;
+        presets.AddItem(nullptr, "u20", "", FALSE, FALSE);
+        presets.AddItem(nullptr, "u21", "", FALSE, FALSE);
+        presets.selection = {20};
+        panels.Act(PanelAction::ListCut);
+        presets.selection = {21};
+        panels.Act(PanelAction::ListPaste);
+        EXPECT_EQ(presets.GetItemName(21), "u20");
+        panels.Act(PanelAction::ListUndo);
+        EXPECT_EQ(presets.GetItemName(21), "u21");
+        panels.Act(PanelAction::ListRedo);
+        EXPECT_EQ(presets.GetItemName(21), "u20");
+        EXPECT_EQ(panels.PresetListCount(), 22);
+        panels.SelectAndApplyPreset(4);
+        EXPECT_EQ(panels.PresetListSelectedCount(), 1);
+        EXPECT_EQ(panels.PresetListSelectedPosition(), 4);
+        // In play-list mode the keys leave the preset list alone.
+        set.SetPlayListMode();
+        presets.selection = {20};
+        panels.Act(PanelAction::ListCut);
+        EXPECT_FALSE(presets.history.HasPending());
+    }
+    InstallWidgetShell(nullptr);
 }
 
 } // namespace
