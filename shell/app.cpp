@@ -105,7 +105,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
     return parsed;
 }
 
-int CKLVApp::Run(const ParsedArgs& args) {
+int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     // Every thread started from here on inherits the blocked signals; one of ours waits for them.
     sigset_t set;
     sigemptyset(&set);
@@ -138,6 +138,7 @@ int CKLVApp::Run(const ParsedArgs& args) {
 
     CloseOnSignal closer;
     CKLV main;
+    main.SetPanelHost(panels);
     main.Switches = args.switches;
     main.CommandLine = args.commandLine;
     if (!main.Create()) {

@@ -17,6 +17,6 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
 
 class CKLVApp {
 public:
-    // Runs the player; the process's exit code.
-    int Run(const ParsedArgs& args);
+    // Runs the player with its panels (null: the base host without panels); the process's exit code.
+    int Run(const ParsedArgs& args, CPanelHost* panels = nullptr);
 };

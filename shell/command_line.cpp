@@ -51,10 +51,12 @@ int FindQuotedPathEnd(const std::string& text) {
 
 std::vector<std::string> SplitCommandLine(const std::string& input) {
     std::vector<std::string> paths;
-    std::string line = Upper(input);
+    // The extensions are found case-blind in an upper-case copy; the paths are cut from the text as
+    // given, since the file system tells cases apart.
+    std::string line = input;
     for (;;) {
         const std::size_t q = line.find('"');
-        const int e = FindQuotedPathEnd(line);
+        const int e = FindQuotedPathEnd(Upper(line));
         if (e < 0) {
             break;
         }

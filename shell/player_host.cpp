@@ -5,6 +5,7 @@
 
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "shell/shell_globals.h"
 #include "sound/midi/midi_event_list.h"
 #include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_note_state.h"
@@ -32,6 +33,7 @@ NoteSettings SettingsOf(const PresetData& preset, const PresetOptions& options) 
 class CPlayerHost : public CEngineHost {
 public:
     bool MidiInputStarted() override { return MidiInput && MidiInput->IsStarted(); }
+    bool MidiFileMode() override { return CurrentIsMidi.load(std::memory_order_relaxed) != 0; }
     bool MidiPlayerStopped() override { return MidiPlayer.IsStop(); }
     bool MidiPlayerPlaying() override { return MidiPlayer.IsPlay(); }
     std::uint32_t MidiPlayerPosition() override { return MidiPlayer.GetTimePos(); }

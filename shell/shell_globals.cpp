@@ -24,6 +24,7 @@ YImage SoundControlSkin;
 
 int NtFamilyFlag = 0;
 std::atomic<int> StartupDone{0};
+std::atomic<int> CurrentIsMidi{0};
 int StartPageState = 0;
 int RenderViewShown = 0;
 CKLV* MainWindow = nullptr;

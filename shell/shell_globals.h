@@ -56,6 +56,9 @@ extern std::atomic<int> StartupDone;
 extern int StartPageState;
 // 1 once the render view has replaced the start page or the help window.
 extern int RenderViewShown;
+// 1 while the opened play-list entry plays through the MIDI-file player (the player bar writes it;
+// the engine reads it every frame, so both as relaxed atomics).
+extern std::atomic<int> CurrentIsMidi;
 // The one main window; set when it is constructed.
 extern CKLV* MainWindow;
 

@@ -373,8 +373,13 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
     if (host_.IsIconic(fullScreen)) {
         host_.ShowWindow(fullScreen, SW_RESTORE);
     }
-    host_.SetWindowPos(fullScreen, HWND_TOPMOST, 0, 0, static_cast<int>(width), static_cast<int>(height),
-                       SWP_SHOWWINDOW);
+    // The display keeps its own mode: the window covers the whole display and the device's picture,
+    // at the chosen size, is stretched over it.
+    const YDXAdapterInfo* adapter = AdapterTable.GetAdapter(AdapterTable.GetAdapterIndex());
+    const int displayWidth = adapter ? static_cast<int>(adapter->desktopMode.Width) : static_cast<int>(width);
+    const int displayHeight =
+        adapter ? static_cast<int>(adapter->desktopMode.Height) : static_cast<int>(height);
+    host_.SetWindowPos(fullScreen, HWND_TOPMOST, 0, 0, displayWidth, displayHeight, SWP_SHOWWINDOW);
     if (!RecreateOutputResources(0, 1)) {
         ModeSwitching = 0;
         return 0;

@@ -20,10 +20,39 @@ std::mutex storeLock;
 std::map<HWND, Frame> frames;
 std::map<HWND, std::pair<int, int>> clientSizes;
 
+// The frame resampled (nearest pixel) to another size.
+void Stretch(const std::vector<std::uint32_t>& from, int width, int height, int toWidth, int toHeight,
+             std::vector<std::uint32_t>* to) {
+    to->resize(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
+    std::vector<int> columns(static_cast<std::size_t>(toWidth));
+    for (int x = 0; x < toWidth; ++x) {
+        columns[x] = static_cast<int>(static_cast<long long>(x) * width / toWidth);
+    }
+    for (int y = 0; y < toHeight; ++y) {
+        const std::uint32_t* row =
+            from.data() + static_cast<std::size_t>(static_cast<long long>(y) * height / toHeight) * width;
+        std::uint32_t* out = to->data() + static_cast<std::size_t>(y) * toWidth;
+        for (int x = 0; x < toWidth; ++x) {
+            out[x] = row[columns[x]];
+        }
+    }
+}
+
 } // namespace
 
 void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height) {
     if (window && IsWindow(window)) {
+        // A frame presented without rectangles fills the window's client area: a full-screen device
+        // smaller than the display (the display's own mode never changes) is shown at the whole size.
+        int clientWidth = 0, clientHeight = 0;
+        if (plat::win::GetWindowSize(window, &clientWidth, &clientHeight) && clientWidth > 0 &&
+            clientHeight > 0 && (clientWidth != width || clientHeight != height)) {
+            thread_local std::vector<std::uint32_t> stretched;
+            Stretch(*pixels, width, height, clientWidth, clientHeight, &stretched);
+            plat::win::PresentPixels(window, 0, 0, stretched.data(), clientWidth, clientHeight,
+                                     clientWidth * 4);
+            return;
+        }
         plat::win::PresentPixels(window, 0, 0, pixels->data(), width, height, width * 4);
         return;
     }

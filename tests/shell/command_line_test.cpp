@@ -15,11 +15,12 @@ TEST(CommandLineTest, QuotedPathsAreCutAtTheirExtension) {
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases = {
-        {"\"/m/song.mp3\"", {"/M/SONG.MP3"}},
-        {"\"/m/a.mp3\" \"/p/b.klv\"", {"/M/A.MP3", "/P/B.KLV"}},
-        {"\"/m/a.wav\"  \"/m/b.mid\"", {"/M/A.WAV", "/M/B.MID"}},
-        {"\"/p/x.ps\"", {"/P/X.PS"}},
-        {"\"/p/list.psl\" \"/q/y.m3u\"", {"/P/LIST.PSL", "/Q/Y.M3U"}},
+        {"\"/m/song.mp3\"", {"/m/song.mp3"}},
+        {"\"/m/a.mp3\" \"/p/b.klv\"", {"/m/a.mp3", "/p/b.klv"}},
+        {"\"/m/a.wav\"  \"/m/b.mid\"", {"/m/a.wav", "/m/b.mid"}},
+        {"\"/p/x.ps\"", {"/p/x.ps"}},
+        {"\"/p/list.psl\" \"/q/Y.M3U\"", {"/p/list.psl", "/q/Y.M3U"}},
+        {"\"/Music/Mixed Case.Mp3\"", {"/Music/Mixed Case.Mp3"}},
         {"/m/unquoted.mp3", {}},
         {"\"/m/readme.txt\"", {}},
         // The quote stands after the end of the first pattern: an empty path, no exception.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 
 extern char** environ;
@@ -168,11 +169,15 @@ TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {
     Player first(*folder_, runtime_, Log("first.log"), {});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
     {
-        Player second(*folder_, runtime_, Log("second.log"), {"/music/a song.wav", "/p/set.klv"});
+        // A song the first player can add: two seconds (a path it cannot add, or a song shorter than a
+        // second, would stop it at the open-error box).
+        const std::string song = folder_->Path() + "/a song.wav";
+        ASSERT_TRUE(wavtest::WriteFile(song, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
+        Player second(*folder_, runtime_, Log("second.log"), {song, "/p/set.klv"});
         EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\" \"/p/set.klv\""))
+            << ReadText(Log("first.log"));
     }
-    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"/music/a song.wav\" \"/p/set.klv\""))
-        << ReadText(Log("first.log"));
     EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));
     {
         // Without arguments the first is only brought to the front: no file is written.

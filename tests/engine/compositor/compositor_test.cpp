@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/effects/effect_globals.h"
@@ -74,9 +75,18 @@ void ExpectNear(Rgb got, Rgb want) {
 }
 
 TEST_F(Compositor, CrossFadeMixesByElapsedTimeAndEnds) {
+    // A quarter of the 2 s fade has passed when the frame starts; the mix is read when the frame is
+    // drawn, so a slow machine may have moved it on by the time the frame took.
+    const double before = TransitionTimer.Elapsed();
     FadeFor(500);
     compositor.RenderScreens();
-    ExpectNear(Pixel(host.PreviewWindow(), 200, 150), {191, 63, 0});
+    const double furthest = std::min(1.0, (500.0 + TransitionTimer.Elapsed() - before) / 2000.0);
+    const Rgb got = Pixel(host.PreviewWindow(), 200, 150);
+    EXPECT_LE(got.r, 191 + 4);
+    EXPECT_GE(got.r, 255.0 * (1.0 - furthest) - 4);
+    EXPECT_GE(got.g, 63 - 4);
+    EXPECT_LE(got.g, 255.0 * furthest + 4);
+    EXPECT_NEAR(got.b, 0, 4);
     EXPECT_EQ(CrossFadeActive.load(), 1);
     EXPECT_EQ(outgoing.renders, 1);
 

@@ -86,6 +86,11 @@ TEST_F(DisplayOutputs, FullScreenAndBack) {
     EXPECT_EQ(ScreenDevices[0].windowed, 0);
     EXPECT_FLOAT_EQ(ScreenViewWidth[0], 800.0f);
     EXPECT_FLOAT_EQ(ScreenTargetWidth[0], 1024.0f);
+    // The display keeps its 1280 x 1024: the window covers it and the 800 x 600 picture is stretched.
+    int windowWidth = 0, windowHeight = 0;
+    ASSERT_TRUE(plat::d3d::GetWindowClientSize(host.FullScreenWindow(), &windowWidth, &windowHeight));
+    EXPECT_EQ(windowWidth, 1280);
+    EXPECT_EQ(windowHeight, 1024);
     EXPECT_NE(CurrentEffect[0], nullptr);
     EXPECT_NE(CurrentEffect[0], before);
     EXPECT_EQ(PreviousEffect[0], nullptr);

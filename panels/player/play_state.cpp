@@ -1,0 +1,166 @@
+// The play-state machine: every change of PlayState goes through SetPlayState, which sets the
+// buttons, stops what must stop, selects the recording source and runs the display tick.
+#include "engine/compositor/screen_compositor.h"
+#include "engine/engine_globals.h"
+#include "engine/outputs/output_globals.h"
+#include "engine/sound_analyzer.h"
+#include "panels/player/panel_pause.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/set_play_list.h"
+#include "platform/d3d/d3d9.h"
+#include "platform/win/windows.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "sound/midi/midi_in_device.h"
+#include "sound/midi/midi_player_module.h"
+#include "sound/mixer/mixer_control.h"
+
+namespace {
+
+void StopMidiInput() {
+    if (MidiInput) {
+        MidiInput->Stop();
+    }
+}
+
+void ClearSuspend() {
+    if (Analyzer) {
+        Analyzer->SuspendAnalysis.store(0);
+    }
+}
+
+// Live input plays from the capture stream: it is started on entering line in or the microphone,
+// whatever stopped it before.
+void StartInput() {
+    if (CurrentAudioIn && CurrentAudioIn->isStart() != 1) {
+        CurrentAudioIn->start();
+    }
+}
+
+} // namespace
+
+bool UIMainFrame::StopOutput() {
+    if (CurrentIsMidi.load() == 1) {
+        MidiPlayer.Stop();
+        return true;
+    }
+    return !CurrentAudioOut || CurrentAudioOut->stop() != 0;
+}
+
+void UIMainFrame::ClearScreens() {
+    PanelPause pause;
+    for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
+        if (IDirect3DDevice9* device = ScreenDevices[i].GetDevice()) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            ScreenDevices[i].Present();
+        }
+    }
+}
+
+void UIMainFrame::ResetPositionSlider() {
+    PosSlider.SetValue(0.0f, 0, 1);
+    PosSlider.EnableWnd(FALSE);
+    PosSlider.Redraw();
+}
+
+void UIMainFrame::RefreshPlayList() {
+    if (PlayList && PlayList->GetSafeHwnd()) {
+        PlayList->DrawRows(&PlayList->displayBuffer, PlayList->textArea, FALSE);
+        InvalidateRect(PlayList->GetSafeHwnd(), nullptr, TRUE);
+    }
+}
+
+int UIMainFrame::SetPlayState(int state, int force) {
+    switch (state) {
+    case Stopped: {
+        for (Button b : {PlayPauseButton, MicButton, LineButton}) {
+            Buttons[b].SetState(0, 0, FALSE);
+        }
+        if (CurrentIsMidi.load() == 0) {
+            if (CurrentAudioIn && CurrentAudioIn->stop() == 0) {
+                return 0;
+            }
+            if (CurrentAudioOut && CurrentAudioOut->stop() == 0) {
+                return 0;
+            }
+        } else {
+            MidiPlayer.Stop();
+        }
+        StopMidiInput();
+        ClearScreens();
+        ResetPositionSlider();
+        PlayState.store(Stopped);
+        RefreshPlayList();
+        DrawSongInfo(SongShown == 1 ? 0 : -1);
+        ClearSuspend();
+        KillTimer(m_hWnd, kTimerSongTick);
+        return 1;
+    }
+    case Playing:
+        Buttons[MicButton].SetState(0, 0, FALSE);
+        Buttons[LineButton].SetState(0, 0, FALSE);
+        StopMidiInput();
+        if (force != 1 && PlayState.load() == Playing) {
+            PlayState.store(Paused);
+        } else {
+            PlayState.store(Playing);
+            ClearSuspend();
+        }
+        SetTimer(m_hWnd, kTimerSongTick, 1000, nullptr);
+        OnTimer(kTimerSongTick);
+        return 1;
+    case LineIn:
+    case MicIn: {
+        const bool line = state == LineIn;
+        Buttons[PlayPauseButton].SetState(0, 0, FALSE);
+        Buttons[MicButton].SetState(0, line ? 0 : 1, FALSE);
+        Buttons[LineButton].SetState(0, line ? 1 : 0, FALSE);
+        StopMidiInput();
+        DrawSongInfo(line ? -2 : -3);
+        RefreshPlayList();
+        ResetPositionSlider();
+        PlayState.store(state);
+        (line ? LineSource : MicSource).Select(1);
+        if (!StopOutput()) {
+            return 0;
+        }
+        StartInput();
+        MasterVolume.SetFaderValue(MasterVolume.GetFaderValue());
+        return 1;
+    }
+    case MidiIn:
+        if (CurrentIsMidi.load() == 0) {
+            if (CurrentAudioIn && CurrentAudioIn->stop() == 0) {
+                return 0;
+            }
+            if (CurrentAudioOut && CurrentAudioOut->stop() == 0) {
+                return 0;
+            }
+        } else {
+            MidiPlayer.Stop();
+        }
+        DrawSongInfo(-4);
+        RefreshPlayList();
+        ResetPositionSlider();
+        PlayState.store(MidiIn);
+        if (MidiInput) {
+            MidiInput->Start();
+        }
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int UIMainFrame::ToggleLineIn() {
+    ShowRenderViewOnce();
+    const int state = PlayState.load();
+    SetPlayState(state == LineIn ? MidiIn : state == MidiIn ? Stopped : LineIn, 0);
+    return 1;
+}
+
+int UIMainFrame::ToggleMicIn() {
+    ShowRenderViewOnce();
+    SetPlayState(PlayState.load() == MicIn ? Stopped : MicIn, 0);
+    return 1;
+}

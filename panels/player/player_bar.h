@@ -1,0 +1,182 @@
+// The player bar: the skinned child of the main window with the transport buttons, the volume and
+// position bars and the song display around the view area. It owns the play state of the whole
+// program, the three window scales, the transport and the play list files.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/win/window.h"
+#include "widgets/bar_slider_wnd.h"
+#include "widgets/button_wnd.h"
+#include "widgets/yui_wnd.h"
+
+class UISetFrame;
+class UISetPlayList;
+
+enum RepeatMode { RepeatAll = 0, RepeatOff = 1, RepeatOne = 2 };
+
+// The position bar: while it is dragged the time under the pointer is shown, and the release seeks.
+class UIPosSlider : public YUIPSliderWnd {
+protected:
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+};
+
+// The player bar's timers: the display tick and the CD poll.
+enum PlayerTimerId : UINT_PTR { kTimerSongTick = 1, kTimerCdPoll = 2 };
+
+class UIMainFrame : public YUIWnd {
+public:
+    // The children in member order; the index names every slot of the tables below.
+    enum Button {
+        MaxButton,
+        TitleButton,
+        HelpButton,
+        MinButton,
+        ExitButton,
+        LineButton,
+        MicButton,
+        OpenButton,
+        RepeatButton,
+        PrevButton,
+        PlayPauseButton,
+        NextButton,
+        CaptureButton,
+        ModeButton,
+        SeparatorButton,
+        BarButton,
+        kButtonCount
+    };
+    // The rectangles the scale switches move: ten buttons, the volume bar, Min, Max, Exit, position.
+    enum Moving {
+        kRectLine,
+        kRectMic,
+        kRectOpen,
+        kRectRepeat,
+        kRectPrev,
+        kRectPlayPause,
+        kRectNext,
+        kRectCapture,
+        kRectMode,
+        kRectSeparator,
+        kRectVolume,
+        kRectMin,
+        kRectMax,
+        kRectExit,
+        kRectPosition,
+        kRectCount
+    };
+
+    UIMainFrame();
+    ~UIMainFrame() override;
+
+    // 1 when the window exists.
+    int Create(HWND parent);
+    static int MainFrameEventProc(YUIEventRecord* record, YUIEventTag tag);
+
+    // The layouts: each returns its argument.
+    int BuildStandardLayout(int value);
+    int BuildStandardListLayout(int value);
+    int BuildCollapsedLayout(int value);
+    int BuildMiniLayout(int value);
+    int BuildMiniListLayout(int value);
+    int BuildSimpleLayout(int value);
+    void DrawStrip(int width, YImage* left, YImage* middle, YImage* right, int y);
+    void ToggleMiniScale();
+    void ToggleSimpleScale();
+    void TogglePlayListPart();
+    int MoveChildrenForScale(int dy, int dx);
+    void MoveChildrenForSimple(int dy);
+    int ShiftLowerChildren(int dy);
+
+    // The play state.
+    int SetPlayState(int state, int force);
+    int ToggleLineIn();
+    int ToggleMicIn();
+
+    // The song display and the help view.
+    int DrawSongInfo(int seconds);
+    void ToggleHelpView();
+
+    // The transport.
+    int PlayPause();
+    int StopPlay();
+    int PlayPrev();
+    int PlayNext();
+    int PlayNextAuto();
+    int OpenCurrentEntry();
+    int StartAddedEntry(int start, int index);
+    void ShowRenderViewOnce();
+    int DoKeyCommand(int command);
+    int CycleRepeatMode();
+    void SetRepeatMode(int mode);
+    int OnSongEnd();
+    void OnTimer(UINT_PTR id);
+    void SelectRow(int index);
+    void ActivateRow(int index);
+
+    // The play list files.
+    int AddFileToPlayList(const char* path, const char* presetListPath);
+    int ReadM3U(const char* path);
+    int WriteM3U(const char* path);
+    int OpenMediaFiles();
+    void LoadPlayListDat();
+    // The stored play list's path in the settings folder.
+    static std::string PlayListDatPath();
+
+    // Where the play list and the preset panel live (set by the panel host; not owned).
+    UISetPlayList* PlayList = nullptr;
+    UISetFrame* SetFrame = nullptr;
+
+    std::array<YUIBtnWnd, kButtonCount> Buttons;
+    std::array<RECT, kRectCount> ChildRects{};
+    RECT PresetNameRect{26, 336, 159, 347};
+    RECT SongRect{175, 336, 354, 347};
+    RECT TimeRect{356, 336, 406, 347};
+    int FirstPlayDone = 0;
+    int ListClosed = 1;
+    int SongShown = 0;
+    int SeekDragging = 0;
+    int Repeat = RepeatAll;
+    int Shuffle = 1;
+    int HelpViewShown = 0;
+    YUIVSliderWnd VolumeSlider;
+    float MutedVolume = -1.0f;
+    UIPosSlider PosSlider;
+    int MiniScale = 0;
+    int SimpleScale = 0;
+
+    // The tool tip texts of the buttons whose text changes with a mode.
+    std::string RepeatTip = "Shuffle(R)";
+    std::string MaxTip = "Mini Scale";
+    std::string BarTip = "Simple Scale";
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(CREATESTRUCT* create) override;
+
+private:
+    bool CreateButton(Button which);
+    YImage* Strip(int number, int part);
+    // One layout: rows drawn by `draw` into a new buffer of the size, then the shape and the size.
+    template <typename Draw>
+    int BuildLayout(int width, int height, Draw draw);
+    void DrawRow(int width, int number, int* y);
+    void DrawViewBand(int width, int height, int* y);
+    void DrawDisplayBand(int width, int height, RECT piece, int* y);
+    void DrawFillBand(int width, int height, int* y);
+    void MoveChild(int rect, HWND child);
+    void MoveRenderView(int x, int y, int width, int height);
+    void ShapeMainWindow();
+    void DrawText(const RECT& rect, const std::string& text);
+    void ResetPositionSlider();
+    void RefreshPlayList();
+    // Stops what plays: the MIDI-file player or the output stream. False when the stream refuses.
+    bool StopOutput();
+    void ClearScreens();
+    void SetVolume(float percent);
+};
+
+// The one player bar, once its window exists.
+extern UIMainFrame* MainFrame;

@@ -1,0 +1,193 @@
+#include "panels/player/player_panels.h"
+
+#include "engine/engine_globals.h"
+#include "engine/sequence/preset_sequence.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/set_frame.h"
+#include "platform/base/paths.h"
+#include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "sound/mixer/mixer_control.h"
+
+CPlayerPanels::CPlayerPanels() : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()) {
+    bar_->PlayList = &set_->PlayList;
+    bar_->SetFrame = set_.get();
+}
+
+// The windows go before the objects: the player bar writes the play list while it is destroyed.
+CPlayerPanels::~CPlayerPanels() {
+    if (bar_->GetSafeHwnd()) {
+        DestroyWindow(bar_->GetSafeHwnd());
+    }
+}
+
+bool CPlayerPanels::CreatePanels(HWND mainWindow) {
+    return bar_->Create(mainWindow) == 1 && set_->Create(mainWindow) == 1;
+}
+
+bool CPlayerPanels::CreatePanelChildren() {
+    if (set_->CreateChildren() != 1) {
+        return false;
+    }
+    userListLoaded_ =
+        set_->PresetList.LoadUserPresetList(plat::JoinPath(SettingsFolder, "userpresetlist.dat"));
+    return true;
+}
+
+void CPlayerPanels::LoadPlayListDat() {
+    bar_->LoadPlayListDat();
+}
+
+HWND CPlayerPanels::PlayerBarWindow() {
+    return bar_->GetSafeHwnd();
+}
+
+void CPlayerPanels::SetHelpViewShown(int shown) {
+    bar_->HelpViewShown = shown;
+}
+
+int CPlayerPanels::MiniScale() {
+    return bar_->MiniScale;
+}
+
+void CPlayerPanels::ResumePlayback() {
+    if (PlayState.load() == Paused) {
+        bar_->PlayPause();
+    }
+}
+
+bool CPlayerPanels::SimpleScaleShown() {
+    return bar_->SimpleScale != 0;
+}
+
+void CPlayerPanels::SetPlayState(int state) {
+    bar_->SetPlayState(state, 0);
+}
+
+void CPlayerPanels::MainKey(int command) {
+    bar_->DoKeyCommand(command);
+}
+
+void CPlayerPanels::Act(PanelAction action) {
+    UISetFrame& set = *set_;
+    switch (action) {
+    case PanelAction::OpenMediaFiles:
+        bar_->OpenMediaFiles();
+        break;
+    case PanelAction::PlayPause:
+        bar_->PlayPause();
+        break;
+    case PanelAction::CycleRepeatMode:
+        bar_->CycleRepeatMode();
+        break;
+    case PanelAction::ToggleLineIn:
+        bar_->ToggleLineIn();
+        break;
+    case PanelAction::ToggleMicIn:
+        bar_->ToggleMicIn();
+        break;
+    case PanelAction::ToggleHelpView:
+        bar_->ToggleHelpView();
+        break;
+    case PanelAction::CaptureScreen:
+        if (MainWindow) {
+            MainWindow->QuickCapture();
+        }
+        break;
+    case PanelAction::TogglePlayList:
+        if (bar_->MiniScale == 0) {
+            if (bar_->ListClosed == 1) {
+                set.SetPlayListMode();
+            }
+            bar_->TogglePlayListPart();
+        }
+        break;
+    case PanelAction::TogglePlayListPart:
+        bar_->TogglePlayListPart();
+        break;
+    case PanelAction::ListSelectAll:
+        if (set.PresetMode == 1) {
+            set.PresetList.SelectAll();
+        } else {
+            set.PlayList.SelectAll();
+        }
+        break;
+    case PanelAction::ListDelete:
+        if (set.PresetMode == 1) {
+            set.PresetList.DeleteSelected();
+        } else {
+            set.PlayList.RemoveSelectedItems();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int CPlayerPanels::PresetListCount() {
+    return set_->PresetList.GetCount();
+}
+
+int CPlayerPanels::PresetListSelectedCount() {
+    return static_cast<int>(set_->PresetList.selection.size());
+}
+
+int CPlayerPanels::PresetListSelectedPosition() {
+    return set_->PresetList.selection.empty() ? -1 : *set_->PresetList.selection.begin();
+}
+
+void CPlayerPanels::SelectAndApplyPreset(int position) {
+    UIPresetListWnd& list = set_->PresetList;
+    if (!list.IsValidPosition(position)) {
+        return;
+    }
+    list.ClearSelection();
+    list.SelectItem(position, TRUE, 0);
+    list.ApplySelection(position);
+}
+
+void CPlayerPanels::SequenceNext() {
+    PresetSequence.Next();
+}
+
+void CPlayerPanels::SequencePrevious() {
+    PresetSequence.Previous();
+}
+
+int CPlayerPanels::AddFileToPlayList(const std::string& path) {
+    return bar_->AddFileToPlayList(path.c_str(), "");
+}
+
+int CPlayerPanels::PlayListRowCount() {
+    return set_->PlayList.Count();
+}
+
+void CPlayerPanels::StartAddedEntry(int play, int row) {
+    bar_->StartAddedEntry(play, row);
+}
+
+void CPlayerPanels::SaveUserPresetList(const std::string& path) {
+    set_->PresetList.SaveUserPresetList(path);
+}
+
+int CPlayerPanels::Repeat() {
+    return bar_->Repeat;
+}
+
+int CPlayerPanels::Shuffle() {
+    return bar_->Shuffle;
+}
+
+int CPlayerPanels::LastSongNumber() {
+    return set_->PlayList.currentRow;
+}
+
+void CPlayerPanels::SetVolumeSlider(int percent) {
+    bar_->VolumeSlider.SetValue(static_cast<float>(percent), 1, 1);
+    MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * static_cast<float>(percent) * 0.01f);
+}
+
+void CPlayerPanels::SetRepeatMode(int mode) {
+    bar_->SetRepeatMode(mode);
+}

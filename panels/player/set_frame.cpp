@@ -1,0 +1,299 @@
+#include "panels/player/set_frame.h"
+
+#include "core/image/image_helpers.h"
+#include "engine/engine_globals.h"
+#include "engine/sequence/preset_sequence.h"
+#include "panels/player/player_bar.h"
+#include "platform/base/debug.h"
+#include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "widgets/shell_seam.h"
+
+UISetFrame* SetFramePanel = nullptr;
+
+namespace {
+
+struct ButtonSpec {
+    const char* layoutKey;
+    const char* windowName;
+    const char* normal;
+    const char* hover;
+};
+
+constexpr ButtonSpec kButtons[UISetFrame::kButtonCount] = {
+    {.layoutKey = "PresetPrev_Btn",
+     .windowName = "Prev20_Btn",
+     .normal = "PresetPrev_Inact",
+     .hover = "PresetPrev_Act"},
+    {.layoutKey = "PresetTop_Btn",
+     .windowName = "PresetTop_Btn",
+     .normal = "PresetTop_Inact",
+     .hover = "PresetTop_Act"},
+    {.layoutKey = "PresetNext_Btn",
+     .windowName = "Next20_Btn",
+     .normal = "PresetNext_Inact",
+     .hover = "PresetNext_Act"},
+    {.layoutKey = "PresetMode_Btn",
+     .windowName = "PresetMode_Btn",
+     .normal = "PlayListMode_Inact",
+     .hover = "PlayListMode_Act"},
+    {.layoutKey = "PlayListMode_Btn",
+     .windowName = "PlayListMode_Btn",
+     .normal = "PresetMode_Inact",
+     .hover = "PresetMode_Act"},
+    {.layoutKey = "PlayListSave_Btn",
+     .windowName = "PlayListSave_Btn",
+     .normal = "PlayListSave_Inact",
+     .hover = "PlayListSave_Act"},
+    {.layoutKey = "PlayListOpen_Btn",
+     .windowName = "PlayListOpen_Btn",
+     .normal = "PlayListOpen_Inact",
+     .hover = "PlayListOpen_Act"},
+    {.layoutKey = "PlayListDel_Btn",
+     .windowName = "PlayListDel_Btn",
+     .normal = "PlayListDel_Inact",
+     .hover = "PlayListDel_Act"},
+};
+
+RECT StoredRect(CIniFile& store, const char* section, const char* key) {
+    const PropValue v = store.GetEntry(section, key);
+    return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
+}
+
+YImage* FrameStrip(int number, int part) {
+    return MainWindow ? MainWindow->BackgroundStrips[static_cast<std::size_t>(3 * (number - 1) + part)].get()
+                      : nullptr;
+}
+
+void ShowAll(std::initializer_list<HWND> windows, bool show) {
+    for (HWND w : windows) {
+        ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+    }
+}
+
+} // namespace
+
+UISetFrame::UISetFrame() {
+    SetFramePanel = this;
+}
+
+UISetFrame::~UISetFrame() {
+    if (m_hWnd) {
+        DestroyWindow(m_hWnd);
+    }
+    if (SetFramePanel == this) {
+        SetFramePanel = nullptr;
+    }
+}
+
+int UISetFrame::Create(HWND parent) {
+    return CreateOfClass("UISetFrame Class", "UISetFrame", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0) ? 1
+                                                                                                         : 0;
+}
+
+int UISetFrame::OnCreate(CREATESTRUCT* create) {
+    if (YUIWnd::OnCreate(create) == -1) {
+        return -1;
+    }
+    BuildBackground();
+    // Closed until the play-list part opens.
+    ShowWindow(m_hWnd, SW_HIDE);
+    return 0;
+}
+
+void UISetFrame::BuildBackground() {
+    displayBuffer.Release();
+    displayBuffer.Create(kPanelWidth, kPanelHeight, 32);
+    const RECT all{0, 0, kPanelWidth, kPanelHeight};
+    displayBuffer.FillSolidRect(&all, RGB(192, 222, 219));
+    YImage* left = FrameStrip(3, 0);
+    YImage* right = FrameStrip(3, 2);
+    if (left) {
+        TileImage(&displayBuffer, left, 0, 0, 1, 235);
+    }
+    if (right) {
+        TileImage(&displayBuffer, right, kPanelWidth - GetImageWidth(right), 0, 1, 235);
+    }
+    int y = 235;
+    for (int n : {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 10}) {
+        YImage* l = FrameStrip(n, 0);
+        YImage* m = FrameStrip(n, 1);
+        YImage* r = FrameStrip(n, 2);
+        const int count = kPanelWidth - GetImageWidth(l) - GetImageWidth(r);
+        if (l) {
+            DrawImage(&displayBuffer, l, 0, y);
+        }
+        if (m && count > 0) {
+            TileImage(&displayBuffer, m, GetImageWidth(l), y, count, 1);
+        }
+        if (r) {
+            DrawImage(&displayBuffer, r, kPanelWidth - GetImageWidth(r), y);
+        }
+        y += std::max(GetImageHeight(l), 1);
+    }
+    SetWindowPos(m_hWnd, nullptr, 0, 0, kPanelWidth, kPanelHeight, SWP_NOMOVE | SWP_NOZORDER);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+bool UISetFrame::CreateButton(Button which) {
+    const ButtonSpec& spec = kButtons[which];
+    YUIBtnWnd& button = Buttons[static_cast<std::size_t>(which)];
+    const RECT r = StoredRect(LayoutStore, "NewSet", spec.layoutKey);
+    const RECT normal = StoredRect(ControlImageStore, "NewPlayer", spec.normal);
+    const RECT hover = StoredRect(ControlImageStore, "NewPlayer", spec.hover);
+    button.sheet = &PlayerSkin;
+    button.AddStateRect(0, normal.left, normal.top, normal.right, normal.bottom, -1);
+    button.AddStateRect(1, hover.left, hover.top, hover.right, hover.bottom, -1);
+    if (!button.Create(spec.windowName, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom, m_hWnd, 0)) {
+        return false;
+    }
+    button.SetEventHandler(&UISetFrame::OnPanelButton);
+    button.SetHoverCursor(GetWidgetShell().LoadProgramCursor(kButtonHoverCursorId));
+    button.SetState(0, 0, TRUE);
+    return true;
+}
+
+int UISetFrame::CreateChildren() {
+    for (Button b : {PrevPageButton, TopPageButton, NextPageButton}) {
+        if (!CreateButton(b)) {
+            return 0;
+        }
+    }
+    const RECT box = StoredRect(LayoutStore, "Set", "Preset_List");
+    if (!PresetList.Create(box, m_hWnd)) {
+        plat::DebugOut("player: the preset list cannot be created\n");
+        return 0;
+    }
+    PresetList.SetEventHandler(&UISetFrame::OnPanelButton);
+    PresetList.CreateBuiltIns();
+    for (Button b : {PlayListModeButton, PresetModeButton}) {
+        if (!CreateButton(b)) {
+            return 0;
+        }
+    }
+    if (!PlayList.Create(RECT{7, 0, 407, 235}, m_hWnd)) {
+        plat::DebugOut("player: the play list cannot be created\n");
+        return 0;
+    }
+    PlayList.SetEventHandler(&UISetFrame::OnPanelButton);
+    for (Button b : {PlayListSaveButton, PlayListOpenButton, PlayListDeleteButton}) {
+        if (!CreateButton(b)) {
+            return 0;
+        }
+    }
+    SetPresetMode();
+    PresetList.SelectAll();
+    PresetList.ApplySelection(0);
+    return 1;
+}
+
+void UISetFrame::SetPlayListMode() {
+    PresetMode = 0;
+    ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
+             Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
+             Buttons[PresetModeButton].GetSafeHwnd()},
+            true);
+    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(),
+             Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
+             Buttons[PlayListModeButton].GetSafeHwnd()},
+            false);
+}
+
+void UISetFrame::SetPresetMode() {
+    PresetMode = 1;
+    ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
+             Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
+             Buttons[PresetModeButton].GetSafeHwnd()},
+            false);
+    ShowAll({PresetList.GetSafeHwnd(), Buttons[PrevPageButton].GetSafeHwnd(),
+             Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
+             Buttons[PlayListModeButton].GetSafeHwnd()},
+            true);
+}
+
+int UISetFrame::PrevPage() {
+    PresetList.PrevPage();
+    return 1;
+}
+
+int UISetFrame::FirstPage() {
+    PresetList.FirstPage();
+    return 1;
+}
+
+int UISetFrame::NextPage() {
+    PresetList.NextPage();
+    return 1;
+}
+
+void UISetFrame::FollowScale(int mini, bool open) {
+    Open = open ? 1 : 0;
+    if (!MainFrame) {
+        return;
+    }
+    PlayList.SetScale(mini ? 0 : 1);
+    RECT bar{};
+    GetWindowRect(MainFrame->GetSafeHwnd(), &bar);
+    HWND parent = GetParent(m_hWnd);
+    POINT below{bar.left, bar.bottom};
+    ScreenToClient(parent, &below);
+    SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? 98 : 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | (open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
+    if (!record) {
+        return 1;
+    }
+    if (tag == YUIN_PLAYLIST_DBLCLK) {
+        UIMainFrame* bar = MainFrame;
+        if (!bar) {
+            return 1;
+        }
+        bar->PosSlider.EnableWnd(TRUE);
+        if (bar->OpenCurrentEntry() == 1) {
+            bar->SetPlayState(Playing, 1);
+            if (VolumeJumpThreshold.load() > 0.0f) {
+                PresetSequence.StepNow();
+            }
+        } else {
+            bar->SongShown = 0;
+            bar->StopPlay();
+        }
+        return 1;
+    }
+    UISetFrame* panel = SetFramePanel;
+    if (!panel || tag != YUIN_BTN_DOWN) {
+        return 1;
+    }
+    for (int i = 0; i < kButtonCount; ++i) {
+        if (record->sender != &panel->Buttons[static_cast<std::size_t>(i)]) {
+            continue;
+        }
+        switch (i) {
+        case PrevPageButton:
+            panel->PrevPage();
+            break;
+        case TopPageButton:
+            panel->FirstPage();
+            break;
+        case NextPageButton:
+            panel->NextPage();
+            break;
+        case PlayListModeButton:
+            panel->SetPlayListMode();
+            break;
+        case PresetModeButton:
+            panel->SetPresetMode();
+            break;
+        case PlayListDeleteButton:
+            panel->PlayList.RemoveSelectedItems();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    return 1;
+}

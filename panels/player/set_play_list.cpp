@@ -1,0 +1,55 @@
+#include "panels/player/set_play_list.h"
+
+#include "engine/engine_globals.h"
+#include "panels/player/player_bar.h"
+#include "platform/win/windows.h"
+#include "shell/shell_globals.h"
+
+namespace {
+
+// The frame and scroll-bar pieces, in the list's slot order.
+constexpr const char* kPieceKeys[YUIPlayListWnd::kPieceCount] = {
+    "PlayList_lefttop",      "PlayList_centertop",   "PlayList_righttop",       "PlayList_leftmiddle",
+    "PlayList_centermiddle", "PlayList_rightmiddle", "PlayList_leftbottom",     "PlayList_centerbottom",
+    "PlayList_rightbottom",  "PlayList_rightbtntop", "PlayList_rightbtnmiddle", "PlayList_rightbtnbottom",
+    "PlayList_rightbtnother"};
+
+} // namespace
+
+BOOL UISetPlayList::Create(const RECT& rect, HWND parent) {
+    if (!YUIPlayListWnd::Create("PlayListWnd", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right,
+                                rect.bottom, parent, 0)) {
+        return FALSE;
+    }
+    for (int i = 0; i < kPieceCount; ++i) {
+        const PropValue v = ControlImageStore.GetEntry("Player", kPieceKeys[i]);
+        const RECT r = v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
+        auto piece = std::make_unique<YImage>();
+        if (SoundControlSkin.HasPicture() && r.right > r.left && r.bottom > r.top &&
+            piece->CreateFromImage(SoundControlSkin, r)) {
+            SetImage(i, std::move(piece));
+        }
+    }
+    SetScale(1);
+    return TRUE;
+}
+
+void UISetPlayList::SetScale(int large) {
+    visibleRows = large ? 17 : 10;
+    downOffset = large ? 232 : 132;
+    scrollTop = 0;
+    Redraw();
+}
+
+LRESULT UISetPlayList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN) {
+        if (wParam == VK_DELETE) {
+            RemoveSelectedItems();
+            if (Count() == 0 && PlayState.load() == Stopped && MainFrame) {
+                MainFrame->DrawSongInfo(-1);
+            }
+        }
+        return 0;
+    }
+    return YUIPlayListWnd::WindowProc(msg, wParam, lParam);
+}

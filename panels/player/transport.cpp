@@ -1,0 +1,481 @@
+// The transport: play and pause, stop, previous and next, the advance at the end of a song, opening
+// an entry into the MIDI-file player or an output stream, the key commands and the display tick.
+#include <algorithm>
+
+#include "engine/effects/visual_effect.h"
+#include "engine/engine_globals.h"
+#include "engine/outputs/output_globals.h"
+#include "engine/sound_analyzer.h"
+#include "panels/player/panel_pause.h"
+#include "panels/player/play_list_text.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/set_play_list.h"
+#include "platform/base/crt_rand.h"
+#include "platform/base/paths.h"
+#include "platform/d3d/d3d9.h"
+#include "platform/win/windows.h"
+#include "shell/command_line.h"
+#include "shell/main_window.h"
+#include "shell/render_windows.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "sound/midi/midi_event_list.h"
+#include "sound/midi/midi_in_device.h"
+#include "sound/midi/midi_note_state.h"
+#include "sound/midi/midi_player_module.h"
+#include "sound/mixer/mixer_control.h"
+
+namespace {
+
+int RowCount(const UISetPlayList* list) {
+    return list ? list->Count() : 0;
+}
+
+bool LiveInput(int state) {
+    return state == LineIn || state == MicIn || state == MidiIn;
+}
+
+void SetSuspend(int value) {
+    if (Analyzer) {
+        Analyzer->SuspendAnalysis.store(value);
+    }
+}
+
+std::string PathOf(const PropValue& value) {
+    const char* text = value.AsString();
+    return text ? text : "";
+}
+
+// Stops what played and opens the current entry into the MIDI-file player or the output stream. The
+// engine reads the MIDI event list and the stream every frame: both change inside the pause, which
+// also ends at every early return.
+bool SwitchToCurrentEntry(UIMainFrame& bar) {
+    PanelPause pause;
+    if (CurrentIsMidi.load() == 1) {
+        MidiPlayer.Stop();
+        MidiPlayer.Close(MidiEventList);
+    } else if (CurrentAudioOut && CurrentAudioOut->stop() == 0) {
+        return false;
+    }
+    if (!bar.PlayList) {
+        return false;
+    }
+    std::string path = PathOf(bar.PlayList->activated.value);
+    bool replaced = false;
+    if (!plat::FileExists(plat::NormalizeSeparators(path))) {
+        const int old = bar.PlayList->currentRow;
+        if (old < 0) {
+            return false;
+        }
+        bar.PlayList->selection.clear();
+        bar.PlayList->selection.insert(old);
+        bar.PlayList->RemoveSelectedItems();
+        if (bar.PlayList->Count() == 0) {
+            return false;
+        }
+        bar.SelectRow(std::min(old, bar.PlayList->Count() - 1));
+        path = PathOf(bar.PlayList->activated.value);
+        replaced = true;
+    }
+    if (MidiPlayer.IsBound() && MidiPlayer.Open(path.c_str(), MidiEventList)) {
+        if (!replaced) {
+            MidiNotes.Reset();
+        }
+        MidiPlayer.Play();
+        CurrentIsMidi.store(1);
+    } else {
+        const std::string ext = UpperExtension(path);
+        IDataBuffer* decoder = nullptr;
+        if (quor::IManageFile* file = PlaybackDecoders.FindFileDecoder(ext)) {
+            if (file->openFile(path.c_str()) == 1) {
+                decoder = file;
+            }
+        } else if (quor::IManageCD* cd = PlaybackDecoders.FindCDReader(ext)) {
+            if (cd->openFile(path.c_str()) == 1) {
+                decoder = cd;
+            }
+        }
+        if (decoder && CurrentAudioOut) {
+            CurrentAudioOut->setDataBuffer(decoder);
+            if (CurrentAudioOut->init(0) == 0 || CurrentAudioOut->start() == 0) {
+                return false;
+            }
+        }
+        CurrentIsMidi.store(0);
+    }
+    return true;
+}
+
+} // namespace
+
+void UIMainFrame::SelectRow(int index) {
+    if (PlayList && index >= 0 && index < PlayList->Count() &&
+        PlayList->rows[static_cast<std::size_t>(index)]) {
+        PlayList->currentRow = index;
+        PlayList->activated = *PlayList->rows[static_cast<std::size_t>(index)];
+    }
+}
+
+void UIMainFrame::ActivateRow(int index) {
+    SelectRow(index);
+    if (!PlayList) {
+        return;
+    }
+    RefreshPlayList();
+    if (PlayList->eventHandler) {
+        YUIEventRecord record;
+        record.sender = PlayList;
+        PlayList->eventHandler(&record, YUIN_PLAYLIST_DBLCLK);
+    }
+}
+
+void UIMainFrame::ShowRenderViewOnce() {
+    if (FirstPlayDone != 0) {
+        return;
+    }
+    FirstPlayDone = 1;
+    if (RenderViewShown == 0) {
+        if (MainWindow) {
+            MainWindow->HelpShown = 0;
+        }
+        if (RenderSurfaceWindow) {
+            ShowWindow(RenderSurfaceWindow->Window(), SW_SHOW);
+        }
+        RenderViewShown = 1;
+    }
+}
+
+int UIMainFrame::OpenCurrentEntry() {
+    ShowRenderViewOnce();
+    const int state = PlayState.load();
+    if (SongShown != 1 && !LiveInput(state)) {
+        return 0;
+    }
+    if (state == MidiIn && MidiInput) {
+        MidiInput->Stop();
+    }
+    if (!SwitchToCurrentEntry(*this)) {
+        return 0;
+    }
+    DrawSongInfo(0);
+    OnTimer(kTimerSongTick);
+    return 1;
+}
+
+int UIMainFrame::PlayPause() {
+    const int state = PlayState.load();
+    if (SongShown != 1 && !LiveInput(state)) {
+        return 1;
+    }
+    YUIBtnWnd& button = Buttons[PlayPauseButton];
+    if (state == Playing) {
+        button.SetFrame(0, 0, TRUE);
+        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->pause() == 0) {
+            return 0;
+        }
+        SetSuspend(1);
+        SetPlayState(Playing, 0);
+        return 1;
+    }
+    if (state == Paused) {
+        button.SetFrame(1, 0, TRUE);
+        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->resume() == 0) {
+            return 0;
+        }
+        SetPlayState(Playing, 0);
+        return 1;
+    }
+    button.SetFrame(1, 0, TRUE);
+    PosSlider.EnableWnd(TRUE);
+    if (OpenCurrentEntry() == 1) {
+        SetPlayState(Playing, 0);
+    } else {
+        button.SetFrame(0, 0, TRUE);
+        SongShown = 0;
+        StopPlay();
+    }
+    return 1;
+}
+
+int UIMainFrame::StopPlay() {
+    SetPlayState(Stopped, 0);
+    if (CurrentIsMidi.load() == 1) {
+        MidiPlayer.Stop();
+    } else {
+        if (CurrentAudioIn && CurrentAudioIn->stop() == 0) {
+            return 0;
+        }
+        if (CurrentAudioOut && CurrentAudioOut->stop() == 0) {
+            return 0;
+        }
+    }
+    PanelPause pause;
+    ClearScreens();
+    for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
+        if (PreviousEffect[i]) {
+            PreviousEffect[i]->ResetTargets();
+        }
+        if (CurrentEffect[i]) {
+            CurrentEffect[i]->ResetTargets();
+        }
+    }
+    return 1;
+}
+
+int UIMainFrame::PlayPrev() {
+    Buttons[PlayPauseButton].SetFrame(1, 0, TRUE);
+    const int n = RowCount(PlayList);
+    if (n == 0) {
+        return 0;
+    }
+    const int c = PlayList->currentRow;
+    int r = 0;
+    if (Shuffle) {
+        r = plat::CrtRand() % n;
+        if (r == c) {
+            r = std::min(r + 1, n - 1);
+        }
+    } else {
+        r = c < 1 ? n - 1 : c - 1;
+    }
+    if (r >= 0 && r < n) {
+        ActivateRow(r);
+    }
+    return 1;
+}
+
+int UIMainFrame::PlayNext() {
+    Buttons[PlayPauseButton].SetFrame(1, 0, TRUE);
+    const int n = RowCount(PlayList);
+    if (n == 0) {
+        return 0;
+    }
+    const int c = PlayList->currentRow;
+    const int r = Shuffle ? plat::CrtRand() % n : (c + 1 < n ? c + 1 : 0);
+    if (r >= 0 && r < n) {
+        ActivateRow(r);
+    }
+    return 1;
+}
+
+int UIMainFrame::PlayNextAuto() {
+    const int n = RowCount(PlayList);
+    if (n == 0) {
+        if (SongShown == 1 && Repeat != RepeatOff) {
+            OpenCurrentEntry();
+        } else {
+            StopPlay();
+        }
+        return 0;
+    }
+    const int c = PlayList->currentRow;
+    int r = 0;
+    if (Shuffle) {
+        r = plat::CrtRand() % n;
+        if (r == c && Repeat != RepeatOne) {
+            ++r;
+        }
+        r = std::min(r, n - 1);
+    } else if (Repeat == RepeatOff) {
+        r = c + 1;
+        if (r >= n) {
+            StopPlay();
+            return 1;
+        }
+    } else if (Repeat == RepeatOne) {
+        r = c;
+    } else {
+        r = c + 1 < n ? c + 1 : 0;
+    }
+    if (r >= 0 && r < n) {
+        ActivateRow(r);
+    }
+    return 1;
+}
+
+int UIMainFrame::OnSongEnd() {
+    // The stream posts its end once; a song the user started since then plays on.
+    if (CurrentIsMidi.load() == 0 && CurrentAudioOut) {
+        DWORD state = 0;
+        CurrentAudioOut->getPlayInfo(&state);
+        if (state != 0) {
+            return 1;
+        }
+    }
+    if (PlayState.load() != Playing) {
+        return 1;
+    }
+    PlayNextAuto();
+    return 1;
+}
+
+int UIMainFrame::StartAddedEntry(int start, int index) {
+    SetTimer(m_hWnd, kTimerSongTick, 1000, nullptr);
+    const bool restart =
+        PlayState.load() == Stopped || (index != -1 && (!PlayList || index != PlayList->currentRow));
+    if (start != 1) {
+        return 1;
+    }
+    if (restart) {
+        StopPlay();
+    }
+    if (index != -1) {
+        SelectRow(index);
+        DrawSongInfo(0);
+        RefreshPlayList();
+    }
+    if (restart) {
+        PlayPause();
+    }
+    return 1;
+}
+
+int UIMainFrame::CycleRepeatMode() {
+    Buttons[RepeatButton].NextFrame();
+    if (Shuffle) {
+        Repeat = RepeatAll;
+        Shuffle = 0;
+        RepeatTip = "Repeat : On (All)";
+    } else if (Repeat == RepeatAll) {
+        Repeat = RepeatOff;
+        RepeatTip = "Repeat : Off";
+    } else if (Repeat == RepeatOff) {
+        Repeat = RepeatOne;
+        RepeatTip = "Repeat : On (1)";
+    } else {
+        Repeat = RepeatAll;
+        Shuffle = 1;
+        RepeatTip = "Shuffle";
+    }
+    return 1;
+}
+
+void UIMainFrame::SetRepeatMode(int mode) {
+    Repeat = mode;
+    Shuffle = InfoSettings.SFL;
+    if (Shuffle) {
+        Repeat = RepeatAll;
+        Buttons[RepeatButton].SetFrame(0, 0, TRUE);
+        RepeatTip = "Shuffle";
+        return;
+    }
+    static constexpr const char* kTips[] = {"Repeat : On (All)", "Repeat : Off", "Repeat : On (1)"};
+    const int m = std::clamp(mode, 0, 2);
+    Repeat = m;
+    Buttons[RepeatButton].SetFrame(m + 1, 0, TRUE);
+    RepeatTip = kTips[m];
+}
+
+int UIMainFrame::DoKeyCommand(int command) {
+    const bool midi = CurrentIsMidi.load() == 1;
+    switch (command) {
+    case 0: {
+        const int state = PlayState.load();
+        if (SongShown == 1 && (state == Paused || state == Stopped)) {
+            PlayPause();
+        }
+        return 1;
+    }
+    case 1:
+        StopPlay();
+        return 1;
+    case 2:
+        PlayPause();
+        return 1;
+    case 3:
+        PlayNext();
+        return 1;
+    case 4:
+        PlayPrev();
+        return 1;
+    case 5:
+    case 6: {
+        const bool back = command == 5;
+        if (midi) {
+            const std::uint32_t pos = MidiPlayer.GetTimePos();
+            if (back) {
+                MidiPlayer.SetTimePos(pos < 5000 ? 0 : pos - 5000);
+            } else if (pos + 5000 > MidiPlayer.GetTimeLength()) {
+                PlayNext();
+            } else {
+                MidiPlayer.SetTimePos(pos + 5000);
+            }
+            return 1;
+        }
+        DWORD pos = 0;
+        if (!CurrentAudioOut || CurrentAudioOut->getPos_Time(&pos) == 0) {
+            return 0;
+        }
+        const DWORD target = back ? (pos < 5000 ? 0 : pos - 5000) : pos + 5000;
+        return CurrentAudioOut->setPos_Time(target) != 0 ? 1 : 0;
+    }
+    case 7:
+    case 8: {
+        float v = VolumeSlider.value + (command == 7 ? 5.0f : -5.0f);
+        v = command == 7 ? (v > 99.0f ? 100.0f : v) : (v < 1.0f ? 0.0f : v);
+        SetVolume(v);
+        MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * v * 0.01f);
+        return 1;
+    }
+    case 9:
+        if (MutedVolume == -1.0f) {
+            MutedVolume = VolumeSlider.value;
+            SetVolume(0.0f);
+            MasterVolume.SetFaderValue(0.0f);
+        } else {
+            SetVolume(MutedVolume);
+            MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * MutedVolume * 0.01f);
+            MutedVolume = -1.0f;
+        }
+        return 1;
+    case 10: {
+        const int state = PlayState.load();
+        SetPlayState(state == LineIn   ? MicIn
+                     : state == MicIn  ? MidiIn
+                     : state == MidiIn ? Playing
+                                       : LineIn,
+                     0);
+        SetSuspend(0);
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+void UIMainFrame::OnTimer(UINT_PTR id) {
+    if (id != kTimerSongTick) {
+        return;
+    }
+    const int state = PlayState.load();
+    if (state == Playing) {
+        const bool busy = SeekDragging != 0 || (PlayList && PlayList->pressMode != YUIPlayListWnd::kNoPress);
+        if (busy) {
+            return;
+        }
+        DWORD pos = 0, len = 0;
+        if (CurrentIsMidi.load() == 1) {
+            if (!MidiPlayer.IsPlay()) {
+                DrawSongInfo(0);
+                return;
+            }
+            pos = MidiPlayer.GetTimePos();
+            len = MidiPlayer.GetTimeLength();
+        } else if (CurrentAudioOut && CurrentAudioOut->getLength_Time(nullptr) == 1) {
+            CurrentAudioOut->getPos_Time(&pos);
+            CurrentAudioOut->getLength_Time(&len);
+        } else {
+            DrawSongInfo(0);
+            return;
+        }
+        DrawSongInfo(static_cast<int>(pos / 1000));
+        // A stream that reports no length yet leaves the bar where it is.
+        if (len > 0) {
+            PosSlider.SetValue(static_cast<float>(pos) / static_cast<float>(len) * 100.0f, 0, 1);
+        }
+    } else if (state == LineIn || state == MicIn || state == MidiIn) {
+        DrawSongInfo(state == LineIn ? -2 : state == MicIn ? -3 : -4);
+    } else if (SongShown == 1) {
+        DrawSongInfo(0);
+    }
+}

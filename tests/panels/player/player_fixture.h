@@ -1,0 +1,100 @@
+// A player bar and a play list in a top-level window, with fake streams in place of the sound
+// card's and a folder of entry files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/set_frame.h"
+#include "panels/player/set_play_list.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/windows.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "tests/panels/player/fake_streams.h"
+#include "tests/widgets/widget_fixture.h"
+
+namespace ptest {
+
+namespace fs = std::filesystem;
+
+struct Parent : YUIWnd {
+    BOOL Make() { return Create("Parent", WS_POPUP | WS_VISIBLE, 0, 0, 1124, 768, nullptr, 0); }
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("kalevo-player-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        SettingsFolder = folder_.string();
+        CurrentAudioOut = &out;
+        CurrentAudioIn = &in;
+        CurrentIsMidi.store(0);
+        PlayState.store(Stopped);
+        // The volume bar takes its picture and shape from the skin package.
+        for (const auto& [name, width] :
+             {std::pair<const char*, int>{"volume.bmp", 89}, {"volumemini.bmp", 39}}) {
+            shell.entries[name] = wtest::BmpBytes(*wtest::MakeBlock(RGB(200, 200, 200), width, 4));
+        }
+        InstallWidgetShell(&shell);
+        ASSERT_TRUE(parent.Make());
+        bar.PlayList = &list;
+        ASSERT_EQ(bar.Create(parent.GetSafeHwnd()), 1);
+        ASSERT_TRUE(list.Create(RECT{7, 400, 407, 635}, parent.GetSafeHwnd()));
+        list.SetEventHandler(&UISetFrame::OnPanelButton);
+        bar.Shuffle = 0;
+        bar.Repeat = RepeatAll;
+    }
+    void TearDown() override {
+        if (bar.GetSafeHwnd()) {
+            DestroyWindow(bar.GetSafeHwnd());
+        }
+        CurrentAudioOut = nullptr;
+        CurrentAudioIn = nullptr;
+        CurrentIsMidi.store(0);
+        PlayState.store(Stopped);
+        SettingsFolder.clear();
+        InstallWidgetShell(nullptr);
+        fs::remove_all(folder_);
+    }
+
+    // An entry file that exists (the decoders are not loaded, so it opens as a silent entry).
+    std::string File(const std::string& name) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path) << "x";
+        return path.string();
+    }
+    void AddRows(const std::vector<std::string>& paths) {
+        for (const std::string& p : paths) {
+            list.AddItem(fs::path(p).stem().c_str(), "4:00", PropValue(p.c_str()), PropValue(""));
+        }
+    }
+    // Makes a row current and shown, as adding and selecting files does.
+    void Current(int row) {
+        bar.SelectRow(row);
+        bar.DrawSongInfo(0);
+    }
+    int Frame(UIMainFrame::Button b) { return bar.Buttons[b].frame; }
+
+    fs::path folder_;
+    wtest::FakeShell shell;
+    FakeOut out;
+    FakeIn in;
+    Parent parent;
+    UISetPlayList list;
+    UIMainFrame bar;
+};
+
+} // namespace ptest

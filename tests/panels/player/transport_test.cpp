@@ -1,0 +1,225 @@
+// The transport over a play list of real files with fake streams: play and pause, next and
+// previous at both ends, the advance at a song's end in every repeat mode, a missing file's row,
+// stale end messages, the display tick, seeking, volume and the repeat button.
+#include "platform/base/crt_rand.h"
+#include "tests/panels/player/player_fixture.h"
+
+namespace ptest {
+namespace {
+
+class TransportTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
+    }
+    int Row() const { return list.currentRow; }
+};
+
+TEST_F(TransportTest, PlayPauseOpensPausesAndResumes) {
+    // Nothing is shown yet: Play does nothing.
+    EXPECT_EQ(bar.PlayPause(), 1);
+    EXPECT_EQ(PlayState.load(), Stopped);
+    Current(0);
+    bar.PlayPause();
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 1);
+    EXPECT_TRUE(IsWindowEnabled(bar.PosSlider.GetSafeHwnd()));
+    bar.PlayPause();
+    EXPECT_EQ(PlayState.load(), Paused);
+    EXPECT_EQ(out.pauses, 1);
+    EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 0);
+    bar.PlayPause();
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_EQ(out.resumes, 1);
+    // A refused pause reports 0 and leaves the state.
+    out.failPause = true;
+    EXPECT_EQ(bar.PlayPause(), 0);
+    EXPECT_EQ(PlayState.load(), Playing);
+}
+
+TEST_F(TransportTest, NextAndPreviousWrapAtBothEndsWhateverTheRepeatMode) {
+    for (int repeat : {RepeatAll, RepeatOff, RepeatOne}) {
+        bar.Repeat = repeat;
+        Current(2);
+        bar.PlayNext();
+        EXPECT_EQ(Row(), 0) << repeat;
+        EXPECT_EQ(PlayState.load(), Playing);
+        bar.PlayPrev();
+        EXPECT_EQ(Row(), 2) << repeat;
+        bar.PlayPrev();
+        EXPECT_EQ(Row(), 1) << repeat;
+    }
+    list.RemoveAll();
+    EXPECT_EQ(bar.PlayNext(), 0);
+    EXPECT_EQ(bar.PlayPrev(), 0);
+}
+
+TEST_F(TransportTest, AdvanceAtTheEndFollowsTheRepeatMode) {
+    struct Case {
+        int repeat;
+        int from;
+        int row;
+        int state;
+    } cases[] = {
+        {RepeatAll, 2, 0, Playing}, {RepeatAll, 0, 1, Playing}, {RepeatOne, 1, 1, Playing},
+        {RepeatOff, 0, 1, Playing}, {RepeatOff, 2, 2, Stopped},
+    };
+    for (const Case& c : cases) {
+        bar.Repeat = c.repeat;
+        Current(c.from);
+        bar.PlayPause();
+        ASSERT_EQ(PlayState.load(), Playing);
+        out.playInfo = 0; // the stream played to its end
+        bar.OnSongEnd();
+        EXPECT_EQ(Row(), c.row) << c.repeat << " from " << c.from;
+        EXPECT_EQ(PlayState.load(), c.state) << c.repeat << " from " << c.from;
+        bar.StopPlay();
+    }
+}
+
+TEST_F(TransportTest, ShuffledAdvanceAvoidsTheCurrentRowUnlessRepeatingOne) {
+    bar.Shuffle = 1;
+    plat::CrtSrand(7);
+    for (int i = 0; i < 40; ++i) {
+        const int from = i % 3;
+        bar.Repeat = i % 2 ? RepeatAll : RepeatOff;
+        Current(from);
+        PlayState.store(Playing);
+        bar.PlayNextAuto();
+        ASSERT_GE(Row(), 0);
+        ASSERT_LT(Row(), 3);
+        // Only the last row may come again: a draw of it moves past the end and is kept there.
+        if (from != 2) {
+            EXPECT_NE(Row(), from);
+        }
+    }
+}
+
+TEST_F(TransportTest, AnEmptyListReplaysTheShownSongOrStops) {
+    Current(1);
+    bar.PlayPause();
+    list.RemoveAll();
+    bar.Repeat = RepeatAll;
+    const int starts = out.stops;
+    EXPECT_EQ(bar.PlayNextAuto(), 0);
+    EXPECT_GT(out.stops, starts); // the song was opened again
+    EXPECT_EQ(PlayState.load(), Playing);
+    bar.Repeat = RepeatOff;
+    bar.PlayNextAuto();
+    EXPECT_EQ(PlayState.load(), Stopped);
+}
+
+TEST_F(TransportTest, AMissingFileIsRemovedAndItsNeighbourPlays) {
+    std::filesystem::remove(folder_ / "b.wav");
+    Current(1);
+    bar.PlayPause();
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(list.GetCurrentItem().text, "c");
+    EXPECT_EQ(PlayState.load(), Playing);
+    // The last row missing: the new last row takes its place.
+    std::filesystem::remove(folder_ / "c.wav");
+    bar.StopPlay();
+    Current(1);
+    bar.PlayPause();
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetCurrentItem().text, "a");
+    // Nothing left to play: the player stops and the display lets the entry go.
+    std::filesystem::remove(folder_ / "a.wav");
+    bar.StopPlay();
+    Current(0);
+    bar.PlayPause();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(PlayState.load(), Stopped);
+    EXPECT_EQ(bar.SongShown, 0);
+}
+
+TEST_F(TransportTest, AStaleEndMessageNeverSkipsTheSongJustStarted) {
+    Current(0);
+    bar.PlayPause();
+    bar.PlayNext(); // the user moved on; the old stream's end arrives afterwards
+    ASSERT_EQ(Row(), 1);
+    ASSERT_EQ(out.playInfo, 0u); // no decoder here: mark the new song as playing
+    out.playInfo = 1;
+    SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+    EXPECT_EQ(Row(), 1);
+    out.playInfo = 0;
+    SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+    EXPECT_EQ(Row(), 2);
+}
+
+TEST_F(TransportTest, DisplayTickShowsTheTimeAndNeverDividesByAZeroLength) {
+    Current(0);
+    bar.PlayPause();
+    out.position = 60000;
+    out.length = 240000;
+    bar.OnTimer(kTimerSongTick);
+    EXPECT_FLOAT_EQ(bar.PosSlider.value, 25.0f);
+    out.length = 0;
+    out.position = 1000;
+    bar.OnTimer(kTimerSongTick);
+    EXPECT_FLOAT_EQ(bar.PosSlider.value, 25.0f);
+    bar.SeekDragging = 1;
+    out.length = 240000;
+    bar.OnTimer(kTimerSongTick);
+    EXPECT_FLOAT_EQ(bar.PosSlider.value, 25.0f);
+}
+
+TEST_F(TransportTest, SeekKeysMoveFiveSecondsAndNeverBelowZero) {
+    out.position = 3000;
+    bar.DoKeyCommand(5);
+    EXPECT_EQ(out.lastSeek, 0u);
+    out.position = 12000;
+    bar.DoKeyCommand(5);
+    EXPECT_EQ(out.lastSeek, 7000u);
+    bar.DoKeyCommand(6);
+    EXPECT_EQ(out.lastSeek, 12000u);
+}
+
+TEST_F(TransportTest, VolumeKeysStepClampAndMuteRestores) {
+    struct Case {
+        float from;
+        int command;
+        float to;
+    } cases[] = {{94, 7, 99}, {96, 7, 100}, {4, 8, 0}, {50, 8, 45}};
+    for (const Case& c : cases) {
+        bar.VolumeSlider.SetValue(c.from, 0, 1);
+        bar.DoKeyCommand(c.command);
+        EXPECT_FLOAT_EQ(bar.VolumeSlider.value, c.to) << c.from;
+    }
+    bar.VolumeSlider.SetValue(70, 0, 1);
+    bar.DoKeyCommand(9);
+    EXPECT_FLOAT_EQ(bar.VolumeSlider.value, 0.0f);
+    bar.DoKeyCommand(9);
+    EXPECT_FLOAT_EQ(bar.VolumeSlider.value, 70.0f);
+    EXPECT_FLOAT_EQ(bar.MutedVolume, -1.0f);
+}
+
+TEST_F(TransportTest, RepeatButtonCyclesThroughFourModesAndBack) {
+    bar.Shuffle = 1;
+    bar.Buttons[UIMainFrame::RepeatButton].SetFrame(0, 0, TRUE);
+    const char* tips[] = {"Repeat : On (All)", "Repeat : Off", "Repeat : On (1)", "Shuffle"};
+    for (int i = 0; i < 4; ++i) {
+        bar.CycleRepeatMode();
+        EXPECT_EQ(bar.RepeatTip, tips[i]);
+        EXPECT_EQ(Frame(UIMainFrame::RepeatButton), (i + 1) % 4);
+    }
+    EXPECT_EQ(bar.Shuffle, 1);
+    EXPECT_EQ(bar.Repeat, RepeatAll);
+}
+
+TEST_F(TransportTest, StartedEntriesLeaveAPlayingSongAlone) {
+    Current(0);
+    bar.PlayPause();
+    const int stops = out.stops;
+    bar.StartAddedEntry(1, 0); // the new rows left row 0 current
+    EXPECT_EQ(out.stops, stops);
+    EXPECT_EQ(PlayState.load(), Playing);
+    bar.StartAddedEntry(1, 2);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(PlayState.load(), Playing);
+}
+
+} // namespace
+} // namespace ptest
