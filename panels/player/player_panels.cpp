@@ -3,16 +3,22 @@
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/preset_files_host.h"
 #include "panels/player/set_frame.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_list_registry.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "sound/mixer/mixer_control.h"
 
-CPlayerPanels::CPlayerPanels() : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()) {
+CPlayerPanels::CPlayerPanels()
+    : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()),
+      presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)) {
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
+    SetPresetFilesHost(presetFiles_.get());
 }
 
 // The windows go before the objects: the player bar writes the play list while it is destroyed.
@@ -20,18 +26,45 @@ CPlayerPanels::~CPlayerPanels() {
     if (bar_->GetSafeHwnd()) {
         DestroyWindow(bar_->GetSafeHwnd());
     }
+    SetPresetFilesHost(nullptr);
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
     return bar_->Create(mainWindow) == 1 && set_->Create(mainWindow) == 1;
 }
 
+namespace {
+
+// Whether the command line names preset files: they then stand in for the user preset list.
+bool CommandLineHasPresets() {
+    if (!MainWindow) {
+        return false;
+    }
+    for (const std::string& path : SplitCommandLine(MainWindow->CommandLine)) {
+        if (KindOfPath(path) == PathKind::Preset) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CPlayerPanels::CreatePanelChildren() {
     if (set_->CreateChildren() != 1) {
         return false;
     }
-    userListLoaded_ =
-        set_->PresetList.LoadUserPresetList(plat::JoinPath(SettingsFolder, "userpresetlist.dat"));
+    if (!CommandLineHasPresets()) {
+        const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
+        userListLoaded_ = set_->PresetList.LoadUserPresetList(
+            plat::JoinPath(SettingsFolder, "userpresetlist.dat"), RootFolder, firstStart.AsInt());
+    }
+    // Every listed preset plays in turn, from the first.
+    set_->PresetList.SelectAll();
+    set_->PresetList.ApplySelection(0);
+    if (set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount) {
+        set_->NextPage();
+    }
     return true;
 }
 
@@ -157,6 +190,43 @@ void CPlayerPanels::SequencePrevious() {
 
 int CPlayerPanels::AddFileToPlayList(const std::string& path) {
     return bar_->AddFileToPlayList(path.c_str(), "");
+}
+
+int CPlayerPanels::AddPresetFile(const std::string& path) {
+    return set_->PresetList.AddFile(path);
+}
+
+void CPlayerPanels::ClearUserPresets(bool presetList) {
+    UIPresetListWnd& list = set_->PresetList;
+    list.SelectAll();
+    list.RemoveSelectedItems();
+    list.ClearSelection();
+    list.history.Clear();
+    OpenedPresetLists.Clear();
+    if (presetList) {
+        set_->PlayList.RemoveAll();
+        bar_->Redraw();
+    }
+}
+
+void CPlayerPanels::ShowAddedPresets(const std::vector<int>& positions) {
+    SelectPresets(positions);
+}
+
+void CPlayerPanels::ShowPresetListLastPage() {
+    set_->PresetList.LastPage();
+}
+
+void CPlayerPanels::SelectPresets(const std::vector<int>& positions) {
+    UIPresetListWnd& list = set_->PresetList;
+    list.ClearSelection();
+    for (int p : positions) {
+        list.SelectItem(p, TRUE, 0);
+    }
+    if (!positions.empty()) {
+        list.SetPage(positions.front() / UIPresetListWnd::kBuiltInCount, TRUE);
+        list.ApplySelection(positions.front());
+    }
 }
 
 int CPlayerPanels::PlayListRowCount() {

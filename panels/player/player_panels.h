@@ -6,6 +6,7 @@
 
 #include "shell/panel_host.h"
 
+class CPlayerPresetFilesHost;
 class UIMainFrame;
 class UISetFrame;
 
@@ -42,6 +43,11 @@ public:
     void SequencePrevious() override;
 
     int AddFileToPlayList(const std::string& path) override;
+    int AddPresetFile(const std::string& path) override;
+    void ClearUserPresets(bool presetList) override;
+    void ShowAddedPresets(const std::vector<int>& positions) override;
+    void ShowPresetListLastPage() override;
+    void SelectPresets(const std::vector<int>& positions) override;
     int PlayListRowCount() override;
     void StartAddedEntry(int play, int row) override;
     void SaveUserPresetList(const std::string& path) override;
@@ -56,5 +62,6 @@ public:
 private:
     std::unique_ptr<UIMainFrame> bar_;
     std::unique_ptr<UISetFrame> set_;
+    std::unique_ptr<CPlayerPresetFilesHost> presetFiles_;
     bool userListLoaded_ = false;
 };
