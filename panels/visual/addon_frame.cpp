@@ -115,12 +115,10 @@ bool UIAddonFrame::Create(HWND parent) {
 }
 
 int UIAddonFrame::OnCreate(CREATESTRUCT* create) {
-    if (YUIWnd::OnCreate(create) == -1 || !LoadPanelBackground(*this, services_, "addonWindow.bmp")) {
+    if (YUIWnd::OnCreate(create) == -1 ||
+        !PreparePanelWindow(*this, services_, "addonWindow.bmp", nullptr, &EventProc)) {
         return -1;
     }
-    SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
-    SaveWindowRegion();
-    dragMode = 2;
     return 0;
 }
 

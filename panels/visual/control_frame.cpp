@@ -87,16 +87,7 @@ int UIControlFrame::OnCreate(CREATESTRUCT* create) {
     if (YUIWnd::OnCreate(create) == -1) {
         return -1;
     }
-    if (!LoadPanelBackground(*this, services_, "controlWindow.bmp")) {
-        return -1;
-    }
-    if (!CreateScrollButton(ScrollButton, m_hWnd, &EventProc)) {
-        return -1;
-    }
-    SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
-    SaveWindowRegion();
-    dragMode = 2;
-    return 0;
+    return PreparePanelWindow(*this, services_, "controlWindow.bmp", &ScrollButton, &EventProc) ? 0 : -1;
 }
 
 void UIControlFrame::OnLButtonDown(UINT flags, POINT point) {
@@ -108,16 +99,13 @@ bool UIControlFrame::BuildSliderGroup(Slider which) {
     const SliderSpec& spec = kSliders[which];
     SliderGroup& group = Sliders[which];
     const std::string place(spec.layoutName);
-    if (!CreatePanelRegion(group.region, spec.name, PanelLayoutRect("Control", place + "_Rgn"), m_hWnd)) {
-        return false;
-    }
     PanelSliderSetup setup;
     setup.minimum = spec.minimum;
     setup.maximum = spec.maximum;
     setup.decimals = spec.decimals;
     setup.step = spec.step;
-    if (!CreatePanelSlider(group.slider, spec.name, PanelLayoutRect("Control", place + "_Slider"),
-                           group.region.m_hWnd, setup, &EventProc)) {
+    if (!CreatePanelSliderGroup(group.region, group.slider, spec.name, "Control", place, m_hWnd, setup,
+                                &EventProc)) {
         return false;
     }
     if (which == kSizeContrast) {

@@ -76,6 +76,14 @@ bool CreatePanelRegion(YUIRegionWnd& region, const char* name, const RECT& layou
                          parent, 0) != 0;
 }
 
+bool CreatePanelSliderGroup(YUIRegionWnd& region, YUISliderWnd& slider, const char* name, const char* section,
+                            const std::string& key, HWND panel, const PanelSliderSetup& setup,
+                            YUIEventHandler handler) {
+    return CreatePanelRegion(region, name, PanelLayoutRect(section, key + "_Rgn"), panel) &&
+           CreatePanelSlider(slider, name, PanelLayoutRect(section, key + "_Slider"), region.m_hWnd, setup,
+                             handler);
+}
+
 bool CreatePanelCaption(YUIPicWnd& caption, const char* name, const RECT& layout, HWND parent, YImage* sheet,
                         const char* frameSection, const std::string& inactiveKey,
                         const std::string& activeKey) {
@@ -109,21 +117,24 @@ bool CreatePanelButton(YUIBtnWnd& button, const char* name, const char* section,
     return true;
 }
 
-bool LoadPanelBackground(YUIWnd& panel, CVisualServices& services, const char* entry) {
+bool PreparePanelWindow(YUIWnd& panel, CVisualServices& services, const char* entry, YUIBtnWnd* scrollButton,
+                        YUIEventHandler handler) {
     const std::vector<std::uint8_t> bytes = services.ImageEntry(entry);
     if (bytes.empty() || !panel.LoadSkinBitmap(bytes.data(), bytes.size())) {
         return false;
     }
-    return true;
-}
-
-bool CreateScrollButton(YUIBtnWnd& button, HWND panel, YUIEventHandler handler) {
-    if (!button.Create("LeftScrollFrame_Btn", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, panel, 0)) {
-        return false;
+    if (scrollButton) {
+        if (!scrollButton->Create("LeftScrollFrame_Btn", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, panel.m_hWnd,
+                                  0)) {
+            return false;
+        }
+        SetWindowRgn(scrollButton->m_hWnd, CreateRectRgn(0, 0, 0, 0), FALSE);
+        scrollButton->SetEventHandler(handler);
+        scrollButton->SetHoverCursor(HoverCursor());
     }
-    SetWindowRgn(button.m_hWnd, CreateRectRgn(0, 0, 0, 0), FALSE);
-    button.SetEventHandler(handler);
-    button.SetHoverCursor(HoverCursor());
+    SetWindowRgn(panel.m_hWnd, panel.displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
+    panel.SaveWindowRegion();
+    panel.dragMode = 2;
     return true;
 }
 

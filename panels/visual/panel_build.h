@@ -42,6 +42,10 @@ void FinishPanelSlider(YUISliderWnd& slider, float initial, CVisualServices& ser
 void SetSliderSkin(YUISliderWnd& slider, CVisualServices& services);
 
 bool CreatePanelRegion(YUIRegionWnd& region, const char* name, const RECT& layout, HWND parent);
+// A group's region in the panel and its slider in the region, placed by "<key>_Rgn" and "<key>_Slider".
+bool CreatePanelSliderGroup(YUIRegionWnd& region, YUISliderWnd& slider, const char* name, const char* section,
+                            const std::string& key, HWND panel, const PanelSliderSetup& setup,
+                            YUIEventHandler handler);
 // A caption with its inactive and active frames, shown inactive.
 bool CreatePanelCaption(YUIPicWnd& caption, const char* name, const RECT& layout, HWND parent, YImage* sheet,
                         const char* frameSection, const std::string& inactiveKey,
@@ -50,11 +54,12 @@ bool CreatePanelCaption(YUIPicWnd& caption, const char* name, const RECT& layout
 bool CreatePanelButton(YUIBtnWnd& button, const char* name, const char* section, HWND parent, YImage* sheet,
                        const std::vector<std::pair<int, std::string>>& frames, YUIEventHandler handler);
 
-// The panel's background from the image package, its shape cut by the blue key and kept, and
-// dragging that moves the main window. False when the entry is missing or no bitmap.
-bool LoadPanelBackground(YUIWnd& panel, CVisualServices& services, const char* entry);
-// The scroll button every sliding panel has: no frames, an empty shape.
-bool CreateScrollButton(YUIBtnWnd& button, HWND panel, YUIEventHandler handler);
+// What a panel's creation does: its background from the image package, the scroll button of a
+// sliding panel (no frames, an empty shape), the panel's shape cut by the blue key and kept, and
+// dragging that moves the main window. False when the entry is missing or no bitmap, or the button
+// cannot be made.
+bool PreparePanelWindow(YUIWnd& panel, CVisualServices& services, const char* entry, YUIBtnWnd* scrollButton,
+                        YUIEventHandler handler);
 
 // Shows a two-look button on (frame 1) or off (frame 0) in its normal state.
 void ShowOn(YUIBtnWnd& button, bool on);

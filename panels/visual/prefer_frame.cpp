@@ -77,13 +77,10 @@ bool UIPreferFrame::Create(HWND parent) {
 }
 
 int UIPreferFrame::OnCreate(CREATESTRUCT* create) {
-    if (YUIWnd::OnCreate(create) == -1 || !LoadPanelBackground(*this, services_, "preferWindow.bmp") ||
-        !CreateScrollButton(ScrollButton, m_hWnd, &EventProc)) {
+    if (YUIWnd::OnCreate(create) == -1 ||
+        !PreparePanelWindow(*this, services_, "preferWindow.bmp", &ScrollButton, &EventProc)) {
         return -1;
     }
-    SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(0xFF0000, 0), FALSE);
-    SaveWindowRegion();
-    dragMode = 2;
     return 0;
 }
 
@@ -95,6 +92,11 @@ LRESULT UIPreferFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_VOLUME_JUMP) {
         OnVolumeJump();
         return 0;
+    }
+    if (msg == WM_DESTROY) {
+        // The engine posts its notices to this window only while it exists.
+        HWND self = m_hWnd;
+        VolumeJumpWindow.compare_exchange_strong(self, nullptr);
     }
     return YUIWnd::WindowProc(msg, wParam, lParam);
 }
@@ -108,9 +110,7 @@ bool UIPreferFrame::CreateChildren() {
     const char* s = "Prefer";
     PanelSliderSetup fft;
     fft.thumbWidth = 35;
-    if (!CreatePanelRegion(FftRegion, "FFT", PanelLayoutRect(s, "FFT_Rgn"), m_hWnd) ||
-        !CreatePanelSlider(FftSlider, "FFT", PanelLayoutRect(s, "FFT_Slider"), FftRegion.m_hWnd, fft,
-                           &EventProc)) {
+    if (!CreatePanelSliderGroup(FftRegion, FftSlider, "FFT", s, "FFT", m_hWnd, fft, &EventProc)) {
         return false;
     }
     FftSlider.SetSnapMode(1);
@@ -171,9 +171,8 @@ bool UIPreferFrame::CreateChildren() {
     transition.maximum = 9.9f;
     transition.decimals = 1;
     transition.step = 0.1f;
-    if (!CreatePanelRegion(TransitionRegion, "Transition", PanelLayoutRect(s, "Transition_Rgn"), m_hWnd) ||
-        !CreatePanelSlider(TransitionSlider, "Transition", PanelLayoutRect(s, "Transition_Slider"),
-                           TransitionRegion.m_hWnd, transition, &EventProc)) {
+    if (!CreatePanelSliderGroup(TransitionRegion, TransitionSlider, "Transition", s, "Transition", m_hWnd,
+                                transition, &EventProc)) {
         return false;
     }
     FinishPanelSlider(TransitionSlider, InfoSettings.TransitionDelay, services_);
@@ -194,9 +193,8 @@ bool UIPreferFrame::CreateChildren() {
     byTime.minimum = 1;
     byTime.maximum = 600;
     byTime.thumbWidth = 35;
-    if (!CreatePanelRegion(ByTimeRegion, "ByTime", PanelLayoutRect(s, "ByTime_Rgn"), m_hWnd) ||
-        !CreatePanelSlider(ByTimeSlider, "ByTime", PanelLayoutRect(s, "ByTime_Slider"), ByTimeRegion.m_hWnd,
-                           byTime, &EventProc)) {
+    if (!CreatePanelSliderGroup(ByTimeRegion, ByTimeSlider, "ByTime", s, "ByTime", m_hWnd, byTime,
+                                &EventProc)) {
         return false;
     }
     ByTimeSlider.textMode = 1;
@@ -211,9 +209,8 @@ bool UIPreferFrame::CreateChildren() {
     byMute.maximum = 1000;
     byMute.step = 50;
     byMute.thumbWidth = 30;
-    if (!CreatePanelRegion(ByMuteRegion, "ByMute", PanelLayoutRect(s, "ByMute_Rgn"), m_hWnd) ||
-        !CreatePanelSlider(ByMuteSlider, "ByMute", PanelLayoutRect(s, "ByMute_Slider"), ByMuteRegion.m_hWnd,
-                           byMute, &EventProc)) {
+    if (!CreatePanelSliderGroup(ByMuteRegion, ByMuteSlider, "ByMute", s, "ByMute", m_hWnd, byMute,
+                                &EventProc)) {
         return false;
     }
     FinishPanelSlider(ByMuteSlider, static_cast<float>(InfoSettings.Mute), services_);

@@ -19,7 +19,7 @@ CVisualPanels::~CVisualPanels() {
 }
 
 bool CVisualPanels::CreatePanels(HWND mainWindow) {
-    if (!addon_.Create(mainWindow) || !control_.Create(mainWindow) || !prefer_.Create(mainWindow)) {
+    if (!control_.Create(mainWindow) || !prefer_.Create(mainWindow) || !addon_.Create(mainWindow)) {
         return false;
     }
     // Closed panels take the shape of their scroll buttons; the add-on panel is hidden.
@@ -40,10 +40,14 @@ void CVisualPanels::PresetApplied(ControlEnableRecord* caps, PresetData* preset)
     control_.UpdateFromPreset(caps, preset);
 }
 
+void CVisualPanels::FireAutoPresetStep() {
+    prefer_.FireTimer(0);
+    prefer_.RestartPresetTimer();
+}
+
 void CVisualPanels::SongStarted() {
     if (VolumeJumpThreshold.load(std::memory_order_relaxed) > 0.0f) {
-        prefer_.FireTimer(0);
-        prefer_.RestartPresetTimer();
+        FireAutoPresetStep();
     }
 }
 

@@ -38,8 +38,11 @@ public:
 
     // The automatic preset change as the preset sequence and the play list reach it.
     void EnableAutoPreset(int on) { prefer_.EnableAutoPreset(on); }
-    void FireAutoPresetStep() { prefer_.FireTimer(0); }
-    // A play-list entry started playing: the change by song (and by volume).
+    // The change a started song asks for (the preset sequence's step), which also restarts the
+    // interval.
+    void FireAutoPresetStep();
+    // A play-list entry started playing: the step while the threshold is positive (by song, or by
+    // volume in the sequence and random modes).
     void SongStarted();
 
     // What the close saves and the start options set.

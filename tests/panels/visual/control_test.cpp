@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "panels/visual/panel_build.h"
+#include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
 namespace {
@@ -20,6 +22,20 @@ TEST_F(PanelsTest, BuiltSlidersStartWhereTheTableSaysAndOnlyTheirOwnGroupsAreEna
     EXPECT_FALSE(IsWindowEnabled(Control().Sliders[C::kShapeSize].slider.m_hWnd));
     EXPECT_FALSE(IsWindowEnabled(Control().Buttons[C::kRotateScreen].m_hWnd));
     EXPECT_FALSE(IsWindowEnabled(Control().Buttons[C::kMixColor].m_hWnd));
+}
+
+TEST_F(PanelsTest, SlidersTakeTheirSkinPiecesByKey) {
+    services.skinPieces = true;
+    YUISliderWnd& slider = Control().Sliders[C::kShapeSize].slider;
+    SetSliderSkin(slider, services);
+    EXPECT_EQ(slider.images[YUISliderWnd::kTrackLeft], services.SkinImage("SliderChannel_Inact_11"));
+    EXPECT_EQ(slider.images[YUISliderWnd::kDisabledThumb], services.SkinImage("SliderThumb_Dis_11"));
+    EXPECT_EQ(slider.images[YUISliderWnd::kDisabledThumb + 8], services.SkinImage("SliderThumb_Dis_33"));
+    EXPECT_EQ(slider.images[YUISliderWnd::kNormalThumb], services.SkinImage("SliderThumb_Act_11"));
+    EXPECT_EQ(slider.images[YUISliderWnd::kNormalThumb + 8], services.SkinImage("SliderThumb_Act_33"));
+    EXPECT_EQ(SkinStateImageIndex("SliderThumb_Dis_11"), 12);
+    EXPECT_EQ(SkinStateImageIndex("ComboBtn_Act"), 40);
+    EXPECT_EQ(SkinStateImageIndex("NoSuchPiece"), -1);
 }
 
 TEST_F(PanelsTest, SliderCommandsStepTheSliderAndWriteTheLiveField) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/effects/visual_effect.h"
@@ -95,7 +96,19 @@ struct FakeServices : CVisualServices {
             FftSize = fftSize;
         }
     }
-    YImage* SkinImage(const char*) override { return nullptr; }
+    // Skin pieces by key, made on first use when `skinPieces` is on.
+    bool skinPieces = false;
+    std::map<std::string, YImage> pieces;
+    YImage* SkinImage(const char* key) override {
+        if (!skinPieces) {
+            return nullptr;
+        }
+        YImage& piece = pieces[key];
+        if (!piece.HasPicture()) {
+            piece.Create(2, 2, 32);
+        }
+        return &piece;
+    }
     std::vector<std::uint8_t> ImageEntry(const char*) override {
         std::unique_ptr<ImageBytes> file = background.ToBmpMemory();
         const auto* data = reinterpret_cast<const std::uint8_t*>(file->data.get());

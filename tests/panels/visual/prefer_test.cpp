@@ -1,6 +1,7 @@
 // The preference panel: FFT size, output modes, resolution and frame-rate rows, transition delay and
 // the automatic preset change's state table, interval timer and triggers.
 #include "engine/volume_jump.h"
+#include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
 namespace {
@@ -250,6 +251,52 @@ TEST_F(PanelsTest, VolumeJumpNoticeChangesThePresetAndRestartsTheInterval) {
     services.playState = Paused;
     plat::win::PumpPending();
     EXPECT_EQ(services.nexts, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StoredFftSize, OnlyTheFourSizesAreKept) {
+    const int cases[][2] = {{512, 512}, {1024, 1024}, {2048, 2048}, {4096, 4096},
+                            {0, 1024},  {3000, 1024}, {-1, 1024}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampFftSize(c[0]), c[1]) << c[0];
+    }
+}
+
+} // namespace
+
+namespace {
+
+using vtest::PanelsTest;
+
+POINT Place(YUIWnd& panel) {
+    RECT r{};
+    GetWindowRect(panel.m_hWnd, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(GetParent(panel.m_hWnd), &p);
+    return p;
+}
+
+TEST_F(PanelsTest, ScrollButtonsSlideThePanelsBetweenTheirEnds) {
+    PanelOpenFlags.store(0);
+    // The preference panel starts away from its closed place, so the first press closes it.
+    Prefer().SlidePanel();
+    EXPECT_EQ(Place(Prefer()).x, 40); // the width of its background
+    EXPECT_EQ(Place(Prefer()).y, 17);
+    EXPECT_EQ(PanelOpenFlags.load() & 1, 1);
+    Prefer().SlidePanel();
+    EXPECT_EQ(Place(Prefer()).x, 40 - 183);
+    EXPECT_EQ(Prefer().ScrollButton.frame, 1);
+    // The display control panel's closed place: preference width - its own + the player bar's.
+    Control().SlidePanel();
+    EXPECT_EQ(Place(Control()).x, 346);
+    EXPECT_EQ(PanelOpenFlags.load() & 2, 2);
+    Control().SlidePanel();
+    EXPECT_EQ(Place(Control()).x, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & 2, 0);
+    PanelOpenFlags.store(0);
 }
 
 } // namespace

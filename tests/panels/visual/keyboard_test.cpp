@@ -1,0 +1,143 @@
+// The whole player started headless with the visual panels in its panel host: keyboard shortcuts
+// reach the panels, change the live preset and the engine, and the on-screen text tells the change.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/osd/osd_text.h"
+#include "engine/sound_analyzer.h"
+#include "engine/volume_jump.h"
+#include "panels/visual/visual_panel_host.h"
+#include "platform/base/paths.h"
+#include "platform/sys/user_folders.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "tests/panels/visual/panels_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder holding links to the built program's plug-ins and packages.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        path_ = (fs::current_path() / ("visual-app-" + std::to_string(getpid()))).string();
+        fs::remove_all(path_);
+        fs::create_directories(path_ + "/Kalevo/dat");
+        const char* env = std::getenv("KALEVO_APP_DIR");
+        const fs::path app = env ? env : "";
+        for (const auto& entry : fs::directory_iterator(app)) {
+            if (entry.path().extension() == ".so") {
+                fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(app / "Kalevo/dat")) {
+            const std::string name = entry.path().filename().string();
+            const fs::path to = fs::path(path_) / "Kalevo/dat" / name;
+            if (std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) !=
+                std::end(plat::kSettingsFileNames)) {
+                fs::copy_file(entry.path(), to);
+            } else {
+                fs::create_symlink(entry.path(), to);
+            }
+        }
+    }
+    ~ProgramFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+// Presses the keys in order and lets them go in reverse.
+void Chord(std::initializer_list<UINT> keys) {
+    for (UINT k : keys) {
+        plat::win::InjectKey(k, true);
+        Pump();
+    }
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) {
+        plat::win::InjectKey(*it, false);
+        Pump();
+    }
+}
+
+std::string Text(int code) {
+    OsdValues values;
+    values.fftSize = FftSize;
+    return OsdText(code, CurrentPreset, CurrentPresetOptions, values);
+}
+
+TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
+    ProgramFolder folder;
+    CVisualPanelHost panels;
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        plat::OverrideProgramFolder(folder.Path());
+        main.Switches.updater = false;
+        ASSERT_TRUE(main.Create());
+        ASSERT_NE(Analyzer, nullptr);
+        SetFocus(main.Window());
+        Pump();
+        // The first built-in preset was applied and handed to the panels: their sliders show it.
+        UIControlFrame& control = panels.Visual().Control();
+        const int shapes = CurrentPreset.nShapeNumber;
+        EXPECT_FLOAT_EQ(control.Sliders[UIControlFrame::kShapeNumber].slider.value,
+                        static_cast<float>(shapes));
+
+        Chord({VK_OEM_PERIOD});
+        EXPECT_EQ(CurrentPreset.nShapeNumber, shapes + 1);
+        EXPECT_EQ(GetOsdCode(), 11);
+        EXPECT_EQ(Text(11), "ShapeNumber : " + std::to_string(shapes + 1) + " ea");
+
+        const int mainTone = CurrentPresetOptions.bMainTone;
+        Chord({VK_CONTROL, '1'});
+        EXPECT_EQ(CurrentPresetOptions.bMainTone, mainTone == 0 ? 1 : 0);
+        EXPECT_EQ(GetOsdCode(), 58);
+
+        Chord({VK_F1 + 7});
+        EXPECT_EQ(FftSize, 4096);
+        EXPECT_TRUE(Analyzer->IsRunning());
+        EXPECT_EQ(GetOsdCode(), 49);
+        EXPECT_EQ(Text(49), "FFT Resoltion - 4096");
+
+        // With one preset to play the sequence switched the automatic change off: Ctrl+F2 is refused.
+        Chord({VK_CONTROL, VK_F1 + 1});
+        EXPECT_EQ(panels.AutoPresetFlags(), 1);
+        EXPECT_EQ(GetOsdCode(), 49);
+        panels.EnableAutoPreset(1);
+        Chord({VK_CONTROL, VK_F1 + 1});
+        EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
+        EXPECT_EQ(GetOsdCode(), 45);
+
+        SendMessage(main.Window(), WM_CLOSE, 0, 0);
+        Pump();
+    }
+    // The engine's volume notices no longer have a window to go to.
+    EXPECT_EQ(VolumeJumpWindow.load(), nullptr);
+    // The close stored what the panels hold.
+    std::ifstream in(folder.Path() + "/Kalevo/dat/config.ini");
+    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(config.find("FFT = 4096"), std::string::npos);
+    EXPECT_NE(config.find("Status = 2"), std::string::npos);
+}
+
+} // namespace
