@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_types.h"
+#include "platform/base/types.h"
 #include "platform/win/window.h"
 
 // Style bits of the tip window: show even while the player is not the active program.
