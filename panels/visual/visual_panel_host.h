@@ -43,6 +43,9 @@ public:
     std::vector<POINT> ResolutionEntries() override { return visual_.ResolutionEntries(); }
     void SetResolutionChoice(int index) override { visual_.SetResolutionChoice(index); }
     void SetTransitionSlider(float seconds) override { visual_.SetTransitionSlider(seconds); }
+    void SetByTimeSlider(float value) override { visual_.SetByTimeSlider(value); }
+    void SetByMuteSlider(float value) override { visual_.SetByMuteSlider(value); }
+    void SetSavedAutoPresetFlags(int flags) override { visual_.SetSavedAutoPresetFlags(flags); }
     void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume) override {
         visual_.ApplyAutoPreset(flags, byTimeSeconds, byVolume);
     }
@@ -86,6 +89,7 @@ public:
     }
     void SelectPresets(const std::vector<int>& positions) override { others_->SelectPresets(positions); }
     void SelectAddedPresets() override { others_->SelectAddedPresets(); }
+    CPresetFilesHost* PresetFilesPart() override { return others_->PresetFilesPart(); }
 
 private:
     std::unique_ptr<CPanelHost> base_;

@@ -1,0 +1,66 @@
+// A preset file dropped on the whole player, headless, with the panels wired as the program wires
+// them: the main window's seam hands the new item to the preset list, the store holds the preset and
+// the list applies it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/image/yimage.h"
+#include "engine/engine_globals.h"
+#include "panels/player/player_panels.h"
+#include "panels/player/set_frame.h"
+#include "panels/visual/visual_panel_host.h"
+#include "platform/base/paths.h"
+#include "platform/win/windows.h"
+#include "presets/files/preset_file.h"
+#include "presets/record/preset_record.h"
+#include "presets/store/preset_store.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "tests/shell/app_folder.h"
+
+namespace {
+
+TEST(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
+    AppFolder folder;
+    std::filesystem::remove(folder.Data("userpresetlist.dat"));
+    const std::string path = folder.Path() + "/Dropped Look.KLV";
+    plat::OverrideProgramFolder(folder.Path());
+    CPlayerPanels player;
+    CVisualPanelHost panels(&player);
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        main.Switches.updater = false;
+        ASSERT_TRUE(main.Create());
+        UIPresetListWnd& list = player.Set().PresetList;
+        const int before = list.GetCount();
+
+        auto thumbnail = std::make_unique<YImage>();
+        ASSERT_EQ(thumbnail->Create(kPresetPreviewWidth, kPresetPreviewHeight, 32), 1);
+        thumbnail->Fill(0x00336699);
+        ASSERT_EQ(main.PresetFile.SavePresetFile(path, 0, 0, "dropped", std::move(thumbnail), nullptr,
+                                                 nullptr, nullptr, -1),
+                  1);
+
+        EXPECT_EQ(main.OpenPathList({path}, 1, 0), 1);
+        ASSERT_EQ(list.GetCount(), before + 1);
+        EXPECT_EQ(list.GetItemName(before), path);
+        EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
+        EXPECT_EQ(CurrentPreset.presetFileName, path);
+
+        SendMessage(main.Window(), WM_CLOSE, 0, 0);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT) {
+                DispatchMessage(&msg);
+            }
+        }
+    }
+    plat::OverrideProgramFolder("");
+    StartupDone.store(0);
+}
+
+} // namespace
