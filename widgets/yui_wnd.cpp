@@ -459,13 +459,22 @@ std::vector<HWND> YUIWnd::OwnedSkinWindows(HWND owner) {
 }
 
 int YUIWnd::UnionChildRegions(BOOL redraw, int combineMode) {
-    const RECT client = ClientRect();
+    return UnionSkinChildRegions(m_hWnd, redraw, combineMode);
+}
+
+int UnionSkinChildRegions(HWND window, BOOL redraw, int combineMode) {
+    RECT client{};
+    GetClientRect(window, &client);
     HRGN result = combineMode == RGN_AND ? CreateRectRgnIndirect(&client) : CreateRectRgn(0, 0, 0, 0);
-    for (HWND child : SkinChildren()) {
+    WindowList list{window, {}};
+    if (window) {
+        EnumChildWindows(window, &CollectSkinChildProc, reinterpret_cast<LPARAM>(&list));
+    }
+    for (HWND child : list.found) {
         RECT rc;
         GetWindowRect(child, &rc);
         POINT origin{rc.left, rc.top};
-        ScreenToClient(m_hWnd, &origin);
+        ScreenToClient(window, &origin);
         RegionGuard part{CreateRectRgn(0, 0, 0, 0)};
         if (GetWindowRgn(child, part.region) == ERROR) {
             SetRectRgn(part.region, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
@@ -473,7 +482,7 @@ int YUIWnd::UnionChildRegions(BOOL redraw, int combineMode) {
         OffsetRgn(part.region, origin.x, origin.y);
         CombineRgn(result, result, part.region, combineMode);
     }
-    SetWindowRgn(m_hWnd, result, redraw);
+    SetWindowRgn(window, result, redraw);
     return 1;
 }
 

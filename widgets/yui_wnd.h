@@ -150,6 +150,12 @@ private:
     HRGN savedRegion_ = nullptr;
 };
 
+// The window's region becomes its skinned direct children's regions (each at the child's place, a
+// child without a region by its rectangle) combined with `combineMode`, starting from the client
+// rectangle for RGN_AND and from nothing otherwise. For any window, skinned or not: the main window
+// takes its shape from its panels this way.
+int UnionSkinChildRegions(HWND window, BOOL redraw, int combineMode);
+
 // The client point of a mouse message.
 inline POINT PointFromLParam(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -117,7 +117,12 @@ int UIMainFrame::OpenMediaFiles() {
 
 void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
-    if (ReadM3U(PlayListDatPath().c_str()) == 1 && PlayList && PlayList->Count() > 0) {
+    const bool stored = ReadM3U(PlayListDatPath().c_str()) == 1;
+    if (!stored && PlayList && PlayList->Count() > 0) {
+        // Nothing stored, but the command line brought songs: the first is ready for Play.
+        SelectRow(0);
+        DrawSongInfo(0);
+    } else if (stored && PlayList && PlayList->Count() > 0) {
         const PropValue v = ConfigStore.GetEntry("Info", "LastSongNumber");
         int row = 0;
         switch (v.GetType()) {

@@ -3,16 +3,24 @@
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/preset_files_host.h"
 #include "panels/player/set_frame.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_list_registry.h"
+#include "resources/player/player_ids.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "sound/mixer/mixer_control.h"
 
-CPlayerPanels::CPlayerPanels() : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()) {
+CPlayerPanels::CPlayerPanels()
+    : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()),
+      presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)) {
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
+    set_->SongStarted = [this] { visual_.SongStarted(); };
+    SetPresetFilesHost(presetFiles_.get());
 }
 
 // The windows go before the objects: the player bar writes the play list while it is destroyed.
@@ -20,18 +28,49 @@ CPlayerPanels::~CPlayerPanels() {
     if (bar_->GetSafeHwnd()) {
         DestroyWindow(bar_->GetSafeHwnd());
     }
+    SetPresetFilesHost(nullptr);
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
-    return bar_->Create(mainWindow) == 1 && set_->Create(mainWindow) == 1;
+    return bar_->Create(mainWindow) == 1 && visual_.CreatePanels(mainWindow) && set_->Create(mainWindow) == 1;
 }
 
-bool CPlayerPanels::CreatePanelChildren() {
-    if (set_->CreateChildren() != 1) {
+void CPlayerPanels::PresetApplied(void* caps, void* preset) {
+    visual_.PresetApplied(static_cast<ControlEnableRecord*>(caps), static_cast<PresetData*>(preset));
+}
+
+namespace {
+
+// Whether the command line names preset files: they then stand in for the user preset list.
+bool CommandLineHasPresets() {
+    if (!MainWindow) {
         return false;
     }
-    userListLoaded_ =
-        set_->PresetList.LoadUserPresetList(plat::JoinPath(SettingsFolder, "userpresetlist.dat"));
+    for (const std::string& path : SplitCommandLine(MainWindow->CommandLine)) {
+        if (KindOfPath(path) == PathKind::Preset) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CPlayerPanels::CreatePanelChildren() {
+    if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
+        return false;
+    }
+    if (!CommandLineHasPresets()) {
+        const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
+        userListLoaded_ = set_->PresetList.LoadUserPresetList(
+            plat::JoinPath(SettingsFolder, "userpresetlist.dat"), RootFolder, firstStart.AsInt());
+    }
+    // Every listed preset plays in turn, from the first.
+    set_->PresetList.SelectAll();
+    set_->PresetList.ApplySelection(0);
+    if (set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount) {
+        set_->NextPage();
+    }
     return true;
 }
 
@@ -72,6 +111,12 @@ void CPlayerPanels::MainKey(int command) {
 void CPlayerPanels::Act(PanelAction action) {
     UISetFrame& set = *set_;
     switch (action) {
+    case PanelAction::ToggleByTime:
+        visual_.ToggleByTime();
+        break;
+    case PanelAction::ToggleByVolume:
+        visual_.ToggleByVolume();
+        break;
     case PanelAction::OpenMediaFiles:
         bar_->OpenMediaFiles();
         break;
@@ -105,6 +150,25 @@ void CPlayerPanels::Act(PanelAction action) {
         break;
     case PanelAction::TogglePlayListPart:
         bar_->TogglePlayListPart();
+        break;
+    case PanelAction::SavePreset:
+        set.PresetList.SavePreset();
+        break;
+    case PanelAction::ListCopy:
+    case PanelAction::ListCut:
+    case PanelAction::ListPaste:
+    case PanelAction::ListUndo:
+    case PanelAction::ListRedo:
+        // The edit keys act on the preset list while it is shown; the play list has no such edits.
+        if (set.PresetMode == 1) {
+            const UINT command = action == PanelAction::ListCopy    ? res::kCmdCopy
+                                 : action == PanelAction::ListCut   ? res::kCmdCut
+                                 : action == PanelAction::ListPaste ? res::kCmdPaste
+                                 : action == PanelAction::ListRedo  ? res::kCmdRedo
+                                                                    : res::kCmdUndo;
+            const int at = set.PresetList.selection.empty() ? -1 : *set.PresetList.selection.rbegin();
+            set.PresetList.DoCommand(command, at);
+        }
         break;
     case PanelAction::ListSelectAll:
         if (set.PresetMode == 1) {
@@ -157,6 +221,43 @@ void CPlayerPanels::SequencePrevious() {
 
 int CPlayerPanels::AddFileToPlayList(const std::string& path) {
     return bar_->AddFileToPlayList(path.c_str(), "");
+}
+
+int CPlayerPanels::AddPresetFile(const std::string& path) {
+    return set_->PresetList.AddFile(path);
+}
+
+void CPlayerPanels::ClearUserPresets(bool presetList) {
+    UIPresetListWnd& list = set_->PresetList;
+    list.SelectAll();
+    list.RemoveSelectedItems();
+    list.ClearSelection();
+    list.history.Clear();
+    OpenedPresetLists.Clear();
+    if (presetList) {
+        set_->PlayList.RemoveAll();
+        bar_->Redraw();
+    }
+}
+
+void CPlayerPanels::ShowAddedPresets(const std::vector<int>& positions) {
+    SelectPresets(positions);
+}
+
+void CPlayerPanels::ShowPresetListLastPage() {
+    set_->PresetList.LastPage();
+}
+
+void CPlayerPanels::SelectPresets(const std::vector<int>& positions) {
+    UIPresetListWnd& list = set_->PresetList;
+    list.ClearSelection();
+    for (int p : positions) {
+        list.SelectItem(p, TRUE, 0);
+    }
+    if (!positions.empty()) {
+        list.SetPage(positions.front() / UIPresetListWnd::kBuiltInCount, TRUE);
+        list.ApplySelection(positions.front());
+    }
 }
 
 int CPlayerPanels::PlayListRowCount() {

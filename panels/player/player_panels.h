@@ -4,8 +4,10 @@
 
 #include <memory>
 
+#include "panels/visual/visual_panels.h"
 #include "shell/panel_host.h"
 
+class CPlayerPresetFilesHost;
 class UIMainFrame;
 class UISetFrame;
 
@@ -26,11 +28,23 @@ public:
 
     void ResumePlayback() override;
     bool SimpleScaleShown() override;
+    void ApplyResolution() override { visual_.ApplyResolution(); }
+    void ChosenResolution(int* width, int* height) override { visual_.ChosenResolution(width, height); }
+    void SetOutputButtons(int state) override { visual_.SetOutputButtons(state); }
+    void ResetOutputSelection() override { visual_.ResetOutputSelection(); }
+    void EnableFullScreenButton() override { visual_.EnableFullScreenButton(); }
+
+    void PresetApplied(void* caps, void* preset) override;
+    void EnableAutoPreset(int on) override { visual_.EnableAutoPreset(on); }
+    void FireAutoPresetStep() override { visual_.FireAutoPresetStep(); }
 
     unsigned ShownListType() override { return 1; }
     void SetPlayState(int state) override;
     bool HasPresetList() override { return true; }
 
+    void ControlKey(int command) override { visual_.ControlKey(command); }
+    void AddonKey(int command) override { visual_.AddonKey(command); }
+    void PreferKey(int command) override { visual_.PreferKey(command); }
     void MainKey(int command) override;
     void Act(PanelAction action) override;
 
@@ -42,11 +56,27 @@ public:
     void SequencePrevious() override;
 
     int AddFileToPlayList(const std::string& path) override;
+    int AddPresetFile(const std::string& path) override;
+    void ClearUserPresets(bool presetList) override;
+    void ShowAddedPresets(const std::vector<int>& positions) override;
+    void ShowPresetListLastPage() override;
+    void SelectPresets(const std::vector<int>& positions) override;
     int PlayListRowCount() override;
     void StartAddedEntry(int play, int row) override;
     void SaveUserPresetList(const std::string& path) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
 
+    int AutoPresetFlags() override { return visual_.AutoPresetFlags(); }
+    float ByTimeSeconds() override { return visual_.ByTimeSeconds(); }
+    float ByVolume() override { return visual_.ByVolume(); }
+    void ApplyFftOption(int command) override { visual_.ApplyFftOption(command); }
+    void SetFrameRateChoice(int index) override { visual_.SetFrameRateChoice(index); }
+    std::vector<POINT> ResolutionEntries() override { return visual_.ResolutionEntries(); }
+    void SetResolutionChoice(int index) override { visual_.SetResolutionChoice(index); }
+    void SetTransitionSlider(float seconds) override { visual_.SetTransitionSlider(seconds); }
+    void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume) override {
+        visual_.ApplyAutoPreset(flags, byTimeSeconds, byVolume);
+    }
     int Repeat() override;
     int Shuffle() override;
     int LastSongNumber() override;
@@ -56,5 +86,8 @@ public:
 private:
     std::unique_ptr<UIMainFrame> bar_;
     std::unique_ptr<UISetFrame> set_;
+    std::unique_ptr<CPlayerPresetFilesHost> presetFiles_;
+    // The display control, add-on options and preference panels.
+    CVisualPanels visual_;
     bool userListLoaded_ = false;
 };

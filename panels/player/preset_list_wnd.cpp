@@ -1,14 +1,22 @@
 #include "panels/player/preset_list_wnd.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/image/image_helpers.h"
 #include "core/text/text_file.h"
 #include "engine/sequence/preset_sequence.h"
+#include "panels/player/list_menu.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_file.h"
+#include "presets/files/preset_list_registry.h"
+#include "presets/files/render_pause_hold.h"
 #include "presets/store/preset_store.h"
+#include "resources/player/player_ids.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "widgets/shell_seam.h"
@@ -25,6 +33,10 @@ RECT ThumbRect(int number, const char* look) {
 }
 
 } // namespace
+
+UIPresetListWnd::UIPresetListWnd() : presetFile_(std::make_unique<CPresetFile>()) {}
+
+UIPresetListWnd::~UIPresetListWnd() = default;
 
 BOOL UIPresetListWnd::Create(const RECT& rect, HWND parent) {
     if (!YUIListWnd::Create("Preset_List", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right,
@@ -52,11 +64,42 @@ void UIPresetListWnd::CreateBuiltIns() {
     SetPage(0, TRUE);
 }
 
+int UIPresetListWnd::AddFile(const std::string& path) {
+    const std::string ext = UpperExtension(path);
+    if (ext != "PSL" && ext != "PS" && ext != "KLV") {
+        return 0;
+    }
+    // The import replaces presets and images the engine reads; a pause an outer operation holds is
+    // left for it to end.
+    const CRenderPauseHold hold;
+    if (ext == "PSL") {
+        presetFile_->ImportPresetList(path.c_str());
+        return 1;
+    }
+    return presetFile_->ImportPresetFile(path) == 1 ? 1 : 0;
+}
+
+int UIPresetListWnd::AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp) {
+    auto copy = std::make_unique<ImageBytes>();
+    if (bmp.data && bmp.size > 0) {
+        copy->data = std::make_unique<char[]>(static_cast<std::size_t>(bmp.size));
+        std::memcpy(copy->data.get(), bmp.data.get(), static_cast<std::size_t>(bmp.size));
+        copy->size = bmp.size;
+    }
+    ownedProviders.push_back(std::make_unique<EncodedImageProvider>(copy.get()));
+    thumbnails_.push_back(std::move(copy));
+    AddItem(ownedProviders.back().get(), name, text, TRUE, TRUE);
+    return GetCount() - 1;
+}
+
 int UIPresetListWnd::UpdatePlayingPresets() {
+    OpenedPresetLists.ClearActiveMarks();
     PresetSequence.Clear();
+    appliedNames_.clear();
     int first = -1;
     for (int position : selection) {
-        PresetSequence.Add(position, GetItemName(position));
+        appliedNames_[position] = GetItemName(position);
+        PresetSequence.Add(position, appliedNames_[position]);
         if (first < 0) {
             first = position;
         }
@@ -120,32 +163,56 @@ int UIPresetListWnd::SetPage(int newPage, BOOL force) {
 }
 
 BOOL UIPresetListWnd::CanRemoveItem(int itemIndex) {
-    return itemIndex >= 1 ? TRUE : FALSE;
+    return itemIndex >= kBuiltInCount ? TRUE : FALSE;
 }
 
 BOOL UIPresetListWnd::CanDragItem(int position) {
     return position >= kBuiltInCount ? TRUE : FALSE;
 }
 
-bool UIPresetListWnd::LoadUserPresetList(const std::string& path) {
+bool UIPresetListWnd::LoadUserPresetList(const std::string& path, const std::string& rootFolder,
+                                         int firstStart) {
     CTextFile file;
     if (!file.Read(path.c_str()) || file.GetLineCount() < 1) {
         return false;
     }
-    std::string header = file.GetLine(0);
-    while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) {
-        header.pop_back();
+    const auto lineAt = [&file](int i) {
+        std::string line = file.GetLine(i);
+        while (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        const std::size_t cr = line.rfind('\r');
+        return cr == std::string::npos ? line : line.substr(0, cr);
+    };
+    if (lineAt(0) != kFileHeader) {
+        return false;
     }
-    // The preset files and lists it names join once preset files can be read; built-in names are
-    // skipped as they always were.
-    return header == kFileHeader;
+    for (int i = 1; i < file.GetLineCount(); ++i) {
+        std::string line = lineAt(i);
+        if (line.size() > 4 && line.compare(0, 4, "[PF]") == 0) {
+            line = rootFolder + line.substr(4);
+        }
+        if (firstStart == 1) {
+            line = rootFolder + line;
+        }
+        // Built-in names and pasted copies are written too; they are not files and are passed over.
+        AddFile(line);
+    }
+    return true;
 }
 
 bool UIPresetListWnd::SaveUserPresetList(const std::string& path) const {
     CTextFile file;
     file.AddLine(kFileHeader);
+    // The members of a preset list come back with their list: the list is written in their place.
     for (int p = 0; p < GetCount(); ++p) {
-        file.AddLine(GetItemName(p));
+        const std::string name = GetItemName(p);
+        if (!OpenedPresetLists.IsListMember(name)) {
+            file.AddLine(name);
+        }
+    }
+    for (const auto& [name, entry] : OpenedPresetLists.Lists()) {
+        file.AddLine(name);
     }
     const std::string temporary = path + ".tmp";
     if (!file.Write(temporary.c_str())) {
@@ -153,4 +220,131 @@ bool UIPresetListWnd::SaveUserPresetList(const std::string& path) const {
         return false;
     }
     return plat::ReplaceFile(temporary, path);
+}
+
+std::string UIPresetListWnd::AppliedName(int index) const {
+    const auto found = appliedNames_.find(index);
+    return found == appliedNames_.end() ? std::string() : found->second;
+}
+
+int UIPresetListWnd::CutItems() {
+    YUIListPairs pairs;
+    for (int position : selection) {
+        if (IndexAt(position) >= kBuiltInCount) {
+            pairs.emplace_back(position, IndexAt(position));
+        }
+    }
+    history.SetPending(pairs.empty() ? 0 : 1, pairs);
+    return pairs.empty() ? 0 : 1;
+}
+
+int UIPresetListWnd::CopyItems() {
+    YUIListPairs pairs;
+    for (int position : selection) {
+        pairs.emplace_back(position, IndexAt(position));
+    }
+    history.SetPending(pairs.empty() ? 0 : 2, pairs);
+    return pairs.empty() ? 0 : 1;
+}
+
+int UIPresetListWnd::PasteItems(int position) {
+    if (history.pendingKind != 1) {
+        // Pasted copies need their images duplicated under new names, which this list does not do
+        // yet; a copy stays pending.
+        return 0;
+    }
+    const CRenderPauseHold hold;
+    // Cut items land behind the position, never among the built-in presets: the block starts where
+    // the position's successor stands once the moving items are taken out.
+    const int behind = std::max(position < 0 ? GetCount() - 1 : position, kBuiltInCount - 1);
+    const auto before = std::count_if(history.pending.begin(), history.pending.end(), [&](const auto& pair) {
+        return pair.first <= behind && IndexAt(pair.first) == pair.second;
+    });
+    pressPosition = std::max(behind + 1 - static_cast<int>(before), kBuiltInCount);
+    MoveSelectedItems();
+    ReleaseCellCache();
+    SetPage(std::max(history.lastPosition, 0) / kBuiltInCount, TRUE);
+    Redraw();
+    return 1;
+}
+
+int UIPresetListWnd::SavePreset() {
+    const int index = PresetSequence.CurrentIndex();
+    if (index < kBuiltInCount) {
+        return 0;
+    }
+    const std::string name = AppliedName(index);
+    if (name.empty() || !plat::FileExists(name)) {
+        return 0;
+    }
+    for (int p = 0; p < GetCount(); ++p) {
+        if (GetItemName(p) == name) {
+            const CRenderPauseHold hold;
+            return presetFile_->ResavePresetFile(name, p);
+        }
+    }
+    return 0;
+}
+
+void UIPresetListWnd::DoCommand(UINT command, int position) {
+    switch (command) {
+    case res::kCmdCut:
+        CutItems();
+        break;
+    case res::kCmdCopy:
+        CopyItems();
+        break;
+    case res::kCmdPaste:
+        PasteItems(position);
+        break;
+    case res::kCmdUndo:
+    case res::kCmdRedo:
+        if (command == res::kCmdUndo ? history.Undo() != kListNothing : history.Redo() != kListNothing) {
+            ReleaseCellCache();
+            Redraw();
+            UpdatePlayingPresets();
+        }
+        break;
+    case res::kCmdDelete:
+        DeleteSelected();
+        break;
+    case res::kCmdSave:
+        SavePreset();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT UIPresetListWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_RBUTTONDOWN) {
+        const POINT point = PointFromLParam(lParam);
+        menuPosition_ = CellUnder(point);
+        const bool userItemSelected = std::any_of(selection.begin(), selection.end(),
+                                                  [this](int p) { return IndexAt(p) >= kBuiltInCount; });
+        const bool canSave = PresetSequence.CurrentIndex() >= kBuiltInCount &&
+                             (plat::FileExists(AppliedName(PresetSequence.CurrentIndex())) ||
+                              OpenedPresetLists.IsListMember(AppliedName(PresetSequence.CurrentIndex())));
+        const UINT command = TrackListMenu(m_hWnd, res::kMenuPresetList, point, [&](HMENU menu) {
+            const auto grey = [menu](UINT id, bool on) {
+                EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+            };
+            grey(res::kCmdCut, userItemSelected);
+            grey(res::kCmdDelete, userItemSelected);
+            grey(res::kCmdPaste, history.HasPending());
+            grey(res::kCmdUndo, history.CanUndo());
+            grey(res::kCmdRedo, history.CanRedo());
+            grey(res::kCmdSave, canSave);
+            // Opening and saving as need the file dialogs, which this build does not have yet.
+            grey(res::kCmdOpen, false);
+            grey(res::kCmdSaveAs, false);
+        });
+        DoCommand(command, menuPosition_);
+        return 0;
+    }
+    if (msg == WM_COMMAND) {
+        DoCommand(LOWORD(wParam), menuPosition_);
+        return 0;
+    }
+    return YUIListWnd::WindowProc(msg, wParam, lParam);
 }

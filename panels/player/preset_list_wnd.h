@@ -5,29 +5,57 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/image/image_bytes.h"
 #include "widgets/list_wnd.h"
+
+class CPresetFile;
 
 class UIPresetListWnd : public YUIListWnd {
 public:
     static constexpr int kBuiltInCount = 20;
     static constexpr const char* kFileHeader = "#UserPresetList#";
 
+    UIPresetListWnd();
+    ~UIPresetListWnd() override;
+
     BOOL Create(const RECT& rect, HWND parent);
     // The built-in presets "Preset1" to "Preset20" at positions 0 to 19, with their descriptions and
     // skin thumbnails.
     void CreateBuiltIns();
 
+    // A preset file (".KLV", ".PS") or preset list (".PSL") read into the list while the engine is held;
+    // 1 when it was taken (a preset list always counts as taken).
+    int AddFile(const std::string& path);
+    // An item for a preset read from a file: its name, description and thumbnail; its position.
+    int AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp);
+
     // Hands the selection to the preset sequence; 1.
     int UpdatePlayingPresets();
     // Removes the selected items the list allows as one undo step, then applies position 0.
     int DeleteSelected();
+    // Cut and copy keep the selected items (a cut only those past the built-in places) as the pending
+    // edit; a paste moves cut items behind the position, never into the built-in places.
+    int CutItems();
+    int CopyItems();
+    int PasteItems(int position);
+    // Writes the preset that plays back into its own file: the preset the sequence applied, found
+    // by its name wherever it stands now. 0 when no user preset plays or it has no file.
+    int SavePreset();
+    // The context menu's commands.
+    void DoCommand(UINT command, int position);
+    // The name the sequence was handed for a position ("" when none); the sequence's current index
+    // names the preset that plays.
+    std::string AppliedName(int index) const;
 
-    // The user preset list file: read at start (true when its first line is the header) and written
-    // at close through a temporary file that replaces the old one only once it is complete.
-    bool LoadUserPresetList(const std::string& path);
+    // The user preset list file: read at start (true when its first line is the header; the files it
+    // names are added, "[PF]" standing for the player's root folder) and written at close through a
+    // temporary file that replaces the old one only once it is complete.
+    bool LoadUserPresetList(const std::string& path, const std::string& rootFolder, int firstStart);
     bool SaveUserPresetList(const std::string& path) const;
 
     void ApplySelection(int position) override;
@@ -37,7 +65,16 @@ public:
     BOOL CanDragItem(int position) override;
     int SetPage(int newPage, BOOL force) override;
 
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    std::unique_ptr<CPresetFile> presetFile_;
+    // The names handed to the preset sequence, by position, when the selection was last applied.
+    std::map<int, std::string> appliedNames_;
+    int menuPosition_ = -1;
+    // The thumbnails of the presets read from files, which their items' pictures are made from.
+    std::vector<std::unique_ptr<ImageBytes>> thumbnails_;
     // Thumbnails by slot (position mod 20): the normal and the highlighted look.
     std::array<std::unique_ptr<YImage>, kBuiltInCount> normalCache_;
     std::array<std::unique_ptr<YImage>, kBuiltInCount> highlightCache_;

@@ -183,8 +183,6 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
-    PresetList.SelectAll();
-    PresetList.ApplySelection(0);
     return 1;
 }
 
@@ -253,9 +251,11 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         }
         bar->PosSlider.EnableWnd(TRUE);
         if (bar->OpenCurrentEntry() == 1) {
+            // The button shows what the song is doing: it plays.
+            bar->Buttons[UIMainFrame::PlayPauseButton].SetFrame(1, 0, TRUE);
             bar->SetPlayState(Playing, 1);
-            if (VolumeJumpThreshold.load() > 0.0f) {
-                PresetSequence.StepNow();
+            if (SetFramePanel && SetFramePanel->SongStarted) {
+                SetFramePanel->SongStarted();
             }
         } else {
             bar->SongShown = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "panels/player/preset_list_wnd.h"
 #include "panels/player/set_play_list.h"
@@ -41,6 +42,9 @@ public:
     // part is open, out of sight while it is closed.
     void FollowScale(int mini, bool open);
     void BuildBackground();
+
+    // A play-list entry started playing (the automatic preset change by song); null: nothing.
+    std::function<void()> SongStarted;
 
     UIPresetListWnd PresetList;
     UISetPlayList PlayList;

@@ -1,8 +1,11 @@
 #include "panels/player/set_play_list.h"
 
 #include "engine/engine_globals.h"
+#include "panels/player/list_menu.h"
 #include "panels/player/player_bar.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_list_registry.h"
+#include "resources/player/player_ids.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -41,7 +44,47 @@ void UISetPlayList::SetScale(int large) {
     Redraw();
 }
 
+void UISetPlayList::DeleteItem(int row) {
+    if (row >= 0 && row < Count() && rows[static_cast<std::size_t>(row)]) {
+        const char* presetList = rows[static_cast<std::size_t>(row)]->secondValue.AsString();
+        if (presetList && *presetList) {
+            OpenedPresetLists.RemoveList(presetList);
+        }
+    }
+    YUIPlayListWnd::DeleteItem(row);
+}
+
+void UISetPlayList::DoCommand(UINT command) {
+    switch (command) {
+    case res::kCmdOpenFile:
+        if (MainFrame) {
+            MainFrame->OpenMediaFiles();
+        }
+        break;
+    case res::kCmdSelectAll:
+        SelectAll();
+        break;
+    case res::kCmdDeleteRows:
+        RemoveSelectedItems();
+        break;
+    case res::kCmdClear:
+        // The rows' preset lists stay loaded.
+        RemoveAll();
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT UISetPlayList::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_RBUTTONDOWN) {
+        DoCommand(TrackListMenu(m_hWnd, res::kMenuPlayList, PointFromLParam(lParam), nullptr));
+        return 0;
+    }
+    if (msg == WM_COMMAND) {
+        DoCommand(LOWORD(wParam));
+        return 0;
+    }
     if (msg == WM_KEYDOWN) {
         if (wParam == VK_DELETE) {
             RemoveSelectedItems();

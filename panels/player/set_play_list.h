@@ -10,6 +10,10 @@ public:
 
     // The visible rows and the scroll track of the standard and mini scales.
     void SetScale(int large);
+    // A command of the context menu (or the panel's play-list buttons).
+    void DoCommand(UINT command);
+    // A row that came with a preset list takes the list out of the loaded ones.
+    void DeleteItem(int row) override;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -6,14 +6,15 @@
 #include "engine/engine_globals.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/sound_analyzer.h"
-#include "panels/player/panel_pause.h"
 #include "panels/player/play_list_text.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/crt_rand.h"
+#include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
+#include "presets/files/render_pause_hold.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
@@ -50,7 +51,7 @@ std::string PathOf(const PropValue& value) {
 // engine reads the MIDI event list and the stream every frame: both change inside the pause, which
 // also ends at every early return.
 bool SwitchToCurrentEntry(UIMainFrame& bar) {
-    PanelPause pause;
+    const CRenderPauseHold pause;
     if (CurrentIsMidi.load() == 1) {
         MidiPlayer.Stop();
         MidiPlayer.Close(MidiEventList);
@@ -98,6 +99,7 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
         if (decoder && CurrentAudioOut) {
             CurrentAudioOut->setDataBuffer(decoder);
             if (CurrentAudioOut->init(0) == 0 || CurrentAudioOut->start() == 0) {
+                plat::DebugOut("player: the output stream refuses %s\n", path.c_str());
                 return false;
             }
         }
@@ -209,7 +211,7 @@ int UIMainFrame::StopPlay() {
             return 0;
         }
     }
-    PanelPause pause;
+    const CRenderPauseHold pause;
     ClearScreens();
     for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
         if (PreviousEffect[i]) {

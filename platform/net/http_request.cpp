@@ -29,9 +29,36 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
+// What every request shares: plain or secure HTTP only, no redirects, checked certificates.
+void SetCommonOptions(CURL* curl, const std::string& url, const char* agent) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
+}
 
-namespace {
+struct Stream {
+    CURL* curl;
+    const BodySink* sink;
+    bool refused = false; // not a 200 reply, or the sink stopped the transfer
+};
+
+std::size_t StreamWrite(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* stream = static_cast<Stream*>(user);
+    const std::size_t n = size * count;
+    long status = 0;
+    curl_easy_getinfo(stream->curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(stream->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (status != 200 || !(*stream->sink)(std::string_view(data, n), static_cast<long long>(length))) {
+        stream->refused = true;
+        return 0;
+    }
+    return n;
+}
 
 HttpReply Request(const std::string& url, std::size_t maxBytes, long timeoutMs, bool post) {
     GlobalInit();
@@ -42,14 +69,8 @@ HttpReply Request(const std::string& url, std::size_t maxBytes, long timeoutMs, 
     }
     Sink sink{&reply.body, maxBytes};
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    SetCommonOptions(curl, url, "SimplePost");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "SimplePost");
     if (post) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -78,6 +99,37 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
 
 HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs) {
     return Request(url, maxBytes, timeoutMs, false);
+}
+
+HttpStreamReply GetStream(const std::string& url, const std::string& agent, long connectTimeoutMs,
+                          long stallMs, const BodySink& sink) {
+    GlobalInit();
+    HttpStreamReply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        return reply;
+    }
+    Stream stream{curl, &sink};
+    SetCommonOptions(curl, url, agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    // Below one byte a second for the stall time counts as a stalled transfer.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallMs < 1000 ? 1L : stallMs / 1000);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &StreamWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &stream);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    reply.contentLength = static_cast<long long>(length);
+    reply.sent = reply.status != 0;
+    reply.complete = rc == CURLE_OK && reply.status == 200 && !stream.refused;
+    if (rc != CURLE_OK && !stream.refused) {
+        DebugOut("net: %s: %s\n", url.c_str(), curl_easy_strerror(rc));
+    }
+    curl_easy_cleanup(curl);
+    return reply;
 }
 
 std::string HostOf(const std::string& address) {

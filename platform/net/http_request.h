@@ -2,7 +2,9 @@
 // the bytes kept of the reply.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace plat::net {
 
@@ -17,6 +19,23 @@ HttpReply PostForm(const std::string& url, std::size_t maxBytes, long timeoutMs)
 
 // GETs `url` and keeps at most `maxBytes` of the reply (pages and their images).
 HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs);
+
+struct HttpStreamReply {
+    bool sent = false; // a reply arrived (any status)
+    long status = 0;
+    long long contentLength = -1; // the announced body length, -1 when none was sent
+    bool complete = false;        // the whole body was received and taken by the sink
+};
+
+// Takes one piece of the body as it arrives, with the announced length (-1 when none); false stops
+// the transfer.
+using BodySink = std::function<bool(std::string_view piece, long long contentLength)>;
+
+// GETs `url` with the agent name `agent` and hands the body of a 200 reply to `sink` piece by piece
+// (a reply with any other status reaches the sink with nothing). The connection must be made within
+// `connectTimeoutMs`; a transfer that stalls for `stallMs` is given up.
+HttpStreamReply GetStream(const std::string& url, const std::string& agent, long connectTimeoutMs,
+                          long stallMs, const BodySink& sink);
 
 // The host part of an address ("http://a.b:80/x" -> "a.b:80"; "a.b/x" -> "a.b").
 std::string HostOf(const std::string& address);

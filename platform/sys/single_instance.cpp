@@ -151,7 +151,8 @@ bool SingleInstance::Send(char request, DWORD timeoutMs) {
         DebugOut("instance: the socket's owner is another user\n");
         ok = false;
     }
-    ok = ok && write(s, &request, 1) == 1;
+    // send without SIGPIPE: a first instance that has just ended must not end this one too.
+    ok = ok && send(s, &request, 1, MSG_NOSIGNAL) == 1;
     char reply = 0;
     ok = ok && WaitReadable(s, timeoutMs) && read(s, &reply, 1) == 1 && reply == request;
     close(s);
@@ -201,7 +202,9 @@ void SingleInstance::Listen() {
             DebugOut("instance: refused a request from another user\n");
         } else if (WaitReadable(c, 2000) && read(c, &request, 1) == 1) {
             handler_(request);
-            (void)!write(c, &request, 1);
+            // The later start may have stopped waiting meanwhile; its closed end must not raise
+            // SIGPIPE, which would end this process.
+            (void)!send(c, &request, 1, MSG_NOSIGNAL);
         }
         close(c);
     }

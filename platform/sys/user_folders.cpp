@@ -16,12 +16,12 @@ const char* const kSettingsFileNames[6] = {"config.ini",         "option.dat",  
 
 namespace {
 
-std::string UserDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+std::string XdgFolder(const char* variable, const char* underHome) {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') {
         return xdg;
     }
     if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        return JoinPath(home, ".local/share");
+        return JoinPath(home, underHome);
     }
     return {};
 }
@@ -45,6 +45,14 @@ void SeedFrom(const std::string& shipped, const std::string& user) {
 }
 
 } // namespace
+
+std::string UserDataHome() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string UserCacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 DataFolders ResolveDataFolders(const std::string& programFolder) {
     DataFolders f;

@@ -16,6 +16,11 @@ struct DataFolders {
 // defaults of every settings file it lacks.
 DataFolders ResolveDataFolders(const std::string& programFolder);
 
+// $XDG_DATA_HOME (else ~/.local/share) and $XDG_CACHE_HOME (else ~/.cache); empty when neither the
+// variable nor $HOME is an absolute path.
+std::string UserDataHome();
+std::string UserCacheHome();
+
 // The settings files the player writes; copied from the shipped folder into a new user folder.
 extern const char* const kSettingsFileNames[6];
 

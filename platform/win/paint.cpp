@@ -301,6 +301,9 @@ BOOL UpdateWindow(HWND hwnd) {
         std::lock_guard lock(TreeMutex());
         order.insert(order.end(), c->children.begin(), c->children.end());
     }
+    // What was painted shows at once, as callers expect when they update a window in the middle of
+    // long work (no message loop runs to show it until the work ends).
+    PresentDirty();
     return TRUE;
 }
 

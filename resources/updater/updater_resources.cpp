@@ -16,6 +16,7 @@ const plat::win::StringResource kStrings[] = {
     {.id = kStringStarting, .text = "Starting Update.."},
     {.id = kStringDownloading, .text = "Downloading update files."},
     {.id = kStringExtracting, .text = "Extracting update files."},
+    {.id = kStringNotVerified, .text = "The update could not be verified.\nNothing was installed."},
 };
 
 const DialogItemTemplate kUpdateItems[] = {

@@ -14,6 +14,7 @@ constexpr UINT kStringInvalidVersion = 4;
 constexpr UINT kStringStarting = 5;
 constexpr UINT kStringDownloading = 7;
 constexpr UINT kStringExtracting = 8;
+constexpr UINT kStringNotVerified = 9;
 
 constexpr UINT kIconUpdater = 128;
 constexpr UINT kDialogUpdate = 102;

@@ -169,13 +169,16 @@ TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {
     Player first(*folder_, runtime_, Log("first.log"), {});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
     {
-        // A song the first player can add: two seconds (a path it cannot add, or a song shorter than a
-        // second, would stop it at the open-error box).
+        // Songs the first player can add: two seconds each (a path it cannot add, or a song shorter
+        // than a second, would stop it at the open-error box).
         const std::string song = folder_->Path() + "/a song.wav";
-        ASSERT_TRUE(wavtest::WriteFile(song, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
-        Player second(*folder_, runtime_, Log("second.log"), {song, "/p/set.klv"});
+        const std::string other = folder_->Path() + "/other.wav";
+        for (const std::string& path : {song, other}) {
+            ASSERT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
+        }
+        Player second(*folder_, runtime_, Log("second.log"), {song, other});
         EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
-        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\" \"/p/set.klv\""))
+        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\" \"" + other + "\""))
             << ReadText(Log("first.log"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));

@@ -416,3 +416,36 @@ TEST_F(StartupTest, TheStartPageShowsWhenItsTitleMatchesElseTheHelpPages) {
 }
 
 } // namespace
+
+namespace {
+
+class FullScreenDisplay : public CDisplayHost {
+public:
+    int fullScreenStarts = 0;
+    void EnterFullScreen(int hideCursor, int fromStart) override {
+        EXPECT_EQ(hideCursor, 1);
+        EXPECT_EQ(fromStart, 1);
+        ++fullScreenStarts;
+    }
+};
+
+TEST_F(StartupTest, AFullScreenStartSkipsTheWindowedStepsButShowsTheHelpPages) {
+    for (const char* mode : {"FULL", "full"}) {
+        AppFolder folder;
+        WriteText(folder.Data("option.dat"), std::string("MODE\r\n") + mode + "\r\n");
+        FullScreenDisplay display;
+        SetDisplayHost(&display);
+        CKLV main;
+        ASSERT_TRUE(Start(folder, main));
+        const bool full = std::string(mode) == "FULL";
+        EXPECT_EQ(main.StartFullScreen, full ? 1 : 0);
+        EXPECT_EQ(display.fullScreenStarts, full ? 1 : 0);
+        // The exact comparison: lower case starts windowed, placed at the stored position.
+        EXPECT_EQ(IsWindowVisible(main.Window()) != 0, !full) << mode;
+        EXPECT_EQ(main.HelpShown, 1);
+        Close(main);
+        SetDisplayHost(nullptr);
+    }
+}
+
+} // namespace

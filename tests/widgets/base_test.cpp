@@ -116,6 +116,28 @@ TEST_F(Base, ShapeFromChildrenAndSavedRegions) {
     DeleteObject(probe);
 }
 
+TEST_F(Base, AWindowThatIsNotSkinnedTakesItsShapeFromItsSkinnedChildren) {
+    // The main window is no skinned window itself; its panels give it its outline.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "KalevoPlainMain";
+    RegisterClass(&wc);
+    HWND main = CreateWindowEx(0, "KalevoPlainMain", "", WS_POPUP | WS_VISIBLE, 300, 300, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    {
+        YUIWnd bar;
+        ASSERT_TRUE(bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, main, 0));
+        EXPECT_EQ(UnionSkinChildRegions(main, FALSE, RGN_OR), 1);
+        HRGN probe = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_EQ(GetWindowRgn(main, probe), SIMPLEREGION);
+        EXPECT_TRUE(PtInRegion(probe, 10, 10));
+        EXPECT_FALSE(PtInRegion(probe, 100, 50)) << "outside every panel the window is cut away";
+        DeleteObject(probe);
+    }
+    DestroyWindow(main);
+}
+
 TEST_F(Base, RedrawPaintsTheRenderedFaceThroughTheDisplayBuffer) {
     EXPECT_EQ(Composed(panel.m_hWnd, 5, 5), WidgetTest::kPanel);
     EXPECT_TRUE(panel.HasDisplayBuffer());

@@ -13,6 +13,7 @@
 
 #include "engine/engine_globals.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/preset_list_wnd.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
 #include "platform/win/test_hooks.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/sys/power_off.h"
@@ -96,6 +97,22 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     ASSERT_EQ(second.Claim(), plat::SingleInstance::Role::Second);
     EXPECT_TRUE(second.Send('H', 5000));
     EXPECT_EQ(seen, 'H');
+    first.Stop();
+
+    // A later start that gives up waiting while the first is busy (a message box open) has hung up
+    // before the answer: the first instance answers into the closed connection and lives on.
+    std::promise<void> gaveUp;
+    std::shared_future<void> waited = gaveUp.get_future().share();
+    int handled = 0;
+    ASSERT_TRUE(first.Serve([&](char) {
+        if (handled++ == 0) {
+            waited.wait();
+        }
+    }));
+    EXPECT_FALSE(second.Send('H', 50));
+    gaveUp.set_value();
+    EXPECT_TRUE(second.Send('A', 5000));
+    EXPECT_EQ(handled, 2);
     first.Stop();
     unsetenv("XDG_RUNTIME_DIR");
     fs::remove_all(runtime);

@@ -1,0 +1,126 @@
+#include "panels/player/preset_files_host.h"
+
+#include "panels/player/player_bar.h"
+#include "panels/player/set_frame.h"
+#include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+
+CPresetImageLibrary* CPlayerPresetFilesHost::ImageLibrary() {
+    return MainWindow ? &MainWindow->ImageLibrary : nullptr;
+}
+
+int CPlayerPresetFilesHost::PresetItemCount() {
+    return set_.PresetList.GetCount();
+}
+
+std::string CPlayerPresetFilesHost::PresetItemName(int position) {
+    return set_.PresetList.GetItemName(position);
+}
+
+std::string CPlayerPresetFilesHost::PresetItemText(int position) {
+    return set_.PresetList.GetItemAt(position).secondText;
+}
+
+std::unique_ptr<YImage> CPlayerPresetFilesHost::PresetCellImage(int position, int width, int height,
+                                                                int builtIn) {
+    const YUIListItem item = set_.PresetList.GetItemAt(position);
+    return item.provider ? item.provider->MakeImage(builtIn ? 1 : 0, width, height) : nullptr;
+}
+
+int CPlayerPresetFilesHost::AddPresetItem(const std::string& name, const std::string& text,
+                                          const ImageBytes& bmp) {
+    return set_.PresetList.AddFileItem(name, text, bmp);
+}
+
+void CPlayerPresetFilesHost::ClearPresetSelection() {
+    set_.PresetList.ClearSelection();
+}
+
+void CPlayerPresetFilesHost::SelectPresetRow(int position) {
+    set_.PresetList.SelectItem(position, TRUE, 0);
+}
+
+void CPlayerPresetFilesHost::ReleasePresetCellCache() {
+    set_.PresetList.ReleaseCellCache();
+}
+
+void CPlayerPresetFilesHost::RedrawPresetList() {
+    set_.PresetList.Redraw();
+}
+
+void CPlayerPresetFilesHost::ShowPresetPage(int page) {
+    set_.PresetList.SetPage(page, TRUE);
+}
+
+void CPlayerPresetFilesHost::ApplyPresetSelection(int position) {
+    set_.PresetList.ApplySelection(position);
+}
+
+std::string CPlayerPresetFilesHost::CurrentSongPath() {
+    const char* path =
+        set_.PlayList.currentRow >= 0 ? set_.PlayList.GetCurrentItem().value.AsString() : nullptr;
+    return path ? path : "";
+}
+
+int CPlayerPresetFilesHost::AddFileToPlayList(const std::string& path, const std::string& presetListPath) {
+    return bar_.AddFileToPlayList(path.c_str(), presetListPath.c_str());
+}
+
+int CPlayerPresetFilesHost::PlayListCount() {
+    return set_.PlayList.Count();
+}
+
+void CPlayerPresetFilesHost::MakeFirstEntryCurrent() {
+    bar_.SelectRow(0);
+    bar_.DrawSongInfo(0);
+}
+
+void CPlayerPresetFilesHost::RedrawPlayer() {
+    bar_.Redraw();
+    set_.PlayList.Redraw();
+}
+
+float CPlayerPresetFilesHost::TransitionDelay() {
+    return InfoSettings.TransitionDelay;
+}
+
+void CPlayerPresetFilesHost::SetTransitionDelay(float seconds) {
+    InfoSettings.TransitionDelay = seconds;
+}
+
+std::vector<std::string> CPlayerPresetFilesHost::MusicFolders() {
+    return MainWindow ? MainWindow->MusicFolders : std::vector<std::string>{};
+}
+
+void CPlayerPresetFilesHost::AddMusicFolder(const std::string& folder) {
+    if (MainWindow) {
+        MainWindow->MusicFolders.push_back(folder);
+    }
+}
+
+std::string CPlayerPresetFilesHost::MusicFolder() {
+    return ::MusicFolder;
+}
+
+std::string CPlayerPresetFilesHost::PresetFolder() {
+    return MainWindow ? MainWindow->LastPresetFolder : std::string();
+}
+
+void CPlayerPresetFilesHost::SetPresetFolder(const std::string& folder) {
+    if (MainWindow) {
+        MainWindow->LastPresetFolder = folder;
+    }
+}
+
+std::string CPlayerPresetFilesHost::Option(const std::string& key) {
+    if (!MainWindow) {
+        return {};
+    }
+    const auto found = MainWindow->OptionsMap.find(key);
+    return found == MainWindow->OptionsMap.end() ? std::string() : found->second;
+}
+
+void CPlayerPresetFilesHost::ShowMessage(const std::string& text) {
+    MessageBox(MainWindow ? MainWindow->Window() : nullptr, text.c_str(), kMainWindowTitle, MB_OK);
+}

@@ -1,0 +1,156 @@
+// The whole player started in this process with its panels, headless, on generated WAV, MP3 and
+// MIDI files: the entries are measured and listed, Play starts the first, its position advances, the
+// end of a song starts the next, and a MIDI entry plays through the MIDI-file player.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/engine_globals.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/player_panels.h"
+#include "panels/player/set_frame.h"
+#include "platform/base/clock.h"
+#include "platform/base/paths.h"
+#include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "sound/audio_plugins.h"
+#include "sound/midi/midi_player_module.h"
+#include "tests/libs/midiplayer/smf_builder.h"
+#include "tests/plugins/decoders/wav_maker.h"
+#include "tests/shell/app_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+// Runs the message loop until the condition holds; false when it did not within the time.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        Pump();
+        if (done()) {
+            return true;
+        }
+        plat::Sleep(5);
+    }
+    return false;
+}
+
+// One note of a second and a half, then the end of the track.
+testsmf::Bytes ShortMidi() {
+    testsmf::Track track;
+    track.Tempo(0, 500000).Event(0, {0x90, 60, 100}).Event(1440, {0x80, 60, 0}).End();
+    return testsmf::File(0, 480, {track});
+}
+
+void WriteBytes(const fs::path& path, const testsmf::Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int CurrentRow(CPlayerPanels& panels) {
+    return panels.Set().PlayList.currentRow;
+}
+
+TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
+    AppFolder folder;
+    // A fresh start: no play list or preset list stored by an earlier run.
+    fs::remove(folder.Data("playlist.dat"));
+    fs::remove(folder.Data("userpresetlist.dat"));
+    const fs::path media = fs::path(folder.Path()) / "media";
+    fs::create_directories(media);
+    const std::string wav = (media / "First Song.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * 3 / 2))));
+    std::string second = (media / "second.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(second, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * 5 / 4))));
+    if (std::system("command -v lame >/dev/null 2>&1") == 0) {
+        const std::string mp3 = (media / "second.mp3").string();
+        ASSERT_EQ(std::system(("lame --quiet -b 128 '" + second + "' '" + mp3 + "'").c_str()), 0);
+        second = mp3;
+    }
+    const std::string midi = (media / "tune.mid").string();
+    WriteBytes(midi, ShortMidi());
+
+    plat::OverrideProgramFolder(folder.Path());
+    CPlayerPanels panels;
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        main.Switches.updater = false;
+        main.CommandLine = "\"" + wav + "\" \"" + second + "\" \"" + midi + "\"";
+        ASSERT_TRUE(main.Create());
+        UIMainFrame& bar = panels.Bar();
+        bar.Shuffle = 0;
+        bar.Repeat = RepeatAll;
+
+        // Listed and measured, in order, nothing playing yet.
+        ASSERT_EQ(panels.PlayListRowCount(), 3);
+        const auto& rows = panels.Set().PlayList.rows;
+        EXPECT_EQ(rows[0]->text, "First Song");
+        EXPECT_EQ(rows[0]->secondText, " 0:01");
+        EXPECT_EQ(rows[2]->text, "tune");
+        EXPECT_EQ(rows[2]->secondText, "0:01");
+        EXPECT_EQ(PlayState.load(), Stopped);
+        EXPECT_EQ(bar.SongShown, 1);
+
+        // Play: the first entry's stream runs and its position advances.
+        panels.Act(PanelAction::PlayPause);
+        EXPECT_EQ(PlayState.load(), Playing);
+        EXPECT_EQ(CurrentRow(panels), 0);
+        ASSERT_NE(CurrentAudioOut, nullptr);
+        EXPECT_TRUE(PumpUntil([] {
+            DWORD ms = 0;
+            CurrentAudioOut->getPos_Time(&ms);
+            return ms >= 300;
+        }));
+        bar.OnTimer(kTimerSongTick);
+        EXPECT_GT(bar.PosSlider.value, 0.0f);
+
+        // Its end starts the next entry.
+        ASSERT_TRUE(PumpUntil([&panels] { return CurrentRow(panels) == 1; }));
+        EXPECT_EQ(PlayState.load(), Playing);
+        EXPECT_EQ(CurrentIsMidi.load(), 0);
+
+        // The MIDI entry plays through the MIDI-file player, which the engine then follows.
+        bar.PlayNext();
+        EXPECT_EQ(CurrentRow(panels), 2);
+        if (MidiPlayer.IsBound()) {
+            EXPECT_EQ(CurrentIsMidi.load(), 1);
+            EXPECT_TRUE(MidiPlayer.IsPlay());
+            // Back by five seconds from the first second goes to the start.
+            bar.DoKeyCommand(5);
+            EXPECT_LT(MidiPlayer.GetTimePos(), 1000u);
+            // The MIDI-file player keeps the dummy sound driver's only device until it is released,
+            // so the way back to a stream is left to the transport tests.
+        }
+        bar.StopPlay();
+        EXPECT_EQ(PlayState.load(), Stopped);
+        SendMessage(main.Window(), WM_CLOSE, 0, 0);
+        Pump();
+    }
+    plat::OverrideProgramFolder("");
+    StartupDone.store(0);
+    // The close stored the play list for the next start.
+    std::ifstream stored(folder.Data("playlist.dat"));
+    std::string first;
+    std::getline(stored, first);
+    EXPECT_EQ(first.rfind("#EXTM3U", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// The player bar's six layouts and the scale switches: sizes, shapes, and every child back in its
+// place after a switch and its way back.
+#include "tests/panels/player/player_fixture.h"
+
+namespace ptest {
+namespace {
+
+SIZE WindowSize(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(PlayerTest, EachLayoutHasItsSizeAndAShapeOfItsBuffer) {
+    struct Case {
+        int (UIMainFrame::*build)(int);
+        int width, height;
+    } cases[] = {
+        {&UIMainFrame::BuildStandardLayout, 414, 381}, {&UIMainFrame::BuildStandardListLayout, 414, 381},
+        {&UIMainFrame::BuildCollapsedLayout, 414, 70}, {&UIMainFrame::BuildMiniLayout, 240, 251},
+        {&UIMainFrame::BuildMiniListLayout, 240, 251}, {&UIMainFrame::BuildSimpleLayout, 240, 76},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((bar.*c.build)(7), 7);
+        const SIZE size = WindowSize(bar.GetSafeHwnd());
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, c.height);
+        EXPECT_EQ(bar.displayBuffer.Width(), c.width);
+        EXPECT_EQ(bar.displayBuffer.Height(), c.height);
+    }
+}
+
+TEST_F(PlayerTest, KeyColouredPixelsAreCutFromTheShape) {
+    // A skin whose strips are the key colour leaves nothing of the window; the test skin has none,
+    // so the whole black buffer is the shape.
+    bar.BuildMiniLayout(0);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(bar.GetSafeHwnd(), region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    EXPECT_EQ(box.right - box.left, 240);
+    EXPECT_EQ(box.bottom - box.top, 251);
+    DeleteObject(region);
+}
+
+TEST_F(PlayerTest, MiniScaleTwiceRestoresEveryChildAndText) {
+    const auto rects = bar.ChildRects;
+    const RECT song = bar.SongRect, time = bar.TimeRect;
+    const SIZE parentSize = WindowSize(parent.GetSafeHwnd());
+    bar.ToggleMiniScale();
+    EXPECT_EQ(bar.MiniScale, 1);
+    EXPECT_EQ(bar.MaxTip, "Standard Scale");
+    EXPECT_EQ(WindowSize(bar.GetSafeHwnd()).cx, 240);
+    EXPECT_EQ(WindowSize(parent.GetSafeHwnd()).cx, parentSize.cx - 184);
+    EXPECT_EQ(bar.ChildRects[UIMainFrame::kRectOpen].left, rects[UIMainFrame::kRectOpen].left - 60);
+    EXPECT_EQ(bar.ChildRects[UIMainFrame::kRectOpen].top, rects[UIMainFrame::kRectOpen].top - 130);
+    EXPECT_FALSE(IsWindowVisible(bar.Buttons[UIMainFrame::HelpButton].GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowVisible(bar.Buttons[UIMainFrame::BarButton].GetSafeHwnd()));
+    bar.ToggleMiniScale();
+    EXPECT_EQ(bar.MiniScale, 0);
+    for (int i = 0; i < UIMainFrame::kRectCount; ++i) {
+        EXPECT_TRUE(
+            EqualRect(&bar.ChildRects[static_cast<std::size_t>(i)], &rects[static_cast<std::size_t>(i)]))
+            << i;
+    }
+    EXPECT_TRUE(EqualRect(&bar.SongRect, &song));
+    EXPECT_TRUE(EqualRect(&bar.TimeRect, &time));
+    EXPECT_EQ(WindowSize(parent.GetSafeHwnd()).cx, parentSize.cx);
+    EXPECT_TRUE(IsWindowVisible(bar.Buttons[UIMainFrame::HelpButton].GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowVisible(bar.Buttons[UIMainFrame::BarButton].GetSafeHwnd()));
+}
+
+TEST_F(PlayerTest, SimpleScaleClosesThePlayListAndComesBack) {
+    bar.ToggleMiniScale();
+    bar.TogglePlayListPart();
+    EXPECT_EQ(bar.ListClosed, 0);
+    const auto rects = bar.ChildRects;
+    bar.ToggleSimpleScale();
+    EXPECT_EQ(bar.SimpleScale, 1);
+    EXPECT_EQ(bar.ListClosed, 1);
+    EXPECT_EQ(WindowSize(bar.GetSafeHwnd()).cy, 76);
+    EXPECT_EQ(bar.Buttons[UIMainFrame::BarButton].frame, 1);
+    EXPECT_FALSE(IsWindowVisible(bar.Buttons[UIMainFrame::MaxButton].GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowVisible(bar.Buttons[UIMainFrame::ModeButton].GetSafeHwnd()));
+    bar.ToggleSimpleScale();
+    EXPECT_EQ(bar.SimpleScale, 0);
+    EXPECT_EQ(bar.Buttons[UIMainFrame::BarButton].frame, 0);
+    EXPECT_TRUE(IsWindowVisible(bar.Buttons[UIMainFrame::MaxButton].GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowVisible(bar.Buttons[UIMainFrame::ModeButton].GetSafeHwnd()));
+    for (int i = 0; i < UIMainFrame::kRectCount; ++i) {
+        EXPECT_TRUE(
+            EqualRect(&bar.ChildRects[static_cast<std::size_t>(i)], &rects[static_cast<std::size_t>(i)]))
+            << i;
+    }
+}
+
+TEST_F(PlayerTest, ThePlayListPartTogglesTheListLayout) {
+    bar.TogglePlayListPart();
+    EXPECT_EQ(bar.ListClosed, 0);
+    EXPECT_EQ(WindowSize(bar.GetSafeHwnd()).cy, 381);
+    bar.TogglePlayListPart();
+    EXPECT_EQ(bar.ListClosed, 1);
+}
+
+} // namespace
+} // namespace ptest
