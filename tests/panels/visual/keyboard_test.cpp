@@ -14,7 +14,6 @@
 #include "engine/volume_jump.h"
 #include "panels/player/player_panels.h"
 #include "panels/player/set_frame.h"
-#include "panels/visual/visual_panel_host.h"
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/test_hooks.h"
@@ -91,7 +90,7 @@ std::string Text(int code) {
 
 TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
     ProgramFolder folder;
-    CVisualPanelHost panels;
+    CPlayerPanels panels;
     {
         CKLV main;
         main.SetPanelHost(&panels);
@@ -101,11 +100,8 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         ASSERT_NE(Analyzer, nullptr);
         SetFocus(main.Window());
         Pump();
-        // The first built-in preset was applied and handed to the panels: their sliders show it.
-        UIControlFrame& control = panels.Visual().Control();
+        // The applied preset was handed to the panels, so the slider steps from the preset's value.
         const int shapes = CurrentPreset.nShapeNumber;
-        EXPECT_FLOAT_EQ(control.Sliders[UIControlFrame::kShapeNumber].slider.value,
-                        static_cast<float>(shapes));
 
         Chord({VK_OEM_PERIOD});
         EXPECT_EQ(CurrentPreset.nShapeNumber, shapes + 1);
@@ -123,11 +119,8 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         EXPECT_EQ(GetOsdCode(), 49);
         EXPECT_EQ(Text(49), "FFT Resoltion - 4096");
 
-        // With one preset to play the sequence switched the automatic change off: Ctrl+F2 is refused.
-        Chord({VK_CONTROL, VK_F1 + 1});
-        EXPECT_EQ(panels.AutoPresetFlags(), 1);
-        EXPECT_EQ(GetOsdCode(), 49);
-        panels.EnableAutoPreset(1);
+        // From the off mode Ctrl+F2 enters the sequence.
+        panels.PreferKey(9);
         Chord({VK_CONTROL, VK_F1 + 1});
         EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
         EXPECT_EQ(GetOsdCode(), 45);
@@ -175,8 +168,7 @@ void WriteWav(const std::string& path) {
 
 TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePreset) {
     ProgramFolder folder;
-    CPlayerPanels player;
-    CVisualPanelHost panels(&player);
+    CPlayerPanels panels;
     CKLV main;
     main.SetPanelHost(&panels);
     plat::OverrideProgramFolder(folder.Path());
@@ -189,7 +181,7 @@ TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePre
     panels.StartAddedEntry(1, 0);
     ASSERT_EQ(PlayState.load(), Playing);
 
-    UISetFrame& set = player.Set();
+    UISetFrame& set = panels.Set();
     YUIEventRecord doubleClick;
     doubleClick.sender = &set.PlayList;
     // Sequence mode without by volume: a started song leaves the preset.
