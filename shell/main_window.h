@@ -11,6 +11,7 @@
 #include "core/infi/infi_archive.h"
 #include "platform/win/input.h"
 #include "platform/win/window.h"
+#include "presets/files/preset_file.h"
 #include "presets/library/preset_image_library.h"
 #include "shell/options.h"
 #include "shell/panel_host.h"
@@ -24,6 +25,7 @@ class CPlayerWidgetShell;
 class YUIIntroWnd;
 class CStartPageView;
 class CRenderFullScreen;
+class CShellPresetFilesHost;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
 inline constexpr const char* kMainWindowTitle = "Kalevo v2.2 Player";
@@ -161,6 +163,10 @@ public:
     std::unique_ptr<CStartPageView> StartPageView;
     // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
     CPresetImageLibrary ImageLibrary;
+    // The one reader and writer of preset files, and the folder of the last preset saved through
+    // its save dialog.
+    CPresetFile PresetFile;
+    std::string PresetFolder;
     // Milliseconds from the process start to the end of the start-up.
     double StartupMs = 0.0;
 
@@ -177,6 +183,7 @@ private:
     std::unique_ptr<CPlayerDisplay> display_;
     std::unique_ptr<CSequenceHost> sequenceHost_;
     std::unique_ptr<CPlayerWidgetShell> widgetShell_;
+    std::unique_ptr<CShellPresetFilesHost> presetFilesHost_;
     CPanelHost basePanels_;
     CPanelHost* panels_ = nullptr;
     int captureCounter_ = 0;
@@ -193,3 +200,4 @@ void SetStartupErrorSink(void (*sink)(const char* text));
 void ShowStartupError(const char* text);
 // The message box of paths that could not be opened; replaceable the same way.
 void SetOpenErrorSink(void (*sink)(const char* text));
+void ShowOpenError(const char* text);
