@@ -1,6 +1,6 @@
-// A preset file dropped on the whole player, headless, with the panels wired as the program wires
+// Preset files opened by the whole player, headless, with the panels wired as the program wires
 // them: the main window's seam hands the new item to the preset list, the store holds the preset and
-// the list applies it.
+// the list applies it, for a dropped file and for one on the command line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +23,23 @@
 
 namespace {
 
+std::unique_ptr<YImage> Thumbnail() {
+    auto image = std::make_unique<YImage>();
+    EXPECT_EQ(image->Create(kPresetPreviewWidth, kPresetPreviewHeight, 32), 1);
+    image->Fill(0x00336699);
+    return image;
+}
+
+void Close(CKLV& main) {
+    SendMessage(main.Window(), WM_CLOSE, 0, 0);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) {
+            DispatchMessage(&msg);
+        }
+    }
+}
+
 TEST(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
     AppFolder folder;
     std::filesystem::remove(folder.Data("userpresetlist.dat"));
@@ -38,12 +55,9 @@ TEST(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
         UIPresetListWnd& list = player.Set().PresetList;
         const int before = list.GetCount();
 
-        auto thumbnail = std::make_unique<YImage>();
-        ASSERT_EQ(thumbnail->Create(kPresetPreviewWidth, kPresetPreviewHeight, 32), 1);
-        thumbnail->Fill(0x00336699);
-        ASSERT_EQ(main.PresetFile.SavePresetFile(path, 0, 0, "dropped", std::move(thumbnail), nullptr,
-                                                 nullptr, nullptr, -1),
-                  1);
+        ASSERT_EQ(
+            main.PresetFile.SavePresetFile(path, 0, 0, "dropped", Thumbnail(), nullptr, nullptr, nullptr, -1),
+            1);
 
         EXPECT_EQ(main.OpenPathList({path}, 1, 0), 1);
         ASSERT_EQ(list.GetCount(), before + 1);
@@ -51,13 +65,39 @@ TEST(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
         EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
         EXPECT_EQ(CurrentPreset.presetFileName, path);
 
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                DispatchMessage(&msg);
-            }
-        }
+        Close(main);
+    }
+    plat::OverrideProgramFolder("");
+    StartupDone.store(0);
+}
+
+TEST(PresetFileOpen, APresetFileOnTheCommandLineIsListedAtStart) {
+    AppFolder folder;
+    std::filesystem::remove(folder.Data("userpresetlist.dat"));
+    const std::string path = folder.Path() + "/Command Line Look.KLV";
+    {
+        // A preset of plain shapes, saved by the writer before the player starts.
+        CurrentPreset = PresetData();
+        CurrentPreset.strEqualizer = "Original";
+        CPresetFile writer;
+        ASSERT_EQ(writer.SavePresetFile(path, 0, 0, "", Thumbnail(), nullptr, nullptr, nullptr, -1), 1);
+    }
+    plat::OverrideProgramFolder(folder.Path());
+    CPlayerPanels player;
+    CVisualPanelHost panels(&player);
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        main.Switches.updater = false;
+        main.CommandLine = "\"" + path + "\"";
+        ASSERT_TRUE(main.Create());
+        UIPresetListWnd& list = player.Set().PresetList;
+        ASSERT_GT(list.GetCount(), 0);
+        EXPECT_EQ(list.GetItemName(list.GetCount() - 1), path);
+        EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
+        EXPECT_EQ(CurrentPreset.presetFileName, path);
+
+        Close(main);
     }
     plat::OverrideProgramFolder("");
     StartupDone.store(0);
