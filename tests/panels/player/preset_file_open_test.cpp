@@ -40,40 +40,52 @@ void Close(CKLV& main) {
     }
 }
 
-TEST(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
-    AppFolder folder;
-    std::filesystem::remove(folder.Data("userpresetlist.dat"));
-    const std::string path = folder.Path() + "/Dropped Look.KLV";
-    plat::OverrideProgramFolder(folder.Path());
-    CPlayerPanels player;
-    CVisualPanelHost panels(&player);
-    {
-        CKLV main;
+// The player's panels as the program wires them, in a program folder of its own with no stored
+// preset list.
+class PresetFileOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(folder.Data("userpresetlist.dat"));
+        plat::OverrideProgramFolder(folder.Path());
+    }
+    void TearDown() override {
+        plat::OverrideProgramFolder("");
+        StartupDone.store(0);
+    }
+    bool Start(CKLV& main, const std::string& commandLine) {
         main.SetPanelHost(&panels);
         main.Switches.updater = false;
-        ASSERT_TRUE(main.Create());
-        UIPresetListWnd& list = player.Set().PresetList;
-        const int before = list.GetCount();
-
-        ASSERT_EQ(
-            main.PresetFile.SavePresetFile(path, 0, 0, "dropped", Thumbnail(), nullptr, nullptr, nullptr, -1),
-            1);
-
-        EXPECT_EQ(main.OpenPathList({path}, 1, 0), 1);
-        ASSERT_EQ(list.GetCount(), before + 1);
-        EXPECT_EQ(list.GetItemName(before), path);
+        main.CommandLine = commandLine;
+        return main.Create();
+    }
+    // The preset list's last item is the file, whose preset is stored and playing.
+    void ExpectListedAndPlaying(const std::string& path) {
+        const UIPresetListWnd& list = player.Set().PresetList;
+        ASSERT_GT(list.GetCount(), 0);
+        EXPECT_EQ(list.GetItemName(list.GetCount() - 1), path);
         EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
         EXPECT_EQ(CurrentPreset.presetFileName, path);
-
-        Close(main);
     }
-    plat::OverrideProgramFolder("");
-    StartupDone.store(0);
+
+    AppFolder folder;
+    CPlayerPanels player;
+    CVisualPanelHost panels{&player};
+};
+
+TEST_F(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
+    const std::string path = folder.Path() + "/Dropped Look.KLV";
+    CKLV main;
+    ASSERT_TRUE(Start(main, ""));
+    const int before = player.Set().PresetList.GetCount();
+    ASSERT_EQ(
+        main.PresetFile.SavePresetFile(path, 0, 0, "dropped", Thumbnail(), nullptr, nullptr, nullptr, -1), 1);
+    EXPECT_EQ(main.OpenPathList({path}, 1, 0), 1);
+    EXPECT_EQ(player.Set().PresetList.GetCount(), before + 1);
+    ExpectListedAndPlaying(path);
+    Close(main);
 }
 
-TEST(PresetFileOpen, APresetFileOnTheCommandLineIsListedAtStart) {
-    AppFolder folder;
-    std::filesystem::remove(folder.Data("userpresetlist.dat"));
+TEST_F(PresetFileOpen, APresetFileOnTheCommandLineIsListedAtStart) {
     const std::string path = folder.Path() + "/Command Line Look.KLV";
     {
         // A preset of plain shapes, saved by the writer before the player starts.
@@ -82,25 +94,10 @@ TEST(PresetFileOpen, APresetFileOnTheCommandLineIsListedAtStart) {
         CPresetFile writer;
         ASSERT_EQ(writer.SavePresetFile(path, 0, 0, "", Thumbnail(), nullptr, nullptr, nullptr, -1), 1);
     }
-    plat::OverrideProgramFolder(folder.Path());
-    CPlayerPanels player;
-    CVisualPanelHost panels(&player);
-    {
-        CKLV main;
-        main.SetPanelHost(&panels);
-        main.Switches.updater = false;
-        main.CommandLine = "\"" + path + "\"";
-        ASSERT_TRUE(main.Create());
-        UIPresetListWnd& list = player.Set().PresetList;
-        ASSERT_GT(list.GetCount(), 0);
-        EXPECT_EQ(list.GetItemName(list.GetCount() - 1), path);
-        EXPECT_NE(PresetStore.FindPreset(path.c_str()), nullptr);
-        EXPECT_EQ(CurrentPreset.presetFileName, path);
-
-        Close(main);
-    }
-    plat::OverrideProgramFolder("");
-    StartupDone.store(0);
+    CKLV main;
+    ASSERT_TRUE(Start(main, "\"" + path + "\""));
+    ExpectListedAndPlaying(path);
+    Close(main);
 }
 
 } // namespace
