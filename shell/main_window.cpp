@@ -304,6 +304,7 @@ int CKLV::OnCreate() {
     }
     LoadOptions();
     InitMixer();
+    CreateToolTip();
     CutSkinImages();
     if (!CreateFrames()) {
         return Fail("Program frame Cannot be created.");

@@ -16,6 +16,7 @@
 #include "shell/options.h"
 #include "shell/panel_host.h"
 #include "shell/shortcuts.h"
+#include "shell/tool_tip_ctrl.h"
 
 class CDisplayHost;
 class CPlayerDisplay;
@@ -70,6 +71,7 @@ public:
     void DeletePauseEvents();
     int CheckDirectX(unsigned& version);
     int InitMixer();
+    int CreateToolTip();
     int LoadEnvironmentData();
     int LoadResources();
     int CutSkinImages();
@@ -103,6 +105,8 @@ public:
 
     // Messages.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Before the message loop dispatches a message: the shared tool tip sees the mouse first.
+    BOOL PreTranslateMessage(MSG* msg);
     int DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnOpenHandOff();
@@ -149,6 +153,8 @@ public:
     std::string LastCaptureFile;
     std::string LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder;
     OptionsMapType OptionsMap;
+    // The hover tip the panels register their buttons and sliders with.
+    CToolTipCtrl ToolTip;
     std::vector<std::string> MusicFolders;
     int HelpShown = 0;
     TypedDigits Typed;
