@@ -11,7 +11,6 @@
 #include "engine/engine_globals.h"
 #include "panels/player/player_panels.h"
 #include "panels/player/set_frame.h"
-#include "panels/visual/visual_panel_host.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
@@ -53,7 +52,7 @@ protected:
         StartupDone.store(0);
     }
     bool Start(CKLV& main, const std::string& commandLine) {
-        main.SetPanelHost(&panels);
+        main.SetPanelHost(&player);
         main.Switches.updater = false;
         main.CommandLine = commandLine;
         return main.Create();
@@ -69,7 +68,6 @@ protected:
 
     AppFolder folder;
     CPlayerPanels player;
-    CVisualPanelHost panels{&player};
 };
 
 TEST_F(PresetFileOpen, ADroppedPresetFileJoinsThePresetListAndPlays) {
