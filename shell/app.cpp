@@ -158,8 +158,10 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        if (!main.PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
     }
     instance.Stop();
     return 0;

@@ -12,12 +12,14 @@
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/windows.h"
+#include "presets/files/preset_files_host.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
 #include "shell/package_entry.h"
 #include "shell/player_display.h"
 #include "shell/player_sequence_host.h"
 #include "shell/player_widget_shell.h"
+#include "shell/preset_files_host.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
@@ -52,7 +54,8 @@ void ShowStartupError(const char* text) {
 CKLV::CKLV()
     : display_(std::make_unique<CPlayerDisplay>(*this)),
       sequenceHost_(std::make_unique<CPlayerSequenceHost>(*this)),
-      widgetShell_(std::make_unique<CPlayerWidgetShell>(*this)) {
+      widgetShell_(std::make_unique<CPlayerWidgetShell>(*this)),
+      presetFilesHost_(std::make_unique<CShellPresetFilesHost>(*this)) {
     RenderViewShown = 0;
     VoiceAnalysisMode.store(0, std::memory_order_relaxed);
     MainWindow = this;
@@ -75,6 +78,9 @@ CKLV::~CKLV() {
     }
     if (&SequenceHost() == sequenceHost_.get()) {
         SetSequenceHost(nullptr);
+    }
+    if (&PresetFilesHost() == presetFilesHost_.get()) {
+        SetPresetFilesHost(nullptr);
     }
 }
 
@@ -283,6 +289,7 @@ void CKLV::FirstShowing() {
 int CKLV::OnCreate() {
     SetSequenceHost(sequenceHost_.get());
     InstallWidgetShell(widgetShell_.get());
+    SetPresetFilesHost(presetFilesHost_.get());
     DragAcceptFiles(hwnd_, TRUE);
     CreatePauseEvents();
     unsigned version = 0;
@@ -300,6 +307,7 @@ int CKLV::OnCreate() {
     }
     LoadOptions();
     InitMixer();
+    CreateToolTip();
     CutSkinImages();
     if (!CreateFrames()) {
         return Fail("Program frame Cannot be created.");

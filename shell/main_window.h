@@ -11,10 +11,12 @@
 #include "core/infi/infi_archive.h"
 #include "platform/win/input.h"
 #include "platform/win/window.h"
+#include "presets/files/preset_file.h"
 #include "presets/library/preset_image_library.h"
 #include "shell/options.h"
 #include "shell/panel_host.h"
 #include "shell/shortcuts.h"
+#include "shell/tool_tip_ctrl.h"
 
 class CDisplayHost;
 class CPlayerDisplay;
@@ -24,6 +26,7 @@ class CPlayerWidgetShell;
 class YUIIntroWnd;
 class CStartPageView;
 class CRenderFullScreen;
+class CShellPresetFilesHost;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
 inline constexpr const char* kMainWindowTitle = "Kalevo v2.2 Player";
@@ -68,6 +71,7 @@ public:
     void DeletePauseEvents();
     int CheckDirectX(unsigned& version);
     int InitMixer();
+    int CreateToolTip();
     int LoadEnvironmentData();
     int LoadResources();
     int CutSkinImages();
@@ -101,6 +105,8 @@ public:
 
     // Messages.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Before the message loop dispatches a message: the shared tool tip sees the mouse first.
+    BOOL PreTranslateMessage(MSG* msg);
     int DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnOpenHandOff();
@@ -147,6 +153,8 @@ public:
     std::string LastCaptureFile;
     std::string LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder;
     OptionsMapType OptionsMap;
+    // The hover tip the panels register their buttons and sliders with.
+    CToolTipCtrl ToolTip;
     std::vector<std::string> MusicFolders;
     int HelpShown = 0;
     TypedDigits Typed;
@@ -161,6 +169,10 @@ public:
     std::unique_ptr<CStartPageView> StartPageView;
     // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
     CPresetImageLibrary ImageLibrary;
+    // The one reader and writer of preset files, and the folder of the last preset saved through
+    // its save dialog.
+    CPresetFile PresetFile;
+    std::string PresetFolder;
     // Milliseconds from the process start to the end of the start-up.
     double StartupMs = 0.0;
 
@@ -177,6 +189,7 @@ private:
     std::unique_ptr<CPlayerDisplay> display_;
     std::unique_ptr<CSequenceHost> sequenceHost_;
     std::unique_ptr<CPlayerWidgetShell> widgetShell_;
+    std::unique_ptr<CShellPresetFilesHost> presetFilesHost_;
     CPanelHost basePanels_;
     CPanelHost* panels_ = nullptr;
     int captureCounter_ = 0;
@@ -193,3 +206,4 @@ void SetStartupErrorSink(void (*sink)(const char* text));
 void ShowStartupError(const char* text);
 // The message box of paths that could not be opened; replaceable the same way.
 void SetOpenErrorSink(void (*sink)(const char* text));
+void ShowOpenError(const char* text);

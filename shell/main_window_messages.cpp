@@ -30,11 +30,11 @@ void DefaultOpenError(const char* text) {
 
 void (*openErrorSink)(const char*) = &DefaultOpenError;
 
+} // namespace
+
 void ShowOpenError(const char* text) {
     openErrorSink(text);
 }
-
-} // namespace
 
 void SetOpenErrorSink(void (*sink)(const char* text)) {
     openErrorSink = sink ? sink : &DefaultOpenError;

@@ -11,6 +11,8 @@
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
+class CPresetFilesHost;
+
 // Named panel operations that keys and start options reach.
 enum class PanelAction {
     ToggleByTime,   // UIPreferFrame::ToggleByTime
@@ -139,6 +141,15 @@ public:
         (void)byTimeSeconds;
         (void)byVolume;
     }
+
+    // What preset lists set on the preference panel: the By Time and By Mute sliders (without
+    // notification) and the mode flags that switching the automatic change on restores.
+    virtual void SetByTimeSlider(float value) { (void)value; }
+    virtual void SetByMuteSlider(float value) { (void)value; }
+    virtual void SetSavedAutoPresetFlags(int flags) { (void)flags; }
+    // The panels' answers to the preset files (the preset list's items, the play list, the save
+    // dialog); null while there are no panels.
+    virtual CPresetFilesHost* PresetFilesPart() { return nullptr; }
 
     // The values of "Info" read at start, which the base hands back unchanged at close.
     int InfoStatus = 0, InfoTime = 0, InfoMute = 0, InfoRepeat = 0, InfoShuffle = 0;

@@ -137,19 +137,6 @@ float CRenderSurface::GetMinFrequency() const {
                        ViewHeight());
 }
 
-void CRenderSurface::ShowFrequencyTip(int show) {
-    if (show != 1) {
-        Hovered = -1;
-        TipHandle = -1;
-        TipShown = 0;
-        return;
-    }
-    // The tip's picture belongs to the widget toolkit's tool tip; until it is here only the state
-    // is kept.
-    TipShown = 1;
-    TipHandle = Hovered;
-}
-
 void CRenderSurface::OnMouseMove(int x, int y) {
     if (FrequencyHandlesFlag.load(std::memory_order_relaxed) != 1) {
         return;
@@ -194,6 +181,8 @@ LRESULT CRenderSurface::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
     const int y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
     switch (message) {
+    case WM_CREATE:
+        return OnCreate();
     case WM_MOUSEMOVE:
         OnMouseMove(x, y);
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win/window.h"
+#include "widgets/tooltip_wnd.h"
 
 class CRenderWindowBase {
 public:
@@ -58,6 +59,8 @@ public:
     int TipShown = 0;
     int DraggingMax = 0;
     int DraggingMin = 0;
+    // The tip of the hovered handle, owned by the view.
+    YUIToolTipWnd Tip;
 
     void ShowFrequencyTip(int show);
     float GetMaxFrequency() const;
@@ -69,6 +72,7 @@ protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    int OnCreate();
     void OnMouseMove(int x, int y);
     float ViewHeight() const;
 };

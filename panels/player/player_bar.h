@@ -169,6 +169,9 @@ private:
     void MoveChild(int rect, HWND child);
     void MoveRenderView(int x, int y, int width, int height);
     void ShapeMainWindow();
+    // The render view takes the view area for good: the start page is deleted, else the help
+    // pictures are hidden.
+    void ReplaceStartPage();
     void DrawText(const RECT& rect, const std::string& text);
     void ResetPositionSlider();
     void RefreshPlayList();

@@ -10,7 +10,9 @@
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page_view.h"
 #include "sound/mixer/mixer_control.h"
+#include "widgets/intro_wnd.h"
 
 namespace {
 
@@ -333,6 +335,10 @@ void UIMainFrame::ToggleMiniScale() {
         if (RenderViewShown == 0 && MainWindow) {
             MainWindow->HelpShown = 0;
             RenderViewShown = 1;
+            MainWindow->StartPageView.reset();
+        }
+        if (MainWindow && MainWindow->HelpWindow) {
+            ShowWindow(MainWindow->HelpWindow->m_hWnd, SW_HIDE);
         }
         HelpViewShown = 0;
         MoveRenderView(7, 18, 226, 170);
@@ -398,6 +404,7 @@ void UIMainFrame::TogglePlayListPart() {
         if (RenderSurfaceWindow) {
             ShowWindow(RenderSurfaceWindow->Window(), SW_SHOW);
         }
+        ReplaceStartPage();
     }
     ListClosed = ListClosed == 1 ? 0 : 1;
     if (MiniScale == 0) {

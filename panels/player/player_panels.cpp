@@ -292,3 +292,7 @@ void CPlayerPanels::SetVolumeSlider(int percent) {
 void CPlayerPanels::SetRepeatMode(int mode) {
     bar_->SetRepeatMode(mode);
 }
+
+CPresetFilesHost* CPlayerPanels::PresetFilesPart() {
+    return presetFiles_.get();
+}

@@ -65,6 +65,8 @@ public:
     void StartAddedEntry(int play, int row) override;
     void SaveUserPresetList(const std::string& path) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
+    // The preset list's and play list's answers to the preset files, behind the main window's seam.
+    CPresetFilesHost* PresetFilesPart() override;
 
     int AutoPresetFlags() override { return visual_.AutoPresetFlags(); }
     float ByTimeSeconds() override { return visual_.ByTimeSeconds(); }
@@ -74,6 +76,9 @@ public:
     std::vector<POINT> ResolutionEntries() override { return visual_.ResolutionEntries(); }
     void SetResolutionChoice(int index) override { visual_.SetResolutionChoice(index); }
     void SetTransitionSlider(float seconds) override { visual_.SetTransitionSlider(seconds); }
+    void SetByTimeSlider(float value) override { visual_.SetByTimeSlider(value); }
+    void SetByMuteSlider(float value) override { visual_.SetByMuteSlider(value); }
+    void SetSavedAutoPresetFlags(int flags) override { visual_.SetSavedAutoPresetFlags(flags); }
     void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume) override {
         visual_.ApplyAutoPreset(flags, byTimeSeconds, byVolume);
     }

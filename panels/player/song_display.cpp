@@ -10,9 +10,13 @@
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
 #include "platform/win/windows.h"
+#include "shell/main_window.h"
+#include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "shell/start_page_view.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
+#include "widgets/intro_wnd.h"
 
 namespace {
 
@@ -113,10 +117,64 @@ void UIPosSlider::OnLButtonUp(UINT flags, POINT point) {
     MainFrame->SetPlayState(Playing, 1);
 }
 
-void UIMainFrame::ToggleHelpView() {
-    // The help pictures are not built yet: the render view stays where it is.
-    if (MiniScale == 1) {
+namespace {
+
+HWND ViewWindow(const YUIWnd* window) {
+    return window ? window->m_hWnd : nullptr;
+}
+
+// What the help pictures cover: the last capture, else the start page while the render view has not
+// replaced it, else the render view.
+HWND CoveredView() {
+    if (!MainWindow) {
+        return nullptr;
+    }
+    if (MainWindow->CacheWindow) {
+        return ViewWindow(MainWindow->CacheWindow.get());
+    }
+    if (RenderViewShown == 0 && MainWindow->StartPageView) {
+        return MainWindow->StartPageView->Window();
+    }
+    return RenderSurfaceWindow ? RenderSurfaceWindow->Window() : nullptr;
+}
+
+} // namespace
+
+void UIMainFrame::ReplaceStartPage() {
+    if (!MainWindow) {
         return;
     }
-    HelpViewShown = HelpViewShown ? 0 : 1;
+    if (MainWindow->StartPageView) {
+        MainWindow->StartPageView.reset();
+    } else if (MainWindow->HelpWindow) {
+        ShowWindow(MainWindow->HelpWindow->m_hWnd, SW_HIDE);
+    }
+    // The next Help press shows the pictures again.
+    HelpViewShown = 0;
+}
+
+void UIMainFrame::ToggleHelpView() {
+    if (MiniScale == 1 || !MainWindow || !MainWindow->HelpWindow) {
+        return;
+    }
+    HWND help = MainWindow->HelpWindow->m_hWnd;
+    if (HelpViewShown == 1) {
+        // The help standing in for a missing start page is not put away with the Help button.
+        if (MainWindow->HelpShown == 1) {
+            return;
+        }
+        HelpViewShown = 0;
+        ShowWindow(help, SW_HIDE);
+        if (HWND view = CoveredView()) {
+            ShowWindow(view, SW_SHOW);
+        }
+        return;
+    }
+    HelpViewShown = 1;
+    if (HWND view = CoveredView()) {
+        ShowWindow(view, SW_HIDE);
+    }
+    ShowWindow(help, SW_SHOW);
+    MainWindow->HelpWindow->Restart();
+    UpdateWindow(help);
 }

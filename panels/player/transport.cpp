@@ -144,6 +144,7 @@ void UIMainFrame::ShowRenderViewOnce() {
             ShowWindow(RenderSurfaceWindow->Window(), SW_SHOW);
         }
         RenderViewShown = 1;
+        ReplaceStartPage();
     }
 }
 

@@ -54,6 +54,9 @@ public:
     std::vector<POINT> ResolutionEntries() const;
     void SetResolutionChoice(int index);
     void SetTransitionSlider(float seconds) { prefer_.TransitionSlider.SetValue(seconds, 0, 1); }
+    void SetByTimeSlider(float value) { prefer_.ByTimeSlider.SetValue(value, 0, 1); }
+    void SetByMuteSlider(float value) { prefer_.ByMuteSlider.SetValue(value, 0, 1); }
+    void SetSavedAutoPresetFlags(int flags) { prefer_.SavedAutoPresetFlags = flags; }
     void ApplyAutoPreset(int flags, int byTimeSeconds, int byVolume);
 
     // What the display outputs ask.

@@ -18,12 +18,14 @@
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
+#include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/smf_builder.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "widgets/intro_wnd.h"
 
 namespace {
 
@@ -121,6 +123,18 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
         }));
         bar.OnTimer(kTimerSongTick);
         EXPECT_GT(bar.PosSlider.value, 0.0f);
+
+        // The first playback put the help pictures away for the render view; Help brings them back
+        // over it and takes them away again.
+        ASSERT_TRUE(main.HelpWindow);
+        EXPECT_EQ(RenderViewShown, 1);
+        EXPECT_FALSE(IsWindowVisible(main.HelpWindow->m_hWnd));
+        bar.ToggleHelpView();
+        EXPECT_TRUE(IsWindowVisible(main.HelpWindow->m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(RenderSurfaceWindow->Window()));
+        bar.ToggleHelpView();
+        EXPECT_FALSE(IsWindowVisible(main.HelpWindow->m_hWnd));
+        EXPECT_TRUE(IsWindowVisible(RenderSurfaceWindow->Window()));
 
         // Its end starts the next entry.
         ASSERT_TRUE(PumpUntil([&panels] { return CurrentRow(panels) == 1; }));

@@ -1,0 +1,165 @@
+// An installed player whose data folder its user cannot write: the files it keeps between runs go to
+// the user's data folder, made at the first start from the shipped defaults, and the installed folder
+// stays as it was. The player runs as the unprivileged user "nobody"; root, which may write anywhere,
+// would never see the fallback.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/app_folder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+// The child's exit code when it could not become the user or run the program.
+constexpr int kCannotRun = 126;
+
+// Every file of a folder with its contents.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? ReadText(entry.path().string()) : "";
+    }
+    return files;
+}
+
+void OwnedByNobody(const fs::path& folder) {
+    fs::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNoGroup), 0);
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+// The player started as "nobody" with its output in `log`.
+class PlayerAsNobody {
+public:
+    PlayerAsNobody(const std::string& program, const std::string& home, const std::string& log) {
+        env_ = {"SDL_VIDEODRIVER=offscreen",
+                "SDL_AUDIODRIVER=dummy",
+                "KALEVO_DEBUG=1",
+                "KALEVO_NO_UPDATER=1",
+                "ASAN_OPTIONS=detect_leaks=0",
+                "HOME=" + home,
+                "XDG_DATA_HOME=" + home + "/data",
+                "XDG_CACHE_HOME=" + home + "/cache",
+                "XDG_RUNTIME_DIR=" + home + "/run"};
+        std::vector<char*> envp;
+        for (std::string& e : env_) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        std::string name = program;
+        char* argv[] = {name.data(), nullptr};
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        // Between fork and exec only system calls: the test's other threads may hold locks.
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0 ||
+                dup2(out, 2) < 0 || dup2(null, 1) < 0) {
+                _exit(kCannotRun);
+            }
+            execve(name.c_str(), argv, envp.data());
+            _exit(kCannotRun);
+        }
+        close(out);
+        close(null);
+    }
+    ~PlayerAsNobody() {
+        if (pid_ > 0 && Running()) {
+            kill(pid_, SIGKILL);
+            Wait(5s);
+        }
+    }
+    PlayerAsNobody(const PlayerAsNobody&) = delete;
+    PlayerAsNobody& operator=(const PlayerAsNobody&) = delete;
+
+    bool Running() {
+        if (exited_ || pid_ <= 0) {
+            return false;
+        }
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            exited_ = true;
+        }
+        return !exited_;
+    }
+    // The exit code; -1 when it did not end in time or was killed.
+    int Wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Running() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+        return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    void Close() { kill(pid_, SIGTERM); }
+
+private:
+    std::vector<std::string> env_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+TEST(ReadOnlyInstall, TheFilesThePlayerWritesGoToTheUsersDataFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the player as another user here";
+    }
+    AppFolderParts parts;
+    parts.program = true;
+    AppFolder folder(parts);
+    const fs::path shipped = fs::path(folder.Path()) / "Kalevo/dat";
+    // The installed copy belongs to root and is not writable for others, as a package installs it.
+    fs::permissions(shipped, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    const auto before = Snapshot(shipped);
+    ASSERT_TRUE(before.count("config.ini"));
+    const fs::path home = fs::path(folder.Path()) / "home";
+    OwnedByNobody(home);
+    OwnedByNobody(home / "run");
+
+    const std::string log = folder.Path() + "/player.log";
+    PlayerAsNobody player(folder.Program(), home.string(), log);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (ReadText(log).find("start-up done") == std::string::npos && player.Running() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!player.Running() && player.Wait(0ms) == kCannotRun) {
+        GTEST_SKIP() << "the user \"nobody\" cannot run the program in " << folder.Path()
+                     << " (a folder on its way is closed to others, or the user cannot be taken on)";
+    }
+    ASSERT_NE(ReadText(log).find("start-up done"), std::string::npos) << ReadText(log);
+    player.Close();
+    ASSERT_EQ(player.Wait(60s), 0) << ReadText(log);
+
+    const fs::path user = home / "data/kalevo";
+    ASSERT_TRUE(fs::is_directory(user)) << ReadText(log);
+    struct stat st {};
+    ASSERT_EQ(stat(user.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    // Seeded from the shipped defaults, then written at the close.
+    const std::string config = ReadText((user / "config.ini").string());
+    EXPECT_NE(config.find("FirstStart = 0"), std::string::npos) << config;
+    EXPECT_NE(config.find("[Info]"), std::string::npos) << "the shipped sections came along";
+    EXPECT_TRUE(fs::exists(user / "option.dat"));
+    EXPECT_TRUE(fs::exists(user / "directory.dat"));
+    EXPECT_EQ(Snapshot(shipped), before) << "the installed folder is left as it was";
+}
+
+} // namespace
