@@ -100,6 +100,15 @@ int UIBGListWnd::DeleteSelected() {
     return ReloadBackground();
 }
 
+int UIBGListWnd::InsertItem(const std::string& name) {
+    if (CurrentPreset.nBgBoxCnt < 0 || CurrentPreset.nBgBoxCnt >= kPresetListSlots) {
+        return 0;
+    }
+    AppendCell(std::make_unique<LibraryPreviewProvider>(name), name, TRUE, TRUE);
+    CurrentPreset.aStrBgBox[static_cast<std::size_t>(CurrentPreset.nBgBoxCnt++)] = name;
+    return 1;
+}
+
 void UIColorListWnd::ApplySelection(int position) {
     if (position < 0 || position >= GetCount()) {
         return;
