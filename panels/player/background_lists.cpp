@@ -101,12 +101,7 @@ int UIBGListWnd::DeleteSelected() {
 }
 
 int UIBGListWnd::InsertItem(const std::string& name) {
-    if (CurrentPreset.nBgBoxCnt < 0 || CurrentPreset.nBgBoxCnt >= kPresetListSlots) {
-        return 0;
-    }
-    AppendCell(std::make_unique<LibraryPreviewProvider>(name), name, TRUE, TRUE);
-    CurrentPreset.aStrBgBox[static_cast<std::size_t>(CurrentPreset.nBgBoxCnt++)] = name;
-    return 1;
+    return AppendToPool(name, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
 }
 
 void UIColorListWnd::ApplySelection(int position) {

@@ -112,6 +112,15 @@ int UIPictureListWnd::AppendCell(std::unique_ptr<CellImageProvider> provider, co
     return GetCount() - 1;
 }
 
+int UIPictureListWnd::AppendToPool(const std::string& file, std::array<std::string, 128>& pool, int& count) {
+    if (count < 0 || count >= static_cast<int>(pool.size())) {
+        return 0;
+    }
+    AppendCell(std::make_unique<LibraryPreviewProvider>(file), file, TRUE, TRUE);
+    pool[static_cast<std::size_t>(count++)] = file;
+    return 1;
+}
+
 void UIPictureListWnd::ShowPageOf(int position) {
     const int perPage = CellsPerPage();
     SetPage(position > 0 && perPage > 0 ? position / perPage : 0, TRUE);

@@ -3,6 +3,7 @@
 // pictures' makers in ownedProviders and their drawn pictures by item until the page changes.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
     virtual int InsertItem(const std::string& name) = 0;
     // Takes the selected items out as one undo step, with what that does to the live preset.
     virtual int DeleteSelected() = 0;
+    // Appends a cell of the file's preview and the file to a pool of the live preset; 0 when the
+    // pool's slots are full.
+    int AppendToPool(const std::string& file, std::array<std::string, 128>& pool, int& count);
     // The colour lists hold colours; the others image files.
     virtual bool HoldsColours() const { return false; }
 

@@ -133,10 +133,5 @@ void UIShapeListWnd::MoveSelectedItems() {
 }
 
 int UIShapeListWnd::InsertItem(const std::string& name) {
-    if (CurrentPreset.nShapeBoxCnt < 0 || CurrentPreset.nShapeBoxCnt >= kPresetListSlots) {
-        return 0;
-    }
-    AppendCell(std::make_unique<LibraryPreviewProvider>(name), name, TRUE, TRUE);
-    CurrentPreset.aStrShapeBox[static_cast<std::size_t>(CurrentPreset.nShapeBoxCnt++)] = name;
-    return 1;
+    return AppendToPool(name, CurrentPreset.aStrShapeBox, CurrentPreset.nShapeBoxCnt);
 }
