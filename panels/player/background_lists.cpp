@@ -100,6 +100,10 @@ int UIBGListWnd::DeleteSelected() {
     return ReloadBackground();
 }
 
+int UIBGListWnd::InsertItem(const std::string& name) {
+    return AppendToPool(name, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
+}
+
 void UIColorListWnd::ApplySelection(int position) {
     if (position < 0 || position >= GetCount()) {
         return;

@@ -21,7 +21,9 @@ public:
     int ReloadBackground();
     int FillFromPreset();
     // The selected cells leave the list (one undo step); the preset loses its image background.
-    int DeleteSelected();
+    int DeleteSelected() override;
+    // Appends the image to the list and to the preset's pool; 0 when the pool is full.
+    int InsertItem(const std::string& name) override;
 
     UIColorListWnd* colourList = nullptr;
 };
@@ -44,7 +46,9 @@ public:
     // A colour cell named by its decimal value, added to the preset's colours; 0 when they are full.
     int AddFile(const std::string& name);
     // The selected cells leave the list and the preset's colours; the background becomes black.
-    int DeleteSelected();
+    int DeleteSelected() override;
+    int InsertItem(const std::string& name) override { return AddFile(name); }
+    bool HoldsColours() const override { return true; }
 
     // Shows the picker; false when the user cancelled. Tests answer in its place.
     std::function<bool(COLORREF* chosen)> pickColour;

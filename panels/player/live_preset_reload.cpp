@@ -13,6 +13,8 @@
 
 namespace {
 
+int pasteHolds = 0;
+
 int Clamped(int count) {
     return count < 0 ? 0 : (count > kPresetListSlots ? kPresetListSlots : count);
 }
@@ -61,6 +63,19 @@ int RecreateLiveEffects(LiveTextures textures, bool crossFade) {
         CrossFadeStartTime = static_cast<float>(TransitionTimer.Elapsed());
         CrossFadeActive.store(1);
     }
-    RenderPauseEnd();
+    if (pasteHolds == 0) {
+        RenderPauseEnd();
+    }
     return 1;
+}
+
+CPasteHold::CPasteHold() {
+    ++pasteHolds;
+    RenderPauseBegin();
+}
+
+CPasteHold::~CPasteHold() {
+    if (--pasteHolds == 0) {
+        RenderPauseEnd();
+    }
 }

@@ -12,3 +12,12 @@ void KeepOutgoingPreset();
 // ends the pause; starts a cross-fade when screen 0 has an outgoing effect and crossFade is set.
 // When the effects cannot be made the output mode is re-entered, which ends the pause itself; 0 then.
 int RecreateLiveEffects(LiveTextures textures, bool crossFade);
+
+// Held for a whole paste: the changes made on its way keep the engine held until it ends.
+class CPasteHold {
+public:
+    CPasteHold();
+    ~CPasteHold();
+    CPasteHold(const CPasteHold&) = delete;
+    CPasteHold& operator=(const CPasteHold&) = delete;
+};

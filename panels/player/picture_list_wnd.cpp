@@ -1,6 +1,8 @@
 #include "panels/player/picture_list_wnd.h"
 
 #include "core/image/image_helpers.h"
+#include "engine/render_pause.h"
+#include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "resources/player/player_ids.h"
@@ -12,6 +14,81 @@ constexpr COLORREF kListGrey = RGB(121, 125, 130);
 constexpr COLORREF kSelectedFrame = RGB(255, 255, 255);
 
 } // namespace
+
+PictureClipboard PictureListClipboard;
+
+int UIPictureListWnd::CopyItems() {
+    PictureListClipboard.names.clear();
+    for (int position : selection) {
+        PictureListClipboard.names.push_back(GetItemName(position));
+    }
+    PictureListClipboard.source = this;
+    PictureListClipboard.state = 1;
+    return 1;
+}
+
+int UIPictureListWnd::CutItems() {
+    CopyItems();
+    PictureListClipboard.state = 2;
+    RecordSelection();
+    return 1;
+}
+
+int UIPictureListWnd::PasteItems() {
+    PictureClipboard& clip = PictureListClipboard;
+    if (pressPosition < 0) {
+        pressPosition = GetCount() - 1;
+    }
+    const CPasteHold hold;
+    if (clip.state == 1 && clip.source && clip.source != this) {
+        InsertClipboardItems(*clip.source);
+    } else if (clip.state == 2 && clip.source == this) {
+        MoveSelectedItems();
+        clip.state = 0;
+    } else if (clip.state == 2 && clip.source) {
+        clip.source->RemoveCutItems();
+        InsertClipboardItems(*clip.source);
+        clip.state = 0;
+        clip.source->mouseMode = kNoGesture;
+    }
+    ReleaseCellCache();
+    Redraw();
+    return 1;
+}
+
+void UIPictureListWnd::RemoveCutItems() {
+    selection.clear();
+    for (YUIListItem& item : items) {
+        item.state &= ~2;
+    }
+    for (const std::string& name : PictureListClipboard.names) {
+        for (int p = 0; p < GetCount(); ++p) {
+            if (GetItemName(p) == name) {
+                SelectItem(p, FALSE, 1);
+                break;
+            }
+        }
+    }
+    DeleteSelected();
+}
+
+void UIPictureListWnd::InsertClipboardItems(UIPictureListWnd& source) {
+    for (const std::string& name : PictureListClipboard.names) {
+        if (HasItemNamed(name)) {
+            continue;
+        }
+        // Colours and image files do not mix: such a paste inserts nothing.
+        if (source.HoldsColours() != HoldsColours()) {
+            return;
+        }
+        // The preset's lists end at their slots: the rest of the paste is left out.
+        if (InsertItem(name) == 0) {
+            break;
+        }
+    }
+    history.CommitPending(0);
+    LastPage();
+}
 
 std::unique_ptr<YImage> LibraryPreviewProvider::MakeImage(int, int width, int height) {
     return LoadImageFitted(PresetImages ? PresetImages->GetPreview(file) : nullptr, width, height);
@@ -33,6 +110,15 @@ int UIPictureListWnd::AppendCell(std::unique_ptr<CellImageProvider> provider, co
     ownedProviders.push_back(std::move(provider));
     AddItem(ownedProviders.back().get(), name, "", redraw, record);
     return GetCount() - 1;
+}
+
+int UIPictureListWnd::AppendToPool(const std::string& file, std::array<std::string, 128>& pool, int& count) {
+    if (count < 0 || count >= static_cast<int>(pool.size())) {
+        return 0;
+    }
+    AppendCell(std::make_unique<LibraryPreviewProvider>(file), file, TRUE, TRUE);
+    pool[static_cast<std::size_t>(count++)] = file;
+    return 1;
 }
 
 void UIPictureListWnd::ShowPageOf(int position) {

@@ -175,11 +175,17 @@ void CPlayerPanels::Act(PanelAction action) {
                                  : action == PanelAction::ListPaste ? res::kCmdPaste
                                  : action == PanelAction::ListRedo  ? res::kCmdRedo
                                                                     : res::kCmdUndo;
+            if (set.PictureListCommand(command) == 1) {
+                break;
+            }
             const int at = set.PresetList.selection.empty() ? -1 : *set.PresetList.selection.rbegin();
             set.PresetList.DoCommand(command, at);
         }
         break;
     case PanelAction::ListSelectAll:
+        if (set.PresetMode == 1 && set.PictureListCommand(res::kCmdSelectAll) == 1) {
+            break;
+        }
         if (set.PresetMode == 1) {
             set.PresetList.SelectAll();
         } else {
@@ -187,6 +193,9 @@ void CPlayerPanels::Act(PanelAction action) {
         }
         break;
     case PanelAction::ListDelete:
+        if (set.PresetMode == 1 && set.PictureListCommand(res::kCmdDelete) == 1) {
+            break;
+        }
         if (set.PresetMode == 1) {
             set.PresetList.DeleteSelected();
         } else {

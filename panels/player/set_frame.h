@@ -51,6 +51,9 @@ public:
     int ShowList(int type);
     // The list of the shown type (the preset list for an unknown one).
     YUIListWnd& ShownListWnd();
+    // An edit command on the shown shape, image-background or colour list; 0 while the preset list
+    // is shown.
+    int PictureListCommand(UINT command);
     // The shape, image-background and colour lists follow an applied preset. 1.
     int RefreshLists();
 

@@ -2,6 +2,7 @@
 #include "panels/player/set_frame.h"
 
 #include "platform/win/windows.h"
+#include "resources/player/player_ids.h"
 
 bool UISetFrame::CreateLists(const RECT& box) {
     if (!BGList.Create(box, m_hWnd) || !ShapeList.Create(box, m_hWnd) || !ColorList.Create(box, m_hWnd)) {
@@ -55,5 +56,46 @@ int UISetFrame::RefreshLists() {
     ShapeList.FillFromPreset();
     BGList.FillFromPreset();
     ColorList.FillFromPreset();
+    return 1;
+}
+
+int UISetFrame::PictureListCommand(UINT command) {
+    UIPictureListWnd* list = ShownList == kShapeListType    ? static_cast<UIPictureListWnd*>(&ShapeList)
+                             : ShownList == kImageListType  ? static_cast<UIPictureListWnd*>(&BGList)
+                             : ShownList == kColourListType ? static_cast<UIPictureListWnd*>(&ColorList)
+                                                            : nullptr;
+    if (!list) {
+        return 0;
+    }
+    switch (command) {
+    case res::kCmdCopy:
+        list->CopyItems();
+        break;
+    case res::kCmdCut:
+        list->CutItems();
+        break;
+    case res::kCmdPaste:
+        list->PasteItems();
+        break;
+    case res::kCmdUndo:
+    case res::kCmdRedo:
+        if (command == res::kCmdUndo) {
+            list->history.Undo();
+        } else {
+            list->history.Redo();
+        }
+        list->ReleaseCellCache();
+        list->Redraw();
+        break;
+    case res::kCmdSelectAll:
+        list->SelectAll();
+        list->ApplySelection(0);
+        break;
+    case res::kCmdDelete:
+        list->DeleteSelected();
+        break;
+    default:
+        break;
+    }
     return 1;
 }

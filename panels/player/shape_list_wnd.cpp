@@ -131,3 +131,7 @@ void UIShapeListWnd::MoveSelectedItems() {
     pressPosition = std::max(pressPosition, static_cast<int>(kBuiltInCount));
     YUIListWnd::MoveSelectedItems();
 }
+
+int UIShapeListWnd::InsertItem(const std::string& name) {
+    return AppendToPool(name, CurrentPreset.aStrShapeBox, CurrentPreset.nShapeBoxCnt);
+}

@@ -31,7 +31,9 @@ public:
     // Rebuilds the cells from the live preset's pool and marks its active shapes. 1.
     int FillFromPreset();
     // Takes the selected user shapes out of the list (one undo step); their files stay in the pool.
-    int DeleteSelected();
+    int DeleteSelected() override;
+    // Appends the shape to the list and to the preset's pool; 0 when the pool is full.
+    int InsertItem(const std::string& name) override;
 
     void ApplySelection(int position) override { ApplyShapes(position); }
     void RecordSelection() override;

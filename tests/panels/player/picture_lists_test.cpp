@@ -14,6 +14,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "engine/sequence/sequence_host.h"
 #include "panels/player/background_lists.h"
+#include "panels/player/live_preset_reload.h"
 #include "panels/player/player_panels.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/shape_list_wnd.h"
@@ -383,6 +384,74 @@ TEST_F(ListsTest, ThePickerAddsColoursUpToThePresetsSlots) {
     EXPECT_EQ(colours.OpenFiles(), 0);
     EXPECT_EQ(answerer.boxes, 1);
     EXPECT_EQ(shown, 0);
+}
+
+TEST_F(ListsTest, PastesBetweenListsStopAtThePresetsSlots) {
+    // A copy of three images into the shape list: appended, one undo step, the pool grows.
+    CurrentPreset.nShapeBoxCnt = 20;
+    shapes.FillFromPreset();
+    images.selection = {1, 2, 3};
+    images.CopyItems();
+    EXPECT_EQ(shapes.PasteItems(), 1);
+    EXPECT_EQ(shapes.GetCount(), 23);
+    EXPECT_EQ(shapes.GetItemName(22), "bg3.jpg");
+    EXPECT_EQ(CurrentPreset.nShapeBoxCnt, 23);
+    EXPECT_EQ(CurrentPreset.aStrShapeBox[20], "bg1.jpg");
+    // The same copy again: the names are there already.
+    shapes.PasteItems();
+    EXPECT_EQ(shapes.GetCount(), 23);
+    shapes.history.Undo();
+    EXPECT_EQ(shapes.GetCount(), 20);
+    // Colours and images do not mix, either way.
+    colours.selection = {0};
+    colours.CopyItems();
+    images.PasteItems();
+    EXPECT_EQ(images.GetCount(), 30);
+    images.selection = {0};
+    images.CopyItems();
+    colours.PasteItems();
+    EXPECT_EQ(colours.GetCount(), 3);
+
+    // A pool two short of its slots takes two of five.
+    CurrentPreset.nBgBoxCnt = 126;
+    for (int i = 30; i < 126; ++i) {
+        CurrentPreset.aStrBgBox[static_cast<std::size_t>(i)] = "bg" + std::to_string(i) + ".jpg";
+    }
+    images.FillFromPreset();
+    shapes.selection = {2, 3, 4, 5, 6};
+    shapes.CopyItems();
+    images.PasteItems();
+    EXPECT_EQ(images.GetCount(), kPresetListSlots);
+    EXPECT_EQ(CurrentPreset.nBgBoxCnt, kPresetListSlots);
+    EXPECT_EQ(CurrentPreset.aStrBgBox[127], Shape(3));
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+}
+
+TEST_F(ListsTest, ACutPastedIntoAnotherListHoldsTheEngineToTheEnd) {
+    Click(images, {5});
+    images.selection = {5, 6};
+    images.CutItems();
+    shapes.PasteItems();
+    EXPECT_EQ(images.GetCount(), 28);
+    EXPECT_EQ(images.GetItemName(5), "bg7.jpg");
+    EXPECT_EQ(shapes.GetItemName(40), "bg5.jpg");
+    EXPECT_EQ(shapes.GetItemName(41), "bg6.jpg");
+    EXPECT_EQ(CurrentPreset.nBgType, 0);
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+    EXPECT_EQ(PictureListClipboard.state, 0);
+    // Undo in the source brings the cut cells back.
+    images.history.Undo();
+    EXPECT_EQ(images.GetItemName(5), "bg5.jpg");
+    // The removal re-applies the live preset; inside a paste that leaves the engine held.
+    {
+        const CPasteHold hold;
+        images.selection = {3};
+        images.DeleteSelected();
+        colours.selection = {0};
+        colours.DeleteSelected();
+        EXPECT_EQ(RenderPauseBusy.load(), 1);
+    }
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
 }
 
 TEST(PresetPanelBox, TheListButtonsShowOneListAtATime) {
