@@ -37,6 +37,15 @@ bool CPlayerPanels::CreatePanels(HWND mainWindow) {
 
 void CPlayerPanels::PresetApplied(void* caps, void* preset) {
     visual_.PresetApplied(static_cast<ControlEnableRecord*>(caps), static_cast<PresetData*>(preset));
+    set_->RefreshLists();
+}
+
+unsigned CPlayerPanels::ShownListType() {
+    return static_cast<unsigned>(set_->ShownList);
+}
+
+void CPlayerPanels::ShowPresetList() {
+    set_->ShowList(UISetFrame::kPresetListType);
 }
 
 namespace {

@@ -38,7 +38,8 @@ public:
     void EnableAutoPreset(int on) override { visual_.EnableAutoPreset(on); }
     void FireAutoPresetStep() override { visual_.FireAutoPresetStep(); }
 
-    unsigned ShownListType() override { return 1; }
+    unsigned ShownListType() override;
+    void ShowPresetList() override;
     void SetPlayState(int state) override;
     bool HasPresetList() override { return true; }
 

@@ -167,6 +167,10 @@ int UISetFrame::CreateChildren() {
     }
     PresetList.SetEventHandler(&UISetFrame::OnPanelButton);
     PresetList.CreateBuiltIns();
+    if (!CreateLists(box)) {
+        plat::DebugOut("player: the shape and background lists cannot be created\n");
+        return 0;
+    }
     for (Button b : {PlayListModeButton, PresetModeButton}) {
         if (!CreateButton(b)) {
             return 0;
@@ -196,6 +200,7 @@ void UISetFrame::SetPlayListMode() {
              Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
              Buttons[PlayListModeButton].GetSafeHwnd()},
             false);
+    ShowBoxList(false);
 }
 
 void UISetFrame::SetPresetMode() {
@@ -208,20 +213,21 @@ void UISetFrame::SetPresetMode() {
              Buttons[TopPageButton].GetSafeHwnd(), Buttons[NextPageButton].GetSafeHwnd(),
              Buttons[PlayListModeButton].GetSafeHwnd()},
             true);
+    ShowBoxList(true);
 }
 
 int UISetFrame::PrevPage() {
-    PresetList.PrevPage();
+    ShownListWnd().PrevPage();
     return 1;
 }
 
 int UISetFrame::FirstPage() {
-    PresetList.FirstPage();
+    ShownListWnd().FirstPage();
     return 1;
 }
 
 int UISetFrame::NextPage() {
-    PresetList.NextPage();
+    ShownListWnd().NextPage();
     return 1;
 }
 

@@ -5,8 +5,10 @@
 #include <array>
 #include <functional>
 
+#include "panels/player/background_lists.h"
 #include "panels/player/preset_list_wnd.h"
 #include "panels/player/set_play_list.h"
+#include "panels/player/shape_list_wnd.h"
 #include "widgets/button_wnd.h"
 #include "widgets/yui_wnd.h"
 
@@ -43,13 +45,26 @@ public:
     void FollowScale(int mini, bool open);
     void BuildBackground();
 
+    // The list types of the one box: presets, shapes, image backgrounds, colours.
+    enum ListType { kPresetListType = 1, kShapeListType = 2, kImageListType = 4, kColourListType = 8 };
+    // Shows the list of a type in the box; 0 when it is shown already.
+    int ShowList(int type);
+    // The list of the shown type (the preset list for an unknown one).
+    YUIListWnd& ShownListWnd();
+    // The shape, image-background and colour lists follow an applied preset. 1.
+    int RefreshLists();
+
     // A play-list entry started playing (the automatic preset change by song); null: nothing.
     std::function<void()> SongStarted;
 
     UIPresetListWnd PresetList;
+    UIShapeListWnd ShapeList;
+    UIBGListWnd BGList;
+    UIColorListWnd ColorList;
     UISetPlayList PlayList;
     std::array<YUIBtnWnd, kButtonCount> Buttons;
     int PresetMode = 1;
+    int ShownList = kPresetListType;
     int Open = 0;
 
 protected:
@@ -57,6 +72,10 @@ protected:
 
 private:
     bool CreateButton(Button which);
+    // The shape and background lists in the preset list's box; false when one cannot be made.
+    bool CreateLists(const RECT& box);
+    // Shows (in preset mode) or hides the shown list and hides the other three.
+    void ShowBoxList(bool show);
 };
 
 // The one preset panel, once its window exists.

@@ -1,0 +1,193 @@
+#include "panels/player/background_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/dialogs/ycolor_dialog.h"
+#include "engine/render_pause.h"
+#include "panels/player/live_preset_reload.h"
+#include "platform/win/windows.h"
+#include "presets/record/preset_record.h"
+#include "shell/main_window.h"
+
+namespace {
+
+std::string ColourName(COLORREF colour) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(colour));
+    return text;
+}
+
+bool ShowPicker(COLORREF* chosen) {
+    YColorDialog dialog(0, 0, nullptr);
+    if (dialog.DoModal() != IDOK) {
+        return false;
+    }
+    *chosen = dialog.GetColor();
+    return true;
+}
+
+} // namespace
+
+void UIBGListWnd::ApplySelection(int position) {
+    if (colourList) {
+        colourList->ClearSelection();
+    }
+    const bool valid = position >= 0 && position < GetCount() && position != CurrentPreset.nBgBoxIndex;
+    if (position == CurrentPreset.nBgBoxIndex) {
+        ClearSelection();
+    }
+    RenderPauseBegin();
+    KeepOutgoingPreset();
+    const int index = IndexAt(position);
+    if (valid && index >= 0 && index < kPresetListSlots) {
+        CurrentPreset.nBgType = 1;
+        CurrentPreset.aStrBg[0] = CurrentPreset.aStrBgBox[static_cast<std::size_t>(index)];
+        CurrentPreset.nBgCnt = 1;
+        CurrentPreset.nBgIndex = 0;
+        CurrentPreset.nBgBoxIndex = position;
+    } else {
+        ClearBackground();
+    }
+    ReloadBackground();
+}
+
+int UIBGListWnd::ClearBackground() {
+    CurrentPreset.nBgType = 0;
+    CurrentPreset.nBgRed = 0;
+    CurrentPreset.nBgGreen = 0;
+    CurrentPreset.nBgBlue = 0;
+    CurrentPreset.nBgIndex = -1;
+    CurrentPreset.nBgBoxIndex = -1;
+    CurrentPreset.nColorIndex = -1;
+    return 1;
+}
+
+int UIBGListWnd::ReloadBackground() {
+    RenderPauseBegin();
+    if (RecreateLiveEffects(LiveTextures::Backgrounds, true) == 1) {
+        CurrentPreset.nColorIndex = -1;
+    }
+    return 1;
+}
+
+int UIBGListWnd::FillFromPreset() {
+    RemoveAllItems();
+    ReleaseCellCache();
+    const int pool = std::clamp(CurrentPreset.nBgBoxCnt, 0, kPresetListSlots);
+    for (int i = 0; i < pool; ++i) {
+        const std::string& file = CurrentPreset.aStrBgBox[static_cast<std::size_t>(i)];
+        AppendCell(std::make_unique<LibraryPreviewProvider>(file), file, FALSE, FALSE);
+    }
+    const int chosen = CurrentPreset.nBgBoxIndex;
+    if (chosen >= 0 && chosen < GetCount()) {
+        SelectItem(chosen, FALSE, 1);
+    }
+    ShowPageOf(chosen);
+    return 1;
+}
+
+int UIBGListWnd::DeleteSelected() {
+    RemoveSelectedItems();
+    if (page > 0 && page * CellsPerPage() >= GetCount()) {
+        SetPage(0, TRUE);
+    }
+    // Positions after the deleted cells name other images now: the background goes whatever was
+    // deleted.
+    RenderPauseBegin();
+    ClearBackground();
+    return ReloadBackground();
+}
+
+void UIColorListWnd::ApplySelection(int position) {
+    if (position < 0 || position >= GetCount()) {
+        return;
+    }
+    if (position == CurrentPreset.nColorIndex) {
+        ClearSelection();
+        ClearColour();
+        return;
+    }
+    if (imageList) {
+        imageList->ClearSelection();
+    }
+    ApplyColour(static_cast<COLORREF>(std::atoi(GetItemName(position).c_str())));
+    CurrentPreset.nColorIndex = position;
+    CurrentPreset.nBgBoxIndex = -1;
+}
+
+int UIColorListWnd::ApplyColour(COLORREF colour) {
+    RenderPauseBegin();
+    KeepOutgoingPreset();
+    CurrentPreset.nBgRed = static_cast<int>(colour & 0xFF);
+    CurrentPreset.nBgGreen = static_cast<int>((colour >> 8) & 0xFF);
+    CurrentPreset.nBgBlue = static_cast<int>((colour >> 16) & 0xFF);
+    CurrentPreset.nBgType = 0;
+    CurrentPreset.nBgIndex = -1;
+    RecreateLiveEffects(LiveTextures::None, true);
+    return 1;
+}
+
+int UIColorListWnd::ClearColour() {
+    CurrentPreset.nBgBoxIndex = -1;
+    CurrentPreset.nColorIndex = -1;
+    return ApplyColour(0);
+}
+
+int UIColorListWnd::FillFromPreset() {
+    RemoveAllItems();
+    ReleaseCellCache();
+    const int count = std::clamp(CurrentPreset.nColorCnt, 0, kPresetListSlots);
+    for (int i = 0; i < count; ++i) {
+        const COLORREF colour = static_cast<COLORREF>(CurrentPreset.aCrBGColor[static_cast<std::size_t>(i)]);
+        AppendCell(std::make_unique<ColorSwatchProvider>(colour), ColourName(colour), FALSE, FALSE);
+    }
+    const int chosen = CurrentPreset.nColorIndex;
+    if (chosen >= 0 && chosen < GetCount()) {
+        SelectItem(chosen, FALSE, 1);
+    }
+    ShowPageOf(chosen);
+    return 1;
+}
+
+int UIColorListWnd::OpenFiles() {
+    if (CurrentPreset.nColorCnt >= kPresetListSlots) {
+        MessageBox(nullptr, kLimitMessage, kMainWindowTitle, MB_OK);
+        return 0;
+    }
+    COLORREF chosen = 0;
+    if (!(pickColour ? pickColour(&chosen) : ShowPicker(&chosen))) {
+        return 0;
+    }
+    return AddFile(ColourName(chosen));
+}
+
+int UIColorListWnd::AddFile(const std::string& name) {
+    if (GetCount() >= kPresetListSlots) {
+        return 0;
+    }
+    const auto colour = static_cast<COLORREF>(std::strtoul(name.c_str(), nullptr, 10));
+    AppendCell(std::make_unique<ColorSwatchProvider>(colour), name, TRUE, TRUE);
+    StoreColours();
+    return 1;
+}
+
+int UIColorListWnd::DeleteSelected() {
+    RemoveSelectedItems();
+    if (page > 0 && page * CellsPerPage() >= GetCount()) {
+        SetPage(0, TRUE);
+    }
+    StoreColours();
+    ClearSelection();
+    return ClearColour();
+}
+
+void UIColorListWnd::StoreColours() {
+    const int count = std::min(GetCount(), kPresetListSlots);
+    for (int p = 0; p < count; ++p) {
+        CurrentPreset.aCrBGColor[static_cast<std::size_t>(p)] =
+            static_cast<int>(std::strtoul(GetItemName(p).c_str(), nullptr, 10));
+    }
+    CurrentPreset.nColorCnt = count;
+}
