@@ -5,17 +5,14 @@
 
 #include "engine/engine_host.h"
 #include "panels/player/player_panels.h"
-#include "panels/visual/visual_panel_host.h"
 #include "shell/app.h"
 #include "shell/player_host.h"
 
 int main(int argc, char** argv) {
     SetEngineHost(&PlayerEngineHost());
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // The panels outlive the main window, which reaches them through the panel host: the visual
-    // panels answer for themselves and hand the rest to the player bar and the preset panel.
-    CPlayerPanels player;
-    CVisualPanelHost panels(&player);
+    // The panels outlive the main window, which reaches them through the panel host.
+    CPlayerPanels panels;
     CKLVApp app;
     return app.Run(ParseArgs(args, std::getenv("KALEVO_NO_UPDATER")), &panels);
 }

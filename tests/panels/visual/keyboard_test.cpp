@@ -2,6 +2,8 @@
 // reach the panels, change the live preset and the engine, and the on-screen text tells the change.
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,8 @@
 #include "engine/osd/osd_text.h"
 #include "engine/sound_analyzer.h"
 #include "engine/volume_jump.h"
-#include "panels/visual/visual_panel_host.h"
+#include "panels/player/player_panels.h"
+#include "panels/player/set_frame.h"
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/test_hooks.h"
@@ -87,7 +90,7 @@ std::string Text(int code) {
 
 TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
     ProgramFolder folder;
-    CVisualPanelHost panels;
+    CPlayerPanels panels;
     {
         CKLV main;
         main.SetPanelHost(&panels);
@@ -97,11 +100,8 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         ASSERT_NE(Analyzer, nullptr);
         SetFocus(main.Window());
         Pump();
-        // The first built-in preset was applied and handed to the panels: their sliders show it.
-        UIControlFrame& control = panels.Visual().Control();
+        // The applied preset was handed to the panels, so the slider steps from the preset's value.
         const int shapes = CurrentPreset.nShapeNumber;
-        EXPECT_FLOAT_EQ(control.Sliders[UIControlFrame::kShapeNumber].slider.value,
-                        static_cast<float>(shapes));
 
         Chord({VK_OEM_PERIOD});
         EXPECT_EQ(CurrentPreset.nShapeNumber, shapes + 1);
@@ -119,11 +119,8 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         EXPECT_EQ(GetOsdCode(), 49);
         EXPECT_EQ(Text(49), "FFT Resoltion - 4096");
 
-        // With one preset to play the sequence switched the automatic change off: Ctrl+F2 is refused.
-        Chord({VK_CONTROL, VK_F1 + 1});
-        EXPECT_EQ(panels.AutoPresetFlags(), 1);
-        EXPECT_EQ(GetOsdCode(), 49);
-        panels.EnableAutoPreset(1);
+        // From the off mode Ctrl+F2 enters the sequence.
+        panels.PreferKey(9);
         Chord({VK_CONTROL, VK_F1 + 1});
         EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
         EXPECT_EQ(GetOsdCode(), 45);
@@ -138,6 +135,72 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
     const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(config.find("FFT = 4096"), std::string::npos);
     EXPECT_NE(config.find("Status = 2"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// One second of a 441 Hz tone, 16-bit stereo at 44100 Hz.
+void WriteWav(const std::string& path) {
+    const std::uint32_t frames = 44100, bytes = frames * 4;
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(176400);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(6000.0 * std::sin(2 * M_PI * 441.0 * i / 44100.0));
+        u16(static_cast<std::uint16_t>(s));
+        u16(static_cast<std::uint16_t>(s));
+    }
+}
+
+TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePreset) {
+    ProgramFolder folder;
+    CPlayerPanels panels;
+    CKLV main;
+    main.SetPanelHost(&panels);
+    plat::OverrideProgramFolder(folder.Path());
+    main.Switches.updater = false;
+    ASSERT_TRUE(main.Create());
+    Pump();
+    const std::string song = folder.Path() + "/song.wav";
+    WriteWav(song);
+    ASSERT_GE(panels.AddFileToPlayList(song), 0);
+    panels.StartAddedEntry(1, 0);
+    ASSERT_EQ(PlayState.load(), Playing);
+
+    UISetFrame& set = panels.Set();
+    YUIEventRecord doubleClick;
+    doubleClick.sender = &set.PlayList;
+    // Sequence mode without by volume: a started song leaves the preset.
+    panels.EnableAutoPreset(1);
+    panels.PreferKey(10);
+    ASSERT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
+    const int index = CurrentPreset.presetIndex;
+    UISetFrame::OnPanelButton(&doubleClick, YUIN_PLAYLIST_DBLCLK);
+    Pump();
+    EXPECT_EQ(CurrentPreset.presetIndex, index);
+    // By song: the next preset with the song.
+    panels.PreferKey(14);
+    ASSERT_EQ(panels.AutoPresetFlags() & 0x0F, 8);
+    UISetFrame::OnPanelButton(&doubleClick, YUIN_PLAYLIST_DBLCLK);
+    Pump();
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_NE(CurrentPreset.presetIndex, index);
+    SendMessage(main.Window(), WM_CLOSE, 0, 0);
+    Pump();
 }
 
 } // namespace
