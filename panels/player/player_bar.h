@@ -127,6 +127,8 @@ public:
     int ReadM3U(const char* path);
     int WriteM3U(const char* path);
     int OpenMediaFiles();
+    int OpenPlayListDialog();
+    int SavePlayListDialog();
     void LoadPlayListDat();
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
