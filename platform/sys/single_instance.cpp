@@ -153,8 +153,14 @@ bool SingleInstance::Send(char request, DWORD timeoutMs) {
     }
     // send without SIGPIPE: a first instance that has just ended must not end this one too.
     ok = ok && send(s, &request, 1, MSG_NOSIGNAL) == 1;
+    if (ok && !WaitReadable(s, timeoutMs)) {
+        // The request is in the first instance's queue; it is busy (a message box open) and handles it
+        // when it pumps again. Sending it a second time would open the same files twice.
+        close(s);
+        return true;
+    }
     char reply = 0;
-    ok = ok && WaitReadable(s, timeoutMs) && read(s, &reply, 1) == 1 && reply == request;
+    ok = ok && read(s, &reply, 1) == 1 && reply == request;
     close(s);
     return ok;
 }

@@ -31,7 +31,9 @@ public:
     // Serve). Second: another process holds it. Unavailable: no private folder or no lock.
     Role Claim();
     // Second instance: delivers one request byte and waits (at most timeoutMs) until the first has
-    // handled it. False when nobody answered (the first may have just ended: Claim again).
+    // handled it. True also when the first took the request but is still busy after timeoutMs (it
+    // handles it later). False when it could not be delivered or the first closed without answering
+    // (the first may have just ended: Claim again).
     bool Send(char request, DWORD timeoutMs);
     // First instance: from now on each request is handed to `handler` on a thread of the listener;
     // the sender is answered after the handler returns.

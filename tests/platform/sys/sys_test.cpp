@@ -100,7 +100,8 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     first.Stop();
 
     // A later start that gives up waiting while the first is busy (a message box open) has hung up
-    // before the answer: the first instance answers into the closed connection and lives on.
+    // before the answer: its request counts as delivered (the first handles it once it pumps, so it
+    // is never sent twice), and the first instance answers into the closed connection and lives on.
     std::promise<void> gaveUp;
     std::shared_future<void> waited = gaveUp.get_future().share();
     int handled = 0;
@@ -109,7 +110,7 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
             waited.wait();
         }
     }));
-    EXPECT_FALSE(second.Send('H', 50));
+    EXPECT_TRUE(second.Send('H', 50));
     gaveUp.set_value();
     EXPECT_TRUE(second.Send('A', 5000));
     EXPECT_EQ(handled, 2);
