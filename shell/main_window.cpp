@@ -27,6 +27,7 @@
 #include "sound/audio_plugins.h"
 #include "sound/mixer/mixer_control.h"
 #include "widgets/intro_wnd.h"
+#include "widgets/yui_wnd.h"
 
 namespace {
 
@@ -212,6 +213,8 @@ int CKLV::CreateFrames() {
         return 0;
     }
     RenderFullScreenWindow = FullScreenWindow.get();
+    // The player's outline is its panels': the rest of the window is cut away.
+    UnionSkinChildRegions(hwnd_, FALSE, RGN_OR);
     return 1;
 }
 

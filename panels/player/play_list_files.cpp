@@ -109,12 +109,6 @@ int UIMainFrame::WriteM3U(const char* path) {
     return 1;
 }
 
-int UIMainFrame::OpenMediaFiles() {
-    // There is no file chooser in this build yet: media come from the command line, dropped files
-    // and the stored play list.
-    return 1;
-}
-
 void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
     const bool stored = ReadM3U(PlayListDatPath().c_str()) == 1;

@@ -264,6 +264,7 @@ int UIMainFrame::OnCreate(CREATESTRUCT* create) {
         }
     }
     BuildStandardLayout(0);
+    BindCdLibrary(CdRipLibraryPath());
     return 0;
 }
 

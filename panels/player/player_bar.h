@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "panels/player/cd_poll.h"
 #include "platform/win/window.h"
 #include "widgets/bar_slider_wnd.h"
 #include "widgets/button_wnd.h"
@@ -116,11 +117,18 @@ public:
     void SelectRow(int index);
     void ActivateRow(int index);
 
+    // The CD drive: binding the library starts the poll timer; a poll that sees a disc come or go
+    // stops what plays. PollCDMedia answers 1 on such a change.
+    bool BindCdLibrary(const std::string& path);
+    int PollCDMedia();
+
     // The play list files.
     int AddFileToPlayList(const char* path, const char* presetListPath);
     int ReadM3U(const char* path);
     int WriteM3U(const char* path);
     int OpenMediaFiles();
+    int OpenPlayListDialog();
+    int SavePlayListDialog();
     void LoadPlayListDat();
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
@@ -146,6 +154,7 @@ public:
     UIPosSlider PosSlider;
     int MiniScale = 0;
     int SimpleScale = 0;
+    CDRipModule CDRip;
 
     // The tool tip texts of the buttons whose text changes with a mode.
     std::string RepeatTip = "Shuffle(R)";

@@ -6,6 +6,7 @@
 #include "panels/player/player_bar.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
+#include "resources/player/player_ids.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "widgets/shell_seam.h"
@@ -298,6 +299,12 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
             break;
         case PlayListDeleteButton:
             panel->PlayList.RemoveSelectedItems();
+            break;
+        case PlayListSaveButton:
+            panel->PlayList.DoCommand(res::kCmdSaveList);
+            break;
+        case PlayListOpenButton:
+            panel->PlayList.DoCommand(res::kCmdOpenList);
             break;
         default:
             break;

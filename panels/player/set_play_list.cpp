@@ -61,6 +61,16 @@ void UISetPlayList::DoCommand(UINT command) {
             MainFrame->OpenMediaFiles();
         }
         break;
+    case res::kCmdOpenList:
+        if (MainFrame) {
+            MainFrame->OpenPlayListDialog();
+        }
+        break;
+    case res::kCmdSaveList:
+        if (MainFrame) {
+            MainFrame->SavePlayListDialog();
+        }
+        break;
     case res::kCmdSelectAll:
         SelectAll();
         break;

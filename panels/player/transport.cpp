@@ -212,6 +212,9 @@ int UIMainFrame::StopPlay() {
             return 0;
         }
     }
+    if (CDRip.IsBound()) {
+        CDRip.LockCD(0);
+    }
     const CRenderPauseHold pause;
     ClearScreens();
     for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
@@ -447,6 +450,10 @@ int UIMainFrame::DoKeyCommand(int command) {
 }
 
 void UIMainFrame::OnTimer(UINT_PTR id) {
+    if (id == kTimerCdPoll) {
+        PollCDMedia();
+        return;
+    }
     if (id != kTimerSongTick) {
         return;
     }

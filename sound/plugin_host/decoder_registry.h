@@ -27,6 +27,7 @@ public:
     quor::IManageCD* FindCDReader(std::string_view extension) const;
     quor::IManageFile* DecoderAt(size_t index) const { return files_.At(index); }
     size_t FileDecoderCount() const { return files_.Count(); }
+    quor::IManageCD* CDReaderAt(size_t index) const { return cdReaders_.At(index); }
     size_t CDReaderCount() const { return cdReaders_.Count(); }
 
 private:

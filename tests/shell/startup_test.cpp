@@ -23,6 +23,7 @@
 #include "sound/audio_plugins.h"
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
+#include "widgets/yui_wnd.h"
 
 namespace {
 
@@ -276,6 +277,26 @@ TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
     main.OptionsMap["FPS"] = "60";
     Close(main);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Data("option.dat")));
+}
+
+TEST_F(StartupTest, TheMainWindowTakesTheOutlineOfItsPanels) {
+    // One skinned panel in the corner of the 1124 x 768 window: only that part of it remains.
+    struct OnePanel : CPanelHost {
+        YUIWnd panel;
+        bool CreatePanels(HWND main) override {
+            return panel.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, main, 0);
+        }
+    } panels;
+    AppFolder folder;
+    CKLV main;
+    main.SetPanelHost(&panels);
+    ASSERT_TRUE(Start(folder, main));
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.Window(), shape), ERROR);
+    EXPECT_TRUE(PtInRegion(shape, 200, 150));
+    EXPECT_FALSE(PtInRegion(shape, 800, 600));
+    DeleteObject(shape);
+    Close(main);
 }
 
 TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {

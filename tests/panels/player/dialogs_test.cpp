@@ -1,0 +1,185 @@
+// The player bar's dialogs: the media open filter, several files opened at once through the open
+// dialog driven by injected keys, and a play list saved and opened again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "panels/player/player_dialogs.h"
+#include "platform/base/paths.h"
+#include "platform/win/input.h"
+#include "resources/player/player_resources.h"
+#include "shell/music_open_filter.h"
+#include "sound/plugin_api/audio_plugin.h"
+#include "tests/panels/player/player_fixture.h"
+#include "tests/plugins/decoders/wav_maker.h"
+#include "tests/shell/app_folder.h"
+
+namespace {
+
+using namespace ptest;
+
+struct FakeFilter : IFilterString {
+    explicit FakeFilter(const char* t) : text(t) {}
+    const char* getFilterString() override { return text; }
+    const char* text;
+};
+
+TEST(MediaOpenFilter, MidiAndPlayListPairsJoinTheDecodersFilter) {
+    FakeFilter wav("Wave Files (*.wav)|*.wav|"), mp3("MPEG Files (*.mp3)|*.mp3|"),
+        ogg("Ogg Files (*.ogg)|*.ogg|");
+    const std::string pairs = "Midi Files(*.mid)|*.mid|Playlist Files (*.M3U)|*.M3U|";
+    struct Case {
+        std::vector<IFilterString*> filters;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // No Ogg decoder: the MIDI pattern joins the combined list and the pairs close the filter.
+        {{&wav, &mp3},
+         "All supported files|*.wav;*.mp3;*.mid|Wave Files (*.wav)|*.wav|MPEG Files (*.mp3)|*.mp3|" + pairs},
+        // The pairs go in front of the Ogg decoder's, the MIDI pattern after the pattern before it.
+        {{&wav, &ogg},
+         "All supported files|*.wav;*.ogg|Wave Files (*.wav)|*.wav;*.mid|" + pairs +
+             "Ogg Files (*.ogg)|*.ogg|"},
+        {{&ogg, &wav},
+         "All supported files|*.ogg;*.wav;*.mid|" + pairs +
+             "Ogg Files (*.ogg)|*.ogg|Wave Files (*.wav)|*.wav|"},
+        // Without decoders the filter still offers MIDI files and play lists.
+        {{}, "All supported files|*.mid|" + pairs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MediaOpenFilter(BuildOpenFilter(c.filters)), c.expected);
+    }
+}
+
+void Press(UINT vk) {
+    plat::win::InjectKey(vk, true);
+    plat::win::InjectKey(vk, false);
+}
+
+void PressShifted(UINT vk) {
+    plat::win::InjectKey(VK_SHIFT, true);
+    Press(vk);
+    plat::win::InjectKey(VK_SHIFT, false);
+}
+
+void Type(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        Press(*p == '.' ? VK_OEM_PERIOD : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*p))));
+    }
+}
+
+// Keys for the modal dialog that `run` shows, one step per tick of a thread timer.
+std::vector<std::function<void()>>* gSteps = nullptr;
+std::size_t gNext = 0;
+std::size_t gIdle = 0;
+void Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (gSteps && gNext < gSteps->size()) {
+        (*gSteps)[gNext++]();
+    } else if (++gIdle > 200) {
+        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); // a dialog left open would hang the test
+    }
+}
+
+void WithKeys(std::vector<std::function<void()>> steps, const std::function<void()>& run) {
+    gSteps = &steps;
+    gNext = gIdle = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
+    run();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(gNext, steps.size()) << "every key reached the open dialog";
+    gSteps = nullptr;
+}
+
+// The player bar with the program's decoders, and a home whose documents folder holds songs.
+class PlayerDialogs : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        plat::OverrideProgramFolder(app_.Path());
+        ProbeDecoders.EnumerateFileDecoders();
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        ::setenv("HOME", folder_.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::create_directories(folder_ / ".config");
+        std::ofstream(folder_ / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+        documents_ = folder_ / "Papers";
+        fs::create_directories(documents_);
+    }
+    void TearDown() override {
+        ::setenv("HOME", savedHome_.c_str(), 1);
+        PlayerTest::TearDown();
+    }
+    std::string Song(const char* name, int samples) {
+        const std::string path = (documents_ / name).string();
+        EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(samples))));
+        return path;
+    }
+    std::vector<std::string> Titles() {
+        std::vector<std::string> titles;
+        for (const auto& row : list.rows) {
+            titles.push_back(row->text + "/" + row->secondText);
+        }
+        return titles;
+    }
+
+    AppFolder app_;
+    std::string savedHome_;
+    fs::path documents_;
+};
+
+TEST_F(PlayerDialogs, OpenDialogAddsEveryChosenFileAndStartsTheFirst) {
+    EXPECT_EQ(UserDocumentsFolder(), documents_.string());
+    Song("one.wav", 44100 * 2);
+    Song("three.wav", 44100 * 3);
+    Song("two.wav", 44100 * 65);
+    std::ofstream(documents_ / "notes.txt") << "x"; // not a song: the filter hides it
+    AddRows({File("earlier.wav")});
+    WithKeys({[] { PressShifted(VK_TAB); }, // from the name field to the list
+              [] {
+                  Press(VK_HOME);
+                  Press(VK_DOWN); // past "[..]"
+                  PressShifted(VK_DOWN);
+                  PressShifted(VK_DOWN);
+              },
+              [] { Press(VK_RETURN); }},
+             [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"earlier/4:00", "one/ 0:02", "three/ 0:03", "two/ 1:05"}));
+    EXPECT_EQ(list.currentRow, 1) << "the first added row starts";
+}
+
+TEST_F(PlayerDialogs, CancelledOpenDialogAddsNothing) {
+    Song("one.wav", 44100);
+    WithKeys({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
+    AddRows({(documents_ / "a.wav").string(), (documents_ / "b.mp3").string()});
+    list.rows[1]->secondText = "1:02:03";
+    WithKeys({[] {
+                 Type("mix");
+                 Press(VK_RETURN);
+             }},
+             [this] { EXPECT_EQ(bar.SavePlayListDialog(), 1); });
+    const fs::path saved = documents_ / "mix.m3u";
+    ASSERT_TRUE(fs::exists(saved)) << "the default extension is added";
+    EXPECT_EQ(ReadText(saved.string()), "#EXTM3U\r\n#EXTINF:240,a\r\n" + (documents_ / "a.wav").string() +
+                                            "\r\n#EXTINF:3723,b\r\n" + (documents_ / "b.mp3").string() +
+                                            "\r\n");
+
+    AddRows({File("other.wav")});
+    WithKeys({[] {
+                 Type("mix.m3u");
+                 Press(VK_RETURN);
+             }},
+             [this] { EXPECT_EQ(bar.OpenPlayListDialog(), 1); });
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"a/4:00", "b/1:02:03"}));
+    EXPECT_EQ(list.currentRow, 0);
+    EXPECT_EQ(PlayState.load(), Stopped) << "opening a list plays nothing";
+}
+
+} // namespace
