@@ -44,6 +44,7 @@ public:
     void SetPresetFolder(const std::string& folder) override;
     std::string Option(const std::string& key) override;
     void ShowMessage(const std::string& text) override;
+    std::unique_ptr<CAddPresetDialog> MakeAddPresetDialog(const AddPresetDialogSetup& setup) override;
 
 private:
     UIMainFrame& bar_;

@@ -311,6 +311,9 @@ void UIPresetListWnd::DoCommand(UINT command, int position) {
     case res::kCmdSave:
         SavePreset();
         break;
+    case res::kCmdSaveAs:
+        SavePresetAs();
+        break;
     default:
         break;
     }
@@ -335,9 +338,8 @@ LRESULT UIPresetListWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             grey(res::kCmdUndo, history.CanUndo());
             grey(res::kCmdRedo, history.CanRedo());
             grey(res::kCmdSave, canSave);
-            // Opening and saving as need the file dialogs, which this build does not have yet.
+            // Opening needs the file dialog, which this list does not offer yet.
             grey(res::kCmdOpen, false);
-            grey(res::kCmdSaveAs, false);
         });
         DoCommand(command, menuPosition_);
         return 0;

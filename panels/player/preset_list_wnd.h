@@ -46,6 +46,9 @@ public:
     // Writes the preset that plays back into its own file: the preset the sequence applied, found
     // by its name wherever it stands now. 0 when no user preset plays or it has no file.
     int SavePreset();
+    // "Save As": the live preset goes to a file chosen in the add-preset dialog, which joins the
+    // list (one undo step, last page shown). 1.
+    int SavePresetAs();
     // The context menu's commands.
     void DoCommand(UINT command, int position);
     // The name the sequence was handed for a position ("" when none); the sequence's current index

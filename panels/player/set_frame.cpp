@@ -274,6 +274,9 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
     if (!panel || tag != YUIN_BTN_DOWN) {
         return 1;
     }
+    if (panel->OnListButton(record->sender)) {
+        return 1;
+    }
     for (int i = 0; i < kButtonCount; ++i) {
         if (record->sender != &panel->Buttons[static_cast<std::size_t>(i)]) {
             continue;

@@ -54,6 +54,9 @@ public:
     // An edit command on the shown shape, image-background or colour list; 0 while the preset list
     // is shown.
     int PictureListCommand(UINT command);
+    // A press of the Shape, Image BG, Color BG or Preset button shows its list; false for another
+    // sender.
+    bool OnListButton(const void* sender);
     // The shape, image-background and colour lists follow an applied preset. 1.
     int RefreshLists();
 
@@ -66,6 +69,8 @@ public:
     UIColorListWnd ColorList;
     UISetPlayList PlayList;
     std::array<YUIBtnWnd, kButtonCount> Buttons;
+    // Shape, Image BG, Color BG and Preset: the list types 2, 4, 8 and 1.
+    std::array<YUIBtnWnd, 4> ListButtons;
     int PresetMode = 1;
     int ShownList = kPresetListType;
     int Open = 0;

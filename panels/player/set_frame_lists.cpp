@@ -3,8 +3,57 @@
 
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
+#include "shell/shell_globals.h"
+#include "widgets/shell_seam.h"
+
+namespace {
+
+constexpr const char* kListButtonNames[] = {"Shape", "ImageBG", "ColorBG", "Preset"};
+constexpr int kListButtonTypes[] = {UISetFrame::kShapeListType, UISetFrame::kImageListType,
+                                    UISetFrame::kColourListType, UISetFrame::kPresetListType};
+
+RECT SkinRect(CIniFile& store, const std::string& key) {
+    const PropValue v = store.GetEntry("Set", key.c_str());
+    return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
+}
+
+// Five frames: normal 1 and 2, hover 1 and 2, disabled.
+bool CreateListButton(YUIBtnWnd& button, const std::string& name, HWND parent) {
+    const RECT r = SkinRect(LayoutStore, name + "_Btn");
+    button.sheet = &ControlSkin;
+    for (const auto& [state, look] : {std::pair{0, "_Inact1"}, std::pair{0, "_Inact2"}, std::pair{1, "_Act1"},
+                                      std::pair{1, "_Act2"}, std::pair{2, "_Dis"}}) {
+        const RECT f = SkinRect(ControlImageStore, name + look);
+        button.AddStateRect(state, f.left, f.top, f.right, f.bottom, -1);
+    }
+    if (!button.Create((name + "_Btn").c_str(), WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom,
+                       parent, 0)) {
+        return false;
+    }
+    button.SetEventHandler(&UISetFrame::OnPanelButton);
+    button.SetHoverCursor(GetWidgetShell().LoadProgramCursor(kButtonHoverCursorId));
+    button.SetState(0, 0, TRUE);
+    return true;
+}
+
+} // namespace
+
+bool UISetFrame::OnListButton(const void* sender) {
+    for (std::size_t i = 0; i < ListButtons.size(); ++i) {
+        if (sender == &ListButtons[i]) {
+            ShowList(kListButtonTypes[i]);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool UISetFrame::CreateLists(const RECT& box) {
+    for (std::size_t i = 0; i < ListButtons.size(); ++i) {
+        if (!CreateListButton(ListButtons[i], kListButtonNames[i], m_hWnd)) {
+            return false;
+        }
+    }
     if (!BGList.Create(box, m_hWnd) || !ShapeList.Create(box, m_hWnd) || !ColorList.Create(box, m_hWnd)) {
         return false;
     }
@@ -48,6 +97,10 @@ int UISetFrame::ShowList(int type) {
         return 0;
     }
     ShownList = type;
+    // The button of the shown list shows its second frame.
+    for (std::size_t i = 0; i < ListButtons.size(); ++i) {
+        ListButtons[i].SetFrame(kListButtonTypes[i] == type ? 1 : 0, ListButtons[i].state, TRUE);
+    }
     ShowBoxList(PresetMode == 1);
     return 1;
 }

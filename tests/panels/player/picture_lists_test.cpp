@@ -495,6 +495,16 @@ TEST(PresetPanelBox, TheListButtonsShowOneListAtATime) {
         EXPECT_FALSE(visible(set.PresetList));
         panels.ShowPresetList();
         EXPECT_TRUE(visible(set.PresetList));
+        // The panel's list buttons: Shape, Image BG, Color BG, Preset.
+        const int types[] = {UISetFrame::kShapeListType, UISetFrame::kImageListType,
+                             UISetFrame::kColourListType, UISetFrame::kPresetListType};
+        for (std::size_t i = 0; i < set.ListButtons.size(); ++i) {
+            YUIEventRecord press;
+            press.sender = &set.ListButtons[i];
+            UISetFrame::OnPanelButton(&press, YUIN_BTN_DOWN);
+            EXPECT_EQ(set.ShownList, types[i]);
+            EXPECT_EQ(set.ListButtons[i].frame, 1);
+        }
     }
     InstallWidgetShell(nullptr);
 }

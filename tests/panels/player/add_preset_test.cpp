@@ -1,0 +1,113 @@
+// The add-preset save dialog driven by injected input: the panel opens with the include options
+// given, and what the user set in it comes back with the chosen file.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "panels/player/add_preset_wnd.h"
+#include "platform/win/focus.h"
+#include "platform/win/input.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/window_tree.h"
+#include "platform/win/windows.h"
+#include "resources/player/player_resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Press(UINT vk) {
+    plat::win::InjectKey(vk, true);
+    plat::win::InjectKey(vk, false);
+}
+
+void Type(const std::string& text) {
+    for (char c : text) {
+        Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
+    }
+}
+
+// Plays the steps, one per timer tick, while the modal dialog runs.
+std::vector<std::function<void()>>* gSteps = nullptr;
+std::size_t gNext = 0;
+std::size_t gIdle = 0;
+void Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (gSteps && gNext < gSteps->size()) {
+        (*gSteps)[gNext++]();
+    } else if (++gIdle > 200) {
+        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
+    }
+}
+
+HWND Panel() {
+    HWND found = nullptr;
+    EnumChildWindows(
+        GetActiveWindow(),
+        [](HWND w, LPARAM out) {
+            if (GetDlgCtrlID(w) == 1001) {
+                *reinterpret_cast<HWND*>(out) = GetParent(w);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
+    plat::win::InstallResources(&res::PlayerResources());
+    const fs::path folder = fs::temp_directory_path() / "kalevo-add-preset";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    AddPresetDialogSetup setup;
+    setup.filter = "KLV 2.0 Preset File(*.KLV)|*.KLV|";
+    setup.defaultExtension = "KLV";
+    setup.initialFolder = fs::canonical(folder).string();
+    setup.includeShape = 1;
+    setup.includeBG = 0;
+    std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
+
+    int shapeAtStart = -1, bgAtStart = -1;
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            HWND panel = Panel();
+            ASSERT_NE(panel, nullptr);
+            shapeAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1000));
+            bgAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1002));
+            SetFocus(GetDlgItem(panel, 1001));
+            // One letter past the limit of 99.
+            Type(std::string(100, 'a'));
+        },
+        [&] {
+            HWND panel = Panel();
+            SendDlgItemMessage(panel, 1013, BM_CLICK, 0, 0);
+            SendDlgItemMessage(panel, 1002, BM_CLICK, 0, 0);
+            SetFocus(GetDlgItem(GetActiveWindow(), kFileNameId));
+            Type("mine");
+            Press(VK_RETURN);
+        },
+    };
+    gSteps = &steps;
+    gNext = gIdle = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
+    const bool chosen = dialog->DoModal();
+    KillTimer(nullptr, timer);
+    gSteps = nullptr;
+    EXPECT_EQ(gNext, steps.size());
+
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(shapeAtStart, BST_CHECKED);
+    EXPECT_EQ(bgAtStart, BST_UNCHECKED);
+    EXPECT_EQ(dialog->PathName(), (fs::canonical(folder) / "mine.KLV").string());
+    EXPECT_EQ(dialog->FileExt(), "KLV");
+    EXPECT_EQ(dialog->Description, std::string(99, 'a'));
+    EXPECT_EQ(dialog->IncludeShape, 1);
+    EXPECT_EQ(dialog->IncludeBG, 1);
+    EXPECT_EQ(dialog->AutoInput, 3);
+    fs::remove_all(folder);
+}
+
+} // namespace
