@@ -21,6 +21,7 @@
 #include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
 #include "resources/updater/updater_resources.h"
+#include "tests/support/box_answerer.h"
 #include "tests/updater/loopback_server.h"
 #include "tests/updater/temp_folder.h"
 #include "tests/updater/zip_maker.h"
@@ -29,6 +30,7 @@
 
 using namespace updater;
 using namespace updatertest;
+using testsupport::BoxAnswerer;
 
 namespace {
 
@@ -37,44 +39,6 @@ constexpr const char* kNotVerified = "The update could not be verified.\nNothing
 constexpr const char* kCannotRead = "Can not read file.";
 constexpr const char* kCannotExecute = "Can not execute update file.\n\nPlease contact administrator.";
 const std::string kZipPath = "/klv_player/update/1.0.0.1.zip";
-
-// Answers every message box that shows: Yes or No to a question, Enter to a notice.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(bool yes) : yes_(yes) {
-        static const char* kClass = "KalevoUpdaterTestAnswerer";
-        WNDCLASS wc;
-        if (!GetClassInfo(nullptr, kClass, &wc)) {
-            wc = WNDCLASS{};
-            wc.lpfnWndProc = &BoxAnswerer::Proc;
-            wc.lpszClassName = kClass;
-            RegisterClass(&wc);
-        }
-        hwnd_ = CreateWindowEx(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-        SetWindowLongPtr(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetTimer(hwnd_, 1, 5, nullptr);
-    }
-    ~BoxAnswerer() { DestroyWindow(hwnd_); }
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<BoxAnswerer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-        if (msg == WM_TIMER && self) {
-            HWND box = FindWindow(kMessageBoxClass, nullptr);
-            if (box && box != self->last_) {
-                self->last_ = box;
-                const UINT key = GetDlgItem(box, IDYES) ? (self->yes_ ? 'Y' : 'N') : VK_RETURN;
-                plat::win::InjectKey(key, true);
-                plat::win::InjectKey(key, false);
-            }
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    bool yes_;
-    HWND hwnd_ = nullptr;
-    HWND last_ = nullptr;
-};
 
 // What the dialog's controls showed at one update.
 struct Shown {
