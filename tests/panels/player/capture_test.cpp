@@ -31,16 +31,16 @@
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "tests/engine/outputs/fake_effect.h"
-#include "tests/panels/player/dialog_keys.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/modal_steps.h"
 #include "widgets/intro_wnd.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dialogkeys::Press;
-using dialogkeys::Type;
-using dialogkeys::WithKeys;
+using testsupport::Press;
+using testsupport::Type;
+using testsupport::WithSteps;
 
 void Pump() {
     MSG msg;
@@ -186,7 +186,7 @@ TEST_F(PlayerCapture, NothingHappensBeforeTheFirstSongOrInTheMiniScale) {
     };
     for (const Case& c : cases) {
         c.arrange(Bar());
-        WithKeys({}, [this] { panels_.Act(PanelAction::CaptureScreen); });
+        WithSteps({}, [this] { panels_.Act(PanelAction::CaptureScreen); });
         EXPECT_FALSE(fs::exists(Captures())) << c.what << ": no save dialog";
         EXPECT_EQ(RenderPauseBusy.load(), 0) << c.what;
     }
@@ -200,14 +200,14 @@ TEST_F(PlayerCapture, TheSavedPictureIsTheFrozenViewInTheColoursShown) {
         UseKnownTarget();
         CurrentPreset.bInvertColor = invert;
         const std::string name = invert ? "inverted" : "plain";
-        WithKeys({[&] {
-                     ASSERT_TRUE(main_->CacheWindow) << "the frozen picture stands in the view";
-                     EXPECT_TRUE(IsWindowVisible(main_->CacheWindow->m_hWnd));
-                     EXPECT_FALSE(IsWindowVisible(View()));
-                     Type(name.c_str());
-                     Press(VK_RETURN);
-                 }},
-                 [this] { panels_.Act(PanelAction::CaptureScreen); });
+        WithSteps({[&] {
+                      ASSERT_TRUE(main_->CacheWindow) << "the frozen picture stands in the view";
+                      EXPECT_TRUE(IsWindowVisible(main_->CacheWindow->m_hWnd));
+                      EXPECT_FALSE(IsWindowVisible(View()));
+                      Type(name.c_str());
+                      Press(VK_RETURN);
+                  }},
+                  [this] { panels_.Act(PanelAction::CaptureScreen); });
         RestoreTarget();
         EXPECT_FALSE(main_->CacheWindow);
         EXPECT_TRUE(IsWindowVisible(View()));
@@ -230,7 +230,7 @@ TEST_F(PlayerCapture, ACancelledCaptureWritesNothingAndHandsTheEngineBack) {
     CrossFadeActive.store(0);
     YUIEventRecord click;
     click.sender = &Bar().Buttons[UIMainFrame::CaptureButton];
-    WithKeys({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_UP); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_UP); });
     EXPECT_TRUE(fs::is_directory(Captures()));
     EXPECT_TRUE(fs::is_empty(Captures()));
     EXPECT_EQ(RenderPauseBusy.load(), 0);
@@ -257,11 +257,11 @@ TEST_F(PlayerCapture, AFailedGrabShowsNothingAndFailedEffectsReenterTheOutputMod
     CSequenceHost* own = &SequenceHost();
     RecordingHost recording;
     SetSequenceHost(&recording);
-    WithKeys({[this] {
-                 EXPECT_FALSE(main_->CacheWindow);
-                 Press(VK_RETURN);
-             }},
-             [this] { Bar().CaptureScreen(); });
+    WithSteps({[this] {
+                  EXPECT_FALSE(main_->CacheWindow);
+                  Press(VK_RETURN);
+              }},
+              [this] { Bar().CaptureScreen(); });
     SetSequenceHost(own);
     for (int t = 0; t < kEffectTypeCount; ++t) {
         for (int cell = 0; cell < 2; ++cell) {
