@@ -23,6 +23,7 @@
 #include "panels/player/player_panels.h"
 #include "platform/base/paths.h"
 #include "platform/win/resource.h"
+#include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "presets/files/render_pause_hold.h"
 #include "presets/record/preset_record.h"
@@ -41,16 +42,6 @@ namespace fs = std::filesystem;
 using testsupport::Press;
 using testsupport::Type;
 using testsupport::WithSteps;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_QUIT) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-}
 
 constexpr std::uint32_t kTop = 0x204080, kBottom = 0x80C040;
 
@@ -109,7 +100,7 @@ protected:
     void TearDown() override {
         if (main_ && main_->Window()) {
             SendMessage(main_->Window(), WM_CLOSE, 0, 0);
-            Pump();
+            plat::win::PumpPending();
         }
         main_.reset();
         plat::OverrideProgramFolder("");
