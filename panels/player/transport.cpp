@@ -182,7 +182,10 @@ int UIMainFrame::PlayPause() {
     YUIBtnWnd& button = Buttons[PlayPauseButton];
     if (state == Playing) {
         button.SetFrame(0, 0, TRUE);
-        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->pause() == 0) {
+        // A paused MIDI file falls silent and keeps its place, as a paused stream does.
+        if (CurrentIsMidi.load() == 1) {
+            MidiPlayer.Pause();
+        } else if (CurrentAudioOut && CurrentAudioOut->pause() == 0) {
             return 0;
         }
         SetSuspend(1);
@@ -191,7 +194,9 @@ int UIMainFrame::PlayPause() {
     }
     if (state == Paused) {
         button.SetFrame(1, 0, TRUE);
-        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->resume() == 0) {
+        if (CurrentIsMidi.load() == 1) {
+            MidiPlayer.Resume();
+        } else if (CurrentAudioOut && CurrentAudioOut->resume() == 0) {
             return 0;
         }
         SetPlayState(Playing, 0);

@@ -1,6 +1,6 @@
 // The transport over a play list holding a MIDI file, played by the real MIDI-file player library:
-// the end of the file advances the list like a stream's end does, and an end message left over
-// from the song before never skips it.
+// the end of the file advances the list like a stream's end does, an end message left over from the
+// song before never skips it, and pause holds the file where it stands.
 #include <chrono>
 #include <functional>
 
@@ -13,10 +13,10 @@
 namespace ptest {
 namespace {
 
-// One note of 300 ms at the default tempo, then the end of the track.
+// One note of 800 ms at the default tempo, then the end of the track.
 testsmf::Bytes ShortTune() {
     testsmf::Track track;
-    track.Event(0, {0x90, 60, 100}).Event(288, {0x80, 60, 0}).End();
+    track.Event(0, {0x90, 60, 100}).Event(768, {0x80, 60, 0}).End();
     return testsmf::File(0, 480, {track});
 }
 
@@ -87,6 +87,26 @@ TEST_F(MidiTransportTest, AnEndMessageOfTheSongBeforeNeverSkipsTheMidiFile) {
     SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
     EXPECT_EQ(Row(), 1);
     EXPECT_TRUE(MidiPlayer.IsPlay());
+}
+
+TEST_F(MidiTransportTest, PauseHoldsAMidiFileAndTheReleaseOfThePositionBarPlaysItOn) {
+    Current(1);
+    bar.PlayPause();
+    ASSERT_EQ(CurrentIsMidi.load(), 1);
+    bar.PlayPause();
+    ASSERT_EQ(PlayState.load(), Paused);
+    EXPECT_FALSE(MidiPlayer.IsPlay());
+    const std::uint32_t held = MidiPlayer.GetTimePos();
+    plat::Sleep(100);
+    EXPECT_EQ(MidiPlayer.GetTimePos(), held);
+    bar.PlayPause();
+    EXPECT_TRUE(MidiPlayer.IsPlay());
+
+    bar.PlayPause();
+    ClickPositionBarMiddle();
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_TRUE(MidiPlayer.IsPlay());
+    EXPECT_GE(MidiPlayer.GetTimePos(), 350u);
 }
 
 } // namespace
