@@ -90,8 +90,11 @@ bool CPlayerPanels::CreatePanelChildren() {
     }
     if (!CommandLineHasPresets()) {
         const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
-        userListLoaded_ = set_->PresetList.LoadUserPresetList(
-            plat::JoinPath(SettingsFolder, "userpresetlist.dat"), RootFolder, firstStart.AsInt());
+        const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
+        // Without a file yet (a first run), the close writes the first one: the presets the user
+        // adds must come back at the next start.
+        userListLoaded_ = set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) ||
+                          !plat::FileExists(path);
     }
     // Every listed preset plays in turn, from the first.
     set_->PresetList.SelectAll();
