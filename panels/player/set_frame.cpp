@@ -4,6 +4,7 @@
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/player_tips.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
@@ -188,6 +189,7 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
+    AddSetFrameTips(*this);
     return 1;
 }
 
