@@ -98,16 +98,11 @@ int HueToColour(float hue) {
 }
 
 int cColorSliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
-    const RECT area{left, top, right, bottom};
-    target->FillSolidRect(&area, backgroundColour);
     YImage* pieces[9];
-    ChoosePieces(pieces);
-    FitTrackToPieces(pieces);
+    const int n = BeginRender(target, RECT{left, top, right, bottom}, pieces);
     // The track as the plain slider draws it.
     const int w0 = GetImageWidth(images[kTrackLeft]);
     const int w1 = GetImageWidth(images[kTrackMiddle]);
-    const int w2 = GetImageWidth(images[kTrackRight]);
-    const int n = w1 == 0 ? 0 : std::max(0, (trackLength - w0 - w2) / w1);
     const int trackLeft = left + trackX;
     const int trackTop = top + trackY;
     DrawImage(target, images[kTrackLeft], trackLeft, trackTop);
