@@ -14,11 +14,10 @@ set(KALEVO_TEST_ENV
     "SDL_AUDIODRIVER=dummy"
     "KALEVO_APP_DIR=${KALEVO_APP_DIR}"
     "KALEVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    # The software renderer's shader cache writes from a thread of its own, which crashes the leak
-    # checker's walk over the threads at exit; the tests need no cache.
-    "MESA_SHADER_CACHE_DISABLE=true")
+    # Leak checks scan no dynamic TLS: with the GL driver's libraries loaded, the sanitizer's record of
+    # those blocks can hold a wild range, and the leak check then crashes after the test has passed.
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # Collects the sources under the current folder (recursively), minus EXCLUDE patterns. A subfolder
 # with a CMakeLists.txt of its own is a library of its own, so its sources are left to it.
