@@ -1,6 +1,7 @@
 #include "panels/player/player_tips.h"
 
 #include <string>
+#include <utility>
 
 #include "panels/player/player_bar.h"
 #include "panels/player/set_frame.h"
@@ -58,6 +59,15 @@ void AddSetFrameTips(UISetFrame& panel) {
     };
     for (const ButtonTip& tip : kTips) {
         AddSharedTip(panel.Buttons[static_cast<std::size_t>(tip.button)].GetSafeHwnd(), tip.text);
+    }
+    const std::pair<YUIBtnWnd*, const char*> others[] = {
+        {&panel.ScrollButton, "Open the Preset & BG Control panel"},
+        {&panel.AddPresetButton, "Save Preset As (Ctrl + SHIFT + S)"},
+        {&panel.OpenButton, "Open (Ctrl+O)"},
+        {&panel.DeleteButton, "Delete (Del)"},
+    };
+    for (const auto& [button, text] : others) {
+        AddSharedTip(button->GetSafeHwnd(), text);
     }
     // Shape, Image BG, Color BG and Preset.
     static constexpr const char* kListTips[] = {"Choose Shape", "Choose Image Background",
