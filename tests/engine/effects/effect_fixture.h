@@ -18,6 +18,7 @@
 #include "platform/d3d/simulation.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "tests/platform/d3d/fixture.h"
 
 namespace effecttest {
 
@@ -61,18 +62,8 @@ protected:
         SetEffectHost(&host);
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        window = reinterpret_cast<HWND>(std::uintptr_t{0x6100});
-        plat::d3d::SetWindowClientSize(window, kSize, kSize);
-        D3DPRESENT_PARAMETERS pp;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = window;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                    D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        window = d3dtest::FakeWindow(0x6100);
+        ASSERT_EQ(d3dtest::CreateWindowedDevice(d3d, window, kSize, &device), D3D_OK);
         preset.fFoTime = 100.0f;
         preset.nFoStartValue = 100;
         preset.nFoEndValue = 100;

@@ -23,6 +23,19 @@ inline HWND FakeWindow(std::uintptr_t id) {
     return reinterpret_cast<HWND>(id);
 }
 
+// A windowed device with a 16-bit depth buffer on `window`, whose client area becomes size x size.
+inline HRESULT CreateWindowedDevice(IDirect3D9* d3d, HWND window, int size, IDirect3DDevice9** device) {
+    plat::d3d::SetWindowClientSize(window, size, size);
+    D3DPRESENT_PARAMETERS pp;
+    pp.Windowed = TRUE;
+    pp.hDeviceWindow = window;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    return d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
+                             D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device);
+}
+
 class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 16;
@@ -31,17 +44,7 @@ protected:
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         window = FakeWindow(0x5000);
-        plat::d3d::SetWindowClientSize(window, kSize, kSize);
-        D3DPRESENT_PARAMETERS pp;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = window;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                    D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        ASSERT_EQ(CreateWindowedDevice(d3d, window, kSize, &device), D3D_OK);
         ASSERT_EQ(device->CreateVertexBuffer(64 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
                                              kScreenFvf, D3DPOOL_DEFAULT, &vb, nullptr),
                   D3D_OK);
