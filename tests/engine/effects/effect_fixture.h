@@ -112,15 +112,7 @@ protected:
         host.textures.clear();
     }
 
-    std::vector<std::uint32_t> ReadTarget() {
-        IDirect3DSurface9* target = nullptr;
-        EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
-        std::vector<std::uint32_t> pixels;
-        UINT w = 0, h = 0;
-        EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
-        target->Release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> ReadTarget() { return d3dtest::ReadRenderTarget(device); }
 
     static std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 

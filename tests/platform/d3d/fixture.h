@@ -23,6 +23,17 @@ inline HWND FakeWindow(std::uintptr_t id) {
     return reinterpret_cast<HWND>(id);
 }
 
+// The pixels of the device's first render target, row by row.
+inline std::vector<std::uint32_t> ReadRenderTarget(IDirect3DDevice9* device) {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
+    std::vector<std::uint32_t> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
+    target->Release();
+    return pixels;
+}
+
 // A windowed device with a 16-bit depth buffer on `window`, whose client area becomes size x size.
 inline HRESULT CreateWindowedDevice(IDirect3D9* d3d, HWND window, int size, IDirect3DDevice9** device) {
     plat::d3d::SetWindowClientSize(window, size, size);
@@ -92,15 +103,7 @@ protected:
         DrawVertices(v, 6);
     }
 
-    std::vector<std::uint32_t> ReadTarget() {
-        IDirect3DSurface9* target = nullptr;
-        EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
-        std::vector<std::uint32_t> pixels;
-        UINT w = 0, h = 0;
-        EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
-        target->Release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> ReadTarget() { return ReadRenderTarget(device); }
 
     std::uint32_t PixelAt(int x, int y) { return ReadTarget()[static_cast<size_t>(y) * kSize + x]; }
 
