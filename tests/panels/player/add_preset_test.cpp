@@ -2,7 +2,6 @@
 // given, and what the user set in it comes back with the chosen file.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,52 +9,15 @@
 
 #include "panels/player/add_preset_wnd.h"
 #include "platform/win/focus.h"
-#include "platform/win/input.h"
-#include "platform/win/test_hooks.h"
-#include "platform/win/window_tree.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
+#include "tests/panels/player/dialog_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Press(UINT vk) {
-    plat::win::InjectKey(vk, true);
-    plat::win::InjectKey(vk, false);
-}
-
-void Type(const std::string& text) {
-    for (char c : text) {
-        Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
-    }
-}
-
-// Plays the steps, one per timer tick, while the modal dialog runs.
-std::vector<std::function<void()>>* gSteps = nullptr;
-std::size_t gNext = 0;
-std::size_t gIdle = 0;
-void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gSteps && gNext < gSteps->size()) {
-        (*gSteps)[gNext++]();
-    } else if (++gIdle > 200) {
-        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
-    }
-}
-
-HWND Panel() {
-    HWND found = nullptr;
-    EnumChildWindows(
-        GetActiveWindow(),
-        [](HWND w, LPARAM out) {
-            if (GetDlgCtrlID(w) == 1001) {
-                *reinterpret_cast<HWND*>(out) = GetParent(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+using namespace dialogkeys;
 
 TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     plat::win::InstallResources(&res::PlayerResources());
@@ -71,9 +33,9 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
 
     int shapeAtStart = -1, bgAtStart = -1;
-    std::vector<std::function<void()>> steps = {
+    const std::vector<std::function<void()>> steps = {
         [&] {
-            HWND panel = Panel();
+            HWND panel = AddPresetPanel();
             ASSERT_NE(panel, nullptr);
             shapeAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1000));
             bgAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1002));
@@ -82,7 +44,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             Type(std::string(100, 'a'));
         },
         [&] {
-            HWND panel = Panel();
+            HWND panel = AddPresetPanel();
             SendDlgItemMessage(panel, 1013, BM_CLICK, 0, 0);
             SendDlgItemMessage(panel, 1002, BM_CLICK, 0, 0);
             SetFocus(GetDlgItem(GetActiveWindow(), kFileNameId));
@@ -90,13 +52,8 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             Press(VK_RETURN);
         },
     };
-    gSteps = &steps;
-    gNext = gIdle = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
-    const bool chosen = dialog->DoModal();
-    KillTimer(nullptr, timer);
-    gSteps = nullptr;
-    EXPECT_EQ(gNext, steps.size());
+    bool chosen = false;
+    WithKeys(steps, [&] { chosen = dialog->DoModal(); });
 
     ASSERT_TRUE(chosen);
     EXPECT_EQ(shapeAtStart, BST_CHECKED);

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
-#include "platform/win/input.h"
 #include "resources/player/player_resources.h"
 #include "shell/music_open_filter.h"
 #include "sound/plugin_api/audio_plugin.h"
+#include "tests/panels/player/dialog_keys.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
@@ -20,6 +19,7 @@
 namespace {
 
 using namespace ptest;
+using namespace dialogkeys;
 
 struct FakeFilter : IFilterString {
     explicit FakeFilter(const char* t) : text(t) {}
@@ -52,45 +52,6 @@ TEST(MediaOpenFilter, MidiAndPlayListPairsJoinTheDecodersFilter) {
     for (const Case& c : cases) {
         EXPECT_EQ(MediaOpenFilter(BuildOpenFilter(c.filters)), c.expected);
     }
-}
-
-void Press(UINT vk) {
-    plat::win::InjectKey(vk, true);
-    plat::win::InjectKey(vk, false);
-}
-
-void PressShifted(UINT vk) {
-    plat::win::InjectKey(VK_SHIFT, true);
-    Press(vk);
-    plat::win::InjectKey(VK_SHIFT, false);
-}
-
-void Type(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        Press(*p == '.' ? VK_OEM_PERIOD : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*p))));
-    }
-}
-
-// Keys for the modal dialog that `run` shows, one step per tick of a thread timer.
-std::vector<std::function<void()>>* gSteps = nullptr;
-std::size_t gNext = 0;
-std::size_t gIdle = 0;
-void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gSteps && gNext < gSteps->size()) {
-        (*gSteps)[gNext++]();
-    } else if (++gIdle > 200) {
-        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); // a dialog left open would hang the test
-    }
-}
-
-void WithKeys(std::vector<std::function<void()>> steps, const std::function<void()>& run) {
-    gSteps = &steps;
-    gNext = gIdle = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
-    run();
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(gNext, steps.size()) << "every key reached the open dialog";
-    gSteps = nullptr;
 }
 
 // The player bar with the program's decoders, and a home whose documents folder holds songs.
