@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/common_dialogs.h"
 #include "platform/win/dialog.h"
 #include "platform/win/input.h"
 #include "platform/win/test_hooks.h"
@@ -46,6 +47,13 @@ inline void Tick(HWND, UINT, UINT_PTR, DWORD) {
     } else if (++gIdle > 200) {
         PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
     }
+}
+
+// Types the name into the active file dialog's name field and confirms it.
+inline void ChooseName(const std::string& name) {
+    SetFocus(GetDlgItem(GetActiveWindow(), kFileNameId));
+    Type(name);
+    Press(VK_RETURN);
 }
 
 // The add-preset panel inside the active save dialog (the window holding its description edit).

@@ -8,7 +8,6 @@
 
 #include "core/infi/infi_archive.h"
 #include "engine/sequence/preset_sequence.h"
-#include "platform/win/common_dialogs.h"
 #include "presets/files/package_bytes.h"
 #include "presets/files/preset_entry.h"
 #include "presets/files/preset_list_header.h"
@@ -98,12 +97,6 @@ TEST_F(PresetListSave, AListMemberWritesItsListAgainForTheListsOwnSong) {
     EXPECT_EQ(OpenedPresetLists.GetPresetList(psl).members,
               (std::vector<std::string>{"Set_Preset3", "Set_Preset5"}));
     Close(main);
-}
-
-void ChooseName(const std::string& name) {
-    SetFocus(GetDlgItem(GetActiveWindow(), kFileNameId));
-    Type(name);
-    Press(VK_RETURN);
 }
 
 TEST_F(PresetListSave, SaveAsAddsTheNewFileAndSavingOverItsOwnFileAddsNone) {
