@@ -142,14 +142,19 @@ int UIPresetListWnd::UpdatePlayingPresets() {
     PresetSequence.Clear();
     appliedNames_.clear();
     int first = -1;
+    bool userPreset = false;
     for (int position : selection) {
         appliedNames_[position] = GetItemName(position);
         PresetSequence.Add(position, appliedNames_[position]);
         if (first < 0) {
             first = position;
         }
+        userPreset = userPreset || IndexAt(position) >= kBuiltInCount;
     }
     PresetSequence.Start(first);
+    if (deleteEnabled) {
+        deleteEnabled(userPreset ? 1 : 0);
+    }
     if (MainWindow) {
         MainWindow->Typed.Reset();
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ public:
     BOOL CanRemoveItem(int itemIndex) override;
     BOOL CanDragItem(int position) override;
     int SetPage(int newPage, BOOL force) override;
+
+    // The panel's Delete button follows the selection: enabled while a user preset is selected.
+    std::function<void(int enable)> deleteEnabled;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

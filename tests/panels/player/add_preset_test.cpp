@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using namespace dialogkeys;
+using namespace testsupport;
 
 TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     plat::win::InstallResources(&res::PlayerResources());
@@ -41,7 +42,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             bgAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1002));
             SetFocus(GetDlgItem(panel, 1001));
             // One letter past the limit of 99.
-            Type(std::string(100, 'a'));
+            Type(std::string(100, 'a').c_str());
         },
         [&] {
             HWND panel = AddPresetPanel();
@@ -53,7 +54,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
         },
     };
     bool chosen = false;
-    WithKeys(steps, [&] { chosen = dialog->DoModal(); });
+    WithSteps(steps, [&] { chosen = dialog->DoModal(); });
 
     ASSERT_TRUE(chosen);
     EXPECT_EQ(shapeAtStart, BST_CHECKED);

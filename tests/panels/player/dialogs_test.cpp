@@ -3,23 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
+#include "platform/win/input.h"
 #include "resources/player/player_resources.h"
 #include "shell/music_open_filter.h"
 #include "sound/plugin_api/audio_plugin.h"
-#include "tests/panels/player/dialog_keys.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
 using namespace ptest;
-using namespace dialogkeys;
+using namespace testsupport;
 
 struct FakeFilter : IFilterString {
     explicit FakeFilter(const char* t) : text(t) {}
@@ -99,33 +101,33 @@ TEST_F(PlayerDialogs, OpenDialogAddsEveryChosenFileAndStartsTheFirst) {
     Song("two.wav", 44100 * 65);
     std::ofstream(documents_ / "notes.txt") << "x"; // not a song: the filter hides it
     AddRows({File("earlier.wav")});
-    WithKeys({[] { PressShifted(VK_TAB); }, // from the name field to the list
-              [] {
-                  Press(VK_HOME);
-                  Press(VK_DOWN); // past "[..]"
-                  PressShifted(VK_DOWN);
-                  PressShifted(VK_DOWN);
-              },
-              [] { Press(VK_RETURN); }},
-             [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    WithSteps({[] { PressShifted(VK_TAB); }, // from the name field to the list
+               [] {
+                   Press(VK_HOME);
+                   Press(VK_DOWN); // past "[..]"
+                   PressShifted(VK_DOWN);
+                   PressShifted(VK_DOWN);
+               },
+               [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
     EXPECT_EQ(Titles(), (std::vector<std::string>{"earlier/4:00", "one/ 0:02", "three/ 0:03", "two/ 1:05"}));
     EXPECT_EQ(list.currentRow, 1) << "the first added row starts";
 }
 
 TEST_F(PlayerDialogs, CancelledOpenDialogAddsNothing) {
     Song("one.wav", 44100);
-    WithKeys({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
     EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
     AddRows({(documents_ / "a.wav").string(), (documents_ / "b.mp3").string()});
     list.rows[1]->secondText = "1:02:03";
-    WithKeys({[] {
-                 Type("mix");
-                 Press(VK_RETURN);
-             }},
-             [this] { EXPECT_EQ(bar.SavePlayListDialog(), 1); });
+    WithSteps({[] {
+                  Type("mix");
+                  Press(VK_RETURN);
+              }},
+              [this] { EXPECT_EQ(bar.SavePlayListDialog(), 1); });
     const fs::path saved = documents_ / "mix.m3u";
     ASSERT_TRUE(fs::exists(saved)) << "the default extension is added";
     EXPECT_EQ(ReadText(saved.string()), "#EXTM3U\r\n#EXTINF:240,a\r\n" + (documents_ / "a.wav").string() +
@@ -133,11 +135,11 @@ TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
                                             "\r\n");
 
     AddRows({File("other.wav")});
-    WithKeys({[] {
-                 Type("mix.m3u");
-                 Press(VK_RETURN);
-             }},
-             [this] { EXPECT_EQ(bar.OpenPlayListDialog(), 1); });
+    WithSteps({[] {
+                  Type("mix.m3u");
+                  Press(VK_RETURN);
+              }},
+              [this] { EXPECT_EQ(bar.OpenPlayListDialog(), 1); });
     EXPECT_EQ(Titles(), (std::vector<std::string>{"a/4:00", "b/1:02:03"}));
     EXPECT_EQ(list.currentRow, 0);
     EXPECT_EQ(PlayState.load(), Stopped) << "opening a list plays nothing";

@@ -67,6 +67,13 @@ TEST_F(PresetListFiles, PresetFilesAndListsAreAddedUnderThePause) {
         EXPECT_TRUE(HoldEvent->IsSet());
     }
     EXPECT_EQ(RenderPauseBusy.load(), 0);
+
+    // The panel's Delete button follows the selection: a user preset can go, a built-in one not.
+    HWND deleteButton = player->Set().DeleteButton.GetSafeHwnd();
+    Apply(UIPresetListWnd::kBuiltInCount);
+    EXPECT_TRUE(IsWindowEnabled(deleteButton));
+    Apply(3);
+    EXPECT_FALSE(IsWindowEnabled(deleteButton));
     Close(main);
 }
 

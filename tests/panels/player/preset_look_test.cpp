@@ -14,6 +14,7 @@ namespace {
 
 using namespace wholeplayer;
 using namespace dialogkeys;
+using namespace testsupport;
 
 using PresetLook = WholePlayer;
 
@@ -51,7 +52,7 @@ TEST_F(PresetLook, ASavedLookComesBackAfterARestart) {
         main.LastPresetFolder = media.string();
         Apply(5);
         savedFrom = SettledFrame();
-        WithKeys({[] { ChooseName("look"); }}, [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
+        WithSteps({[] { ChooseName("look"); }}, [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
         look = (media / "look.KLV").string();
         ASSERT_EQ(UserItems(), (std::vector<std::string>{look}));
 

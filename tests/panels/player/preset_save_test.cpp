@@ -21,6 +21,7 @@ namespace {
 
 using namespace wholeplayer;
 using namespace dialogkeys;
+using namespace testsupport;
 
 using PresetListSave = WholePlayer;
 
@@ -104,16 +105,16 @@ TEST_F(PresetListSave, SaveAsAddsTheNewFileAndSavingOverItsOwnFileAddsNone) {
     ASSERT_TRUE(Start(main));
     main.LastPresetFolder = media.string();
     Apply(3);
-    WithKeys({[] {
-                  ASSERT_NE(AddPresetPanel(), nullptr);
-                  SetFocus(GetDlgItem(AddPresetPanel(), 1001));
-                  Type("bright");
-              },
-              [] {
-                  SendDlgItemMessage(AddPresetPanel(), 1012, BM_CLICK, 0, 0);
-                  ChooseName("added");
-              }},
-             [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
+    WithSteps({[] {
+                   ASSERT_NE(AddPresetPanel(), nullptr);
+                   SetFocus(GetDlgItem(AddPresetPanel(), 1001));
+                   Type("bright");
+               },
+               [] {
+                   SendDlgItemMessage(AddPresetPanel(), 1012, BM_CLICK, 0, 0);
+                   ChooseName("added");
+               }},
+              [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
     const std::string added = (media / "added.KLV").string();
     EXPECT_EQ(UserItems(), (std::vector<std::string>{added}));
     EXPECT_TRUE(Presets().history.CanUndo()) << "the new item is one step to undo";
@@ -124,8 +125,8 @@ TEST_F(PresetListSave, SaveAsAddsTheNewFileAndSavingOverItsOwnFileAddsNone) {
     // The playing preset's own file chosen again (and its replacement confirmed): saved in place.
     Apply(PositionOf(Presets(), added));
     CurrentPresetOptions.nSoundSource = 4;
-    WithKeys({[] { ChooseName("added"); }, [] { Press(VK_RETURN); }},
-             [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
+    WithSteps({[] { ChooseName("added"); }, [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
     EXPECT_EQ(UserItems(), (std::vector<std::string>{added}));
     saved = PresetEntry(added, "PresetData");
     EXPECT_EQ(saved.options.nSoundSource, 4);
@@ -140,13 +141,13 @@ TEST_F(PresetListSave, OpenAddsTheChosenFilesAndTellsOfOnesItCannotRead) {
     std::ofstream(media / "broken.klv") << "not a package";
     main.LastPresetFolder = media.string();
 
-    WithKeys({[] { ChooseName("good.klv"); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 1); });
+    WithSteps({[] { ChooseName("good.klv"); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 1); });
     EXPECT_EQ(UserItems(), (std::vector<std::string>{good}));
     EXPECT_TRUE(Presets().history.CanUndo());
     // The message is closed with its OK button.
-    WithKeys({[] { ChooseName("broken.klv"); }, [] { Press(VK_RETURN); }},
-             [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
-    WithKeys({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
+    WithSteps({[] { ChooseName("broken.klv"); }, [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
     EXPECT_EQ(UserItems(), (std::vector<std::string>{good}));
     EXPECT_EQ(main.LastPresetFolder, media.string());
     Close(main);
