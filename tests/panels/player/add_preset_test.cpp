@@ -2,6 +2,7 @@
 // given, and what the user set in it comes back with the chosen file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,14 +10,17 @@
 
 #include "panels/player/add_preset_wnd.h"
 #include "platform/win/focus.h"
+#include "platform/win/input.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/window_tree.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
 #include "tests/panels/player/dialog_keys.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
 using namespace dialogkeys;
 using namespace testsupport;
 
@@ -34,7 +38,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
 
     int shapeAtStart = -1, bgAtStart = -1;
-    const std::vector<std::function<void()>> steps = {
+    Steps steps = {
         [&] {
             HWND panel = AddPresetPanel();
             ASSERT_NE(panel, nullptr);
@@ -53,8 +57,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             Press(VK_RETURN);
         },
     };
-    bool chosen = false;
-    WithSteps(steps, [&] { chosen = dialog->DoModal(); });
+    const bool chosen = WithSteps(steps, [&] { return dialog->DoModal(); });
 
     ASSERT_TRUE(chosen);
     EXPECT_EQ(shapeAtStart, BST_CHECKED);
