@@ -200,9 +200,12 @@ TEST(MainWindowDrops, DroppedFilesArriveWithTheirWholePaths) {
         plat::OverrideProgramFolder(folder.Path());
         main.Switches.updater = false;
         ASSERT_TRUE(main.Create());
+        // Without panels the window has no outline to drop on: it takes its whole rectangle.
+        SetWindowRgn(main.Window(), nullptr, FALSE);
         RECT rc;
         GetWindowRect(main.Window(), &rc);
-        plat::win::InjectDropFiles(rc.left + 20, rc.top + 20, {"/music/short.wav", longPath});
+        plat::win::InjectDropFiles((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2,
+                                   {"/music/short.wav", longPath});
         plat::win::PumpPending();
         EXPECT_EQ(panels.songs, (std::vector<std::string>{"/music/short.wav", longPath}));
         SendMessage(main.Window(), WM_CLOSE, 0, 0);
