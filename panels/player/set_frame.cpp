@@ -274,12 +274,14 @@ void UISetFrame::FollowScale(int mini, bool open) {
         return;
     }
     SetThumbnailScale(mini ? 0 : 1);
+    // The open mini panel slides out to two rows above the bar's lower edge.
+    constexpr int kMiniOverlap = 2;
     RECT bar{};
     GetWindowRect(MainFrame->GetSafeHwnd(), &bar);
     HWND parent = GetParent(m_hWnd);
     POINT below{bar.left, bar.bottom};
     ScreenToClient(parent, &below);
-    SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? 98 : 0), 0, 0,
+    SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? kMiniOverlap : 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | (open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
