@@ -5,6 +5,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/wheel_paging.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
@@ -429,10 +430,6 @@ void UISetFrame::OnLButtonDown(UINT flags, POINT point) {
 }
 
 BOOL UISetFrame::OnMouseWheel(UINT flags, short delta, POINT point) {
-    if (delta >= 120) {
-        PrevPage();
-    } else if (delta <= -120) {
-        NextPage();
-    }
+    PageByWheel(*this, delta);
     return YUIWnd::OnMouseWheel(flags, delta, point);
 }
