@@ -5,6 +5,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/player_tips.h"
 #include "panels/player/wheel_paging.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
@@ -218,6 +219,7 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
+    AddSetFrameTips(*this);
     // Presets are saved through the preset list's menu, and the shape and background lists come
     // into the box only when items are dragged in from the library.
     for (YUIBtnWnd* b : {&AddPresetButton, &ListButtons[0], &ListButtons[1], &ListButtons[2]}) {

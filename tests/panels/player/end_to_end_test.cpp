@@ -150,8 +150,15 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
             // Back by five seconds from the first second goes to the start.
             bar.DoKeyCommand(5);
             EXPECT_LT(MidiPlayer.GetTimePos(), 1000u);
-            // The MIDI-file player keeps the dummy sound driver's only device until it is released,
-            // so the way back to a stream is left to the transport tests.
+            // Its end wraps to the first entry, whose stream opens the sound driver's only device
+            // again and plays.
+            ASSERT_TRUE(PumpUntil([&panels] { return CurrentRow(panels) == 0; }));
+            EXPECT_EQ(CurrentIsMidi.load(), 0);
+            EXPECT_TRUE(PumpUntil([] {
+                DWORD ms = 0;
+                CurrentAudioOut->getPos_Time(&ms);
+                return ms >= 300;
+            }));
         }
         bar.StopPlay();
         EXPECT_EQ(PlayState.load(), Stopped);
