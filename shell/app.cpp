@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/base/clock.h"
@@ -25,8 +26,14 @@ constexpr char kRequestActivate = 'A';
 constexpr char kRequestHandOff = 'H';
 
 // The second start's side: the command line goes into the hand-off file, then the first instance is
-// asked to come to the front and read it. False when no first instance answered.
+// asked to come to the front and read it. False when no first instance answered. Starts that come
+// at once (a file manager opening several files) take turns: they share the one file.
 bool HandOver(plat::SingleInstance& instance, const std::string& commandLine) {
+    struct Turn {
+        plat::SingleInstance& instance;
+        ~Turn() { instance.EndTurn(); }
+    } turn{instance};
+    instance.TakeTurn();
     char request = kRequestActivate;
     if (!commandLine.empty()) {
         const plat::DataFolders folders = plat::ResolveDataFolders(plat::ProgramFolder());
@@ -99,7 +106,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
             if (!parsed.commandLine.empty()) {
                 parsed.commandLine += ' ';
             }
-            parsed.commandLine += '"' + a + '"';
+            // A second start hands its paths to a player that runs in another folder.
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(a, error);
+            parsed.commandLine += '"' + (error ? a : full.string()) + '"';
         }
     }
     return parsed;

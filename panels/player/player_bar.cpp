@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "panels/player/player_tips.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
@@ -263,7 +264,10 @@ int UIMainFrame::OnCreate(CREATESTRUCT* create) {
             return -1;
         }
     }
+    AddPlayerBarTips(*this);
     BuildStandardLayout(0);
+    // Dragging the bar anywhere but on a child moves the whole main window.
+    dragMode = 2;
     BindCdLibrary(CdRipLibraryPath());
     return 0;
 }
@@ -325,9 +329,7 @@ int UIMainFrame::MainFrameEventProc(YUIEventRecord* record, YUIEventTag tag) {
             bar->PlayNext();
             break;
         case CaptureButton:
-            if (MainWindow) {
-                MainWindow->QuickCapture();
-            }
+            bar->CaptureScreen();
             break;
         case ModeButton:
             bar->TogglePlayListPart();

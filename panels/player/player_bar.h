@@ -8,6 +8,7 @@
 
 #include "panels/player/cd_poll.h"
 #include "platform/win/window.h"
+#include "shell/shared_tip.h"
 #include "widgets/bar_slider_wnd.h"
 #include "widgets/button_wnd.h"
 #include "widgets/yui_wnd.h"
@@ -122,6 +123,16 @@ public:
     bool BindCdLibrary(const std::string& path);
     int PollCDMedia();
 
+    // The capture of the view (capture.cpp): nothing in the mini and simple scales or before the
+    // render view stands; otherwise the engine is held while the picture is saved.
+    void CaptureScreen();
+    void GrabRenderTarget();
+    void ShowCaptureImage();
+    int SaveCaptureBitmap();
+    void EndCapture();
+    void CloseCaptureImage();
+    void ShowCaptureOsd();
+
     // The play list files.
     int AddFileToPlayList(const char* path, const char* presetListPath);
     int ReadM3U(const char* path);
@@ -157,9 +168,9 @@ public:
     CDRipModule CDRip;
 
     // The tool tip texts of the buttons whose text changes with a mode.
-    std::string RepeatTip = "Shuffle(R)";
-    std::string MaxTip = "Mini Scale";
-    std::string BarTip = "Simple Scale";
+    SharedTipText RepeatTip{"Shuffle(R)"};
+    SharedTipText MaxTip{"Mini Scale"};
+    SharedTipText BarTip{"Simple Scale"};
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -188,6 +199,9 @@ private:
     bool StopOutput();
     void ClearScreens();
     void SetVolume(float percent);
+
+    // Whether the running capture began the render pause (and so ends it).
+    bool capturePauseOwned_ = false;
 };
 
 // The one player bar, once its window exists.

@@ -3,7 +3,9 @@
 #include "core/image/image_helpers.h"
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
+#include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/player_tips.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
@@ -55,6 +57,7 @@ constexpr ButtonSpec kButtons[UISetFrame::kButtonCount] = {
      .windowName = "PlayListDel_Btn",
      .normal = "PlayListDel_Inact",
      .hover = "PlayListDel_Act"},
+    {.layoutKey = "Mode_Btn", .windowName = "Mode_Btn", .normal = "Mode_Inact", .hover = "Mode_Act"},
 };
 
 RECT StoredRect(CIniFile& store, const char* section, const char* key) {
@@ -77,6 +80,7 @@ void ShowAll(std::initializer_list<HWND> windows, bool show) {
 
 UISetFrame::UISetFrame() {
     SetFramePanel = this;
+    ActiveList = &PresetList;
 }
 
 UISetFrame::~UISetFrame() {
@@ -85,6 +89,14 @@ UISetFrame::~UISetFrame() {
     }
     if (SetFramePanel == this) {
         SetFramePanel = nullptr;
+    }
+    for (const YUIWnd* list :
+         {static_cast<const YUIWnd*>(&PresetList), static_cast<const YUIWnd*>(&ShapeList),
+          static_cast<const YUIWnd*>(&BGList), static_cast<const YUIWnd*>(&ColorList),
+          static_cast<const YUIWnd*>(&PlayList)}) {
+        if (ActiveList == list) {
+            ActiveList = nullptr;
+        }
     }
 }
 
@@ -98,30 +110,44 @@ int UISetFrame::OnCreate(CREATESTRUCT* create) {
         return -1;
     }
     BuildBackground();
+    if (!ScrollButton.Create("BottomScrollFrame_Btn", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd, 0)) {
+        return -1;
+    }
+    SetWindowRgn(ScrollButton.GetSafeHwnd(), CreateRectRgn(0, 0, 0, 0), FALSE);
+    ScrollButton.SetEventHandler(&UISetFrame::OnPanelButton);
+    ScrollButton.SetHoverCursor(GetWidgetShell().LoadProgramCursor(kButtonHoverCursorId));
     // Closed until the play-list part opens.
     ShowWindow(m_hWnd, SW_HIDE);
     return 0;
 }
 
 void UISetFrame::BuildBackground() {
+    BuildFrame(kPanelWidth, kPanelHeight, 235);
+}
+
+void UISetFrame::BuildMiniBackground() {
+    BuildFrame(kMiniPanelWidth, kMiniPanelHeight, 137);
+}
+
+void UISetFrame::BuildFrame(int width, int height, int edgeRows) {
     displayBuffer.Release();
-    displayBuffer.Create(kPanelWidth, kPanelHeight, 32);
-    const RECT all{0, 0, kPanelWidth, kPanelHeight};
+    displayBuffer.Create(width, height, 32);
+    const RECT all{0, 0, width, height};
     displayBuffer.FillSolidRect(&all, RGB(192, 222, 219));
     YImage* left = FrameStrip(3, 0);
     YImage* right = FrameStrip(3, 2);
     if (left) {
-        TileImage(&displayBuffer, left, 0, 0, 1, 235);
+        TileImage(&displayBuffer, left, 0, 0, 1, edgeRows);
     }
     if (right) {
-        TileImage(&displayBuffer, right, kPanelWidth - GetImageWidth(right), 0, 1, 235);
+        TileImage(&displayBuffer, right, width - GetImageWidth(right), 0, 1, edgeRows);
     }
-    int y = 235;
+    int y = edgeRows;
     for (int n : {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 10}) {
         YImage* l = FrameStrip(n, 0);
         YImage* m = FrameStrip(n, 1);
         YImage* r = FrameStrip(n, 2);
-        const int count = kPanelWidth - GetImageWidth(l) - GetImageWidth(r);
+        const int count = width - GetImageWidth(l) - GetImageWidth(r);
         if (l) {
             DrawImage(&displayBuffer, l, 0, y);
         }
@@ -129,11 +155,11 @@ void UISetFrame::BuildBackground() {
             TileImage(&displayBuffer, m, GetImageWidth(l), y, count, 1);
         }
         if (r) {
-            DrawImage(&displayBuffer, r, kPanelWidth - GetImageWidth(r), y);
+            DrawImage(&displayBuffer, r, width - GetImageWidth(r), y);
         }
         y += std::max(GetImageHeight(l), 1);
     }
-    SetWindowPos(m_hWnd, nullptr, 0, 0, kPanelWidth, kPanelHeight, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -156,12 +182,16 @@ bool UISetFrame::CreateButton(Button which) {
 }
 
 int UISetFrame::CreateChildren() {
+    if (!CreateListButtons()) {
+        return 0;
+    }
     for (Button b : {PrevPageButton, TopPageButton, NextPageButton}) {
         if (!CreateButton(b)) {
             return 0;
         }
     }
     const RECT box = StoredRect(LayoutStore, "Set", "Preset_List");
+    PresetListBox = box;
     if (!PresetList.Create(box, m_hWnd)) {
         plat::DebugOut("player: the preset list cannot be created\n");
         return 0;
@@ -172,7 +202,7 @@ int UISetFrame::CreateChildren() {
         plat::DebugOut("player: the shape and background lists cannot be created\n");
         return 0;
     }
-    for (Button b : {PlayListModeButton, PresetModeButton}) {
+    for (Button b : {ModeButton, PlayListModeButton, PresetModeButton}) {
         if (!CreateButton(b)) {
             return 0;
         }
@@ -188,11 +218,18 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
+    AddSetFrameTips(*this);
+    // Presets are saved through the preset list's menu, and the shape and background lists come
+    // into the box only when items are dragged in from the library.
+    for (YUIBtnWnd* b : {&AddPresetButton, &ListButtons[0], &ListButtons[1], &ListButtons[2]}) {
+        b->EnableWnd(FALSE);
+    }
     return 1;
 }
 
 void UISetFrame::SetPlayListMode() {
     PresetMode = 0;
+    ActiveList = &PlayList;
     ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
@@ -206,6 +243,7 @@ void UISetFrame::SetPlayListMode() {
 
 void UISetFrame::SetPresetMode() {
     PresetMode = 1;
+    ActiveList = &PresetList;
     ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
@@ -237,7 +275,7 @@ void UISetFrame::FollowScale(int mini, bool open) {
     if (!MainFrame) {
         return;
     }
-    PlayList.SetScale(mini ? 0 : 1);
+    SetThumbnailScale(mini ? 0 : 1);
     RECT bar{};
     GetWindowRect(MainFrame->GetSafeHwnd(), &bar);
     HWND parent = GetParent(m_hWnd);
@@ -245,6 +283,50 @@ void UISetFrame::FollowScale(int mini, bool open) {
     ScreenToClient(parent, &below);
     SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? 98 : 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | (open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void UISetFrame::SetThumbnailScale(int large) {
+    large = large ? 1 : 0;
+    if (large == LargeThumbnails) {
+        return;
+    }
+    LargeThumbnails = large;
+    const int d = large ? 1 : -1;
+    PresetListBox.right += 180 * d;
+    PresetListBox.bottom += 97 * d;
+    const RECT& box = PresetListBox;
+    SetWindowPos(PresetList.GetSafeHwnd(), nullptr, box.left, box.top, box.right, box.bottom, SWP_NOZORDER);
+    PresetList.SetGrid(5, 4, 1, 1, large ? 79 : 44, large ? 58 : 33);
+    PresetList.ReleaseCellCache();
+    PresetList.Redraw();
+
+    PlayListBox.right += 180 * d;
+    PlayListBox.bottom += 97 * d;
+    const RECT& rows = PlayListBox;
+    SetWindowPos(PlayList.GetSafeHwnd(), nullptr, rows.left, rows.top, rows.right - (large ? 7 : 1),
+                 rows.bottom, SWP_NOZORDER);
+    PlayList.SetScale(large);
+
+    const auto moveBy = [this](YUIWnd& child, int dx, int dy) {
+        RECT r{};
+        GetWindowRect(child.GetSafeHwnd(), &r);
+        POINT at{r.left, r.top};
+        ScreenToClient(m_hWnd, &at);
+        SetWindowPos(child.GetSafeHwnd(), nullptr, at.x + dx, at.y + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (Button b : {PlayListModeButton, PresetModeButton}) {
+        moveBy(Buttons[b], 0, 98 * d);
+    }
+    for (Button b : {PrevPageButton, TopPageButton, NextPageButton, PlayListSaveButton, PlayListOpenButton,
+                     PlayListDeleteButton}) {
+        moveBy(Buttons[b], 90 * d, 98 * d);
+    }
+    if (large) {
+        BuildBackground();
+    } else {
+        BuildMiniBackground();
+    }
 }
 
 int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
@@ -271,10 +353,35 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         return 1;
     }
     UISetFrame* panel = SetFramePanel;
-    if (!panel || tag != YUIN_BTN_DOWN) {
+    if (!panel) {
+        return 1;
+    }
+    if (tag == YUIN_LBUTTONDOWN && panel->ClosePopups) {
+        panel->ClosePopups();
+    }
+    if (tag != YUIN_BTN_DOWN) {
         return 1;
     }
     if (panel->OnListButton(record->sender)) {
+        return 1;
+    }
+    const YUIWnd* sender = record->sender;
+    if (sender == &panel->AddPresetButton) {
+        panel->OnAddPreset();
+        return 1;
+    }
+    if (sender == &panel->OpenButton) {
+        panel->OpenIntoShownList();
+        return 1;
+    }
+    if (sender == &panel->DeleteButton) {
+        panel->DeleteFromShownList();
+        return 1;
+    }
+    if (sender == &panel->ScrollButton) {
+        if (MainFrame) {
+            MainFrame->TogglePlayListPart();
+        }
         return 1;
     }
     for (int i = 0; i < kButtonCount; ++i) {
@@ -312,4 +419,20 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         break;
     }
     return 1;
+}
+
+void UISetFrame::OnLButtonDown(UINT flags, POINT point) {
+    if (ClosePopups) {
+        ClosePopups();
+    }
+    YUIWnd::OnLButtonDown(flags, point);
+}
+
+BOOL UISetFrame::OnMouseWheel(UINT flags, short delta, POINT point) {
+    if (delta >= 120) {
+        PrevPage();
+    } else if (delta <= -120) {
+        NextPage();
+    }
+    return YUIWnd::OnMouseWheel(flags, delta, point);
 }
