@@ -28,6 +28,17 @@ bool ShowPicker(COLORREF* chosen) {
     return true;
 }
 
+// The picker (or the test's answer in its place); the chosen colour's cell name, "" when cancelled.
+std::string PickColourName(const std::function<bool(COLORREF*)>& pick) {
+    COLORREF chosen = 0;
+    return (pick ? pick(&chosen) : ShowPicker(&chosen)) ? ColourName(chosen) : std::string();
+}
+
+void AppendSwatch(UIListWnd& list, const std::string& name) {
+    const auto colour = static_cast<COLORREF>(std::strtoul(name.c_str(), nullptr, 10));
+    list.AppendCell(std::make_unique<ColorSwatchProvider>(colour), name, TRUE, TRUE);
+}
+
 } // namespace
 
 void UIBGListWnd::ApplySelection(int position) {
@@ -90,9 +101,7 @@ int UIBGListWnd::FillFromPreset() {
 
 int UIBGListWnd::DeleteSelected() {
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     // Positions after the deleted cells name other images now: the background goes whatever was
     // deleted.
     RenderPauseBegin();
@@ -160,28 +169,22 @@ int UIColorListWnd::OpenFiles() {
         MessageBox(nullptr, kLimitMessage, kMainWindowTitle, MB_OK);
         return 0;
     }
-    COLORREF chosen = 0;
-    if (!(pickColour ? pickColour(&chosen) : ShowPicker(&chosen))) {
-        return 0;
-    }
-    return AddFile(ColourName(chosen));
+    const std::string name = PickColourName(pickColour);
+    return name.empty() ? 0 : AddFile(name);
 }
 
 int UIColorListWnd::AddFile(const std::string& name) {
     if (GetCount() >= kPresetListSlots) {
         return 0;
     }
-    const auto colour = static_cast<COLORREF>(std::strtoul(name.c_str(), nullptr, 10));
-    AppendCell(std::make_unique<ColorSwatchProvider>(colour), name, TRUE, TRUE);
+    AppendSwatch(*this, name);
     StoreColours();
     return 1;
 }
 
 int UIColorListWnd::DeleteSelected() {
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     StoreColours();
     ClearSelection();
     return ClearColour();
@@ -194,4 +197,14 @@ void UIColorListWnd::StoreColours() {
             static_cast<int>(std::strtoul(GetItemName(p).c_str(), nullptr, 10));
     }
     CurrentPreset.nColorCnt = count;
+}
+
+int UIColorLibraryListWnd::OpenFiles() {
+    const std::string name = PickColourName(pickColour);
+    return name.empty() ? 0 : AddFile(name);
+}
+
+int UIColorLibraryListWnd::AddFile(const std::string& name) {
+    AppendSwatch(*this, name);
+    return 1;
 }

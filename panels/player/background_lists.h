@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "panels/player/picture_list_wnd.h"
+#include "panels/player/thumbnail_list_wnd.h"
 
 class UIColorListWnd;
 
-class UIBGListWnd : public UIPictureListWnd {
+class UIBGListWnd : public UIListWnd {
 public:
-    BOOL Create(const RECT& rect, HWND parent) { return UIPictureListWnd::Create("BG_List", rect, parent); }
+    BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("BG_List", rect, parent); }
 
     // A click: the image becomes the background; the chosen image clicked again removes it.
     void ApplySelection(int position) override;
@@ -28,13 +28,11 @@ public:
     UIColorListWnd* colourList = nullptr;
 };
 
-class UIColorListWnd : public UIPictureListWnd {
+class UIColorListWnd : public UIListWnd {
 public:
     static constexpr const char* kLimitMessage = "A preset can have shapes up to 128 including color.";
 
-    BOOL Create(const RECT& rect, HWND parent) {
-        return UIPictureListWnd::Create("Color_List", rect, parent);
-    }
+    BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("Color_List", rect, parent); }
 
     // A click: the colour becomes the background; the chosen colour clicked again clears it to black.
     void ApplySelection(int position) override;
@@ -57,4 +55,18 @@ public:
 private:
     // The preset's colour list := the colours of the cells in their shown order.
     void StoreColours();
+};
+
+// The library panel's colours: cells named by their decimal colour value, apart from any preset.
+class UIColorLibraryListWnd : public UIListWnd {
+public:
+    // The picker, then a new cell; 0 when cancelled.
+    int OpenFiles() override;
+    // A colour cell named by its decimal value. 1.
+    int AddFile(const std::string& name) override;
+    int InsertItem(const std::string& name) override { return AddFile(name); }
+    bool HoldsColours() const override { return true; }
+
+    // Shows the picker; false when the user cancelled. Tests answer in its place.
+    std::function<bool(COLORREF* chosen)> pickColour;
 };

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "core/image/image_bytes.h"
-#include "widgets/list_wnd.h"
+#include "panels/player/thumbnail_list_wnd.h"
 
 class CPresetFile;
 
-class UIPresetListWnd : public YUIListWnd {
+class UIPresetListWnd : public UIListWnd {
 public:
-    static constexpr int kBuiltInCount = 20;
     static constexpr const char* kFileHeader = "#UserPresetList#";
 
     UIPresetListWnd();
@@ -30,18 +29,19 @@ public:
 
     // A preset file (".KLV", ".PS") or preset list (".PSL") read into the list while the engine is held;
     // 1 when it was taken (a preset list always counts as taken).
-    int AddFile(const std::string& path);
+    int AddFile(const std::string& path) override;
     // An item for a preset read from a file: its name, description and thumbnail; its position.
     int AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp);
 
     // Hands the selection to the preset sequence; 1.
     int UpdatePlayingPresets();
     // Removes the selected items the list allows as one undo step, then applies position 0.
-    int DeleteSelected();
+    int DeleteSelected() override;
     // Cut and copy keep the selected items (a cut only those past the built-in places) as the pending
     // edit; a paste moves cut items behind the position, never into the built-in places.
-    int CutItems();
-    int CopyItems();
+    int CutItems() override;
+    int CopyItems() override;
+    int PasteItems() override { return PasteItems(pressPosition); }
     int PasteItems(int position);
     // Writes the preset that plays back into its own file: the preset the sequence applied, found
     // by its name wherever it stands now. 0 when no user preset plays or it has no file.

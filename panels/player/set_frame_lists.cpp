@@ -113,10 +113,10 @@ int UISetFrame::RefreshLists() {
 }
 
 int UISetFrame::PictureListCommand(UINT command) {
-    UIPictureListWnd* list = ShownList == kShapeListType    ? static_cast<UIPictureListWnd*>(&ShapeList)
-                             : ShownList == kImageListType  ? static_cast<UIPictureListWnd*>(&BGList)
-                             : ShownList == kColourListType ? static_cast<UIPictureListWnd*>(&ColorList)
-                                                            : nullptr;
+    UIListWnd* list = ShownList == kShapeListType    ? static_cast<UIListWnd*>(&ShapeList)
+                      : ShownList == kImageListType  ? static_cast<UIListWnd*>(&BGList)
+                      : ShownList == kColourListType ? static_cast<UIListWnd*>(&ColorList)
+                                                     : nullptr;
     if (!list) {
         return 0;
     }

@@ -109,9 +109,7 @@ int UIShapeListWnd::DeleteSelected() {
         return 0;
     }
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     return ResetSelection();
 }
 

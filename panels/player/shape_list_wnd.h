@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "panels/player/picture_list_wnd.h"
+#include "panels/player/thumbnail_list_wnd.h"
 
 // What the shape list changes in the panels around it; unset hooks do nothing.
 struct ShapeListHooks {
@@ -18,11 +18,9 @@ struct ShapeListHooks {
     std::function<void(bool fadeSize)> effectGroup;
 };
 
-class UIShapeListWnd : public UIPictureListWnd {
+class UIShapeListWnd : public UIListWnd {
 public:
-    BOOL Create(const RECT& rect, HWND parent) {
-        return UIPictureListWnd::Create("Shape_List", rect, parent);
-    }
+    BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("Shape_List", rect, parent); }
 
     // The selected pool entries become the live preset's active shapes.
     void ApplyShapes(int unused);

@@ -23,12 +23,14 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/panels/player/box_answerer.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
 
 using outputtest::FillEffect;
+using wtest::BoxAnswerer;
 
 class RecordingHost : public CSequenceHost {
 public:
@@ -41,44 +43,6 @@ public:
 
     int tipHides = 0, reapplies = 0;
     std::vector<std::string> textures;
-};
-
-// Answers the message box that shows next with Enter and keeps its text.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        static const char* kClass = "KalevoListTestAnswerer";
-        WNDCLASS wc;
-        if (!GetClassInfo(nullptr, kClass, &wc)) {
-            wc = WNDCLASS{};
-            wc.lpfnWndProc = &BoxAnswerer::Proc;
-            wc.lpszClassName = kClass;
-            RegisterClass(&wc);
-        }
-        hwnd_ = CreateWindowEx(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-        SetWindowLongPtr(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetTimer(hwnd_, 1, 5, nullptr);
-    }
-    ~BoxAnswerer() { DestroyWindow(hwnd_); }
-    int boxes = 0;
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<BoxAnswerer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-        if (msg == WM_TIMER && self) {
-            HWND box = FindWindow(kMessageBoxClass, nullptr);
-            if (box && box != self->last_) {
-                self->last_ = box;
-                ++self->boxes;
-                plat::win::InjectKey(VK_RETURN, true);
-                plat::win::InjectKey(VK_RETURN, false);
-            }
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    HWND hwnd_ = nullptr;
-    HWND last_ = nullptr;
 };
 
 std::string Shape(int i) {
@@ -438,7 +402,7 @@ TEST_F(ListsTest, ACutPastedIntoAnotherListHoldsTheEngineToTheEnd) {
     EXPECT_EQ(shapes.GetItemName(41), "bg6.jpg");
     EXPECT_EQ(CurrentPreset.nBgType, 0);
     EXPECT_EQ(RenderPauseBusy.load(), 0);
-    EXPECT_EQ(PictureListClipboard.state, 0);
+    EXPECT_EQ(ListClipboard.state, 0);
     // Undo in the source brings the cut cells back.
     images.history.Undo();
     EXPECT_EQ(images.GetItemName(5), "bg5.jpg");
