@@ -14,7 +14,9 @@ set(KALEVO_TEST_ENV
     "SDL_AUDIODRIVER=dummy"
     "KALEVO_APP_DIR=${KALEVO_APP_DIR}"
     "KALEVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    # Leak checks scan no dynamic TLS: with the GL driver's libraries loaded, the sanitizer's record of
+    # those blocks can hold a wild range, and the leak check then crashes after the test has passed.
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # Collects the sources under the current folder (recursively), minus EXCLUDE patterns. A subfolder

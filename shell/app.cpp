@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/base/clock.h"
@@ -99,7 +100,10 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
             if (!parsed.commandLine.empty()) {
                 parsed.commandLine += ' ';
             }
-            parsed.commandLine += '"' + a + '"';
+            // A second start hands its paths to a player that runs in another folder.
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(a, error);
+            parsed.commandLine += '"' + (error ? a : full.string()) + '"';
         }
     }
     return parsed;

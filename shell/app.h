@@ -6,9 +6,9 @@
 
 #include "shell/main_window.h"
 
-// The command line as the player reads it: the paths re-joined in double quotes, separated by
-// blanks, and the run's switches ("--no-updater", "--allow-power-off"; KALEVO_NO_UPDATER=1 in the
-// environment also turns the updater off).
+// The command line as the player reads it: the paths made absolute and re-joined in double quotes,
+// separated by blanks, and the run's switches ("--no-updater", "--allow-power-off"; KALEVO_NO_UPDATER=1 in
+// the environment also turns the updater off).
 struct ParsedArgs {
     std::string commandLine;
     StartSwitches switches;

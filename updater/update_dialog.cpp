@@ -7,7 +7,10 @@
 #include <optional>
 
 #include "platform/base/debug.h"
+#include "platform/win/icon.h"
 #include "platform/win/paint.h"
+#include "platform/win/resource.h"
+#include "platform/win/window_pos.h"
 #include "resources/updater/updater_resources.h"
 #include "updater/archive_download.h"
 #include "updater/folder_clear.h"
@@ -33,7 +36,8 @@ std::string Percent(int position) {
 CUpdateDlg::CUpdateDlg(CKLVUpdateApp& app, std::string serverPath, std::string localFolder,
                        std::string archiveName)
     : ServerPath(std::move(serverPath)), LocalFolder(std::move(localFolder)),
-      ArchiveName(std::move(archiveName)), app_(app) {}
+      ArchiveName(std::move(archiveName)), app_(app),
+      icon_(LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(res::kIconUpdater))) {}
 
 INT_PTR CUpdateDlg::DoModal() {
     return DialogBoxParam(nullptr, MAKEINTRESOURCE(res::kDialogUpdate), nullptr, &CUpdateDlg::Proc,
@@ -55,6 +59,10 @@ INT_PTR CUpdateDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         self->OnTimer(static_cast<UINT_PTR>(wParam));
         return TRUE;
+    case WM_PAINT:
+        return self->OnPaint() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<INT_PTR>(self->icon_);
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             EndDialog(hwnd, IDCANCEL);
@@ -67,12 +75,34 @@ INT_PTR CUpdateDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CUpdateDlg::OnInitDialog() {
+    SendMessage(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessage(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     SetDlgItemText(hwnd_, kStatusText, UpdaterString(res::kStringStarting).c_str());
     if (ControlsUpdated) {
         ControlsUpdated(hwnd_);
     }
     SetTimer(hwnd_, kWorkTimer, StartDelayMs, nullptr);
     return TRUE;
+}
+
+// Minimised, the dialog shows its icon centred on its face; otherwise it paints as any dialog.
+bool CUpdateDlg::OnPaint() {
+    if (!IsIconic(hwnd_)) {
+        return false;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    SendMessage(hwnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    if (GetIconPixels(icon_, &pixels, &width, &height)) {
+        DrawIcon(dc, (client.right - client.left - width + 1) / 2,
+                 (client.bottom - client.top - height + 1) / 2, icon_);
+    }
+    EndPaint(hwnd_, &ps);
+    return true;
 }
 
 void CUpdateDlg::SetControls(int phaseString, const std::string& status, int position) {

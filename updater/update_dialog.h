@@ -42,6 +42,7 @@ private:
     static INT_PTR Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL OnInitDialog();
     void OnTimer(UINT_PTR id);
+    bool OnPaint();
     int Download(std::string& bytes);
     bool Verify(const std::string& bytes);
     bool Extract(const std::string& bytes);
@@ -50,6 +51,7 @@ private:
 
     CKLVUpdateApp& app_;
     HWND hwnd_ = nullptr;
+    HICON icon_ = nullptr; // shared with the resources: never destroyed
 };
 
 } // namespace updater

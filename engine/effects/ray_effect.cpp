@@ -1,6 +1,5 @@
 #include "engine/effects/ray_effect.h"
 
-#include <cstring>
 #include <utility>
 
 #include "engine/effects/effect_host.h"
@@ -48,15 +47,10 @@ void CRayEffect::ReleaseResources() {
 }
 
 bool CRayEffect::FlushRays(int pending, float blend) {
-    BatchVertexCount = VerticesPerShape * pending;
-    BatchIndexCount = static_cast<int>(Pattern.size()) * pending;
-    BatchPrimitiveCount = BatchIndexCount / 3;
-    void* data = nullptr;
-    if (!RayVB.Lock(&data)) {
+    if (!FillBatch(RayVB, RayStaging, VerticesPerShape * pending,
+                   static_cast<int>(Pattern.size()) * pending)) {
         return false;
     }
-    std::memcpy(data, RayStaging.data(), static_cast<std::size_t>(BatchVertexCount) * sizeof(ColourVertex));
-    RayVB.Unlock();
     SetTransforms(Device);
     DrawColourList(Device, &RayVB, &RayIB, nullptr, blend);
     return true;
@@ -108,14 +102,4 @@ bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
         ++it;
     }
     return pending == 0 || FlushRays(pending, blend);
-}
-
-bool CRayEffect::Render() {
-    if (!Device) {
-        return false;
-    }
-    SetTransforms(Device);
-    const bool background = DrawBackground(Device, &BackgroundVB, &BackgroundIB);
-    const bool rays = RenderLiveRays(Device);
-    return background && rays;
 }

@@ -16,8 +16,6 @@ public:
     // The ray buffers (vertices and the index pattern for 100 shapes) and the background.
     bool CreateResources(IDirect3DDevice9* device) override;
     void ReleaseResources() override;
-    // Background, then the ray pass.
-    bool Render() override;
     bool RenderLiveRays(IDirect3DDevice9* device);
 
 protected:
@@ -26,6 +24,8 @@ protected:
 
     // The shape's vertices at this moment into `out`.
     virtual void BuildRay(const ShapeRecord& shape, const ShapeState& state, ColourVertex* out) = 0;
+    // Rays in place of the live shapes, after the background.
+    bool RenderLive(IDirect3DDevice9* device) override { return RenderLiveRays(device); }
     bool TakesOutlines() const override { return false; }
     bool GroupsPerShape() const override { return true; }
 

@@ -19,35 +19,27 @@ bool CVisualEffect::BuildShapeQuad(float cx, float cy, float z, float size, std:
 
 bool CVisualEffect::DrawQuadBatch(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib, YDXTexture* texture,
                                   float blendFactor) {
-    if (device->BeginScene() != D3D_OK) {
-        return true;
-    }
-    SetRenderStates(device, blendFactor);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-    device->SetTexture(0, texture ? texture->GetInterface() : nullptr);
-    device->SetFVF(kShapeVertexFvf);
-    device->SetStreamSource(0, vb->GetInterface(), 0, sizeof(ShapeVertex));
-    device->SetPixelShader(nullptr);
-    device->SetIndices(ib->GetInterface());
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(BatchVertexCount), 0,
-                                 static_cast<UINT>(BatchPrimitiveCount));
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetTexture(0, nullptr);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-    device->EndScene();
-    return true;
+    return DrawIndexedBatch(device, vb, ib, texture, blendFactor, kShapeVertexFvf, sizeof(ShapeVertex), true);
 }
 
 bool CVisualEffect::DrawColourList(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib, YDXTexture* texture,
                                    float blendFactor) {
+    return DrawIndexedBatch(device, vb, ib, texture, blendFactor, kColourVertexFvf, sizeof(ColourVertex),
+                            false);
+}
+
+bool CVisualEffect::DrawIndexedBatch(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib, YDXTexture* texture,
+                                     float blendFactor, DWORD fvf, UINT stride, bool pointMips) {
     if (device->BeginScene() != D3D_OK) {
         return true;
     }
     SetRenderStates(device, blendFactor);
+    if (pointMips) {
+        device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    }
     device->SetTexture(0, texture ? texture->GetInterface() : nullptr);
-    device->SetFVF(kColourVertexFvf);
-    device->SetStreamSource(0, vb->GetInterface(), 0, sizeof(ColourVertex));
+    device->SetFVF(fvf);
+    device->SetStreamSource(0, vb->GetInterface(), 0, stride);
     device->SetPixelShader(nullptr);
     device->SetIndices(ib->GetInterface());
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(BatchVertexCount), 0,
@@ -55,6 +47,9 @@ bool CVisualEffect::DrawColourList(IDirect3DDevice9* device, YDXVB* vb, YDXIB* i
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetTexture(0, nullptr);
+    if (pointMips) {
+        device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    }
     device->EndScene();
     return true;
 }

@@ -223,15 +223,9 @@ YDXTexture* CShapeEffect::GroupTexture(ShapeRecord& shape) {
 }
 
 bool CShapeEffect::FlushBatch(int pending, YDXTexture* texture, float blend) {
-    BatchVertexCount = 4 * pending;
-    BatchIndexCount = 6 * pending;
-    BatchPrimitiveCount = 2 * pending;
-    void* data = nullptr;
-    if (!ShapeVB.Lock(&data)) {
+    if (!FillBatch(ShapeVB, Staging, 4 * pending, 6 * pending)) {
         return false;
     }
-    std::memcpy(data, Staging.data(), static_cast<std::size_t>(pending) * 4 * sizeof(ShapeVertex));
-    ShapeVB.Unlock();
     SetShapeTransforms(Device);
     DrawQuadBatch(Device, &ShapeVB, &ShapeIB, texture, blend);
     return true;
@@ -301,6 +295,6 @@ bool CShapeEffect::Render() {
     }
     SetTransforms(Device);
     const bool background = DrawBackground(Device, &BackgroundVB, &BackgroundIB);
-    const bool shapes = RenderLiveShapes(Device);
+    const bool shapes = RenderLive(Device);
     return background && shapes;
 }

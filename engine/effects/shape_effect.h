@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <vector>
 
@@ -85,6 +87,23 @@ protected:
     virtual bool GroupsPerShape() const;
     // The texture a texture group is drawn with.
     virtual YDXTexture* ShapeTexture(ShapeRecord& shape) { return GroupTexture(shape); }
+    // The pass Render draws after the background.
+    virtual bool RenderLive(IDirect3DDevice9* device) { return RenderLiveShapes(device); }
+    // Sets the batch's counts and copies its vertices from `staging` into `vb`; false when the buffer
+    // cannot be locked.
+    template <typename Vertex>
+    bool FillBatch(YDXVB& vb, const std::vector<Vertex>& staging, int vertices, int indices) {
+        BatchVertexCount = vertices;
+        BatchIndexCount = indices;
+        BatchPrimitiveCount = indices / 3;
+        void* data = nullptr;
+        if (!vb.Lock(&data)) {
+            return false;
+        }
+        std::memcpy(data, staging.data(), static_cast<std::size_t>(vertices) * sizeof(Vertex));
+        vb.Unlock();
+        return true;
+    }
     // Drops the oldest live shapes beyond kMaxLiveShapes; `oldestFirst` says at which end they are.
     void TrimLiveShapes(bool oldestFirst);
     // The image the next texture group shows, advancing nShapeIndex when the preset animates.

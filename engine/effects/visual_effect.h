@@ -109,6 +109,10 @@ public:
                        float blendFactor);
     bool DrawColourList(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib, YDXTexture* texture,
                         float blendFactor);
+    // One indexed triangle list of the batch's size: shape quads (with point mip filtering) or
+    // colour lists, the same states around the draw.
+    bool DrawIndexedBatch(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib, YDXTexture* texture,
+                          float blendFactor, DWORD fvf, UINT stride, bool pointMips);
 
     // Outlines: a ring or disc strip (722 vertices), a closed line (361), and drawing one.
     std::uint16_t BuildOutlineVertices(ShapeVertex* out, const double* samples, int count,

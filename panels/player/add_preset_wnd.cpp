@@ -1,7 +1,6 @@
 #include "panels/player/add_preset_wnd.h"
 
 #include "panels/player/preset_files_host.h"
-#include "panels/player/preset_list_wnd.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "resources/player/player_ids.h"
@@ -111,14 +110,4 @@ std::unique_ptr<CAddPresetDialog> MakeAddPresetWnd(const AddPresetDialogSetup& s
 std::unique_ptr<CAddPresetDialog>
 CPlayerPresetFilesHost::MakeAddPresetDialog(const AddPresetDialogSetup& setup) {
     return MakeAddPresetWnd(setup);
-}
-
-int UIPresetListWnd::SavePresetAs() {
-    std::string path;
-    if (presetFile_->SavePresetDialog(-1, path) == 1 && !path.empty()) {
-        AddFile(path);
-    }
-    history.CommitPending(0);
-    LastPage();
-    return 1;
 }

@@ -264,6 +264,8 @@ int UIMainFrame::OnCreate(CREATESTRUCT* create) {
         }
     }
     BuildStandardLayout(0);
+    // Dragging the bar anywhere but on a child moves the whole main window.
+    dragMode = 2;
     BindCdLibrary(CdRipLibraryPath());
     return 0;
 }

@@ -216,10 +216,8 @@ void UIMainFrame::MoveRenderView(int x, int y, int width, int height) {
 }
 
 void UIMainFrame::ShapeMainWindow() {
-    HWND main = GetParent(m_hWnd);
-    if (YUIWnd* window = YUIWnd::FromHandle(main)) {
-        window->UnionChildRegions(TRUE, RGN_OR);
-    }
+    // The main window is no skinned window itself: its outline is the union of its skinned children.
+    UnionSkinChildRegions(GetParent(m_hWnd), TRUE, RGN_OR);
 }
 
 int UIMainFrame::MoveChildrenForScale(int dy, int dx) {

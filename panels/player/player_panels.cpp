@@ -1,5 +1,7 @@
 #include "panels/player/player_panels.h"
 
+#include <atomic>
+
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"
@@ -20,6 +22,23 @@ CPlayerPanels::CPlayerPanels()
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
     set_->SongStarted = [this] { visual_.SongStarted(); };
+    set_->ClosePopups = [this] { visual_.Services().ClosePopups(0); };
+    // What the shape list changes in the panels around it.
+    ShapeListHooks& hooks = set_->ShapeList.hooks;
+    hooks.deleteEnabled = [this](int enable) { set_->SetDeleteEnabled(enable); };
+    hooks.waveButtonsNormal = [this] {
+        for (UIAddonFrame::Button b : {UIAddonFrame::kWave17, UIAddonFrame::kWaveXP}) {
+            visual_.Addon().Buttons[b].SetState(0, 0, FALSE);
+        }
+    };
+    hooks.animationGroups = [this](int enable) { EnableAnimationGroups(enable != 0); };
+    hooks.effectGroup = [this](bool fadeSize) {
+        if (fadeSize) {
+            visual_.Control().ShowFadeSize();
+        } else {
+            visual_.Control().ShowAniShapeSpeed();
+        }
+    };
     SetPresetFilesHost(presetFiles_.get());
 }
 
@@ -71,8 +90,11 @@ bool CPlayerPanels::CreatePanelChildren() {
     }
     if (!CommandLineHasPresets()) {
         const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
-        userListLoaded_ = set_->PresetList.LoadUserPresetList(
-            plat::JoinPath(SettingsFolder, "userpresetlist.dat"), RootFolder, firstStart.AsInt());
+        const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
+        // Without a file yet (a first run), the close writes the first one: the presets the user
+        // adds must come back at the next start.
+        userListLoaded_ = set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) ||
+                          !plat::FileExists(path);
     }
     // Every listed preset plays in turn, from the first.
     set_->PresetList.SelectAll();
@@ -80,7 +102,16 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount) {
         set_->NextPage();
     }
+    // The live preset animates its shapes when it has several; the animation groups still stay
+    // disabled at start.
+    std::atomic_ref<int>(CurrentPreset.bAnimateShape).store(CurrentPreset.nShapeCnt > 1 ? 1 : 0);
+    EnableAnimationGroups(false);
     return true;
+}
+
+void CPlayerPanels::EnableAnimationGroups(bool on) {
+    visual_.Control().EnableGroup(UIControlFrame::kAniShapeSpeed, on);
+    visual_.Control().EnableGroup(UIControlFrame::kAniResponseSens, on);
 }
 
 void CPlayerPanels::LoadPlayListDat() {
@@ -162,6 +193,9 @@ void CPlayerPanels::Act(PanelAction action) {
         break;
     case PanelAction::SavePreset:
         set.PresetList.SavePreset();
+        break;
+    case PanelAction::AddPreset:
+        set.OnAddPreset();
         break;
     case PanelAction::ListCopy:
     case PanelAction::ListCut:

@@ -90,6 +90,9 @@ public:
     void SetRepeatMode(int mode) override;
 
 private:
+    // The display control panel's shape animation groups.
+    void EnableAnimationGroups(bool on);
+
     std::unique_ptr<UIMainFrame> bar_;
     std::unique_ptr<UISetFrame> set_;
     std::unique_ptr<CPlayerPresetFilesHost> presetFiles_;

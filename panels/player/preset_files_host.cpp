@@ -58,8 +58,12 @@ void CPlayerPresetFilesHost::ApplyPresetSelection(int position) {
 }
 
 std::string CPlayerPresetFilesHost::CurrentSongPath() {
-    const char* path =
-        set_.PlayList.currentRow >= 0 ? set_.PlayList.GetCurrentItem().value.AsString() : nullptr;
+    if (set_.PlayList.currentRow < 0) {
+        return {};
+    }
+    // The row is a copy: its text lives only as long as it does.
+    const YUIChooseItem item = set_.PlayList.GetCurrentItem();
+    const char* path = item.value.AsString();
     return path ? path : "";
 }
 

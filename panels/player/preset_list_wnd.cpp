@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/dialogs/yfile_dialog.h"
 #include "core/image/image_helpers.h"
 #include "core/text/text_file.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/list_menu.h"
+#include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
@@ -24,12 +26,28 @@
 namespace {
 
 constexpr COLORREF kListColour = RGB(192, 222, 219);
+constexpr const char* kOpenFilter =
+    "All Supported types|*.ps;*.klv;*.psl|KLV 2.0 Preset List File (*.PSL)|*.psl|"
+    "KLV 1.7 Preset File (*.PS)|*.ps|KLV 2.0 Preset File (*.KLV)|*.klv|"
+    "All Files (*.*)|*.*|";
+constexpr unsigned kOpenBufferSize = 2560;
 
 RECT ThumbRect(int number, const char* look) {
     char key[32];
     std::snprintf(key, sizeof(key), "Preset%d_%s", number, look);
     const PropValue v = PresetImageLayoutStore.GetEntry("Info", key);
     return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
+}
+
+// A one-pixel frame just inside the rectangle.
+void OutlineRect(YImage* target, const RECT& r, COLORREF colour) {
+    const RECT edges[] = {{r.left, r.top, r.right, r.top + 1},
+                          {r.left, r.bottom - 1, r.right, r.bottom},
+                          {r.left, r.top, r.left + 1, r.bottom},
+                          {r.right - 1, r.top, r.right, r.bottom}};
+    for (const RECT& edge : edges) {
+        target->FillSolidRect(&edge, colour);
+    }
 }
 
 } // namespace
@@ -77,6 +95,33 @@ int UIPresetListWnd::AddFile(const std::string& path) {
         return 1;
     }
     return presetFile_->ImportPresetFile(path) == 1 ? 1 : 0;
+}
+
+int UIPresetListWnd::OpenFiles() {
+    YFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, kOpenFilter, nullptr);
+    dialog.SetFileBuffer(kOpenBufferSize);
+    const std::string folder = MainWindow ? MainWindow->LastPresetFolder : std::string();
+    const std::string start = folder.empty() ? UserDocumentsFolder() : folder;
+    dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+    int result = 0;
+    if (dialog.DoModal() == IDOK) {
+        result = 1;
+        for (POSITION pos = dialog.GetStartPosition(); pos;) {
+            const std::string path = dialog.GetNextPathName(pos);
+            if (AddFile(path) != 1) {
+                result = 0;
+            } else if (MainWindow) {
+                MainWindow->LastPresetFolder = plat::FolderOf(path);
+            }
+        }
+        history.CommitPending(0);
+        if (result == 0) {
+            MessageBox(nullptr, "Failed to open the file because there is no a proper file format.",
+                       kMainWindowTitle, MB_OK);
+        }
+    }
+    Redraw();
+    return result;
 }
 
 int UIPresetListWnd::AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp) {
@@ -128,19 +173,39 @@ int UIPresetListWnd::DeleteSelected() {
 
 int UIPresetListWnd::DrawCell(int position, YImage* target) {
     const YUIListItem item = GetItemAt(position);
-    if (!item.provider) {
-        return 0;
-    }
+    const RECT cell = GetCellRect(position);
+    target->FillSolidRect(&cell, backgroundColour);
     const bool highlight = position < kBuiltInCount && (item.state & 3) != 0;
     const auto slot = static_cast<std::size_t>(position % kBuiltInCount);
     auto& cache = highlight ? highlightCache_ : normalCache_;
-    if (!cache[slot]) {
+    if (!cache[slot] && item.provider) {
         cache[slot] = item.provider->MakeImage(highlight ? 1 : 0, kCellImageWidth, kCellImageHeight);
     }
-    const RECT cell = GetCellRect(position);
-    target->FillSolidRect(&cell, backgroundColour);
-    if (cache[slot]) {
+    if (!cache[slot]) {
+        return 1;
+    }
+    const bool mini = GetWidgetShell().MiniScale() != 0;
+    const int width = mini ? kMiniCellWidth : kCellImageWidth;
+    const int height = mini ? kMiniCellHeight : kCellImageHeight;
+    if (mini) {
+        cache[slot]->StretchTo(target, cell.left, cell.top, width, height, nullptr);
+    } else {
         DrawImage(target, cache[slot].get(), cell.left, cell.top);
+    }
+    // The number the user sees, in the top-left corner.
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", position + 1);
+    target->SetTextColor(RGB(255, 255, 255));
+    target->SetBkMode(TRANSPARENT);
+    DrawTextFitted(target, number, RECT{cell.left, cell.top - 6, cell.left + 41, cell.top + 20},
+                   DT_SINGLELINE | DT_VCENTER, "MS sans serif", 500, 7);
+    if (OpenedPresetLists.IsActiveMember(item.name)) {
+        OutlineRect(target, RECT{cell.left + 2, cell.top + 2, cell.left + width - 2, cell.top + height - 1},
+                    RGB(255, 0, 0));
+    }
+    if (item.state & 2) {
+        OutlineRect(target, RECT{cell.left + 1, cell.top + 1, cell.left + width - 1, cell.top + height - 1},
+                    RGB(255, 255, 0));
     }
     return 1;
 }
@@ -198,6 +263,7 @@ bool UIPresetListWnd::LoadUserPresetList(const std::string& path, const std::str
         // Built-in names and pasted copies are written too; they are not files and are passed over.
         AddFile(line);
     }
+    history.Clear();
     return true;
 }
 
@@ -268,24 +334,6 @@ int UIPresetListWnd::PasteItems(int position) {
     return 1;
 }
 
-int UIPresetListWnd::SavePreset() {
-    const int index = PresetSequence.CurrentIndex();
-    if (index < kBuiltInCount) {
-        return 0;
-    }
-    const std::string name = AppliedName(index);
-    if (name.empty() || !plat::FileExists(name)) {
-        return 0;
-    }
-    for (int p = 0; p < GetCount(); ++p) {
-        if (GetItemName(p) == name) {
-            const CRenderPauseHold hold;
-            return presetFile_->ResavePresetFile(name, p);
-        }
-    }
-    return 0;
-}
-
 void UIPresetListWnd::DoCommand(UINT command, int position) {
     switch (command) {
     case res::kCmdCut:
@@ -314,6 +362,9 @@ void UIPresetListWnd::DoCommand(UINT command, int position) {
     case res::kCmdSaveAs:
         SavePresetAs();
         break;
+    case res::kCmdOpen:
+        OpenFiles();
+        break;
     default:
         break;
     }
@@ -338,8 +389,6 @@ LRESULT UIPresetListWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             grey(res::kCmdUndo, history.CanUndo());
             grey(res::kCmdRedo, history.CanRedo());
             grey(res::kCmdSave, canSave);
-            // Opening needs the file dialog, which this list does not offer yet.
-            grey(res::kCmdOpen, false);
         });
         DoCommand(command, menuPosition_);
         return 0;

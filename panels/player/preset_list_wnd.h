@@ -18,6 +18,8 @@ class CPresetFile;
 class UIPresetListWnd : public UIListWnd {
 public:
     static constexpr const char* kFileHeader = "#UserPresetList#";
+    // The size of a thumbnail in the mini scale.
+    static constexpr int kMiniCellWidth = 44, kMiniCellHeight = 33;
 
     UIPresetListWnd();
     ~UIPresetListWnd() override;
@@ -30,6 +32,9 @@ public:
     // A preset file (".KLV", ".PS") or preset list (".PSL") read into the list while the engine is held;
     // 1 when it was taken (a preset list always counts as taken).
     int AddFile(const std::string& path) override;
+    // The open dialog for preset files and lists, several at once; 1 when it was confirmed and every
+    // chosen file was added (the others are added all the same, and one message tells of them).
+    int OpenFiles() override;
     // An item for a preset read from a file: its name, description and thumbnail; its position.
     int AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp);
 

@@ -3,6 +3,7 @@
 #include "core/image/image_helpers.h"
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
+#include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
@@ -55,6 +56,7 @@ constexpr ButtonSpec kButtons[UISetFrame::kButtonCount] = {
      .windowName = "PlayListDel_Btn",
      .normal = "PlayListDel_Inact",
      .hover = "PlayListDel_Act"},
+    {.layoutKey = "Mode_Btn", .windowName = "Mode_Btn", .normal = "Mode_Inact", .hover = "Mode_Act"},
 };
 
 RECT StoredRect(CIniFile& store, const char* section, const char* key) {
@@ -77,6 +79,7 @@ void ShowAll(std::initializer_list<HWND> windows, bool show) {
 
 UISetFrame::UISetFrame() {
     SetFramePanel = this;
+    ActiveList = &PresetList;
 }
 
 UISetFrame::~UISetFrame() {
@@ -85,6 +88,14 @@ UISetFrame::~UISetFrame() {
     }
     if (SetFramePanel == this) {
         SetFramePanel = nullptr;
+    }
+    for (const YUIWnd* list :
+         {static_cast<const YUIWnd*>(&PresetList), static_cast<const YUIWnd*>(&ShapeList),
+          static_cast<const YUIWnd*>(&BGList), static_cast<const YUIWnd*>(&ColorList),
+          static_cast<const YUIWnd*>(&PlayList)}) {
+        if (ActiveList == list) {
+            ActiveList = nullptr;
+        }
     }
 }
 
@@ -98,6 +109,12 @@ int UISetFrame::OnCreate(CREATESTRUCT* create) {
         return -1;
     }
     BuildBackground();
+    if (!ScrollButton.Create("BottomScrollFrame_Btn", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd, 0)) {
+        return -1;
+    }
+    SetWindowRgn(ScrollButton.GetSafeHwnd(), CreateRectRgn(0, 0, 0, 0), FALSE);
+    ScrollButton.SetEventHandler(&UISetFrame::OnPanelButton);
+    ScrollButton.SetHoverCursor(GetWidgetShell().LoadProgramCursor(kButtonHoverCursorId));
     // Closed until the play-list part opens.
     ShowWindow(m_hWnd, SW_HIDE);
     return 0;
@@ -156,6 +173,9 @@ bool UISetFrame::CreateButton(Button which) {
 }
 
 int UISetFrame::CreateChildren() {
+    if (!CreateListButtons()) {
+        return 0;
+    }
     for (Button b : {PrevPageButton, TopPageButton, NextPageButton}) {
         if (!CreateButton(b)) {
             return 0;
@@ -172,7 +192,7 @@ int UISetFrame::CreateChildren() {
         plat::DebugOut("player: the shape and background lists cannot be created\n");
         return 0;
     }
-    for (Button b : {PlayListModeButton, PresetModeButton}) {
+    for (Button b : {ModeButton, PlayListModeButton, PresetModeButton}) {
         if (!CreateButton(b)) {
             return 0;
         }
@@ -188,11 +208,17 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
+    // Presets are saved through the preset list's menu, and the shape and background lists come
+    // into the box only when items are dragged in from the library.
+    for (YUIBtnWnd* b : {&AddPresetButton, &ListButtons[0], &ListButtons[1], &ListButtons[2]}) {
+        b->EnableWnd(FALSE);
+    }
     return 1;
 }
 
 void UISetFrame::SetPlayListMode() {
     PresetMode = 0;
+    ActiveList = &PlayList;
     ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
@@ -206,6 +232,7 @@ void UISetFrame::SetPlayListMode() {
 
 void UISetFrame::SetPresetMode() {
     PresetMode = 1;
+    ActiveList = &PresetList;
     ShowAll({PlayList.GetSafeHwnd(), Buttons[PlayListSaveButton].GetSafeHwnd(),
              Buttons[PlayListOpenButton].GetSafeHwnd(), Buttons[PlayListDeleteButton].GetSafeHwnd(),
              Buttons[PresetModeButton].GetSafeHwnd()},
@@ -271,10 +298,35 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         return 1;
     }
     UISetFrame* panel = SetFramePanel;
-    if (!panel || tag != YUIN_BTN_DOWN) {
+    if (!panel) {
+        return 1;
+    }
+    if (tag == YUIN_LBUTTONDOWN && panel->ClosePopups) {
+        panel->ClosePopups();
+    }
+    if (tag != YUIN_BTN_DOWN) {
         return 1;
     }
     if (panel->OnListButton(record->sender)) {
+        return 1;
+    }
+    const YUIWnd* sender = record->sender;
+    if (sender == &panel->AddPresetButton) {
+        panel->OnAddPreset();
+        return 1;
+    }
+    if (sender == &panel->OpenButton) {
+        panel->OpenIntoShownList();
+        return 1;
+    }
+    if (sender == &panel->DeleteButton) {
+        panel->DeleteFromShownList();
+        return 1;
+    }
+    if (sender == &panel->ScrollButton) {
+        if (MainFrame) {
+            MainFrame->TogglePlayListPart();
+        }
         return 1;
     }
     for (int i = 0; i < kButtonCount; ++i) {
@@ -312,4 +364,20 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         break;
     }
     return 1;
+}
+
+void UISetFrame::OnLButtonDown(UINT flags, POINT point) {
+    if (ClosePopups) {
+        ClosePopups();
+    }
+    YUIWnd::OnLButtonDown(flags, point);
+}
+
+BOOL UISetFrame::OnMouseWheel(UINT flags, short delta, POINT point) {
+    if (delta >= 120) {
+        PrevPage();
+    } else if (delta <= -120) {
+        NextPage();
+    }
+    return YUIWnd::OnMouseWheel(flags, delta, point);
 }

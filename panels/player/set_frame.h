@@ -23,6 +23,9 @@ public:
         PlayListSaveButton,
         PlayListOpenButton,
         PlayListDeleteButton,
+        // Collapses the player bar in a way that has no way back, so the skin leaves it without a
+        // size and its press does nothing.
+        ModeButton,
         kButtonCount
     };
     static constexpr int kPanelWidth = 414, kPanelHeight = 268;
@@ -34,6 +37,15 @@ public:
     // The buttons and both lists with the built-in presets; 0 at the first child that fails.
     int CreateChildren();
     static int OnPanelButton(YUIEventRecord* record, YUIEventTag tag);
+    // A press of the Add Preset button or Ctrl+Shift+S: the add-preset dialog; 0 while the button is
+    // disabled.
+    int OnAddPreset();
+    // The Open button adds files to the shown list and shows its last page; Delete takes the
+    // selected items out of it. 1.
+    int OpenIntoShownList();
+    int DeleteFromShownList();
+    // Changes the Delete button only when its state differs.
+    void SetDeleteEnabled(int enable);
 
     void SetPlayListMode();
     void SetPresetMode();
@@ -71,15 +83,24 @@ public:
     std::array<YUIBtnWnd, kButtonCount> Buttons;
     // Shape, Image BG, Color BG and Preset: the list types 2, 4, 8 and 1.
     std::array<YUIBtnWnd, 4> ListButtons;
+    YUIBtnWnd AddPresetButton, OpenButton, DeleteButton;
+    // The panel's own slide button: no size and an empty shape.
+    YUIBtnWnd ScrollButton;
+    // A press anywhere in the panel closes the preference panel's pop-ups; null: nothing.
+    std::function<void()> ClosePopups;
     int PresetMode = 1;
     int ShownList = kPresetListType;
     int Open = 0;
 
 protected:
     int OnCreate(CREATESTRUCT* create) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, POINT point) override;
 
 private:
     bool CreateButton(Button which);
+    // The list buttons and the Add Preset, Open and Delete buttons; false when one cannot be made.
+    bool CreateListButtons();
     // The shape and background lists in the preset list's box; false when one cannot be made.
     bool CreateLists(const RECT& box);
     // Shows (in preset mode) or hides the shown list and hides the other three.

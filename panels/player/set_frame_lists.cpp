@@ -1,40 +1,16 @@
 // The preset panel's box of lists: which of the four shows, and the three that follow the live preset.
 #include "panels/player/set_frame.h"
 
+#include "panels/player/active_list.h"
+#include "panels/player/list_button.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
-#include "shell/shell_globals.h"
-#include "widgets/shell_seam.h"
 
 namespace {
 
 constexpr const char* kListButtonNames[] = {"Shape", "ImageBG", "ColorBG", "Preset"};
 constexpr int kListButtonTypes[] = {UISetFrame::kShapeListType, UISetFrame::kImageListType,
                                     UISetFrame::kColourListType, UISetFrame::kPresetListType};
-
-RECT SkinRect(CIniFile& store, const std::string& key) {
-    const PropValue v = store.GetEntry("Set", key.c_str());
-    return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
-}
-
-// Five frames: normal 1 and 2, hover 1 and 2, disabled.
-bool CreateListButton(YUIBtnWnd& button, const std::string& name, HWND parent) {
-    const RECT r = SkinRect(LayoutStore, name + "_Btn");
-    button.sheet = &ControlSkin;
-    for (const auto& [state, look] : {std::pair{0, "_Inact1"}, std::pair{0, "_Inact2"}, std::pair{1, "_Act1"},
-                                      std::pair{1, "_Act2"}, std::pair{2, "_Dis"}}) {
-        const RECT f = SkinRect(ControlImageStore, name + look);
-        button.AddStateRect(state, f.left, f.top, f.right, f.bottom, -1);
-    }
-    if (!button.Create((name + "_Btn").c_str(), WS_CHILD | WS_VISIBLE, r.left, r.top, r.right, r.bottom,
-                       parent, 0)) {
-        return false;
-    }
-    button.SetEventHandler(&UISetFrame::OnPanelButton);
-    button.SetHoverCursor(GetWidgetShell().LoadProgramCursor(kButtonHoverCursorId));
-    button.SetState(0, 0, TRUE);
-    return true;
-}
 
 } // namespace
 
@@ -48,12 +24,30 @@ bool UISetFrame::OnListButton(const void* sender) {
     return false;
 }
 
-bool UISetFrame::CreateLists(const RECT& box) {
+bool UISetFrame::CreateListButtons() {
+    // The list buttons are never shown: the box changes list only when items are dragged in.
     for (std::size_t i = 0; i < ListButtons.size(); ++i) {
-        if (!CreateListButton(ListButtons[i], kListButtonNames[i], m_hWnd)) {
+        if (!CreateListButton(ListButtons[i], "Set", std::string(kListButtonNames[i]) + "_Btn",
+                              kListButtonNames[i], false, m_hWnd, &UISetFrame::OnPanelButton)) {
             return false;
         }
     }
+    struct Item {
+        YUIBtnWnd* button;
+        const char* stem;
+        bool visible;
+    };
+    for (const Item& b : {Item{&AddPresetButton, "AddPreset", false}, Item{&OpenButton, "Open", true},
+                          Item{&DeleteButton, "Del", true}}) {
+        if (!CreateListButton(*b.button, "Set", std::string(b.stem) + "_Btn", b.stem, b.visible, m_hWnd,
+                              &UISetFrame::OnPanelButton)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UISetFrame::CreateLists(const RECT& box) {
     if (!BGList.Create(box, m_hWnd) || !ShapeList.Create(box, m_hWnd) || !ColorList.Create(box, m_hWnd)) {
         return false;
     }
@@ -102,6 +96,63 @@ int UISetFrame::ShowList(int type) {
         ListButtons[i].SetFrame(kListButtonTypes[i] == type ? 1 : 0, ListButtons[i].state, TRUE);
     }
     ShowBoxList(PresetMode == 1);
+    // The built-in presets and shapes cannot be deleted.
+    const auto anyBuiltIn = [](const YUIListWnd& list) {
+        return !list.selection.empty() && *list.selection.begin() < UIPresetListWnd::kBuiltInCount;
+    };
+    switch (type) {
+    case kPresetListType:
+        ActiveList = &PresetList;
+        SetDeleteEnabled(anyBuiltIn(PresetList) ? 0 : 1);
+        break;
+    case kShapeListType:
+        ActiveList = &ShapeList;
+        SetDeleteEnabled(anyBuiltIn(ShapeList) ? 0 : 1);
+        break;
+    case kImageListType:
+        ActiveList = &BGList;
+        SetDeleteEnabled(1);
+        break;
+    case kColourListType:
+        ActiveList = &ColorList;
+        SetDeleteEnabled(1);
+        break;
+    default:
+        SetDeleteEnabled(1);
+        break;
+    }
+    return 1;
+}
+
+void UISetFrame::SetDeleteEnabled(int enable) {
+    const bool on = enable != 0;
+    if ((IsWindowEnabled(DeleteButton.GetSafeHwnd()) != FALSE) != on) {
+        DeleteButton.EnableWnd(on ? TRUE : FALSE);
+    }
+}
+
+int UISetFrame::OnAddPreset() {
+    if (!IsWindowEnabled(AddPresetButton.GetSafeHwnd())) {
+        return 0;
+    }
+    if (PresetList.SavePresetAs() == 1) {
+        ShowList(kPresetListType);
+    }
+    AddPresetButton.SetState(0, -1, TRUE);
+    return 1;
+}
+
+int UISetFrame::OpenIntoShownList() {
+    if (ShownList == kColourListType && ColorList.OpenFiles() == 1) {
+        ColorList.LastPage();
+    }
+    return 1;
+}
+
+int UISetFrame::DeleteFromShownList() {
+    if (PictureListCommand(res::kCmdDelete) == 0) {
+        PresetList.DeleteSelected();
+    }
     return 1;
 }
 

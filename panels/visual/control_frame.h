@@ -91,6 +91,8 @@ public:
     int SlidePanel();
     bool SlideStep(int step, int closedX, int y);
 
+    // A slider group with its caption and slider, enabled or disabled as one.
+    void EnableGroup(Slider which, bool on) { Sliders[which].region.EnableWnd(on ? TRUE : FALSE); }
     // Stores a slider's value into its live field and shows its text.
     void StoreSliderValue(Slider which, float value, float snapData);
     // The event callback of every control of the panel.
@@ -117,7 +119,6 @@ private:
     int ZoomAction(Button which, int mode, int code);
     int FlowAction(Button which, int direction, int code);
     void ZoomFlowEnding();
-    void EnableGroup(Slider which, bool on) { Sliders[which].region.EnableWnd(on ? TRUE : FALSE); }
     void StepSlider(Slider which, bool up);
 
     CVisualServices& services_;

@@ -290,7 +290,9 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (s->proc) {
         SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
         if (const INT_PTR handled = s->proc(hwnd, msg, wParam, lParam))
-            return msg == WM_INITDIALOG ? handled : GetWindowLongPtr(hwnd, DWLP_MSGRESULT);
+            // These few give their answer as the procedure's result, as dialog procedures expect.
+            return msg == WM_INITDIALOG || msg == WM_QUERYDRAGICON ? handled
+                                                                   : GetWindowLongPtr(hwnd, DWLP_MSGRESULT);
     }
     switch (msg) {
     case WM_PAINT:
@@ -298,6 +300,13 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_ICONERASEBKGND: {
+        // Under an icon painted while minimised: the dialog's face.
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FillSolid(reinterpret_cast<HDC>(wParam), rc, kFaceColour);
+        return 1;
+    }
     case WM_CLOSE:
         SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));

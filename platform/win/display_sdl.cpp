@@ -19,6 +19,7 @@
 #include "platform/win/internal/display_keys.h"
 #include "platform/win/internal/queue.h"
 #include "platform/win/internal/visual.h"
+#include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/window_pos.h"
 
@@ -96,6 +97,28 @@ void ApplyShape(const WindowPtr& top) {
     SDL_FreeSurface(mask);
 }
 
+// The icon the desktop shows for the window (task bar, switcher, minimised).
+void ApplyIcon(const WindowPtr& top) {
+    WindowVisual& v = *top->visual;
+    v.iconChanged = false;
+    HICON icon;
+    {
+        std::lock_guard lock(TreeMutex());
+        icon = v.bigIcon ? v.bigIcon : (v.smallIcon ? v.smallIcon : top->cls->icon);
+    }
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    if (!v.sdl || !GetIconPixels(icon, &pixels, &width, &height))
+        return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return;
+    SDL_SetWindowIcon(v.sdl, s);
+    SDL_FreeSurface(s);
+}
+
 void CreateSdlWindow(const WindowPtr& top) {
     WindowVisual& v = *top->visual;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
@@ -118,6 +141,7 @@ void CreateSdlWindow(const WindowPtr& top) {
         ApplyShape(top);
         SDL_SetWindowPosition(v.sdl, top->rect.left, top->rect.top);
     }
+    ApplyIcon(top);
     v.dirty = RECT{0, 0, w, h};
 }
 
@@ -436,6 +460,16 @@ void DisplayShapeChanged(const WindowPtr& top) {
         SDL_ShowWindow(v.sdl);
 }
 
+void DisplayIconChanged(const WindowPtr& top) {
+    if (!top->visual || !top->visual->sdl)
+        return; // made with its icon when first shown
+    if (!DisplayThread()) {
+        top->visual->iconChanged = true;
+        return;
+    }
+    ApplyIcon(top);
+}
+
 void DisplaySetCursor(HCURSOR cursor, bool visible) {
     {
         std::lock_guard lock(D().mutex);
@@ -485,6 +519,8 @@ void PresentDirty() {
             top->visual->shapeChanged = false;
             DisplayShapeChanged(top);
         }
+        if (top->visual->iconChanged)
+            ApplyIcon(top);
         std::lock_guard lock(TreeMutex());
         WindowVisual& v = *top->visual;
         if (IsRectEmpty(&v.dirty) || !(top->style & WS_VISIBLE))

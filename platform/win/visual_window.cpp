@@ -2,6 +2,7 @@
 // messages.
 #include "platform/win/cursor.h"
 #include "platform/win/focus.h"
+#include "platform/win/icon.h"
 #include "platform/win/input.h"
 #include "platform/win/internal/visual.h"
 #include "platform/win/internal/visual_link.h"
@@ -180,6 +181,32 @@ bool VisualDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r
         default:
             break;
         }
+        return true;
+    case WM_SETICON: {
+        {
+            std::lock_guard lock(TreeMutex());
+            if (!w->visual)
+                return true;
+            HICON& slot = wParam == ICON_BIG ? w->visual->bigIcon : w->visual->smallIcon;
+            *result = reinterpret_cast<LRESULT>(slot);
+            slot = reinterpret_cast<HICON>(lParam);
+        }
+        if (!w->parent)
+            DisplayIconChanged(w);
+        return true;
+    }
+    case WM_GETICON: {
+        std::lock_guard lock(TreeMutex());
+        if (!w->visual)
+            return true;
+        HICON icon = wParam == ICON_BIG ? w->visual->bigIcon : w->visual->smallIcon;
+        if (!icon && wParam == ICON_SMALL2)
+            icon = w->visual->bigIcon;
+        *result = reinterpret_cast<LRESULT>(icon);
+        return true;
+    }
+    case WM_QUERYDRAGICON:
+        *result = reinterpret_cast<LRESULT>(w->cls->icon);
         return true;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)

@@ -3,6 +3,7 @@
 
 #include "platform/win/cursor.h"
 #include "platform/win/focus.h"
+#include "platform/win/icon.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
 #include "platform/win/message.h"

@@ -56,7 +56,9 @@ public:
     int ImportPresetFile(const std::string& path);
 
     // Preset lists.
-    int ExportPresetList(const char* path, std::vector<int> presetIndices, int shapeInclude, int bgInclude);
+    // musicFile: the song file name the list is for; null for the play list's current entry.
+    int ExportPresetList(const char* path, std::vector<int> presetIndices, int shapeInclude, int bgInclude,
+                         const char* musicFile = nullptr);
     int ImportPresetList(const char* path);
 
     // Saving.

@@ -54,7 +54,7 @@ void AddFolderOnce(CPresetFilesHost& host, const std::string& folder) {
 } // namespace
 
 int CPresetFile::ExportPresetList(const char* path, std::vector<int> presetIndices, int shapeInclude,
-                                  int bgInclude) {
+                                  int bgInclude, const char* musicFile) {
     CPresetFilesHost& host = PresetFilesHost();
     PresetListHeader header;
     std::memset(&header, 0, sizeof header);
@@ -63,8 +63,10 @@ int CPresetFile::ExportPresetList(const char* path, std::vector<int> presetIndic
     header.autoPresetFlags = host.AutoPresetFlags();
     header.byTime = host.ByTimeValue();
     header.byMute = host.ByMuteValue();
-    const std::string song = host.CurrentSongPath();
-    SetRecordText(header.musicFile, CutStoredText(PathLeaf(song), kMusicFileNameSize - 1));
+    // A list written again keeps the song it was made for; a new list takes the song that plays.
+    const std::string song = musicFile ? std::string() : host.CurrentSongPath();
+    SetRecordText(header.musicFile,
+                  CutStoredText(musicFile ? std::string(musicFile) : PathLeaf(song), kMusicFileNameSize - 1));
     header.count = static_cast<std::int32_t>(presetIndices.size());
     header.shapeInclude = shapeInclude;
     header.bgInclude = bgInclude;

@@ -1,9 +1,11 @@
 // Cutting command lines into quoted paths and sorting paths into the play list and the preset list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/panel_host.h"
 
@@ -32,6 +34,17 @@ TEST(CommandLineTest, QuotedPathsAreCutAtTheirExtension) {
     }
     EXPECT_EQ(FindQuotedPathEnd("\"a.KLV\" \"b.PS\""), 5);
     EXPECT_EQ(FindQuotedPathEnd("none"), -1);
+}
+
+TEST(CommandLineTest, ArgumentsBecomeAbsoluteQuotedPathsBesideTheSwitches) {
+    // A second start hands its paths to a player started in another folder.
+    const std::string here = std::filesystem::current_path().string();
+    const ParsedArgs parsed = ParseArgs({"song.mp3", "--no-updater", "/m/b c.wav", "../up.mid"}, nullptr);
+    EXPECT_EQ(parsed.commandLine, "\"" + here + "/song.mp3\" \"/m/b c.wav\" \"" + here + "/../up.mid\"");
+    EXPECT_FALSE(parsed.switches.updater);
+    EXPECT_EQ(SplitCommandLine(parsed.commandLine).front(), here + "/song.mp3");
+    EXPECT_TRUE(ParseArgs({}, nullptr).switches.updater);
+    EXPECT_FALSE(ParseArgs({}, "1").switches.updater);
 }
 
 struct Lists : CPanelHost {

@@ -11,11 +11,17 @@
 #include <optional>
 
 #include "platform/win/dialog.h"
+#include "platform/win/icon.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
+#include "platform/win/paint.h"
+#include "platform/win/present.h"
+#include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
+#include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
 #include "resources/updater/updater_resources.h"
+#include "tests/support/box_answerer.h"
 #include "tests/updater/loopback_server.h"
 #include "tests/updater/temp_folder.h"
 #include "tests/updater/zip_maker.h"
@@ -24,6 +30,7 @@
 
 using namespace updater;
 using namespace updatertest;
+using testsupport::BoxAnswerer;
 
 namespace {
 
@@ -32,44 +39,6 @@ constexpr const char* kNotVerified = "The update could not be verified.\nNothing
 constexpr const char* kCannotRead = "Can not read file.";
 constexpr const char* kCannotExecute = "Can not execute update file.\n\nPlease contact administrator.";
 const std::string kZipPath = "/klv_player/update/1.0.0.1.zip";
-
-// Answers every message box that shows: Yes or No to a question, Enter to a notice.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(bool yes) : yes_(yes) {
-        static const char* kClass = "KalevoUpdaterTestAnswerer";
-        WNDCLASS wc;
-        if (!GetClassInfo(nullptr, kClass, &wc)) {
-            wc = WNDCLASS{};
-            wc.lpfnWndProc = &BoxAnswerer::Proc;
-            wc.lpszClassName = kClass;
-            RegisterClass(&wc);
-        }
-        hwnd_ = CreateWindowEx(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-        SetWindowLongPtr(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetTimer(hwnd_, 1, 5, nullptr);
-    }
-    ~BoxAnswerer() { DestroyWindow(hwnd_); }
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<BoxAnswerer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-        if (msg == WM_TIMER && self) {
-            HWND box = FindWindow(kMessageBoxClass, nullptr);
-            if (box && box != self->last_) {
-                self->last_ = box;
-                const UINT key = GetDlgItem(box, IDYES) ? (self->yes_ ? 'Y' : 'N') : VK_RETURN;
-                plat::win::InjectKey(key, true);
-                plat::win::InjectKey(key, false);
-            }
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    bool yes_;
-    HWND hwnd_ = nullptr;
-    HWND last_ = nullptr;
-};
 
 // What the dialog's controls showed at one update.
 struct Shown {
@@ -411,6 +380,53 @@ TEST_F(UpdaterRun, DialogRefusesAServerPathWithAScheme) {
     EXPECT_EQ(messages,
               std::vector<std::string>{"Can not connect to update server.\nPlease see network state."});
     EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(UpdaterRun, DialogCarriesItsIconAndShowsItWhenMinimised) {
+    CKLVUpdateApp app(places, ParsePublicKey(kTestPublicKeyHex));
+    app.UpdateSize = "100";
+    std::filesystem::create_directories(places.updateFolder);
+    CUpdateDlg dialog(app, server.Host() + "/klv_player/update/", places.updateFolder, "1.0.0.1.zip");
+    dialog.StartDelayMs = 1;
+    HICON icon = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(res::kIconUpdater));
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    ASSERT_TRUE(GetIconPixels(icon, &pixels, &width, &height));
+    // Where the icon's pixels show when drawn centred on the client area, and their colours.
+    auto iconShows = [&](HWND hwnd) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const int x0 = (client.right - width + 1) / 2, y0 = (client.bottom - height + 1) / 2;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = pixels[y * width + x];
+                if (p >> 24 == 255 && plat::win::GetComposedPixel(hwnd, x0 + x, y0 + y) !=
+                                          RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    bool checked = false;
+    dialog.ControlsUpdated = [&](HWND hwnd) {
+        if (checked || !IsWindowVisible(hwnd)) {
+            return;
+        }
+        checked = true;
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(hwnd, WM_GETICON, ICON_BIG, 0)), icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(hwnd, WM_GETICON, ICON_SMALL, 0)), icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(hwnd, WM_QUERYDRAGICON, 0, 0)), icon);
+        EXPECT_FALSE(iconShows(hwnd)) << "shown, the dialog paints its controls";
+        ShowWindow(hwnd, SW_MINIMIZE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+        EXPECT_TRUE(iconShows(hwnd));
+        EXPECT_EQ(plat::win::GetComposedPixel(hwnd, 1, 1), RGB(240, 240, 240)) << "the face around the icon";
+    };
+    BoxAnswerer answerer(true);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "nothing to download";
+    EXPECT_TRUE(checked);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the visual window system shares. Tree fields are read and written under TreeMutex().
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/gdi/gdi.h"
@@ -30,6 +31,10 @@ struct WindowVisual {
     SDL_Window* sdl = nullptr;
     bool sdlShaped = false;
     bool shapeChanged = false;
+    // WM_SETICON: the display shows the big one (else the small one, else the class's).
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    std::atomic<bool> iconChanged{false}; // set off the display thread, applied on it
 
     ~WindowVisual();
 };
@@ -97,6 +102,7 @@ void DisplayRaise(const WindowPtr& top);
 void DisplayMinimize(const WindowPtr& top, bool minimize);
 void DisplayDestroy(WindowVisual& v);
 void DisplayShapeChanged(const WindowPtr& top);
+void DisplayIconChanged(const WindowPtr& top);
 void DisplaySetCursor(HCURSOR cursor, bool visible);
 void DisplayForgetCursor(CursorObject* cursor);
 void DisplayWarp(POINT screen);

@@ -18,53 +18,12 @@
 #include "platform/win/window_tree.h"
 #include "resources/player/player_resources.h"
 #include "tests/core/text/temp_folder.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using plat::win::InjectKey;
-
-void Press(UINT vk) {
-    InjectKey(vk, true);
-    InjectKey(vk, false);
-}
-
-void PressShifted(UINT vk) {
-    InjectKey(VK_SHIFT, true);
-    Press(vk);
-    InjectKey(VK_SHIFT, false);
-}
-
-void Type(const char* text) {
-    for (const char* p = text; *p; ++p)
-        Press(*p == '.' ? VK_OEM_PERIOD : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*p))));
-}
-
-// Runs `run` (which shows a modal dialog) while a thread timer plays `steps`, one per tick.
-std::vector<std::function<void()>>* gSteps = nullptr;
-size_t gNext = 0;
-size_t gIdle = 0;
-void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gSteps && gNext < gSteps->size()) {
-        (*gSteps)[gNext++]();
-    } else if (++gIdle > 200) {
-        // A dialog still open long after the last step would hang the test: close it, the result tells.
-        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
-    }
-}
-
-template <typename Run>
-auto WithSteps(std::vector<std::function<void()>> steps, Run run) {
-    gSteps = &steps;
-    gNext = 0;
-    gIdle = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
-    auto result = run();
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(gNext, steps.size()) << "every step ran while the dialog was open";
-    gSteps = nullptr;
-    return result;
-}
+using namespace testsupport;
 
 HWND Dialog() {
     return GetActiveWindow();

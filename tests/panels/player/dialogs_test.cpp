@@ -16,10 +16,12 @@
 #include "tests/panels/player/player_fixture.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
 using namespace ptest;
+using namespace testsupport;
 
 struct FakeFilter : IFilterString {
     explicit FakeFilter(const char* t) : text(t) {}
@@ -52,45 +54,6 @@ TEST(MediaOpenFilter, MidiAndPlayListPairsJoinTheDecodersFilter) {
     for (const Case& c : cases) {
         EXPECT_EQ(MediaOpenFilter(BuildOpenFilter(c.filters)), c.expected);
     }
-}
-
-void Press(UINT vk) {
-    plat::win::InjectKey(vk, true);
-    plat::win::InjectKey(vk, false);
-}
-
-void PressShifted(UINT vk) {
-    plat::win::InjectKey(VK_SHIFT, true);
-    Press(vk);
-    plat::win::InjectKey(VK_SHIFT, false);
-}
-
-void Type(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        Press(*p == '.' ? VK_OEM_PERIOD : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*p))));
-    }
-}
-
-// Keys for the modal dialog that `run` shows, one step per tick of a thread timer.
-std::vector<std::function<void()>>* gSteps = nullptr;
-std::size_t gNext = 0;
-std::size_t gIdle = 0;
-void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gSteps && gNext < gSteps->size()) {
-        (*gSteps)[gNext++]();
-    } else if (++gIdle > 200) {
-        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0); // a dialog left open would hang the test
-    }
-}
-
-void WithKeys(std::vector<std::function<void()>> steps, const std::function<void()>& run) {
-    gSteps = &steps;
-    gNext = gIdle = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
-    run();
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(gNext, steps.size()) << "every key reached the open dialog";
-    gSteps = nullptr;
 }
 
 // The player bar with the program's decoders, and a home whose documents folder holds songs.
@@ -138,33 +101,33 @@ TEST_F(PlayerDialogs, OpenDialogAddsEveryChosenFileAndStartsTheFirst) {
     Song("two.wav", 44100 * 65);
     std::ofstream(documents_ / "notes.txt") << "x"; // not a song: the filter hides it
     AddRows({File("earlier.wav")});
-    WithKeys({[] { PressShifted(VK_TAB); }, // from the name field to the list
-              [] {
-                  Press(VK_HOME);
-                  Press(VK_DOWN); // past "[..]"
-                  PressShifted(VK_DOWN);
-                  PressShifted(VK_DOWN);
-              },
-              [] { Press(VK_RETURN); }},
-             [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    WithSteps({[] { PressShifted(VK_TAB); }, // from the name field to the list
+               [] {
+                   Press(VK_HOME);
+                   Press(VK_DOWN); // past "[..]"
+                   PressShifted(VK_DOWN);
+                   PressShifted(VK_DOWN);
+               },
+               [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
     EXPECT_EQ(Titles(), (std::vector<std::string>{"earlier/4:00", "one/ 0:02", "three/ 0:03", "two/ 1:05"}));
     EXPECT_EQ(list.currentRow, 1) << "the first added row starts";
 }
 
 TEST_F(PlayerDialogs, CancelledOpenDialogAddsNothing) {
     Song("one.wav", 44100);
-    WithKeys({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
     EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
     AddRows({(documents_ / "a.wav").string(), (documents_ / "b.mp3").string()});
     list.rows[1]->secondText = "1:02:03";
-    WithKeys({[] {
-                 Type("mix");
-                 Press(VK_RETURN);
-             }},
-             [this] { EXPECT_EQ(bar.SavePlayListDialog(), 1); });
+    WithSteps({[] {
+                  Type("mix");
+                  Press(VK_RETURN);
+              }},
+              [this] { EXPECT_EQ(bar.SavePlayListDialog(), 1); });
     const fs::path saved = documents_ / "mix.m3u";
     ASSERT_TRUE(fs::exists(saved)) << "the default extension is added";
     EXPECT_EQ(ReadText(saved.string()), "#EXTM3U\r\n#EXTINF:240,a\r\n" + (documents_ / "a.wav").string() +
@@ -172,11 +135,11 @@ TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
                                             "\r\n");
 
     AddRows({File("other.wav")});
-    WithKeys({[] {
-                 Type("mix.m3u");
-                 Press(VK_RETURN);
-             }},
-             [this] { EXPECT_EQ(bar.OpenPlayListDialog(), 1); });
+    WithSteps({[] {
+                  Type("mix.m3u");
+                  Press(VK_RETURN);
+              }},
+              [this] { EXPECT_EQ(bar.OpenPlayListDialog(), 1); });
     EXPECT_EQ(Titles(), (std::vector<std::string>{"a/4:00", "b/1:02:03"}));
     EXPECT_EQ(list.currentRow, 0);
     EXPECT_EQ(PlayState.load(), Stopped) << "opening a list plays nothing";

@@ -102,5 +102,56 @@ TEST_F(PlayerTest, ThePlayListPartTogglesTheListLayout) {
     EXPECT_EQ(bar.ListClosed, 1);
 }
 
+// The main window is a plain window, not a skinned one: every scale switch makes its outline again
+// from its skinned children, so the part the bar gave up is cut away and the part it took shows.
+TEST_F(PlayerTest, ScaleSwitchesRemakeThePlainMainWindowsOutline) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Plain main window";
+    RegisterClass(&wc);
+    HWND main = CreateWindowEx(0, "Plain main window", "main", WS_POPUP | WS_VISIBLE, 0, 0, 414, 381, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    SetParent(bar.GetSafeHwnd(), main);
+    struct Step {
+        void (UIMainFrame::*toggle)();
+        POINT inside, outside;
+    } steps[] = {
+        {&UIMainFrame::ToggleMiniScale, {239, 250}, {300, 100}},   // 240 x 251
+        {&UIMainFrame::ToggleSimpleScale, {239, 75}, {100, 100}},  // 240 x 76
+        {&UIMainFrame::ToggleSimpleScale, {100, 100}, {300, 100}}, // the mini scale again
+        {&UIMainFrame::ToggleMiniScale, {300, 100}, {420, 100}},   // 414 x 381
+    };
+    for (const Step& s : steps) {
+        (bar.*s.toggle)();
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(main, region), ERROR);
+        EXPECT_TRUE(PtInRegion(region, s.inside.x, s.inside.y)) << bar.MiniScale << bar.SimpleScale;
+        EXPECT_FALSE(PtInRegion(region, s.outside.x, s.outside.y)) << bar.MiniScale << bar.SimpleScale;
+        DeleteObject(region);
+    }
+    SetParent(bar.GetSafeHwnd(), parent.GetSafeHwnd());
+    DestroyWindow(main);
+}
+
+TEST_F(PlayerTest, DraggingTheBarMovesTheMainWindow) {
+    RECT before{};
+    GetWindowRect(parent.GetSafeHwnd(), &before);
+    // A point of the view band, where no child of the bar lies.
+    POINT from{200, 150};
+    ClientToScreen(bar.GetSafeHwnd(), &from);
+    ASSERT_EQ(WindowFromPoint(from), bar.GetSafeHwnd());
+    plat::win::InjectMouseMove(from.x, from.y);
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, from.x, from.y);
+    plat::win::InjectMouseMove(from.x + 30, from.y + 50);
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, from.x + 30, from.y + 50);
+    plat::win::PumpPending();
+    RECT after{};
+    GetWindowRect(parent.GetSafeHwnd(), &after);
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 50);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 } // namespace
 } // namespace ptest

@@ -1,0 +1,3 @@
+#include "panels/player/active_list.h"
+
+YUIWnd* ActiveList = nullptr;

@@ -1,0 +1,106 @@
+// The preset list's files in the whole player: preset files and preset lists added under the render
+// pause, and the user preset list that the close writes and the next start reads.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render_pause.h"
+#include "presets/files/preset_list_registry.h"
+#include "presets/files/render_pause_hold.h"
+#include "tests/panels/player/whole_player.h"
+
+namespace {
+
+using namespace wholeplayer;
+namespace fs = std::filesystem;
+
+using PresetListFiles = WholePlayer;
+
+TEST_F(PresetListFiles, PresetFilesAndListsAreAddedUnderThePause) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    const std::string klv = PresetFile(main, "Mixed.Klv");
+    const std::string ps = PresetFile(main, "old.PS");
+    const std::string psl = PresetList(main, "Set.psl");
+    const std::string junk = (media / "broken.klv").string();
+    std::ofstream(junk) << "not a package";
+    const std::string brokenList = (media / "broken.psl").string();
+    std::ofstream(brokenList) << "not a package";
+    std::ofstream(media / "notes.txt") << "text";
+
+    struct Case {
+        std::string path;
+        int result;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases = {
+        {klv, 1, {klv}},
+        {ps, 1, {ps}},
+        {psl, 1, {"Set_Preset3", "Set_Preset5"}},
+        // A preset list counts as taken even when it could not be read; a broken file does not.
+        {brokenList, 1, {}},
+        {junk, 0, {}},
+        {(media / "notes.txt").string(), 0, {}},
+        // Already listed: not added again.
+        {klv, 1, {}},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Presets().AddFile(c.path), c.result) << c.path;
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(UserItems(), expected) << c.path;
+        // The pause the add took is over.
+        EXPECT_EQ(RenderPauseBusy.load(), 0) << c.path;
+        EXPECT_FALSE(HoldEvent->IsSet()) << c.path;
+    }
+    EXPECT_TRUE(OpenedPresetLists.HasList(psl));
+
+    // Inside an operation that holds the pause, the add leaves it for that operation to end.
+    {
+        const CRenderPauseHold outer;
+        EXPECT_EQ(Presets().AddFile(PresetFile(main, "inside.klv")), 1);
+        EXPECT_EQ(RenderPauseBusy.load(), 1);
+        EXPECT_TRUE(HoldEvent->IsSet());
+    }
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+    Close(main);
+}
+
+TEST_F(PresetListFiles, TheUserPresetListComesBackAtTheNextStart) {
+    std::string klv, psl, below;
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        klv = PresetFile(main, "Mine.KLV");
+        psl = PresetList(main, "Set.psl");
+        ASSERT_EQ(Presets().AddFile(klv), 1);
+        ASSERT_EQ(Presets().AddFile(psl), 1);
+        fs::create_directories(fs::path(RootFolder) / "Presets");
+        below = (fs::path(RootFolder) / "Presets" / "Below.klv").string();
+        ASSERT_EQ(main.PresetFile.SavePresetFile(below, 0, 0, "", Thumbnail(), nullptr, nullptr, nullptr, -1),
+                  1);
+        Close(main);
+    }
+    // The list's members come back with their list, which is written in their place.
+    std::string expected = "#UserPresetList#\r\n";
+    for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+        expected += "Preset" + std::to_string(i) + "\r\n";
+    }
+    expected += klv + "\r\n" + psl + "\r\n";
+    EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), expected);
+    // "[PF]" stands for the player's root folder; lines that name no preset file are passed over.
+    WriteText(folder.Data("userpresetlist.dat"),
+              expected + "[PF]/Presets/Below.klv\r\n[PF]\r\nPreset3(2)\r\n");
+
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{klv, "Set_Preset3", "Set_Preset5", below}));
+    EXPECT_TRUE(OpenedPresetLists.HasList(psl));
+    EXPECT_FALSE(Presets().history.CanUndo()) << "reading the list is no step to undo";
+    // Every listed preset plays in turn.
+    EXPECT_EQ(static_cast<int>(Presets().selection.size()), Presets().GetCount());
+    Close(main);
+}
+
+} // namespace
