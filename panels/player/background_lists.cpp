@@ -8,6 +8,8 @@
 #include "engine/render_pause.h"
 #include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
+#include "presets/files/render_pause_hold.h"
+#include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
 #include "shell/main_window.h"
 
@@ -111,6 +113,24 @@ int UIBGListWnd::DeleteSelected() {
 
 int UIBGListWnd::InsertItem(const std::string& name) {
     return AppendToPool(name, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
+}
+
+int UIBGListWnd::AddFile(const std::string& path) {
+    return CurrentPreset.nBgBoxCnt >= kPresetListSlots ? 0 : UIListWnd::AddFile(path);
+}
+
+int UIBGListWnd::OpenFiles() {
+    return OpenFilesUnlessFull(CurrentPreset.nBgBoxCnt, kLimitMessage);
+}
+
+int UIBGListWnd::OnImageAdded(const std::string& path) {
+    const CRenderPauseHold hold;
+    LoadLiveTexture(path, LiveTextures::Backgrounds);
+    return 0;
+}
+
+void UIBGListWnd::OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) {
+    FollowPool(undone, kind, pairs, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
 }
 
 void UIColorListWnd::ApplySelection(int position) {

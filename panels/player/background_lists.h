@@ -11,6 +11,8 @@ class UIColorListWnd;
 
 class UIBGListWnd : public UIListWnd {
 public:
+    static constexpr const char* kLimitMessage = "A preset can have shapes up to 128 including image BG.";
+
     BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("BG_List", rect, parent); }
 
     // A click: the image becomes the background; the chosen image clicked again removes it.
@@ -24,6 +26,14 @@ public:
     int DeleteSelected() override;
     // Appends the image to the list and to the preset's pool; 0 when the pool is full.
     int InsertItem(const std::string& name) override;
+    // Files join the preset's pool while it has room; they go to the live preset's image group and
+    // get their textures at once.
+    int AddFile(const std::string& path) override;
+    int OpenFiles() override;
+    bool UsesPresetGroup() const override { return true; }
+    int OnImageAdded(const std::string& path) override;
+    // Undoing an addition takes its images out of the pool again; redoing it puts them back.
+    void OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) override;
 
     UIColorListWnd* colourList = nullptr;
 };
@@ -47,6 +57,8 @@ public:
     int DeleteSelected() override;
     int InsertItem(const std::string& name) override { return AddFile(name); }
     bool HoldsColours() const override { return true; }
+    // The preset's colours follow the cells undo and redo leave.
+    void OnStepApplied(bool, int, const YUIListPairs&) override { StoreColours(); }
 
     // Shows the picker; false when the user cancelled. Tests answer in its place.
     std::function<bool(COLORREF* chosen)> pickColour;

@@ -66,6 +66,10 @@ public:
     bool LoadUserPresetList(const std::string& path, const std::string& rootFolder, int firstStart);
     bool SaveUserPresetList(const std::string& path) const;
 
+    // The preset list takes no dropped files itself and drags only inside itself.
+    bool AcceptsDroppedFiles() const override { return false; }
+    bool DragsBetweenLists() const override { return false; }
+
     void ApplySelection(int position) override;
     int DrawCell(int position, YImage* target) override;
     int ReleaseCellCache() override;

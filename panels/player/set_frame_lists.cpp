@@ -171,35 +171,6 @@ int UISetFrame::PictureListCommand(UINT command) {
     if (!list) {
         return 0;
     }
-    switch (command) {
-    case res::kCmdCopy:
-        list->CopyItems();
-        break;
-    case res::kCmdCut:
-        list->CutItems();
-        break;
-    case res::kCmdPaste:
-        list->PasteItems();
-        break;
-    case res::kCmdUndo:
-    case res::kCmdRedo:
-        if (command == res::kCmdUndo) {
-            list->history.Undo();
-        } else {
-            list->history.Redo();
-        }
-        list->ReleaseCellCache();
-        list->Redraw();
-        break;
-    case res::kCmdSelectAll:
-        list->SelectAll();
-        list->ApplySelection(0);
-        break;
-    case res::kCmdDelete:
-        list->DeleteSelected();
-        break;
-    default:
-        break;
-    }
+    list->DoCommand(command);
     return 1;
 }

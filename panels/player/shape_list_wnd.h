@@ -20,6 +20,8 @@ struct ShapeListHooks {
 
 class UIShapeListWnd : public UIListWnd {
 public:
+    static constexpr const char* kLimitMessage = "A preset can have shapes up to 128 including shape image.";
+
     BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("Shape_List", rect, parent); }
 
     // The selected pool entries become the live preset's active shapes.
@@ -32,6 +34,17 @@ public:
     int DeleteSelected() override;
     // Appends the shape to the list and to the preset's pool; 0 when the pool is full.
     int InsertItem(const std::string& name) override;
+
+    // Files join the preset's pool while it has room; they go to the live preset's image group and
+    // get their textures at once.
+    int AddFile(const std::string& path) override;
+    int OpenFiles() override;
+    bool UsesPresetGroup() const override { return true; }
+    int OnImageAdded(const std::string& path) override;
+    // Undoing an addition takes its shapes out of the pool again; redoing it puts them back.
+    void OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) override;
+    // Cut and Delete need a user shape among the selection.
+    std::map<UINT, bool> MenuStates() const override;
 
     void ApplySelection(int position) override { ApplyShapes(position); }
     void RecordSelection() override;

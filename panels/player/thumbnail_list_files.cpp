@@ -10,6 +10,7 @@
 #include "panels/player/player_dialogs.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
+#include "presets/record/preset_record.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -106,15 +107,27 @@ int UIListWnd::AddFile(const std::string& path) {
     return InsertItem(path);
 }
 
+int UIListWnd::OpenFilesUnlessFull(int poolCount, const char* limitMessage) {
+    if (poolCount >= kPresetListSlots) {
+        MessageBox(nullptr, limitMessage, kMainWindowTitle, MB_OK);
+        return 0;
+    }
+    return UIListWnd::OpenFiles();
+}
+
 int UIListWnd::AddImageFile(const std::string& path) {
+    return RegisterImage(ImageGroup(), path);
+}
+
+int UIListWnd::RegisterImage(const std::string& group, const std::string& path) {
     std::unique_ptr<ImageBytes> bytes = ReadWholeFile(path);
     if (!bytes) {
         return 0;
     }
     if (PresetImages) {
         const SIZE size = PictureSize();
-        PresetImages->RemoveImage(kLibraryGroup, path);
-        PresetImages->AddImage(kLibraryGroup, path, std::move(bytes), size.cx, size.cy);
+        PresetImages->RemoveImage(group, path);
+        PresetImages->AddImage(group, path, std::move(bytes), size.cx, size.cy);
     }
     OnImageAdded(path);
     return 1;

@@ -4,16 +4,44 @@
 
 #include "core/image/image_helpers.h"
 #include "engine/render_pause.h"
+#include "panels/player/active_list.h"
 #include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "resources/player/player_ids.h"
+#include "shell/shell_globals.h"
 #include "widgets/shell_seam.h"
 
 namespace {
 
 constexpr COLORREF kListGrey = RGB(121, 125, 130);
-constexpr COLORREF kSelectedFrame = RGB(255, 255, 255);
+constexpr COLORREF kHoverOutline = 0xEDFF71;
+constexpr COLORREF kSelectedOutline = 0x00FFFF;
+// The panel lists' cell frame on the control skin sheet; its top-left 44 x 33 in the mini scale.
+constexpr RECT kCellFrame{433, 553, 512, 611};
+constexpr SIZE kMiniCellFrame{44, 33};
+
+void Outline(YImage* target, int left, int top, int right, int bottom, COLORREF colour) {
+    const RECT edges[] = {{left, top, right, top + 1},
+                          {left, bottom - 1, right, bottom},
+                          {left, top, left + 1, bottom},
+                          {right - 1, top, right, bottom}};
+    for (const RECT& edge : edges) {
+        target->FillSolidRect(&edge, colour);
+    }
+}
+
+void DrawCellFrame(YImage* target, int x, int y) {
+    if (!ControlSkin.HasPicture()) {
+        return;
+    }
+    RECT part = kCellFrame;
+    if (GetWidgetShell().MiniScale()) {
+        part.right = part.left + kMiniCellFrame.cx;
+        part.bottom = part.top + kMiniCellFrame.cy;
+    }
+    ControlSkin.BlitTo(target, x, y, &part);
+}
 
 } // namespace
 
@@ -83,6 +111,13 @@ void UIListWnd::InsertClipboardItems(UIListWnd& source) {
         if (source.HoldsColours() != HoldsColours()) {
             return;
         }
+        // The preset panel's shape and image lists keep their files in the live preset's group.
+        const std::string sourceGroup = source.ImageGroup();
+        const std::string targetGroup = ImageGroup();
+        if (sourceGroup != targetGroup && PresetImages) {
+            PresetImages->CopyImage(sourceGroup, targetGroup, name);
+            OnImageAdded(name);
+        }
         // The preset's lists end at their slots: the rest of the paste is left out.
         if (InsertItem(name) == 0) {
             break;
@@ -90,6 +125,10 @@ void UIListWnd::InsertClipboardItems(UIListWnd& source) {
     }
     history.CommitPending(0);
     LastPage();
+}
+
+std::string UIListWnd::ImageGroup() const {
+    return UsesPresetGroup() && PresetImages ? PresetImages->GetCurrentGroup() : kLibraryGroup;
 }
 
 std::unique_ptr<YImage> LibraryPreviewProvider::MakeImage(int, int width, int height) {
@@ -100,6 +139,12 @@ UIListWnd::UIListWnd() = default;
 
 UIListWnd::~UIListWnd() {
     ReleaseCellCache();
+    if (ActiveList == this) {
+        ActiveList = nullptr;
+    }
+    if (ListClipboard.source == this) {
+        ListClipboard = ListClipboardData{};
+    }
 }
 
 BOOL UIListWnd::CreateList(const char* windowName, const RECT& rect, HWND parent) {
@@ -175,6 +220,49 @@ int UIListWnd::DeleteSelected() {
     return 1;
 }
 
+int UIListWnd::UndoCommand() {
+    const int kind = history.Undo();
+    if (kind != kListNothing) {
+        OnStepApplied(true, kind, history.redo.back().pairs);
+    }
+    return ApplyHistoryStep(kind);
+}
+
+int UIListWnd::RedoCommand() {
+    const int kind = history.Redo();
+    if (kind != kListNothing) {
+        OnStepApplied(false, kind, history.undo.back().pairs);
+    }
+    return ApplyHistoryStep(kind);
+}
+
+void UIListWnd::FollowPool(bool undone, int kind, const YUIListPairs& pairs,
+                           std::array<std::string, 128>& pool, int& count) const {
+    const int slots = static_cast<int>(pool.size());
+    count = std::clamp(count, 0, slots);
+    std::vector<int> indices;
+    for (const auto& [position, index] : pairs) {
+        indices.push_back(index);
+    }
+    // An undone addition leaves kind 1 behind (put the items back); a redone one kind 0.
+    if (undone && kind == kListReinsertPairs) {
+        std::sort(indices.rbegin(), indices.rend());
+        for (int index : indices) {
+            if (index == count - 1) {
+                pool[static_cast<std::size_t>(--count)].clear();
+            }
+        }
+    } else if (!undone && kind == kListRemovePositions) {
+        std::sort(indices.begin(), indices.end());
+        for (int index : indices) {
+            if (index == count && index < slots) {
+                pool[static_cast<std::size_t>(index)] = GetItem(index).name;
+                count = index + 1;
+            }
+        }
+    }
+}
+
 int UIListWnd::ApplyHistoryStep(int kind) {
     const int shownPage = std::max(history.lastPosition, 0) / kCacheSlots;
     ReleaseCellCache();
@@ -196,7 +284,8 @@ void UIListWnd::ShowPageOf(int position) {
 }
 
 SIZE UIListWnd::PictureSize() const {
-    return libraryList_ ? SIZE{cellWidth, cellHeight} : SIZE{kPictureWidth, kCellImageHeight};
+    // The panel lists' pictures sit inside the cell frame.
+    return libraryList_ ? SIZE{cellWidth, cellHeight} : SIZE{cellWidth - 4, cellHeight - 4};
 }
 
 YImage* UIListWnd::CellImage(int position) {
@@ -215,23 +304,41 @@ YImage* UIListWnd::CellImage(int position) {
     return slot.get();
 }
 
+int UIListWnd::Render(YImage* target, int left, int top, int right, int bottom) {
+    YUIListWnd::Render(target, left, top, right, bottom);
+    if (!libraryList_) {
+        // Empty cells of the panel lists show the bare frame.
+        const int first = std::max(page, 0) * CellsPerPage();
+        for (int p = std::max(first, GetCount()); p < first + CellsPerPage(); ++p) {
+            const RECT cell = GetCellRect(p);
+            DrawCellFrame(target, cell.left, cell.top);
+        }
+    }
+    return 1;
+}
+
 int UIListWnd::DrawCell(int position, YImage* target) {
     const YUIListItem item = GetItemAt(position);
     const RECT cell = GetCellRect(position);
     target->FillSolidRect(&cell, backgroundColour);
     YImage* picture = CellImage(position);
     if (!picture) {
-        return 0;
+        return 1;
     }
-    DrawImage(target, picture, cell.left, cell.top);
+    int x = cell.left, y = cell.top, e = -1;
+    if (!libraryList_) {
+        DrawCellFrame(target, cell.left, cell.top);
+        ++x;
+        ++y;
+        e = 0;
+    }
+    DrawImage(target, picture, x, y);
+    const int w = picture->Width(), h = picture->Height();
+    if (item.state & 1) {
+        Outline(target, x, y, x + w, y + h + 1 + e, kHoverOutline);
+    }
     if (item.state & 2) {
-        const RECT edges[] = {{cell.left, cell.top, cell.right, cell.top + 2},
-                              {cell.left, cell.bottom - 2, cell.right, cell.bottom},
-                              {cell.left, cell.top, cell.left + 2, cell.bottom},
-                              {cell.right - 2, cell.top, cell.right, cell.bottom}};
-        for (const RECT& edge : edges) {
-            target->FillSolidRect(&edge, kSelectedFrame);
-        }
+        Outline(target, x + 1, y + 1, x + w - 1, y + h + e, kSelectedOutline);
     }
     return 1;
 }

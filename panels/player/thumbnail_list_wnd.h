@@ -7,11 +7,14 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/image/image_bytes.h"
+#include "panels/player/list_tool_tip.h"
+#include "platform/win/input.h"
 #include "widgets/list_wnd.h"
 
 class UIListWnd : public YUIListWnd {
@@ -50,7 +53,7 @@ public:
     virtual int OpenFiles();
     // OpenFiles, then the last page when it added. 1.
     virtual int OpenCommand();
-    // Reads the file and puts it into the image library's "Library" group again; 0 when unreadable.
+    // Reads the file and puts it into the list's image group again; 0 when unreadable.
     virtual int AddImageFile(const std::string& path);
     // Called once a file was registered.
     virtual int OnImageAdded(const std::string&) { return 0; }
@@ -73,18 +76,49 @@ public:
     virtual int InsertItem(const std::string& name);
     // The colour lists hold colours; the others image files.
     virtual bool HoldsColours() const { return false; }
+    // The preset panel's shape and image lists keep their files in the live preset's image group;
+    // the others in the "Library" group.
+    virtual bool UsesPresetGroup() const { return false; }
+    std::string ImageGroup() const;
+    // Files dropped from the desktop land here, except on the lists of colours and presets.
+    virtual bool AcceptsDroppedFiles() const { return !HoldsColours(); }
+    // Cells dragged out of the list are copied to its counterpart in the other panel.
+    virtual bool DragsBetweenLists() const { return true; }
+
+    // The context menu: which commands it offers (the others greyed), and carrying one out.
+    virtual std::map<UINT, bool> MenuStates() const;
+    int DoCommand(UINT command);
+    // The menu at a client point; the cell there (or none) becomes the paste position.
+    void OpenMenu(POINT point);
+
+    // Dropped files: each taken one is added (one undo step, last page shown), the rest go on to
+    // the main window's opener. How many were taken.
+    int AddDroppedFiles(const std::vector<std::string>& paths);
+    void OnDropFiles(HDROP drop);
+
+    // The tip of the position waiting for one (on), or none (off).
+    void ShowTip(int on);
+    std::string TipText(int position) const;
 
     // Undo and redo of this list's edits; 1.
-    int UndoCommand() { return ApplyHistoryStep(history.Undo()); }
-    int RedoCommand() { return ApplyHistoryStep(history.Redo()); }
+    int UndoCommand();
+    int RedoCommand();
     // Shows what the history step of the given inverse kind left: the page of its last position.
     virtual int ApplyHistoryStep(int kind);
+    // After undo (`undone`) or redo changed the cells: `kind` is the inverse step recorded, `pairs`
+    // the items it names. The preset's lists follow here.
+    virtual void OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) {
+        (void)undone;
+        (void)kind;
+        (void)pairs;
+    }
 
     // The picture of a position from the cache of the shown page; null when it has none.
     YImage* CellImage(int position);
     // The size a cell's picture is made in.
     SIZE PictureSize() const;
 
+    int Render(YImage* target, int left, int top, int right, int bottom) override;
     int DrawCell(int position, YImage* target) override;
     int ReleaseCellCache() override;
     int SetPage(int newPage, BOOL force) override;
@@ -92,14 +126,38 @@ public:
     // The folder the open dialog starts in and stores back into (owned by the main window); none
     // for the lists that open no files.
     std::string* RememberedFolder = nullptr;
+    UIToolTip Tip;
+    // Set by the panels: shows this list's counterpart in the other panel (the preset panel's shape,
+    // image and colour lists and the library's) and gives it; unset for a list without one.
+    std::function<UIListWnd*()> showCounterpart;
+    // Set by the library panel: its paging buttons follow a drop.
+    static std::function<void()> LibraryPagesChanged;
+    // Where refused dropped paths go in place of the main window's opener (tests).
+    static std::function<void(const std::vector<std::string>& paths)> PassOnPaths;
     // Shows the open dialog in the start folder and fills the chosen paths; false when cancelled.
     // Tests answer in its place.
     std::function<bool(const std::string& startFolder, std::vector<std::string>& chosen)> chooseFiles;
 
 protected:
+    int OnCreate(CREATESTRUCT* create) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
     // Appends a cell of the file's preview and the file to a pool of the live preset; 0 when the
     // pool's slots are full.
     int AppendToPool(const std::string& file, std::array<std::string, 128>& pool, int& count);
+    // Undo and redo of additions: undone additions at the end of the pool leave it, redone ones
+    // return to their entries. Deleted items stay in the pool, so undo and redo of deletions leave
+    // it alone.
+    void FollowPool(bool undone, int kind, const YUIListPairs& pairs, std::array<std::string, 128>& pool,
+                    int& count) const;
+    // OpenFiles unless the preset's pool is full; then the message instead, and 0.
+    int OpenFilesUnlessFull(int poolCount, const char* limitMessage);
+    // Reads the file and puts it into the group of the image library again, with a preview of the
+    // list's picture size; OnImageAdded. 0 when unreadable.
+    int RegisterImage(const std::string& group, const std::string& path);
     // After items left the list: a page past the end goes back to page 0.
     void AfterRemoval();
 
@@ -109,7 +167,11 @@ private:
     void RemoveCutItems();
     void InsertClipboardItems(UIListWnd& source);
 
+    // While a drag of this list's cells runs: the counterpart shows once the pointer leaves.
+    void DragOver(POINT point);
+
     bool libraryList_ = false;
+    bool menuOpen_ = false;
     std::array<std::unique_ptr<YImage>, kCacheSlots> cellCache_;
 };
 
