@@ -314,12 +314,18 @@ int UIPresetListWnd::CopyItems() {
 }
 
 int UIPresetListWnd::PasteItems(int position) {
-    if (history.pendingKind != 1) {
-        // Pasted copies need their images duplicated under new names, which this list does not do
-        // yet; a copy stays pending.
+    if (history.pendingKind != 1 && history.pendingKind != 2) {
         return 0;
     }
     const CRenderPauseHold hold;
+    if (history.pendingKind == 2) {
+        // A copy stays pending: it can be pasted again.
+        PasteCopies(position < 0 ? GetCount() - 1 : position);
+        ReleaseCellCache();
+        SetPage(std::max(history.lastPosition, 0) / kBuiltInCount, TRUE);
+        Redraw();
+        return 1;
+    }
     // Cut items land behind the position, never among the built-in presets: the block starts where
     // the position's successor stands once the moving items are taken out.
     const int behind = std::max(position < 0 ? GetCount() - 1 : position, kBuiltInCount - 1);

@@ -48,6 +48,9 @@ public:
     int CopyItems() override;
     int PasteItems() override { return PasteItems(pressPosition); }
     int PasteItems(int position);
+    // Copies of the pending copied items behind the position (never before place 20), each a
+    // preset of its own named "name(n)"; one undo step. 0 when there was nothing to copy.
+    int PasteCopies(int position);
     // Writes the preset that plays back into its own file: the preset the sequence applied, found
     // by its name wherever it stands now. 0 when no user preset plays or it has no file.
     int SavePreset();
