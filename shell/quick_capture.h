@@ -1,9 +1,21 @@
 // The quick capture: what one screen's effect shows now, saved as a 32-bit BMP file.
 #pragma once
 
+#include <memory>
 #include <string>
 
-// Screen 1 in output mode 7, else screen 0: the band of its current render target that has the
-// view's aspect, scaled to the view's size and inverted when the live preset shows inverted colours.
-// False when nothing could be saved (no device, no target, a failed copy or write).
+#include "platform/base/types.h"
+
+class YImage;
+
+// The screen whose picture a capture takes: 1 in output mode 7 (preview and second display), else 0.
+int CaptureScreenIndex();
+
+// The part `source` of the screen's current render target (cut to the target) scaled to the screen's
+// view size, as a 32-bit picture, inverted when the live preset shows inverted colours, as the
+// compositor shows it. Null when there is no device or target or the copy fails.
+std::unique_ptr<YImage> GrabScreenPicture(int screen, const RECT& source);
+
+// The band of the current render target with the view's aspect, centred vertically, of the capture
+// screen. False when nothing could be saved (no device, no target, a failed copy or write).
 bool SaveScreenCapture(const std::string& path);

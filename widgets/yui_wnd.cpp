@@ -471,6 +471,11 @@ int UnionSkinChildRegions(HWND window, BOOL redraw, int combineMode) {
         EnumChildWindows(window, &CollectSkinChildProc, reinterpret_cast<LPARAM>(&list));
     }
     for (HWND child : list.found) {
+        // A hidden panel shows nothing, so it leaves no part of the outline (the window's own flag:
+        // the outline is made before the top-level window is first shown).
+        if (!(GetWindowLongPtr(child, GWL_STYLE) & WS_VISIBLE)) {
+            continue;
+        }
         RECT rc;
         GetWindowRect(child, &rc);
         POINT origin{rc.left, rc.top};

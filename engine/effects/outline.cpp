@@ -100,6 +100,21 @@ OutlineStep StepAt(int s, int n, bool closed) {
 // Radii of the outline being built; the outlines are built on the engine thread only.
 double OutlineRadii[2][65536];
 
+// The 360 steps round an outline: `emit(s, rx, ry, c, sn)` with the step's radius fitted to the
+// view and the cosine and sine of its angle.
+template <typename Emit>
+void WalkOutline(const CVisualEffect& effect, const double* radii, int n, bool closed, float size,
+                 bool noCorrection, Emit emit) {
+    for (int s = 0; s < 360; ++s) {
+        const OutlineStep step = StepAt(s, n, closed);
+        float rx = 0.0f, ry = 0.0f;
+        effect.FitAspect(static_cast<float>(radii[step.sample] * size), &rx, &ry, noCorrection);
+        const auto c = static_cast<float>(CosineTable[static_cast<std::size_t>(step.angle)]);
+        const auto sn = static_cast<float>(SineTable[static_cast<std::size_t>(step.angle)]);
+        emit(s, rx, ry, c, sn);
+    }
+}
+
 } // namespace
 
 std::uint16_t CVisualEffect::BuildOutlineVertices(ShapeVertex* out, const double* samples, int count,
@@ -109,16 +124,12 @@ std::uint16_t CVisualEffect::BuildOutlineVertices(ShapeVertex* out, const double
     double* radii = OutlineRadii[0];
     bool closed = false;
     const int n = OutlineRadiiFor(radii, samples, count, start, tolerance, &closed);
-    for (int s = 0; s < 360; ++s) {
-        const OutlineStep step = StepAt(s, n, closed);
-        float rx = 0.0f, ry = 0.0f;
-        FitAspect(static_cast<float>(radii[step.sample] * size), &rx, &ry, noCorrection);
-        const auto c = static_cast<float>(CosineTable[static_cast<std::size_t>(step.angle)]);
-        const auto sn = static_cast<float>(SineTable[static_cast<std::size_t>(step.angle)]);
-        const float v = (s & 1) ? 1.0f : 0.0f;
-        out[2 * s] = {cx + rx * c, cy + ry * sn, z, colour, 1.0f, v};
-        out[2 * s + 1] = {cx + inner * rx * c, cy + inner * ry * sn, z, colour, 0.0f, v};
-    }
+    WalkOutline(*this, radii, n, closed, size, noCorrection,
+                [&](int s, float rx, float ry, float c, float sn) {
+                    const float v = (s & 1) ? 1.0f : 0.0f;
+                    out[2 * s] = {cx + rx * c, cy + ry * sn, z, colour, 1.0f, v};
+                    out[2 * s + 1] = {cx + inner * rx * c, cy + inner * ry * sn, z, colour, 0.0f, v};
+                });
     out[720] = out[0];
     out[721] = out[1];
     return kOutlineStripVertices;
@@ -130,14 +141,10 @@ std::uint16_t CVisualEffect::BuildOutlineLine(ShapeVertex* out, const double* sa
     double* radii = OutlineRadii[1];
     bool closed = false;
     const int n = OutlineRadiiFor(radii, samples, count, start, tolerance, &closed);
-    for (int s = 0; s < 360; ++s) {
-        const OutlineStep step = StepAt(s, n, closed);
-        float rx = 0.0f, ry = 0.0f;
-        FitAspect(static_cast<float>(radii[step.sample] * size), &rx, &ry, noCorrection);
-        const auto c = static_cast<float>(CosineTable[static_cast<std::size_t>(step.angle)]);
-        const auto sn = static_cast<float>(SineTable[static_cast<std::size_t>(step.angle)]);
-        out[s] = {cx + rx * c, cy + ry * sn, z, colour, 0.0f, 0.0f};
-    }
+    WalkOutline(*this, radii, n, closed, size, noCorrection,
+                [&](int s, float rx, float ry, float c, float sn) {
+                    out[s] = {cx + rx * c, cy + ry * sn, z, colour, 0.0f, 0.0f};
+                });
     out[360] = out[0];
     return kOutlineLineVertices;
 }

@@ -327,9 +327,7 @@ int UIMainFrame::MainFrameEventProc(YUIEventRecord* record, YUIEventTag tag) {
             bar->PlayNext();
             break;
         case CaptureButton:
-            if (MainWindow) {
-                MainWindow->QuickCapture();
-            }
+            bar->CaptureScreen();
             break;
         case ModeButton:
             bar->TogglePlayListPart();

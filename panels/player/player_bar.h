@@ -122,6 +122,16 @@ public:
     bool BindCdLibrary(const std::string& path);
     int PollCDMedia();
 
+    // The capture of the view (capture.cpp): nothing in the mini and simple scales or before the
+    // render view stands; otherwise the engine is held while the picture is saved.
+    void CaptureScreen();
+    void GrabRenderTarget();
+    void ShowCaptureImage();
+    int SaveCaptureBitmap();
+    void EndCapture();
+    void CloseCaptureImage();
+    void ShowCaptureOsd();
+
     // The play list files.
     int AddFileToPlayList(const char* path, const char* presetListPath);
     int ReadM3U(const char* path);
@@ -188,6 +198,9 @@ private:
     bool StopOutput();
     void ClearScreens();
     void SetVolume(float percent);
+
+    // Whether the running capture began the render pause (and so ends it).
+    bool capturePauseOwned_ = false;
 };
 
 // The one player bar, once its window exists.

@@ -194,9 +194,7 @@ void CPlayerPanels::Act(PanelAction action) {
         bar_->ToggleHelpView();
         break;
     case PanelAction::CaptureScreen:
-        if (MainWindow) {
-            MainWindow->QuickCapture();
-        }
+        bar_->CaptureScreen();
         break;
     case PanelAction::TogglePlayList:
         if (bar_->MiniScale == 0) {

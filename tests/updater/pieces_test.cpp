@@ -187,7 +187,9 @@ TEST(ClearFolder, EmptiesWithoutFollowingLinksAndRefusesUnsafePaths) {
 }
 
 struct Extract : ::testing::Test {
-    TempFolder dir;
+    // The unpack folder lies in one of the test's own, where an entry that climbs out would show.
+    TempFolder parent;
+    TempFolder dir{parent.Path()};
     std::vector<std::string> paths;
     bool Run(const std::vector<ZipEntry>& entries, ExtractLimits limits = {}) {
         ExtractObserver observer;
@@ -234,7 +236,7 @@ TEST_F(Extract, RefusesUnsafeEntriesAndWritesNothingOutside) {
         std::filesystem::remove(dir / "ok", ec);
     }
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.Path()).parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(parent / "x"));
     EXPECT_FALSE(std::filesystem::exists(dir / "link"));
     // A name twice: the second is never written over the first.
     EXPECT_FALSE(Run({{.name = "twice", .data = "first"}, {.name = "twice", .data = "second"}}));

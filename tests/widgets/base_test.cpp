@@ -126,13 +126,14 @@ TEST_F(Base, AWindowThatIsNotSkinnedTakesItsShapeFromItsSkinnedChildren) {
                                nullptr, nullptr, nullptr);
     ASSERT_NE(main, nullptr);
     {
-        YUIWnd bar;
+        YUIWnd bar, hidden;
         ASSERT_TRUE(bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, main, 0));
+        ASSERT_TRUE(hidden.Create("Hidden", WS_CHILD, 90, 40, 150, 80, main, 0));
         EXPECT_EQ(UnionSkinChildRegions(main, FALSE, RGN_OR), 1);
         HRGN probe = CreateRectRgn(0, 0, 0, 0);
         ASSERT_EQ(GetWindowRgn(main, probe), SIMPLEREGION);
         EXPECT_TRUE(PtInRegion(probe, 10, 10));
-        EXPECT_FALSE(PtInRegion(probe, 100, 50)) << "outside every panel the window is cut away";
+        EXPECT_FALSE(PtInRegion(probe, 100, 50)) << "outside every shown panel the window is cut away";
         DeleteObject(probe);
     }
     DestroyWindow(main);

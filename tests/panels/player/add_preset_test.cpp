@@ -15,33 +15,12 @@
 #include "platform/win/window_tree.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void Press(UINT vk) {
-    plat::win::InjectKey(vk, true);
-    plat::win::InjectKey(vk, false);
-}
-
-void Type(const std::string& text) {
-    for (char c : text) {
-        Press(static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
-    }
-}
-
-// Plays the steps, one per timer tick, while the modal dialog runs.
-std::vector<std::function<void()>>* gSteps = nullptr;
-std::size_t gNext = 0;
-std::size_t gIdle = 0;
-void Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gSteps && gNext < gSteps->size()) {
-        (*gSteps)[gNext++]();
-    } else if (++gIdle > 200) {
-        PostMessage(GetActiveWindow(), WM_CLOSE, 0, 0);
-    }
-}
+using namespace testsupport;
 
 HWND Panel() {
     HWND found = nullptr;
@@ -71,7 +50,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
 
     int shapeAtStart = -1, bgAtStart = -1;
-    std::vector<std::function<void()>> steps = {
+    Steps steps = {
         [&] {
             HWND panel = Panel();
             ASSERT_NE(panel, nullptr);
@@ -79,7 +58,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             bgAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1002));
             SetFocus(GetDlgItem(panel, 1001));
             // One letter past the limit of 99.
-            Type(std::string(100, 'a'));
+            Type(std::string(100, 'a').c_str());
         },
         [&] {
             HWND panel = Panel();
@@ -90,13 +69,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             Press(VK_RETURN);
         },
     };
-    gSteps = &steps;
-    gNext = gIdle = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 5, Tick);
-    const bool chosen = dialog->DoModal();
-    KillTimer(nullptr, timer);
-    gSteps = nullptr;
-    EXPECT_EQ(gNext, steps.size());
+    const bool chosen = WithSteps(steps, [&] { return dialog->DoModal(); });
 
     ASSERT_TRUE(chosen);
     EXPECT_EQ(shapeAtStart, BST_CHECKED);

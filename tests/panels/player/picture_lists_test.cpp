@@ -23,9 +23,9 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
-#include "tests/panels/player/box_answerer.h"
 #include "tests/panels/player/lists_fixture.h"
 #include "tests/panels/player/player_fixture.h"
+#include "tests/support/box_answerer.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -33,7 +33,7 @@ namespace {
 using listtest::ListsTest;
 using listtest::Shape;
 using outputtest::FillEffect;
-using wtest::BoxAnswerer;
+using testsupport::BoxAnswerer;
 
 TEST_F(ListsTest, ClickingShapesMakesThemTheActiveShapes) {
     struct Case {

@@ -12,7 +12,8 @@
 #include "panels/player/background_lists.h"
 #include "panels/player/thumbnail_list_wnd.h"
 #include "presets/library/preset_image_library.h"
-#include "tests/panels/player/box_answerer.h"
+#include "shell/shell_globals.h"
+#include "tests/support/box_answerer.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -78,6 +79,53 @@ TEST_F(ThumbnailListTest, PanelAndLibraryFormsPageTwentyCells) {
     }
     EXPECT_TRUE(libraryList.IsLibraryList());
     EXPECT_FALSE(panelList.IsLibraryList());
+}
+
+TEST_F(ThumbnailListTest, PanelCellsSitInTheFrameAndLibraryCellsFillTheirCell) {
+    constexpr COLORREF kFrame = RGB(50, 60, 70);
+    constexpr COLORREF kHover = RGB(0x71, 0xFF, 0xED);
+    constexpr COLORREF kSelected = RGB(0xFF, 0xFF, 0x00);
+    // The skin sheet's cell frame, solid.
+    ControlSkin.Create(600, 700, 32);
+    ControlSkin.Fill(kFrame);
+    UIListWnd panelList, libraryList;
+    ASSERT_TRUE(panelList.Create("Shape_List", RECT{0, 0, 400, 250}, panel.GetSafeHwnd()));
+    ASSERT_TRUE(libraryList.CreateLibraryList("Shape_List", RECT{0, 0, 320, 190}, panel.GetSafeHwnd()));
+    int made = 0;
+    for (UIListWnd* list : {&panelList, &libraryList}) {
+        list->AppendCell(std::make_unique<CountingSwatch>(&made), "a", FALSE, FALSE);
+        list->AppendCell(std::make_unique<CountingSwatch>(&made), "b", FALSE, FALSE);
+        list->SelectItem(1, FALSE, 1);
+    }
+    panelList.SetPage(0, TRUE);
+    YImage* picture = panelList.CellImage(0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 74) << "the panel's pictures sit inside the frame";
+    EXPECT_EQ(picture->Height(), 54);
+    YImage& shown = panelList.displayBuffer;
+    const RECT first = panelList.GetCellRect(0), second = panelList.GetCellRect(1),
+               empty = panelList.GetCellRect(2);
+    EXPECT_EQ(wtest::PixelOf(shown, first.left, first.top), kFrame);
+    EXPECT_EQ(wtest::PixelOf(shown, first.left + 1, first.top + 1), RGB(9, 8, 7));
+    EXPECT_EQ(wtest::PixelOf(shown, second.left + 2, second.top + 2), kSelected);
+    EXPECT_EQ(wtest::PixelOf(shown, second.left + 3, second.top + 3), RGB(9, 8, 7));
+    EXPECT_EQ(wtest::PixelOf(shown, empty.left + 60, empty.top + 40), kFrame) << "an empty cell is the frame";
+    // In the mini scale an empty cell shows only the frame's 44 x 33 corner.
+    shell.miniScale = 1;
+    panelList.Redraw();
+    EXPECT_EQ(wtest::PixelOf(shown, empty.left + 43, empty.top + 32), kFrame);
+    EXPECT_NE(wtest::PixelOf(shown, empty.left + 60, empty.top + 40), kFrame);
+    shell.miniScale = 0;
+    // The hover outline goes round the picture.
+    panelList.items[static_cast<std::size_t>(panelList.IndexAt(0))].state = 1;
+    panelList.Redraw();
+    EXPECT_EQ(wtest::PixelOf(shown, first.left + 1, first.top + 1), kHover);
+
+    libraryList.SetPage(0, TRUE);
+    const RECT cell = libraryList.GetCellRect(1);
+    EXPECT_EQ(wtest::PixelOf(libraryList.displayBuffer, cell.left, cell.top), RGB(9, 8, 7));
+    EXPECT_EQ(wtest::PixelOf(libraryList.displayBuffer, cell.left + 1, cell.top + 1), kSelected);
+    ControlSkin.Release();
 }
 
 TEST_F(ThumbnailListTest, CellPicturesAreMadeOncePerPageVisit) {
@@ -185,7 +233,7 @@ TEST_F(ThumbnailListTest, OpenDialogStoresTheFolderAndTellsOnlyOfALastRefusal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.size());
         answer = c.chosen;
-        wtest::BoxAnswerer answerer;
+        testsupport::BoxAnswerer answerer;
         EXPECT_EQ(list.OpenFiles(), c.result);
         EXPECT_EQ(answerer.boxes, c.boxes);
         EXPECT_EQ(list.GetCount(), c.count);

@@ -1,0 +1,268 @@
+// The capture of the player bar in the whole player started headless: the view's picture is frozen
+// while the save dialog is open and saved as a 32-bit BMP file of the view's size, in the colours
+// the screen shows; a cancel writes nothing; the engine is handed back as it was held.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/compositor/screen_compositor.h"
+#include "engine/effects/effect_globals.h"
+#include "engine/engine_globals.h"
+#include "engine/outputs/output_globals.h"
+#include "engine/render_pause.h"
+#include "engine/sequence/sequence_host.h"
+#include "panels/player/capture.h"
+#include "panels/player/player_bar.h"
+#include "panels/player/player_panels.h"
+#include "platform/base/paths.h"
+#include "platform/win/resource.h"
+#include "platform/win/test_hooks.h"
+#include "platform/win/windows.h"
+#include "presets/files/render_pause_hold.h"
+#include "presets/record/preset_record.h"
+#include "resources/player/player_resources.h"
+#include "shell/main_window.h"
+#include "shell/render_windows.h"
+#include "shell/shell_globals.h"
+#include "tests/engine/outputs/fake_effect.h"
+#include "tests/shell/app_folder.h"
+#include "tests/support/modal_steps.h"
+#include "widgets/intro_wnd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Press;
+using testsupport::Type;
+using testsupport::WithSteps;
+
+constexpr std::uint32_t kTop = 0x204080, kBottom = 0x80C040;
+
+// A BMP file's size and the colour (0xRRGGBB) of its pixel (x, y) counted from the top.
+struct Bmp {
+    explicit Bmp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::int32_t At(std::size_t offset) const {
+        return static_cast<std::int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                                         static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+    }
+    int Width() const { return At(18); }
+    int Height() const { return At(22); }
+    int Bits() const { return bytes[28]; }
+    std::uint32_t Pixel(int x, int y) const {
+        const int row = Height() > 0 ? Height() - 1 - y : y;
+        const std::size_t at =
+            static_cast<std::size_t>(At(10)) + (static_cast<std::size_t>(row) * Width() + x) * 4;
+        return static_cast<std::uint32_t>(bytes[at + 2] << 16 | bytes[at + 1] << 8 | bytes[at]);
+    }
+    std::vector<unsigned char> bytes;
+};
+
+// Counts the output mode's re-entries; the test holds the pause itself.
+class RecordingHost : public CSequenceHost {
+public:
+    void ReapplyOutputMode() override { ++reapplies; }
+    int reapplies = 0;
+};
+
+class PlayerCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::win::InstallResources(&res::PlayerResources());
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        home_ = fs::path(folder_.Path()) / "home";
+        fs::create_directories(home_ / ".config");
+        fs::create_directories(home_ / "Papers");
+        std::ofstream(home_ / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        plat::OverrideProgramFolder(folder_.Path());
+        main_ = std::make_unique<CKLV>();
+        main_->SetPanelHost(&panels_);
+        main_->Switches.updater = false;
+        ASSERT_TRUE(main_->Create());
+        // The view stands where the start page was.
+        panels_.Bar().TogglePlayListPart();
+        panels_.Bar().TogglePlayListPart();
+        ASSERT_EQ(RenderViewShown, 1);
+        ASSERT_NE(ScreenDevices[0].GetDevice(), nullptr);
+    }
+    void TearDown() override {
+        if (main_ && main_->Window()) {
+            SendMessage(main_->Window(), WM_CLOSE, 0, 0);
+            plat::win::PumpPending();
+        }
+        main_.reset();
+        plat::OverrideProgramFolder("");
+        StartupDone.store(0);
+        ::setenv("HOME", savedHome_.c_str(), 1);
+        CurrentPreset.bInvertColor = 0;
+    }
+    UIMainFrame& Bar() { return panels_.Bar(); }
+    fs::path Captures() const { return home_ / "Papers" / "Veltanix"; }
+    HWND View() const { return RenderSurfaceWindow->Window(); }
+    // Screen 0's target in place of the engine's: its top half kTop, its bottom half kBottom.
+    void UseKnownTarget() {
+        IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
+        ASSERT_EQ(known_.Create(device, 512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT),
+                  1);
+        IDirect3DSurface9* surface = nullptr;
+        IDirect3DSurface9* backBuffer = nullptr;
+        ASSERT_EQ(known_.resource->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+        D3DVIEWPORT9 engineViewport{};
+        device->GetViewport(&engineViewport);
+        // The device's depth buffer has the back buffer's size, which would cut the clears.
+        IDirect3DSurface9* depth = nullptr;
+        device->GetDepthStencilSurface(&depth);
+        device->SetDepthStencilSurface(nullptr);
+        device->SetRenderTarget(0, surface);
+        const D3DVIEWPORT9 whole{0, 0, 512, 512, 0.0f, 1.0f};
+        device->SetViewport(&whole);
+        const D3DRECT top{0, 0, 512, 256}, bottom{0, 256, 512, 512};
+        device->Clear(1, &top, D3DCLEAR_TARGET, kTop, 1.0f, 0);
+        device->Clear(1, &bottom, D3DCLEAR_TARGET, kBottom, 1.0f, 0);
+        device->SetRenderTarget(0, backBuffer);
+        device->SetViewport(&engineViewport);
+        device->SetDepthStencilSurface(depth);
+        if (depth) {
+            depth->Release();
+        }
+        surface->Release();
+        backBuffer->Release();
+        std::swap(CurrentTargets[0].resource, known_.resource);
+    }
+    void RestoreTarget() { std::swap(CurrentTargets[0].resource, known_.resource); }
+
+    AppFolder folder_;
+    fs::path home_;
+    std::string savedHome_;
+    CPlayerPanels panels_;
+    std::unique_ptr<CKLV> main_;
+    YDXTexture known_;
+};
+
+TEST(CaptureName, TheLocalTimeInTwoDigitFields) {
+    std::tm local{};
+    local.tm_year = 107;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 14;
+    local.tm_min = 3;
+    local.tm_sec = 9;
+    EXPECT_EQ(CaptureFileName(local), "070305140309.bmp");
+}
+
+TEST_F(PlayerCapture, NothingHappensBeforeTheFirstSongOrInTheMiniScale) {
+    struct Case {
+        const char* what;
+        void (*arrange)(UIMainFrame&);
+    } cases[] = {
+        {"the start page stands", [](UIMainFrame&) { RenderViewShown = 0; }},
+        {"the mini scale",
+         [](UIMainFrame& bar) {
+             RenderViewShown = 1;
+             bar.ToggleMiniScale();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.arrange(Bar());
+        WithSteps({}, [this] { panels_.Act(PanelAction::CaptureScreen); });
+        EXPECT_FALSE(fs::exists(Captures())) << c.what << ": no save dialog";
+        EXPECT_EQ(RenderPauseBusy.load(), 0) << c.what;
+    }
+}
+
+TEST_F(PlayerCapture, TheSavedPictureIsTheFrozenViewInTheColoursShown) {
+    for (int invert : {0, 1}) {
+        SCOPED_TRACE(invert);
+        // An operation that holds the engine already keeps its pause through the capture.
+        CRenderPauseHold hold;
+        UseKnownTarget();
+        CurrentPreset.bInvertColor = invert;
+        const std::string name = invert ? "inverted" : "plain";
+        WithSteps({[&] {
+                      ASSERT_TRUE(main_->CacheWindow) << "the frozen picture stands in the view";
+                      EXPECT_TRUE(IsWindowVisible(main_->CacheWindow->m_hWnd));
+                      EXPECT_FALSE(IsWindowVisible(View()));
+                      Type(name.c_str());
+                      Press(VK_RETURN);
+                  }},
+                  [this] { panels_.Act(PanelAction::CaptureScreen); });
+        RestoreTarget();
+        EXPECT_FALSE(main_->CacheWindow);
+        EXPECT_TRUE(IsWindowVisible(View()));
+        EXPECT_EQ(GetOsdCode(), 53);
+        EXPECT_EQ(RenderPauseBusy.load(), 1) << "the holder ends its own pause";
+
+        const Bmp file(Captures() / (name + ".bmp"));
+        ASSERT_FALSE(file.bytes.empty());
+        EXPECT_EQ(file.Width(), static_cast<int>(ScreenViewWidth[0]));
+        EXPECT_EQ(std::abs(file.Height()), static_cast<int>(ScreenViewHeight[0]));
+        EXPECT_EQ(file.Bits(), 32);
+        const std::uint32_t mask = invert ? 0xFFFFFF : 0;
+        EXPECT_EQ(file.Pixel(5, 5), kTop ^ mask);
+        EXPECT_EQ(file.Pixel(file.Width() - 5, std::abs(file.Height()) - 5), kBottom ^ mask);
+    }
+}
+
+TEST_F(PlayerCapture, ACancelledCaptureWritesNothingAndHandsTheEngineBack) {
+    CurrentPreset.nColorIndex = 2;
+    CrossFadeActive.store(0);
+    YUIEventRecord click;
+    click.sender = &Bar().Buttons[UIMainFrame::CaptureButton];
+    WithSteps({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_UP); });
+    EXPECT_TRUE(fs::is_directory(Captures()));
+    EXPECT_TRUE(fs::is_empty(Captures()));
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+    EXPECT_EQ(CrossFadeActive.load(), 1) << "the effects come back with a cross-fade";
+    EXPECT_EQ(CurrentPreset.nColorIndex, -1);
+    EXPECT_TRUE(IsWindowVisible(View()));
+}
+
+// A grab that makes no picture shows none; effects that cannot be made again re-enter the output
+// mode, as the lists do.
+TEST_F(PlayerCapture, AFailedGrabShowsNothingAndFailedEffectsReenterTheOutputMode) {
+    CRenderPauseHold hold;
+    std::swap(CurrentTargets[0].resource, known_.resource);
+    std::vector<std::unique_ptr<outputtest::FillEffect>> failing;
+    CVisualEffect* saved[kEffectTypeCount][2]{};
+    for (int t = 0; t < kEffectTypeCount; ++t) {
+        for (int cell = 0; cell < 2; ++cell) {
+            failing.push_back(std::make_unique<outputtest::FillEffect>());
+            failing.back()->createSucceeds = false;
+            saved[t][cell] = EffectInstances[t][0][cell];
+            EffectInstances[t][0][cell] = failing.back().get();
+        }
+    }
+    CSequenceHost* own = &SequenceHost();
+    RecordingHost recording;
+    SetSequenceHost(&recording);
+    WithSteps({[this] {
+                  EXPECT_FALSE(main_->CacheWindow);
+                  Press(VK_RETURN);
+              }},
+              [this] { Bar().CaptureScreen(); });
+    SetSequenceHost(own);
+    for (int t = 0; t < kEffectTypeCount; ++t) {
+        for (int cell = 0; cell < 2; ++cell) {
+            EffectInstances[t][0][cell] = saved[t][cell];
+        }
+    }
+    std::swap(CurrentTargets[0].resource, known_.resource);
+    EXPECT_EQ(CaptureImage, nullptr);
+    EXPECT_EQ(recording.reapplies, 1);
+    EXPECT_TRUE(fs::is_empty(Captures())) << "no picture, no file";
+}
+
+} // namespace
