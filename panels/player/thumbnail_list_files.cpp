@@ -116,10 +116,7 @@ int UIListWnd::OpenFilesUnlessFull(int poolCount, const char* limitMessage) {
 }
 
 int UIListWnd::AddImageFile(const std::string& path) {
-    return RegisterImage(ImageGroup(), path);
-}
-
-int UIListWnd::RegisterImage(const std::string& group, const std::string& path) {
+    const std::string group = ImageGroup();
     std::unique_ptr<ImageBytes> bytes = ReadWholeFile(path);
     if (!bytes) {
         return 0;

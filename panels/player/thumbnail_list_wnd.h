@@ -155,9 +155,6 @@ protected:
                     int& count) const;
     // OpenFiles unless the preset's pool is full; then the message instead, and 0.
     int OpenFilesUnlessFull(int poolCount, const char* limitMessage);
-    // Reads the file and puts it into the group of the image library again, with a preview of the
-    // list's picture size; OnImageAdded. 0 when unreadable.
-    int RegisterImage(const std::string& group, const std::string& path);
     // After items left the list: a page past the end goes back to page 0.
     void AfterRemoval();
 

@@ -19,6 +19,7 @@
 #include "resources/player/player_ids.h"
 #include "tests/panels/player/lists_fixture.h"
 #include "tests/panels/player/player_fixture.h"
+#include "tests/support/box_answerer.h"
 
 namespace {
 
@@ -307,6 +308,49 @@ TEST_F(EditingTest, RandomEditsOfTwoListsAreUndoneAndRedoneInFull) {
         EXPECT_EQ(CurrentPreset.nBgBoxCnt, poolEdited);
         EXPECT_EQ(RenderPauseBusy.load(), 0);
     }
+}
+
+TEST_F(EditingTest, OpeningFilesStopsAtThePresetsSlots) {
+    const std::string dir = ::testing::TempDir();
+    YImage picture;
+    picture.Create(4, 4, 32);
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(dir + "/open" + std::to_string(i) + ".bmp");
+        ASSERT_EQ(picture.SaveBmp(files.back()), 1);
+    }
+    struct Case {
+        const char* name;
+        UIListWnd* list;
+        int* pool;
+        int poolBefore, result, dialogs, added;
+    };
+    const Case cases[] = {
+        // A full pool shows the limit message instead of the dialog.
+        {"full shape pool", &shapes, &CurrentPreset.nShapeBoxCnt, 128, 0, 0, 0},
+        {"full image pool", &images, &CurrentPreset.nBgBoxCnt, 128, 0, 0, 0},
+        // One slot left: the first file is taken, the last one refused and told of.
+        {"one image slot left", &images, &CurrentPreset.nBgBoxCnt, 127, 0, 1, 1},
+        {"room for all", &shapes, &CurrentPreset.nShapeBoxCnt, 40, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *c.pool = c.poolBefore;
+        const int before = c.list->GetCount();
+        int dialogs = 0;
+        c.list->chooseFiles = [&](const std::string&, std::vector<std::string>& chosen) {
+            ++dialogs;
+            chosen = files;
+            return true;
+        };
+        testsupport::BoxAnswerer answerer;
+        EXPECT_EQ(c.list->OpenFiles(), c.result);
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(answerer.boxes, 1 - c.result);
+        EXPECT_EQ(c.list->GetCount(), before + c.added);
+        EXPECT_EQ(*c.pool, c.poolBefore + c.added);
+    }
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
 }
 
 TEST_F(EditingTest, TheMenuGreysWhatCannotBeDone) {
