@@ -106,6 +106,11 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
         return false;
     }
+    // The open dialogs of the shape and image lists start where the last file came from.
+    if (MainWindow) {
+        set_->ShapeList.RememberedFolder = &MainWindow->LastShapeFolder;
+        set_->BGList.RememberedFolder = &MainWindow->LastBackgroundFolder;
+    }
     if (!CommandLineHasPresets()) {
         const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
         const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
