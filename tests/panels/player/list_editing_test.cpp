@@ -434,6 +434,8 @@ TEST_F(EditingTest, TipsNameTheCellUnderThePointer) {
     ShowWindow(shapeLibrary.GetSafeHwnd(), SW_HIDE);
     ShowWindow(colourLibrary.GetSafeHwnd(), SW_HIDE);
     const HWND list = imageLibrary.GetSafeHwnd();
+    EXPECT_EQ(imageLibrary.Tip.width, 75);
+    EXPECT_EQ(imageLibrary.Tip.backgroundColour, static_cast<COLORREF>(0xE1FFFF));
     POINT at = CellCentre(imageLibrary, 2);
     wtest::MoveTo(list, at.x, at.y);
     EXPECT_EQ(imageLibrary.Tip.pendingPosition, 2);
