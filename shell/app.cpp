@@ -26,8 +26,14 @@ constexpr char kRequestActivate = 'A';
 constexpr char kRequestHandOff = 'H';
 
 // The second start's side: the command line goes into the hand-off file, then the first instance is
-// asked to come to the front and read it. False when no first instance answered.
+// asked to come to the front and read it. False when no first instance answered. Starts that come
+// at once (a file manager opening several files) take turns: they share the one file.
 bool HandOver(plat::SingleInstance& instance, const std::string& commandLine) {
+    struct Turn {
+        plat::SingleInstance& instance;
+        ~Turn() { instance.EndTurn(); }
+    } turn{instance};
+    instance.TakeTurn();
     char request = kRequestActivate;
     if (!commandLine.empty()) {
         const plat::DataFolders folders = plat::ResolveDataFolders(plat::ProgramFolder());

@@ -24,6 +24,9 @@ public:
     virtual int EnterVOutMode() { return 0; }
     virtual int EnterBothMode() { return 0; }
     virtual void FallBackToPreview() {}
+    // The preference panel's Preview button: from the second display, both screens or full screen
+    // back to the preview.
+    virtual void PreviewButton() {}
     virtual void ReapplyOutputMode() {}
     // 1 while an output-mode switch runs.
     virtual int ModeSwitching() { return 0; }

@@ -169,10 +169,8 @@ public:
     std::unique_ptr<CStartPageView> StartPageView;
     // The images of the presets: built-in shapes and backgrounds and those of loaded preset files.
     CPresetImageLibrary ImageLibrary;
-    // The one reader and writer of preset files, and the folder of the last preset saved through
-    // its save dialog.
+    // The one reader and writer of preset files.
     CPresetFile PresetFile;
-    std::string PresetFolder;
     // Milliseconds from the process start to the end of the start-up.
     double StartupMs = 0.0;
 

@@ -2,6 +2,7 @@
 // start, the quick capture and the MIDI channel menu.
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
@@ -205,9 +206,13 @@ short CKLV::KeyState(int vk) {
 }
 
 void CKLV::QuickCapture() {
-    char name[32];
-    std::snprintf(name, sizeof(name), "%05d.bmp", captureCounter_++);
-    LastCaptureFile = plat::JoinPath(plat::JoinPath(RootFolder, "Capture"), name);
+    // Numbers an earlier run has written are passed over: a capture never replaces a picture.
+    const std::string folder = plat::JoinPath(RootFolder, "Capture");
+    do {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%05d.bmp", captureCounter_++);
+        LastCaptureFile = plat::JoinPath(folder, name);
+    } while (plat::FileExists(LastCaptureFile));
     SetCaptureFileName(LastCaptureFile);
     Display().CaptureScreen(LastCaptureFile.c_str());
     SetOsdCode(53);

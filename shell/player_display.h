@@ -68,6 +68,7 @@ public:
     int EnterVOutMode() override { return outputs_.EnterVOutMode(1); }
     int EnterBothMode() override { return outputs_.EnterBothMode(1); }
     void FallBackToPreview() override { outputs_.FallBackToPreview(); }
+    void PreviewButton() override { outputs_.PreviewButton(); }
     void ReapplyOutputMode() override { outputs_.ReapplyOutputMode(); }
     bool DeviceLost() override;
     int ModeSwitching() override { return outputs_.ModeSwitching; }

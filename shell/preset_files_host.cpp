@@ -42,11 +42,11 @@ std::string CShellPresetFilesHost::MusicFolder() {
 }
 
 std::string CShellPresetFilesHost::PresetFolder() {
-    return main_.PresetFolder;
+    return main_.LastPresetFolder;
 }
 
 void CShellPresetFilesHost::SetPresetFolder(const std::string& folder) {
-    main_.PresetFolder = folder;
+    main_.LastPresetFolder = folder;
 }
 
 std::string CShellPresetFilesHost::Option(const std::string& key) {

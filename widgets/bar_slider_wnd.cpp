@@ -52,15 +52,10 @@ bool YUIBarSliderWnd::MakeExtraImage(int height) {
 }
 
 int YUIBarSliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
-    const RECT area{left, top, right, bottom};
-    target->FillSolidRect(&area, backgroundColour);
     YImage* pieces[9];
-    ChoosePieces(pieces);
-    FitTrackToPieces(pieces);
+    const int n = BeginRender(target, RECT{left, top, right, bottom}, pieces);
     const int w0 = GetImageWidth(images[kTrackLeft]);
     const int w1 = GetImageWidth(images[kTrackMiddle]);
-    const int w2 = GetImageWidth(images[kTrackRight]);
-    const int n = w1 == 0 ? 0 : std::max(0, (trackLength - w0 - w2) / w1);
     const int thumbX = horizontal ? std::max(0, thumbPos) : 0;
     if (drawMark_) {
         const RECT mark{0, trackY, 1, trackY + 5};

@@ -400,16 +400,21 @@ void YUISliderWnd::FitTrackToPieces(YImage* const pieces[9]) {
     trackLength = std::max(trackLength, least);
 }
 
-int YUISliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
-    const RECT area{left, top, right, bottom};
+int YUISliderWnd::BeginRender(YImage* target, const RECT& area, YImage* pieces[9]) {
     target->FillSolidRect(&area, backgroundColour);
-    YImage* pieces[9];
     ChoosePieces(pieces);
     FitTrackToPieces(pieces);
     const int w0 = GetImageWidth(images[kTrackLeft]);
     const int w1 = GetImageWidth(images[kTrackMiddle]);
     const int w2 = GetImageWidth(images[kTrackRight]);
-    const int n = w1 == 0 ? 0 : std::max(0, (trackLength - w0 - w2) / w1);
+    return w1 == 0 ? 0 : std::max(0, (trackLength - w0 - w2) / w1);
+}
+
+int YUISliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
+    YImage* pieces[9];
+    const int n = BeginRender(target, RECT{left, top, right, bottom}, pieces);
+    const int w0 = GetImageWidth(images[kTrackLeft]);
+    const int w1 = GetImageWidth(images[kTrackMiddle]);
 
     const int outerWidth = ThumbOuterWidth();
     const int centreHeight = GetImageHeight(pieces[4]);

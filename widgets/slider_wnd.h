@@ -109,6 +109,9 @@ protected:
     void ChoosePieces(YImage* pieces[9]) const;
     // Raises the track length to the thumb pieces' width when it is shorter.
     void FitTrackToPieces(YImage* const pieces[9]);
+    // What every drawing starts with: the area in the background colour, the pieces of the look
+    // shown and the track raised to their width. The number of middle pieces the track tiles.
+    int BeginRender(YImage* target, const RECT& area, YImage* pieces[9]);
 
     void SnapByData();
     void SnapByValue();

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/effects/effect_host.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 
@@ -57,13 +56,9 @@ bool CRayEffect::FlushRays(int pending, float blend) {
 }
 
 bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
-    Device = device;
-    const double now = EffectHost().Now();
-    if (!AddShapes(NewShapes.data(), NewShapeCount)) {
-        return false;
-    }
-    if (!Preset || !Options) {
-        return true;
+    double now = 0.0;
+    if (const LivePass pass = StartLivePass(device, &now); pass != LivePass::Draw) {
+        return pass == LivePass::Nothing;
     }
     // Every ray has a group of its own, and each group was once a batch of its own because its
     // blend factor may differ. Neighbouring rays share a batch where that changes nothing: the

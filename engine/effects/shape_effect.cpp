@@ -231,14 +231,19 @@ bool CShapeEffect::FlushBatch(int pending, YDXTexture* texture, float blend) {
     return true;
 }
 
-bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
+CShapeEffect::LivePass CShapeEffect::StartLivePass(IDirect3DDevice9* device, double* now) {
     Device = device;
-    const double now = EffectHost().Now();
+    *now = EffectHost().Now();
     if (!AddShapes(NewShapes.data(), NewShapeCount)) {
-        return false;
+        return LivePass::Failed;
     }
-    if (!Preset || !Options) {
-        return true;
+    return Preset && Options ? LivePass::Draw : LivePass::Nothing;
+}
+
+bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
+    double now = 0.0;
+    if (const LivePass pass = StartLivePass(device, &now); pass != LivePass::Draw) {
+        return pass == LivePass::Nothing;
     }
     // Values other than 0 and 1 (only an edited preset holds them) are clamped: negative ones draw
     // outlines, larger ones image shapes.

@@ -89,6 +89,11 @@ protected:
     virtual YDXTexture* ShapeTexture(ShapeRecord& shape) { return GroupTexture(shape); }
     // The pass Render draws after the background.
     virtual bool RenderLive(IDirect3DDevice9* device) { return RenderLiveShapes(device); }
+    // How a live pass starts: the frame's new shapes could not join the live list, there is no preset
+    // to draw with, or the live shapes are drawn.
+    enum class LivePass { Failed, Nothing, Draw };
+    // Adds the frame's new shapes to the live list and gives the time the shapes fade to.
+    LivePass StartLivePass(IDirect3DDevice9* device, double* now);
     // Sets the batch's counts and copies its vertices from `staging` into `vb`; false when the buffer
     // cannot be locked.
     template <typename Vertex>

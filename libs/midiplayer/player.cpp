@@ -71,7 +71,9 @@ void Player::Halt(bool replace, std::unique_ptr<SmfSong> song) {
             song_ = std::move(song);
         SeekLocked(0);
     }
-    SetRunning(false);
+    // The device is given back until the next play, so that other sound can be heard meanwhile.
+    if (output_)
+        output_->CloseDevice();
 }
 
 bool Player::Play() {
@@ -85,6 +87,12 @@ bool Player::Play() {
             if (posMs_ >= song_->lengthMs)
                 SeekLocked(0);
             EnsureOutputLocked();
+            // Opened paused, the device calls no render before it runs. When another player holds it,
+            // the song plays on the clock, silently; the next play tries again.
+            if (output_ && !output_->Reopen()) {
+                output_.reset();
+                outputTried_ = false;
+            }
         }
         state_ = State::Playing;
         clockBase_ = Clock::now();

@@ -46,18 +46,8 @@ std::unique_ptr<SynthOutput> SynthOutput::Open(RenderFn render, void* user) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     out->sdlStarted_ = true;
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    want.callback = &SynthOutput::Callback;
-    want.userdata = out.get();
-    SDL_AudioSpec have{};
-    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (out->device_ == 0)
+    if (!out->OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
         return nullptr;
-    out->rate_ = have.freq;
 
     QuietFluidSynth();
     out->fluid_ = std::make_unique<Fluid>();
@@ -81,11 +71,39 @@ std::unique_ptr<SynthOutput> SynthOutput::Open(RenderFn render, void* user) {
 
 SynthOutput::~SynthOutput() {
     // Closing the device waits for a callback in progress, so the synthesiser outlives every render.
-    if (device_)
-        SDL_CloseAudioDevice(device_);
+    CloseDevice();
     fluid_.reset();
     if (sdlStarted_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SynthOutput::OpenDevice(int allowedChanges) {
+    if (device_)
+        return true;
+    SDL_AudioSpec want{};
+    want.freq = rate_;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = &SynthOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowedChanges);
+    if (device_ == 0)
+        return false;
+    rate_ = have.freq;
+    return true;
+}
+
+bool SynthOutput::Reopen() {
+    // The synthesiser keeps the rate it was made for: the device converts to whatever it plays.
+    return OpenDevice(0);
+}
+
+void SynthOutput::CloseDevice() {
+    if (device_)
+        SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 void SynthOutput::Run(bool on) {

@@ -20,7 +20,12 @@ public:
     SynthOutput& operator=(const SynthOutput&) = delete;
 
     int SampleRate() const { return rate_; }
-    // Starts or pauses the device; never call it from inside the render function.
+    // Many sound drivers give out one playback device at a time, so the device is held only while a
+    // song plays: closed when it stops, opened again for the next play. Neither may be called from
+    // inside the render function or while holding a lock it takes (closing waits for it).
+    bool Reopen();
+    void CloseDevice();
+    // Starts or pauses the open device; never call it from inside the render function.
     void Run(bool on);
     // Synthesises `frames` frames into `out` (stereo, interleaved); returns the block's peak sample.
     int Synthesise(std::int16_t* out, int frames);
@@ -33,6 +38,7 @@ public:
 
 private:
     SynthOutput() = default;
+    bool OpenDevice(int allowedChanges);
 
     struct Fluid;
     std::unique_ptr<Fluid> fluid_;

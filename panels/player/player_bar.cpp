@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "panels/player/player_tips.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
@@ -263,6 +264,7 @@ int UIMainFrame::OnCreate(CREATESTRUCT* create) {
             return -1;
         }
     }
+    AddPlayerBarTips(*this);
     BuildStandardLayout(0);
     // Dragging the bar anywhere but on a child moves the whole main window.
     dragMode = 2;

@@ -8,6 +8,7 @@
 
 #include "panels/player/cd_poll.h"
 #include "platform/win/window.h"
+#include "shell/shared_tip.h"
 #include "widgets/bar_slider_wnd.h"
 #include "widgets/button_wnd.h"
 #include "widgets/yui_wnd.h"
@@ -167,9 +168,9 @@ public:
     CDRipModule CDRip;
 
     // The tool tip texts of the buttons whose text changes with a mode.
-    std::string RepeatTip = "Shuffle(R)";
-    std::string MaxTip = "Mini Scale";
-    std::string BarTip = "Simple Scale";
+    SharedTipText RepeatTip{"Shuffle(R)"};
+    SharedTipText MaxTip{"Mini Scale"};
+    SharedTipText BarTip{"Simple Scale"};
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -27,6 +27,7 @@ CPlayerPanels::CPlayerPanels()
     // What the shape list changes in the panels around it.
     ShapeListHooks& hooks = set_->ShapeList.hooks;
     hooks.deleteEnabled = [this](int enable) { set_->SetDeleteEnabled(enable); };
+    set_->PresetList.deleteEnabled = hooks.deleteEnabled;
     hooks.waveButtonsNormal = [this] {
         for (UIAddonFrame::Button b : {UIAddonFrame::kWave17, UIAddonFrame::kWaveXP}) {
             visual_.Addon().Buttons[b].SetState(0, 0, FALSE);

@@ -57,6 +57,10 @@ void CPlayerPresetFilesHost::ApplyPresetSelection(int position) {
     set_.PresetList.ApplySelection(position);
 }
 
+void CPlayerPresetFilesHost::SavePreset() {
+    set_.PresetList.SavePreset();
+}
+
 std::string CPlayerPresetFilesHost::CurrentSongPath() {
     if (set_.PlayList.currentRow < 0) {
         return {};

@@ -28,6 +28,7 @@ public:
     void RedrawPresetList() override;
     void ShowPresetPage(int page) override;
     void ApplyPresetSelection(int position) override;
+    void SavePreset() override;
 
     std::string CurrentSongPath() override;
     int AddFileToPlayList(const std::string& path, const std::string& presetListPath) override;

@@ -142,14 +142,19 @@ int UIPresetListWnd::UpdatePlayingPresets() {
     PresetSequence.Clear();
     appliedNames_.clear();
     int first = -1;
+    bool userPreset = false;
     for (int position : selection) {
         appliedNames_[position] = GetItemName(position);
         PresetSequence.Add(position, appliedNames_[position]);
         if (first < 0) {
             first = position;
         }
+        userPreset = userPreset || IndexAt(position) >= kBuiltInCount;
     }
     PresetSequence.Start(first);
+    if (deleteEnabled) {
+        deleteEnabled(userPreset ? 1 : 0);
+    }
     if (MainWindow) {
         MainWindow->Typed.Reset();
     }
@@ -314,26 +319,27 @@ int UIPresetListWnd::CopyItems() {
 }
 
 int UIPresetListWnd::PasteItems(int position) {
-    if (history.pendingKind != 1 && history.pendingKind != 2) {
+    if (position < 0) {
+        position = GetCount() - 1;
+    }
+    if (!history.HasPending()) {
         return 0;
     }
     const CRenderPauseHold hold;
     if (history.pendingKind == 2) {
         // A copy stays pending: it can be pasted again.
-        PasteCopies(position < 0 ? GetCount() - 1 : position);
-        ReleaseCellCache();
-        SetPage(std::max(history.lastPosition, 0) / kBuiltInCount, TRUE);
-        Redraw();
-        return 1;
+        PasteCopies(position);
+    } else {
+        // Cut items land behind the position, never among the built-in presets: the block starts
+        // where the position's successor stands once the moving items are taken out.
+        const int behind = std::max(position, kBuiltInCount - 1);
+        const auto before =
+            std::count_if(history.pending.begin(), history.pending.end(), [&](const auto& pair) {
+                return pair.first <= behind && IndexAt(pair.first) == pair.second;
+            });
+        pressPosition = std::max(behind + 1 - static_cast<int>(before), kBuiltInCount);
+        MoveSelectedItems();
     }
-    // Cut items land behind the position, never among the built-in presets: the block starts where
-    // the position's successor stands once the moving items are taken out.
-    const int behind = std::max(position < 0 ? GetCount() - 1 : position, kBuiltInCount - 1);
-    const auto before = std::count_if(history.pending.begin(), history.pending.end(), [&](const auto& pair) {
-        return pair.first <= behind && IndexAt(pair.first) == pair.second;
-    });
-    pressPosition = std::max(behind + 1 - static_cast<int>(before), kBuiltInCount);
-    MoveSelectedItems();
     ReleaseCellCache();
     SetPage(std::max(history.lastPosition, 0) / kBuiltInCount, TRUE);
     Redraw();

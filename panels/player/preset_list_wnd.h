@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,13 +44,15 @@ public:
     // Removes the selected items the list allows as one undo step, then applies position 0.
     int DeleteSelected() override;
     // Cut and copy keep the selected items (a cut only those past the built-in places) as the pending
-    // edit; a paste moves cut items behind the position, never into the built-in places.
+    // edit; a paste moves cut items behind the position (the last one for -1), never into the
+    // built-in places, or inserts copies there. 0 when nothing is pending.
     int CutItems() override;
     int CopyItems() override;
     int PasteItems() override { return PasteItems(pressPosition); }
     int PasteItems(int position);
-    // Copies of the pending copied items behind the position (never before place 20), each a
-    // preset of its own named "name(n)"; one undo step. 0 when there was nothing to copy.
+    // Inserts a copy of each pending item behind the position (at least behind the built-in places)
+    // as one undo step: a new name from the image library, which copies the images, and a copy of
+    // the stored preset and its options under that name.
     int PasteCopies(int position);
     // Writes the preset that plays back into its own file: the preset the sequence applied, found
     // by its name wherever it stands now. 0 when no user preset plays or it has no file.
@@ -79,6 +82,9 @@ public:
     BOOL CanRemoveItem(int itemIndex) override;
     BOOL CanDragItem(int position) override;
     int SetPage(int newPage, BOOL force) override;
+
+    // The panel's Delete button follows the selection: enabled while a user preset is selected.
+    std::function<void(int enable)> deleteEnabled;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

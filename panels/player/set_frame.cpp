@@ -5,6 +5,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/player_tips.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
@@ -121,24 +122,32 @@ int UISetFrame::OnCreate(CREATESTRUCT* create) {
 }
 
 void UISetFrame::BuildBackground() {
+    BuildFrame(kPanelWidth, kPanelHeight, 235);
+}
+
+void UISetFrame::BuildMiniBackground() {
+    BuildFrame(kMiniPanelWidth, kMiniPanelHeight, 137);
+}
+
+void UISetFrame::BuildFrame(int width, int height, int edgeRows) {
     displayBuffer.Release();
-    displayBuffer.Create(kPanelWidth, kPanelHeight, 32);
-    const RECT all{0, 0, kPanelWidth, kPanelHeight};
+    displayBuffer.Create(width, height, 32);
+    const RECT all{0, 0, width, height};
     displayBuffer.FillSolidRect(&all, RGB(192, 222, 219));
     YImage* left = FrameStrip(3, 0);
     YImage* right = FrameStrip(3, 2);
     if (left) {
-        TileImage(&displayBuffer, left, 0, 0, 1, 235);
+        TileImage(&displayBuffer, left, 0, 0, 1, edgeRows);
     }
     if (right) {
-        TileImage(&displayBuffer, right, kPanelWidth - GetImageWidth(right), 0, 1, 235);
+        TileImage(&displayBuffer, right, width - GetImageWidth(right), 0, 1, edgeRows);
     }
-    int y = 235;
+    int y = edgeRows;
     for (int n : {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 10}) {
         YImage* l = FrameStrip(n, 0);
         YImage* m = FrameStrip(n, 1);
         YImage* r = FrameStrip(n, 2);
-        const int count = kPanelWidth - GetImageWidth(l) - GetImageWidth(r);
+        const int count = width - GetImageWidth(l) - GetImageWidth(r);
         if (l) {
             DrawImage(&displayBuffer, l, 0, y);
         }
@@ -146,11 +155,11 @@ void UISetFrame::BuildBackground() {
             TileImage(&displayBuffer, m, GetImageWidth(l), y, count, 1);
         }
         if (r) {
-            DrawImage(&displayBuffer, r, kPanelWidth - GetImageWidth(r), y);
+            DrawImage(&displayBuffer, r, width - GetImageWidth(r), y);
         }
         y += std::max(GetImageHeight(l), 1);
     }
-    SetWindowPos(m_hWnd, nullptr, 0, 0, kPanelWidth, kPanelHeight, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -182,6 +191,7 @@ int UISetFrame::CreateChildren() {
         }
     }
     const RECT box = StoredRect(LayoutStore, "Set", "Preset_List");
+    PresetListBox = box;
     if (!PresetList.Create(box, m_hWnd)) {
         plat::DebugOut("player: the preset list cannot be created\n");
         return 0;
@@ -208,6 +218,7 @@ int UISetFrame::CreateChildren() {
         }
     }
     SetPresetMode();
+    AddSetFrameTips(*this);
     // Presets are saved through the preset list's menu, and the shape and background lists come
     // into the box only when items are dragged in from the library.
     for (YUIBtnWnd* b : {&AddPresetButton, &ListButtons[0], &ListButtons[1], &ListButtons[2]}) {
@@ -264,7 +275,7 @@ void UISetFrame::FollowScale(int mini, bool open) {
     if (!MainFrame) {
         return;
     }
-    PlayList.SetScale(mini ? 0 : 1);
+    SetThumbnailScale(mini ? 0 : 1);
     RECT bar{};
     GetWindowRect(MainFrame->GetSafeHwnd(), &bar);
     HWND parent = GetParent(m_hWnd);
@@ -272,6 +283,50 @@ void UISetFrame::FollowScale(int mini, bool open) {
     ScreenToClient(parent, &below);
     SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? 98 : 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | (open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void UISetFrame::SetThumbnailScale(int large) {
+    large = large ? 1 : 0;
+    if (large == LargeThumbnails) {
+        return;
+    }
+    LargeThumbnails = large;
+    const int d = large ? 1 : -1;
+    PresetListBox.right += 180 * d;
+    PresetListBox.bottom += 97 * d;
+    const RECT& box = PresetListBox;
+    SetWindowPos(PresetList.GetSafeHwnd(), nullptr, box.left, box.top, box.right, box.bottom, SWP_NOZORDER);
+    PresetList.SetGrid(5, 4, 1, 1, large ? 79 : 44, large ? 58 : 33);
+    PresetList.ReleaseCellCache();
+    PresetList.Redraw();
+
+    PlayListBox.right += 180 * d;
+    PlayListBox.bottom += 97 * d;
+    const RECT& rows = PlayListBox;
+    SetWindowPos(PlayList.GetSafeHwnd(), nullptr, rows.left, rows.top, rows.right - (large ? 7 : 1),
+                 rows.bottom, SWP_NOZORDER);
+    PlayList.SetScale(large);
+
+    const auto moveBy = [this](YUIWnd& child, int dx, int dy) {
+        RECT r{};
+        GetWindowRect(child.GetSafeHwnd(), &r);
+        POINT at{r.left, r.top};
+        ScreenToClient(m_hWnd, &at);
+        SetWindowPos(child.GetSafeHwnd(), nullptr, at.x + dx, at.y + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (Button b : {PlayListModeButton, PresetModeButton}) {
+        moveBy(Buttons[b], 0, 98 * d);
+    }
+    for (Button b : {PrevPageButton, TopPageButton, NextPageButton, PlayListSaveButton, PlayListOpenButton,
+                     PlayListDeleteButton}) {
+        moveBy(Buttons[b], 90 * d, 98 * d);
+    }
+    if (large) {
+        BuildBackground();
+    } else {
+        BuildMiniBackground();
+    }
 }
 
 int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {

@@ -29,6 +29,7 @@ public:
         kButtonCount
     };
     static constexpr int kPanelWidth = 414, kPanelHeight = 268;
+    static constexpr int kMiniPanelWidth = 240, kMiniPanelHeight = 170;
 
     UISetFrame();
     ~UISetFrame() override;
@@ -55,7 +56,12 @@ public:
     // Follows the player bar's scale and play-list part: placed below the bar and shown while the
     // part is open, out of sight while it is closed.
     void FollowScale(int mini, bool open);
+    // The panel's frame at 414 x 268 (standard scale) or 240 x 170 (mini scale).
     void BuildBackground();
+    void BuildMiniBackground();
+    // The lists, the play list and the buttons in the standard (1) or mini (0) scale's places;
+    // nothing when they are there already.
+    void SetThumbnailScale(int large);
 
     // The list types of the one box: presets, shapes, image backgrounds, colours.
     enum ListType { kPresetListType = 1, kShapeListType = 2, kImageListType = 4, kColourListType = 8 };
@@ -91,6 +97,11 @@ public:
     int PresetMode = 1;
     int ShownList = kPresetListType;
     int Open = 0;
+    // The preset list's box (left, top, width, height) and the play list's (left, top, right,
+    // bottom) in the current scale.
+    RECT PresetListBox{};
+    RECT PlayListBox{7, 0, 407, 235};
+    int LargeThumbnails = 1;
 
 protected:
     int OnCreate(CREATESTRUCT* create) override;
@@ -99,6 +110,7 @@ protected:
 
 private:
     bool CreateButton(Button which);
+    void BuildFrame(int width, int height, int edgeRows);
     // The list buttons and the Add Preset, Open and Delete buttons; false when one cannot be made.
     bool CreateListButtons();
     // The shape and background lists in the preset list's box; false when one cannot be made.

@@ -143,6 +143,9 @@ int UISetFrame::OnAddPreset() {
 }
 
 int UISetFrame::OpenIntoShownList() {
+    if (ShownList == kPresetListType) {
+        PresetList.OpenFiles();
+    }
     if (ShownList == kColourListType && ColorList.OpenFiles() == 1) {
         ColorList.LastPage();
     }

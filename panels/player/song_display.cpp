@@ -106,13 +106,20 @@ void UIPosSlider::OnLButtonUp(UINT flags, POINT point) {
     MainFrame->SeekDragging = 0;
     const DWORD length = CurrentLengthMs();
     const auto target = static_cast<DWORD>(value * 0.01 * static_cast<double>(length));
-    if (CurrentIsMidi.load() == 1) {
+    const bool midi = CurrentIsMidi.load() == 1;
+    if (midi) {
         MidiPlayer.SetTimePos(target);
     } else if (CurrentAudioOut) {
-        if (PlayState.load() == Paused) {
-            MainFrame->Buttons[UIMainFrame::PlayPauseButton].SetFrame(1, 0, TRUE);
-        }
         CurrentAudioOut->setPos_Time(target);
+    }
+    // The release plays on from the new place, so a paused song goes on too.
+    if (PlayState.load() == Paused) {
+        MainFrame->Buttons[UIMainFrame::PlayPauseButton].SetFrame(1, 0, TRUE);
+        if (midi) {
+            MidiPlayer.Resume();
+        } else if (CurrentAudioOut) {
+            CurrentAudioOut->resume();
+        }
     }
     MainFrame->SetPlayState(Playing, 1);
 }

@@ -108,6 +108,15 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
     return true;
 }
 
+// Whether what plays now has played to its end (the MIDI-file player stops by itself there).
+bool CurrentSongEnded() {
+    if (CurrentIsMidi.load() == 1) {
+        return MidiPlayer.IsStop();
+    }
+    DWORD state = 0;
+    return !CurrentAudioOut || (CurrentAudioOut->getPlayInfo(&state), state == 0);
+}
+
 } // namespace
 
 void UIMainFrame::SelectRow(int index) {
@@ -173,7 +182,10 @@ int UIMainFrame::PlayPause() {
     YUIBtnWnd& button = Buttons[PlayPauseButton];
     if (state == Playing) {
         button.SetFrame(0, 0, TRUE);
-        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->pause() == 0) {
+        // A paused MIDI file falls silent and keeps its place, as a paused stream does.
+        if (CurrentIsMidi.load() == 1) {
+            MidiPlayer.Pause();
+        } else if (CurrentAudioOut && CurrentAudioOut->pause() == 0) {
             return 0;
         }
         SetSuspend(1);
@@ -182,7 +194,9 @@ int UIMainFrame::PlayPause() {
     }
     if (state == Paused) {
         button.SetFrame(1, 0, TRUE);
-        if (CurrentIsMidi.load() == 0 && CurrentAudioOut && CurrentAudioOut->resume() == 0) {
+        if (CurrentIsMidi.load() == 1) {
+            MidiPlayer.Resume();
+        } else if (CurrentAudioOut && CurrentAudioOut->resume() == 0) {
             return 0;
         }
         SetPlayState(Playing, 0);
@@ -300,18 +314,10 @@ int UIMainFrame::PlayNextAuto() {
 }
 
 int UIMainFrame::OnSongEnd() {
-    // The stream posts its end once; a song the user started since then plays on.
-    if (CurrentIsMidi.load() == 0 && CurrentAudioOut) {
-        DWORD state = 0;
-        CurrentAudioOut->getPlayInfo(&state);
-        if (state != 0) {
-            return 1;
-        }
+    // An end message may outlive its song: a song the user started since then plays on.
+    if (PlayState.load() == Playing && CurrentSongEnded()) {
+        PlayNextAuto();
     }
-    if (PlayState.load() != Playing) {
-        return 1;
-    }
-    PlayNextAuto();
     return 1;
 }
 
@@ -466,6 +472,12 @@ void UIMainFrame::OnTimer(UINT_PTR id) {
         DWORD pos = 0, len = 0;
         if (CurrentIsMidi.load() == 1) {
             if (!MidiPlayer.IsPlay()) {
+                // The MIDI-file player sends no end message of its own: the tick posts it, so the
+                // advance runs after this tick rather than inside an open that called it.
+                if (MidiPlayer.IsStop()) {
+                    PostMessage(m_hWnd, WM_STREAM_END, 0, 0);
+                    return;
+                }
                 DrawSongInfo(0);
                 return;
             }

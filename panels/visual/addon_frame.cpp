@@ -1,15 +1,18 @@
 #include "panels/visual/addon_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/image/image_helpers.h"
 #include "panels/visual/live_value.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "shell/shared_tip.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -95,16 +98,23 @@ int HueToColour(float hue) {
 }
 
 int cColorSliderWnd::Render(YImage* target, int left, int top, int right, int bottom) {
-    // The slider draws its track and thumb; the value text is left out and the swatch drawn over.
-    const int savedTextMode = textMode;
-    textMode = 2;
-    YUISliderWnd::Render(target, left, top, right, bottom);
-    textMode = savedTextMode;
+    YImage* pieces[9];
+    const int n = BeginRender(target, RECT{left, top, right, bottom}, pieces);
+    // The track as the plain slider draws it.
+    const int w0 = GetImageWidth(images[kTrackLeft]);
+    const int w1 = GetImageWidth(images[kTrackMiddle]);
+    const int trackLeft = left + trackX;
+    const int trackTop = top + trackY;
+    DrawImage(target, images[kTrackLeft], trackLeft, trackTop);
+    TileImage(target, images[kTrackMiddle], trackLeft + w0, trackTop, n, 1);
+    DrawImage(target, images[kTrackRight], trackLeft + w0 + n * w1, trackTop);
+    // The thumb is only a frame: its inside shows the swatch of the hue instead of a value text.
+    const int thumbX = left + std::max(0, thumbPos - ThumbOuterWidth() / 2);
+    const int thumbY = top;
+    pieces[4] = nullptr;
+    DrawFrameImage(target, thumbX, thumbY + 2, thumbWidth, thumbHeight, pieces);
     swatch = HsvToColorRef(static_cast<int>(value), 255, 255, 255);
-    const int thumbLeft = left + trackX + thumbPos - ThumbHalf();
-    const int thumbTop = top + trackY;
-    const RECT fill{thumbLeft + 6, thumbTop + 6, thumbLeft + 6 + thumbWidth + 2,
-                    thumbTop + 6 + thumbHeight + 4};
+    const RECT fill{thumbX + 6, thumbY + 6, thumbX + 6 + thumbWidth + 2, thumbY + 6 + thumbHeight + 4};
     target->FillSolidRect(&fill, swatch);
     return 1;
 }
@@ -174,6 +184,26 @@ bool UIAddonFrame::CreateChildren() {
         return false;
     }
     FinishPanelSlider(ColourPercentSlider, 50, services_);
+    const std::pair<YUIWnd*, const char*> tips[] = {
+        {&Buttons[kMainTone], "Shortcut\n(Ctrl + 1)"},
+        {&Groups[kMainAxis].slider, "Shortcut\n(Ctrl + 2 + \xe2\x86\x91\xe2\x86\x93)"},
+        {&Groups[kTotalShape].slider, "Shortcut\n(Ctrl + 3 + \xe2\x86\x91\xe2\x86\x93)"},
+        {&Groups[kAxisInternal].slider, "Shortcut\n(Ctrl + 4 + \xe2\x86\x91\xe2\x86\x93)"},
+        {&Buttons[kSameFrq], "Shortcut\n(Ctrl + 5)"},
+        {&Buttons[kSound], "Shortcut\n(Ctrl + 6)"},
+        {&Buttons[kRandom], "Shortcut\n(Ctrl + 6)"},
+        {&Buttons[kGrid], "Shortcut\n(Ctrl + 6)"},
+        {&HueSlider, "Shortcut\n(Ctrl + 7 + \xe2\x86\x91\xe2\x86\x93)"},
+        {&ColourPercentSlider, "Shortcut\n(Ctrl + 7 + \xe2\x86\x92\xe2\x86\x90)"},
+        {&Buttons[kSizeFreeze], "Shortcut\n(Ctrl + 8)"},
+        {&Buttons[kWave17], "Shortcut\n(Ctrl + 9)"},
+        {&Buttons[kWaveXP], "Shortcut\n(Ctrl + 9)"},
+        {&Buttons[kFill], "Shortcut\n(Ctrl + 0)"},
+        {&Buttons[kSmooth], "Shortcut\n(Ctrl + -)"},
+    };
+    for (const auto& [control, text] : tips) {
+        AddSharedTip(control->m_hWnd, text);
+    }
     EnableAll(false);
     return true;
 }
@@ -190,9 +220,27 @@ void UIAddonFrame::EnableAll(bool on) {
 }
 
 int UIAddonFrame::ShowAddonPanel(int show) {
-    (void)show; // the panel is shown nowhere; every caller hides it
+    constexpr UINT kFlags = SWP_NOZORDER;
+    const HWND main = GetParent(m_hWnd);
+    if (show == 1) {
+        RestoreWindowRegion();
+        // Below the preference panel, in this panel's client coordinates (while hidden it stands at
+        // the main window's origin, so they are the main window's).
+        RECT prefer{};
+        if (prefer_) {
+            GetWindowRect(prefer_->m_hWnd, &prefer);
+        }
+        POINT topLeft{prefer.left, prefer.bottom};
+        ScreenToClient(m_hWnd, &topLeft);
+        SetWindowPos(m_hWnd, nullptr, topLeft.x, topLeft.y + 3, displayBuffer.Width(), displayBuffer.Height(),
+                     kFlags | SWP_SHOWWINDOW);
+        UnionSkinChildRegions(main, TRUE, RGN_OR);
+        Redraw();
+        return 1;
+    }
     SetWindowRgn(m_hWnd, CreateRectRgn(0, 0, 0, 0), FALSE);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_HIDEWINDOW);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, kFlags | SWP_HIDEWINDOW);
+    UnionSkinChildRegions(main, TRUE, RGN_OR);
     return 1;
 }
 

@@ -52,7 +52,10 @@ public:
     bool CreateChildren();
     int UpdateFromPreset();
     int DoKeyCommand(int command);
+    // 1 places the panel under the preference panel and shows it; anything else hides it at the
+    // main window's origin with no size.
     int ShowAddonPanel(int show);
+    void SetPreferFrame(YUIWnd* prefer) { prefer_ = prefer; }
     static int EventProc(YUIEventRecord* record, YUIEventTag tag);
 
     std::array<SliderGroup, kSliderGroupCount> Groups;
@@ -72,4 +75,5 @@ private:
     void EnableAll(bool on);
 
     CVisualServices& services_;
+    YUIWnd* prefer_ = nullptr;
 };

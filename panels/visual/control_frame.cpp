@@ -11,6 +11,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
+#include "shell/shared_tip.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -24,38 +25,54 @@ struct SliderSpec {
     float initial;
     bool addOnCaption; // caption from the add-on sheet, keys "<key>_Inact"/"<key>_Act"
     const char* captionKey;
+    const char* tip;
 };
 
 // In the order of UIControlFrame::Slider.
 constexpr SliderSpec kSliders[UIControlFrame::kSliderCount] = {
-    {"ShapeSize", "ShapeSize", 1, 500, 0, 1, 23, false, "ShapeSize"},
-    {"ShapeNumber", "ShapeNumber", 1, 100, 0, 1, 52, false, "ShapeNumber"},
-    {"Width", "Width", 0, 100, 0, 1, 50, false, "Width"},
-    {"HMove", "HMove", -50, 50, 0, 1, -15, false, "HMove"},
-    {"FOStartRate", "FOStartRate", 1, 100, 0, 1, 95, false, "FOStartRate"},
-    {"FITime", "ZoomFlowSpeed", 0, 10, 1, 0.1f, 1.5f, true, "FADEIN"},
-    {"FadeSize", "AniShapeSpeed", -50, 50, 0, 1, 0, true, "SCALEOUT"},
-    {"AniShapeSpeed", "AniShapeSpeed", 1, 100, 0, 1, 56, false, "AniShapeSpeed"},
-    {"AniResponseSens", "AniResponseSens", 1, 100, 0, 1, 15, false, "AniResponseSens"},
-    {"SizeContrast", "SizeContrast", 0, 100, 0, 1, 7, false, "SizeContrast"},
-    {"Height", "Height", 0, 100, 0, 1, 50, false, "Height"},
-    {"VMove", "VMove", -50, 50, 0, 1, 50, false, "VMove"},
-    {"FOTime", "FOTime", 0, 10, 1, 0.1f, 1.5f, false, "FOTime"},
+    {"ShapeSize", "ShapeSize", 1, 500, 0, 1, 23, false, "ShapeSize", "Shortcut (+ -)"},
+    {"ShapeNumber", "ShapeNumber", 1, 100, 0, 1, 52, false, "ShapeNumber", "Shortcut (< >)"},
+    {"Width", "Width", 0, 100, 0, 1, 50, false, "Width", "Shortcut\n(Alt + \xe2\x86\x92\xe2\x86\x90)"},
+    {"HMove", "HMove", -50, 50, 0, 1, -15, false, "HMove", "Shortcut\n(Ctrl + \xe2\x86\x92\xe2\x86\x90)"},
+    {"FOStartRate", "FOStartRate", 1, 100, 0, 1, 95, false, "FOStartRate",
+     "Shortcut\n(Alt + F + \xe2\x86\x92\xe2\x86\x90)"},
+    {"FITime", "ZoomFlowSpeed", 0, 10, 1, 0.1f, 1.5f, true, "FADEIN",
+     "Shortcut\n(Alt + D + \xe2\x86\x91\xe2\x86\x93)"},
+    {"FadeSize", "AniShapeSpeed", -50, 50, 0, 1, 0, true, "SCALEOUT",
+     "Shortcut\n(Alt + D + \xe2\x86\x92\xe2\x86\x90)"},
+    {"AniShapeSpeed", "AniShapeSpeed", 1, 100, 0, 1, 56, false, "AniShapeSpeed",
+     "Shortcut\n(Alt + A + \xe2\x86\x92\xe2\x86\x90)"},
+    {"AniResponseSens", "AniResponseSens", 1, 100, 0, 1, 15, false, "AniResponseSens",
+     "Shortcut\n(Alt + A + \xe2\x86\x91\xe2\x86\x93)"},
+    {"SizeContrast", "SizeContrast", 0, 100, 0, 1, 7, false, "SizeContrast", "Shortcut ([ ])"},
+    {"Height", "Height", 0, 100, 0, 1, 50, false, "Height", "Shortcut\n(Alt + \xe2\x86\x91\xe2\x86\x93)"},
+    {"VMove", "VMove", -50, 50, 0, 1, 50, false, "VMove", "Shortcut\n(Ctrl + \xe2\x86\x91\xe2\x86\x93)"},
+    {"FOTime", "FOTime", 0, 10, 1, 0.1f, 1.5f, false, "FOTime",
+     "Shortcut\n(Alt + F + \xe2\x86\x91\xe2\x86\x93)"},
     // 56 is beyond the range and shows as 50.
-    {"ZoomFlowSpeed", "ZoomFlowSpeed", 0, 50, 1, 0.1f, 56, false, "ZoomFlowSpeed"},
+    {"ZoomFlowSpeed", "ZoomFlowSpeed", 0, 50, 1, 0.1f, 56, false, "ZoomFlowSpeed",
+     "Shortcut\n(Alt + Z + \xe2\x86\x92\xe2\x86\x90\xe2\x86\x91\xe2\x86\x93)"},
 };
 
 struct ButtonSpec {
     const char* name;
     int frames;         // normal frames, each with its hover frame
     bool reversedPairs; // the "2" pictures first
+    const char* tip;
 };
 
 constexpr ButtonSpec kButtons[UIControlFrame::kButtonCount] = {
-    {"MixColor_Btn", 2, false},     {"InvertColor_Btn", 2, false}, {"OpacColor_Btn", 2, true},
-    {"RotateScreen_Btn", 4, false}, {"FullScreen_Btn", 2, false},  {"ZoomIn_Btn", 2, false},
-    {"ZoomOut_Btn", 2, false},      {"FlowLeft_Btn", 2, false},    {"FlowRight_Btn", 2, false},
-    {"FlowTop_Btn", 2, false},      {"FlowBottom_Btn", 2, false},
+    {"MixColor_Btn", 2, false, "Mix Color(F2)"},
+    {"InvertColor_Btn", 2, false, "Invert Color(F3)"},
+    {"OpacColor_Btn", 2, true, "Opac Color(F4)"},
+    {"RotateScreen_Btn", 4, false, "Rotate Screen(F11)"},
+    {"FullScreen_Btn", 2, false, "Full Screen\n(Alt + Enter)"},
+    {"ZoomIn_Btn", 2, false, "Zoom In(F9)"},
+    {"ZoomOut_Btn", 2, false, "Zoom Out(F10)"},
+    {"FlowLeft_Btn", 2, false, "Flow Left\n(Ctrl+F+\xe2\x86\x90)"},
+    {"FlowRight_Btn", 2, false, "Flow Right\n(Ctrl+F+\xe2\x86\x92)"},
+    {"FlowTop_Btn", 2, false, "Flow Up\n(Ctrl+F+\xe2\x86\x91)"},
+    {"FlowBottom_Btn", 2, false, "Flow Down\n(Ctrl+F+\xe2\x86\x93)"},
 };
 
 // Frame keys of a button: its name without "_Btn", "Text_", and "Inact", "Act", "Inact2", ...
@@ -75,6 +92,9 @@ std::vector<std::pair<int, std::string>> ButtonFrames(const ButtonSpec& spec) {
     frames.emplace_back(2, base + "Dis");
     return frames;
 }
+
+constexpr const char* kOpenTip = "Open the Display Control panel";
+constexpr const char* kCloseTip = "Close the Display Control panel";
 
 } // namespace
 
@@ -172,6 +192,13 @@ bool UIControlFrame::CreateChildren() {
     if (const double* table = AthTableFor(FftSize)) {
         CurrentAthTable = table;
     }
+    AddSharedTip(ScrollButton.m_hWnd, kOpenTip);
+    for (int s = 0; s < kSliderCount; ++s) {
+        AddSharedTip(Sliders[static_cast<std::size_t>(s)].slider.m_hWnd, kSliders[s].tip);
+    }
+    for (int b = 0; b < kButtonCount; ++b) {
+        AddSharedTip(Buttons[static_cast<std::size_t>(b)].m_hWnd, kButtons[b].tip);
+    }
     for (Slider s :
          {kShapeSize, kShapeNumber, kWidth, kHMove, kFOStartRate, kAniShapeSpeed, kAniResponseSens}) {
         EnableGroup(s, false);
@@ -200,6 +227,7 @@ int UIControlFrame::SlidePanel() {
         while (!SlideStep(300, closedX, 17)) {
         }
         ScrollButton.SetFrame(1, 0, FALSE);
+        SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
         PanelOpenFlags.fetch_xor(2);
         SlideDirection = 0;
@@ -208,6 +236,7 @@ int UIControlFrame::SlidePanel() {
         }
         CopyWindowRegion(ScrollButton.m_hWnd);
         ScrollButton.SetFrame(0, 0, FALSE);
+        SetSharedTipText(ScrollButton.m_hWnd, kOpenTip);
     }
     Redraw();
     return 1;
@@ -215,6 +244,8 @@ int UIControlFrame::SlidePanel() {
 
 bool UIControlFrame::SlideStep(int step, int closedX, int y) {
     constexpr UINT kFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_SHOWWINDOW;
+    const HWND main = GetParent(m_hWnd);
+    UnionSkinChildRegions(main, TRUE, RGN_OR);
     bool end = false;
     if (SlideDirection == 1) {
         SlideOffset += step;
@@ -230,5 +261,8 @@ bool UIControlFrame::SlideStep(int step, int closedX, int y) {
         }
     }
     SetWindowPos(m_hWnd, nullptr, closedX + SlideOffset, y, 0, 0, kFlags);
+    if (end) {
+        UnionSkinChildRegions(main, TRUE, RGN_OR);
+    }
     return end;
 }

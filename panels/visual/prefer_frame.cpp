@@ -18,6 +18,7 @@
 #include "platform/win/window_tree.h"
 #include "presets/record/preset_record.h"
 #include "shell/info_settings.h"
+#include "shell/shared_tip.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -25,6 +26,9 @@ namespace {
 constexpr int kFftPositions[4] = {0, 33, 66, 100};
 constexpr int kFftSizes[4] = {512, 1024, 2048, 4096};
 constexpr int kFrameRates[4] = {15, 30, 60, 120};
+constexpr int kOpenTravel = 183;
+constexpr const char* kOpenTip = "Open the Preference panel";
+constexpr const char* kCloseTip = "Close the Preference panel";
 
 // "<name>_Inact<first>", "<name>_Act<first>", "<name>_Inact2", "<name>_Act2" and the disabled frame.
 std::vector<std::pair<int, std::string>> ButtonFrames(const std::string& name, const char* first,
@@ -241,6 +245,25 @@ bool UIPreferFrame::CreateChildren() {
     FpsBox.Select(fps);
     TargetFrameRate.store(kFrameRates[fps], std::memory_order_relaxed);
     ApplyResolution();
+    const std::pair<YUIWnd*, const char*> tips[] = {
+        {&ScrollButton, kOpenTip},
+        {&PreviewButton, "Preview Mode\n(Alt + I)"},
+        {&VOutButton, "Video Out Mode\n(Alt + O)"},
+        {&BothButton, "Both Mode\n(Alt + B)"},
+        {&SequenceButton, "Sequence Auto Preset Mode\n(Ctrl + F2)"},
+        {&RandomButton, "Random Auto Preset Mode\n(Ctrl + F2)"},
+        {&BySongButton, "By Song Preset Mode\n(Ctrl + F2)"},
+        {&FftSlider, "FFT Resolutions\nShortcut (F5,F6,F7,F8)"},
+        {&ByTimeButton, "Preset Change by Time\n(SHIFT + F3)"},
+        {&ByMuteButton, "Preset Change by Volume\n(SHIFT + F4)"},
+        {&ByTimeSlider, "Set Time value\n(CTRL + B + \xe2\x86\x92\xe2\x86\x90)"},
+        {&ByMuteSlider, "Set Volume value\n(CTRL + B + \xe2\x86\x91\xe2\x86\x93)"},
+        {&TransitionSlider,
+         "Set Transition Delay\n(Ctrl + D + \xe2\x86\x91\xe2\x86\x93\xe2\x86\x92\xe2\x86\x90)"},
+    };
+    for (const auto& [control, text] : tips) {
+        AddSharedTip(control->m_hWnd, text);
+    }
     SavedAutoPresetFlags = InfoSettings.Status;
     QueRegion.EnableWnd(FALSE);
     return true;
@@ -324,7 +347,7 @@ int UIPreferFrame::SetPreviewMode() {
     ShowOn(VOutButton, false);
     ShowOn(BothButton, false);
     OutputChoice = 0;
-    services_.ReturnToPreview(services_.OutputMode());
+    services_.ReturnToPreview();
     QueCaption.SetState(0, TRUE);
     return 1;
 }
@@ -343,27 +366,53 @@ int UIPreferFrame::SlidePanel() {
     POINT topLeft{r.left, r.top};
     ScreenToClient(GetParent(m_hWnd), &topLeft);
     const int base = displayBuffer.Width();
-    constexpr UINT kFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_SHOWWINDOW;
     if (topLeft.x == base) {
         PanelOpenFlags.fetch_or(1);
+        SlideOffset = 0;
         SlideDirection = 1;
         RestoreWindowRegion();
-        SlideOffset = -183;
-        SetWindowPos(m_hWnd, nullptr, base - 183, 17, 0, 0, kFlags);
+        while (!SlideStep(300, base, 17)) {
+        }
         ScrollButton.SetFrame(1, 0, FALSE);
+        SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
         PanelOpenFlags.fetch_xor(1);
+        SlideOffset = -kOpenTravel;
         SlideDirection = 0;
-        SlideOffset = 0;
-        SetWindowPos(m_hWnd, nullptr, base, 17, 0, 0, kFlags);
+        while (!SlideStep(300, base, 17)) {
+        }
         CopyWindowRegion(ScrollButton.m_hWnd);
         ScrollButton.SetFrame(0, 0, FALSE);
+        SetSharedTipText(ScrollButton.m_hWnd, kOpenTip);
         if (addon_) {
             addon_->ShowAddonPanel(0);
         }
     }
     Redraw();
     return 1;
+}
+
+bool UIPreferFrame::SlideStep(int step, int baseX, int y) {
+    constexpr UINT kFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_SHOWWINDOW;
+    bool end = false;
+    if (SlideDirection == 1) {
+        SlideOffset -= step;
+        if (SlideOffset <= -kOpenTravel) {
+            SlideOffset = -kOpenTravel;
+            end = true;
+        }
+    } else {
+        SlideOffset += step;
+        if (SlideOffset >= 0) {
+            SlideOffset = 0;
+            end = true;
+        }
+    }
+    SetWindowPos(m_hWnd, nullptr, baseX + SlideOffset, y, 0, 0, kFlags);
+    if (end) {
+        UnionSkinChildRegions(GetParent(m_hWnd), TRUE, RGN_OR);
+    }
+    return end;
 }
 
 void UIPreferFrame::SetTransition(float seconds) {

@@ -44,6 +44,8 @@ public:
     int SetVideoOutMode();
     int SetBothMode();
     int SlidePanel();
+    // One move of the slide; true at its end.
+    bool SlideStep(int step, int baseX, int y);
     // The row the Resolution box shows, as width and height; 0 x 0 without one.
     DisplayModeRow ChosenResolution() const;
 

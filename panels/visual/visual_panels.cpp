@@ -9,6 +9,7 @@ CVisualPanels::CVisualPanels(CVisualServices* services)
       services_(services ? services : ownServices_.get()), addon_(*services_), control_(*services_),
       prefer_(*services_) {
     control_.SetAddonFrame(&addon_);
+    addon_.SetPreferFrame(&prefer_);
     prefer_.SetPanels(&control_, &addon_);
     services_->closePopups = [this](int which) { prefer_.ClosePopups(which); };
 }

@@ -81,14 +81,9 @@ void CVisualServices::FallBackToPreview() {
     }
 }
 
-void CVisualServices::ReturnToPreview(int outputMode) {
-    if (!MainWindow) {
-        return;
-    }
-    if (outputMode == 8) {
-        MainWindow->Display().ToggleFullScreen();
-    } else if (outputMode == 6 || outputMode == 7) {
-        MainWindow->Display().FallBackToPreview();
+void CVisualServices::ReturnToPreview() {
+    if (MainWindow) {
+        MainWindow->Display().PreviewButton();
     }
 }
 

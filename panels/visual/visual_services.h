@@ -47,8 +47,9 @@ public:
     virtual int EnterVOutMode();
     virtual int EnterBothMode();
     virtual void FallBackToPreview();
-    // From the second display, both screens or full screen back to the preview.
-    virtual void ReturnToPreview(int outputMode);
+    // From the second display (leaving it), both screens (leaving both) or full screen back to the
+    // preview; a return that fails falls back to a rebuilt preview.
+    virtual void ReturnToPreview();
     // Whether the first adapter renders to A8R8G8B8 targets over an X8R8G8B8 display.
     virtual bool AlphaTargetsSupported();
     // The current device's full-screen modes in 8-bit-per-channel formats that fit its largest

@@ -84,6 +84,7 @@ SingleInstance::SingleInstance(std::string name) : name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() {
     Stop();
+    EndTurn();
     if (listenFd_ >= 0) {
         close(listenFd_);
         unlink(JoinPath(folder_, "socket").c_str());
@@ -132,6 +133,36 @@ SingleInstance::Role SingleInstance::Claim() {
     lockFd_ = fd;
     listenFd_ = s;
     return Role::First;
+}
+
+bool SingleInstance::TakeTurn() {
+    if (turnFd_ >= 0) {
+        return true;
+    }
+    if (folder_.empty()) {
+        return false;
+    }
+    const std::string path = JoinPath(folder_, "turn");
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    int result;
+    while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        close(fd);
+        return false;
+    }
+    turnFd_ = fd;
+    return true;
+}
+
+void SingleInstance::EndTurn() {
+    if (turnFd_ >= 0) {
+        close(turnFd_);
+        turnFd_ = -1;
+    }
 }
 
 bool SingleInstance::Send(char request, DWORD timeoutMs) {

@@ -35,6 +35,11 @@ public:
     // handles it later). False when it could not be delivered or the first closed without answering
     // (the first may have just ended: Claim again).
     bool Send(char request, DWORD timeoutMs);
+    // Second instance: later starts that come at once share the hand-off, so each waits here for its
+    // turn (an exclusive lock in the private folder) before it hands over, and ends it with EndTurn
+    // (or the destructor). False when the turn cannot be had; hand over anyway.
+    bool TakeTurn();
+    void EndTurn();
     // First instance: from now on each request is handed to `handler` on a thread of the listener;
     // the sender is answered after the handler returns.
     bool Serve(std::function<void(char)> handler);
@@ -47,6 +52,7 @@ private:
     std::string name_;
     std::string folder_;
     int lockFd_ = -1;
+    int turnFd_ = -1;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     std::function<void(char)> handler_;

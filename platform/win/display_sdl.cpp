@@ -19,6 +19,7 @@
 #include "platform/win/internal/display_keys.h"
 #include "platform/win/internal/queue.h"
 #include "platform/win/internal/visual.h"
+#include "platform/win/internal/x11_pointer.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/window_pos.h"
@@ -321,8 +322,12 @@ void Poll() {
             }
             break;
         case SDL_DROPCOMPLETE: {
+            // SDL's global mouse state is a cache that only raw motion events refresh, which not
+            // every X server sends, and the drag source holds the pointer grab, so no motion reaches
+            // our windows during a drag: the files go where the X server has the pointer.
             int x = 0, y = 0;
-            SDL_GetGlobalMouseState(&x, &y);
+            if (!QueryX11Pointer(SDL_GetWindowFromID(e.drop.windowID), &x, &y))
+                SDL_GetGlobalMouseState(&x, &y);
             if (!D().drops.empty())
                 plat::win::InjectDropFiles(x, y, D().drops);
             D().drops.clear();

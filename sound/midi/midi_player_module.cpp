@@ -16,6 +16,8 @@ enum Export {
     kClose = 7,
     kPlay = 8,
     kStop = 9,
+    kPause = 10,
+    kResume = 11,
     kIsPlay = 12,
     kIsStop = 13,
     kGetEventLength = 17,
@@ -91,6 +93,16 @@ void CMidiPlayerModule::Play() const {
 void CMidiPlayerModule::Stop() const {
     if (IsBound())
         Get<tonewire::CommandFn>(kStop)(Object());
+}
+
+void CMidiPlayerModule::Pause() const {
+    if (IsBound())
+        Get<tonewire::CommandFn>(kPause)(Object());
+}
+
+void CMidiPlayerModule::Resume() const {
+    if (IsBound())
+        Get<tonewire::CommandFn>(kResume)(Object());
 }
 
 bool CMidiPlayerModule::IsPlay() const {

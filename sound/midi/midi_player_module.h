@@ -27,6 +27,9 @@ public:
     void Close(CMidiEventList& events);
     void Play() const;
     void Stop() const;
+    // Holds a playing file where it stands, and lets it go on.
+    void Pause() const;
+    void Resume() const;
     bool IsPlay() const;
     // True when nothing plays (also when unbound).
     bool IsStop() const;

@@ -124,7 +124,7 @@ TEST(MainWindowPresetFiles, ADroppedPresetFileIsImportedThroughTheInstalledSeam)
         EXPECT_EQ(host.Option("BGINCLUDE"), "");
         EXPECT_EQ(main.OptionsMap.count("BGINCLUDE"), 0u);
         host.SetPresetFolder("/looks");
-        EXPECT_EQ(main.PresetFolder, "/looks");
+        EXPECT_EQ(main.LastPresetFolder, "/looks");
         host.AddMusicFolder("/songs");
         EXPECT_EQ(main.MusicFolders.back(), "/songs");
 

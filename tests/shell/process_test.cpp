@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,34 @@ TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {
         EXPECT_EQ(third.Wait(60s), 0);
     }
     EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0);
+}
+
+TEST_F(ProcessTest, LaterStartsThatComeAtOnceEachHandTheirSongOver) {
+    // A file manager opening several songs starts the player once per song.
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    std::vector<std::string> songs;
+    for (int i = 0; i < 4; ++i) {
+        songs.push_back(folder_->Path() + "/song" + std::to_string(i) + ".wav");
+        ASSERT_TRUE(wavtest::WriteFile(songs.back(), wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
+    }
+    {
+        std::vector<std::unique_ptr<Player>> later;
+        for (std::size_t i = 0; i < songs.size(); ++i) {
+            later.push_back(std::make_unique<Player>(*folder_, runtime_,
+                                                     Log(("later" + std::to_string(i)).c_str()),
+                                                     std::vector<std::string>{songs[i]}));
+        }
+        for (auto& player : later) {
+            EXPECT_EQ(player->Wait(60s), 0);
+        }
+    }
+    for (const std::string& song : songs) {
+        EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
+            << ReadText(Log("first.log"));
+    }
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0);
 }

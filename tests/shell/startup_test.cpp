@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +346,9 @@ namespace {
 TEST_F(StartupTest, CtrlF1SavesNumberedCapturesOfTheView) {
     AppFolder folder;
     std::filesystem::create_directories(folder.Path() + "/Kalevo/Capture");
+    // A picture of an earlier run keeps its number.
+    const std::string earlier = folder.Path() + "/Kalevo/Capture/00000.bmp";
+    { std::ofstream(earlier) << "earlier run"; }
     CKLV main;
     ASSERT_TRUE(Start(folder, main));
     // The chain reads the live key state: each key's message is handled before the next key goes down.
@@ -358,8 +362,9 @@ TEST_F(StartupTest, CtrlF1SavesNumberedCapturesOfTheView) {
         plat::win::PumpPending();
     }
     EXPECT_EQ(GetOsdCode(), 53);
-    EXPECT_EQ(main.LastCaptureFile, folder.Path() + "/Kalevo/Capture/00001.bmp");
-    for (const char* name : {"00000.bmp", "00001.bmp"}) {
+    EXPECT_EQ(main.LastCaptureFile, folder.Path() + "/Kalevo/Capture/00002.bmp");
+    EXPECT_EQ(ReadText(earlier), "earlier run");
+    for (const char* name : {"00001.bmp", "00002.bmp"}) {
         const std::string bmp = ReadText(folder.Path() + "/Kalevo/Capture/" + name);
         ASSERT_GT(bmp.size(), 54u) << name;
         EXPECT_EQ(bmp.substr(0, 2), "BM");

@@ -18,6 +18,7 @@
 #include "platform/d3d/simulation.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "tests/platform/d3d/fixture.h"
 
 namespace effecttest {
 
@@ -61,18 +62,8 @@ protected:
         SetEffectHost(&host);
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        window = reinterpret_cast<HWND>(std::uintptr_t{0x6100});
-        plat::d3d::SetWindowClientSize(window, kSize, kSize);
-        D3DPRESENT_PARAMETERS pp;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = window;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                    D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        window = d3dtest::FakeWindow(0x6100);
+        ASSERT_EQ(d3dtest::CreateWindowedDevice(d3d, window, kSize, &device), D3D_OK);
         preset.fFoTime = 100.0f;
         preset.nFoStartValue = 100;
         preset.nFoEndValue = 100;
@@ -121,15 +112,7 @@ protected:
         host.textures.clear();
     }
 
-    std::vector<std::uint32_t> ReadTarget() {
-        IDirect3DSurface9* target = nullptr;
-        EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
-        std::vector<std::uint32_t> pixels;
-        UINT w = 0, h = 0;
-        EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
-        target->Release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> ReadTarget() { return d3dtest::ReadRenderTarget(device); }
 
     static std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 

@@ -20,32 +20,11 @@
 #include "engine/render_pause.h"
 #include "engine/sound_analyzer.h"
 #include "sound/audio_plugins.h"
+#include "tests/support/counter.h"
 
 namespace enginetest {
 
-// A counter that threads can wait on.
-class Counter {
-public:
-    void Add() {
-        std::lock_guard lock(mutex_);
-        ++value_;
-        changed_.notify_all();
-    }
-    int Get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
-    }
-    // Waits until the count reaches `target`.
-    void WaitFor(int target) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return value_ >= target; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    int value_ = 0;
-};
+using testsupport::Counter;
 
 // Produces one frame of interleaved 16-bit samples for a requested byte count.
 using FrameSource = std::function<std::vector<std::int16_t>(int bytes)>;

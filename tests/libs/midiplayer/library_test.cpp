@@ -1,4 +1,5 @@
 // The MIDI-file player library as the player uses it, through its binding.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -181,6 +182,37 @@ TEST_F(MidiLibrary, MeasuringAFileLeavesThePlayingOneAlone) {
     EXPECT_EQ(player.GetEventLength(), 5);
     EXPECT_EQ(player.GetTimeLength(), 750u);
     EXPECT_TRUE(player.IsPlay());
+}
+
+// The dummy driver, like a sound card without mixing, gives out one playback device at a time: a
+// stopped or closed MIDI file leaves it free for the output of an audio file, and plays again after.
+TEST_F(MidiLibrary, StopAndCloseGiveTheAudioDeviceBack) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    const auto deviceIsFree = [] {
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 512;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device != 0)
+            SDL_CloseAudioDevice(device);
+        return device != 0;
+    };
+    const std::string midi = folder.Write("two.mid", TwoNotes());
+    ASSERT_TRUE(player.Open(midi.c_str(), events));
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "stop");
+        player.Play();
+        EXPECT_FALSE(deviceIsFree());
+        EXPECT_TRUE(Until([&] { return Call(kGetCurVolumeStatus) > 2; }));
+        if (close)
+            player.Close(events);
+        else
+            player.Stop();
+        EXPECT_TRUE(deviceIsFree());
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // Without any audio device the file still plays, silently, on the clock.

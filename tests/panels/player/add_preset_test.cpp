@@ -15,26 +15,14 @@
 #include "platform/win/window_tree.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
+#include "tests/panels/player/dialog_keys.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace dialogkeys;
 using namespace testsupport;
-
-HWND Panel() {
-    HWND found = nullptr;
-    EnumChildWindows(
-        GetActiveWindow(),
-        [](HWND w, LPARAM out) {
-            if (GetDlgCtrlID(w) == 1001) {
-                *reinterpret_cast<HWND*>(out) = GetParent(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     plat::win::InstallResources(&res::PlayerResources());
@@ -52,7 +40,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     int shapeAtStart = -1, bgAtStart = -1;
     Steps steps = {
         [&] {
-            HWND panel = Panel();
+            HWND panel = AddPresetPanel();
             ASSERT_NE(panel, nullptr);
             shapeAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1000));
             bgAtStart = static_cast<int>(IsDlgButtonChecked(panel, 1002));
@@ -61,7 +49,7 @@ TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
             Type(std::string(100, 'a').c_str());
         },
         [&] {
-            HWND panel = Panel();
+            HWND panel = AddPresetPanel();
             SendDlgItemMessage(panel, 1013, BM_CLICK, 0, 0);
             SendDlgItemMessage(panel, 1002, BM_CLICK, 0, 0);
             SetFocus(GetDlgItem(GetActiveWindow(), kFileNameId));

@@ -1,13 +1,12 @@
-// The whole player started in this process with its panels, headless, on generated WAV, MP3 and
-// MIDI files: the entries are measured and listed, Play starts the first, its position advances, the
-// end of a song starts the next, and a MIDI entry plays through the MIDI-file player.
+// The whole player started in this process with its panels, headless, as `kalevo song.mp3 ...` on a
+// lame-made MP3, a generated WAV and a MIDI file: the entries are measured and listed, Play starts
+// the MP3 through the dummy audio driver, its position advances, its end starts the next entry, and
+// a MIDI entry plays through the MIDI-file player.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "engine/engine_globals.h"
@@ -23,6 +22,7 @@
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/smf_builder.h"
+#include "tests/panels/player/whole_player.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 #include "widgets/intro_wnd.h"
@@ -30,29 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_QUIT) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-}
-
-// Runs the message loop until the condition holds; false when it did not within the time.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        Pump();
-        if (done()) {
-            return true;
-        }
-        plat::Sleep(5);
-    }
-    return false;
-}
+using wholeplayer::Pump;
+using wholeplayer::PumpUntil;
 
 // One note of a second and a half, then the end of the track.
 testsmf::Bytes ShortMidi() {
@@ -77,15 +56,13 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
     fs::remove(folder.Data("userpresetlist.dat"));
     const fs::path media = fs::path(folder.Path()) / "media";
     fs::create_directories(media);
-    const std::string wav = (media / "First Song.wav").string();
-    ASSERT_TRUE(wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * 3 / 2))));
-    std::string second = (media / "second.wav").string();
+    // The first entry is an MP3 made by lame from a tone of a second and a half.
+    const std::string tone = (fs::path(folder.Path()) / "tone.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(tone, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * 3 / 2))));
+    const std::string mp3 = (media / "First Song.mp3").string();
+    ASSERT_EQ(std::system(("lame --quiet -b 128 '" + tone + "' '" + mp3 + "'").c_str()), 0);
+    const std::string second = (media / "second.wav").string();
     ASSERT_TRUE(wavtest::WriteFile(second, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * 5 / 4))));
-    if (std::system("command -v lame >/dev/null 2>&1") == 0) {
-        const std::string mp3 = (media / "second.mp3").string();
-        ASSERT_EQ(std::system(("lame --quiet -b 128 '" + second + "' '" + mp3 + "'").c_str()), 0);
-        second = mp3;
-    }
     const std::string midi = (media / "tune.mid").string();
     WriteBytes(midi, ShortMidi());
 
@@ -95,7 +72,7 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
         CKLV main;
         main.SetPanelHost(&panels);
         main.Switches.updater = false;
-        main.CommandLine = "\"" + wav + "\" \"" + second + "\" \"" + midi + "\"";
+        main.CommandLine = "\"" + mp3 + "\" \"" + second + "\" \"" + midi + "\"";
         ASSERT_TRUE(main.Create());
         UIMainFrame& bar = panels.Bar();
         bar.Shuffle = 0;
@@ -150,8 +127,15 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
             // Back by five seconds from the first second goes to the start.
             bar.DoKeyCommand(5);
             EXPECT_LT(MidiPlayer.GetTimePos(), 1000u);
-            // The MIDI-file player keeps the dummy sound driver's only device until it is released,
-            // so the way back to a stream is left to the transport tests.
+            // Its end wraps to the first entry, whose stream opens the sound driver's only device
+            // again and plays.
+            ASSERT_TRUE(PumpUntil([&panels] { return CurrentRow(panels) == 0; }));
+            EXPECT_EQ(CurrentIsMidi.load(), 0);
+            EXPECT_TRUE(PumpUntil([] {
+                DWORD ms = 0;
+                CurrentAudioOut->getPos_Time(&ms);
+                return ms >= 300;
+            }));
         }
         bar.StopPlay();
         EXPECT_EQ(PlayState.load(), Stopped);

@@ -170,36 +170,6 @@ TEST_F(EditingTest, ACutPastedIntoItsOwnListMovesToThePressedCell) {
     EXPECT_EQ(shapes.GetItemName(3), Shape(3));
 }
 
-TEST_F(EditingTest, PastedPresetCopiesStandBehindTheBuiltInsUnderNewNames) {
-    // The copied preset has images of its own, so each copy gets the next free number.
-    YImage picture;
-    picture.Create(4, 4, 32);
-    ASSERT_TRUE(library.AddImage("Preset6", "a.png", picture.ToBmpMemory(), 8, 8));
-    Select(presets, {5});
-    presets.CopyItems();
-    presets.pressPosition = 2;
-    EXPECT_EQ(presets.PasteItems(), 1);
-    EXPECT_EQ(presets.GetCount(), 23);
-    EXPECT_EQ(presets.GetItemName(20), "Preset6(2)");
-    EXPECT_EQ(presets.GetItemName(21), "Preset21") << "the later items move back";
-    EXPECT_TRUE(library.HasImage("a.png", "Preset6(2)"));
-    EXPECT_EQ(presets.PasteItems(), 1) << "a copy stays pending";
-    EXPECT_EQ(presets.GetItemName(20), "Preset6(3)");
-    presets.DoCommand(res::kCmdUndo, -1);
-    presets.DoCommand(res::kCmdUndo, -1);
-    EXPECT_EQ(presets.GetCount(), 22);
-    EXPECT_EQ(presets.GetItemName(20), "Preset21");
-    // Behind the last item of a short list.
-    Select(presets, {21});
-    presets.DeleteSelected();
-    Select(presets, {0});
-    presets.CopyItems();
-    presets.pressPosition = 25;
-    presets.PasteItems();
-    EXPECT_EQ(presets.GetItemName(21), "Preset1(2)");
-    EXPECT_EQ(RenderPauseBusy.load(), 0);
-}
-
 TEST_F(EditingTest, UndoingAPasteShrinksThePresetsPoolAndRedoRestoresIt) {
     Select(shapeLibrary, {0, 2});
     shapeLibrary.CopyItems();

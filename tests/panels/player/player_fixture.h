@@ -88,6 +88,15 @@ protected:
         bar.DrawSongInfo(0);
     }
     int Frame(UIMainFrame::Button b) { return bar.Buttons[b].frame; }
+    // Presses and releases the position bar at its middle, as the window system delivers a click
+    // (the bar is given a size of its own: the test skin has no pictures for it).
+    void ClickPositionBarMiddle() {
+        HWND slider = bar.PosSlider.GetSafeHwnd();
+        SetWindowPos(slider, nullptr, 0, 0, 200, 10, SWP_NOMOVE | SWP_NOZORDER);
+        bar.PosSlider.SetTrackLength(200);
+        SendMessage(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 5));
+        SendMessage(slider, WM_LBUTTONUP, 0, MAKELPARAM(100, 5));
+    }
 
     fs::path folder_;
     wtest::FakeShell shell;

@@ -8,6 +8,9 @@
 #include "engine/render_pause.h"
 #include "presets/files/preset_list_registry.h"
 #include "presets/files/render_pause_hold.h"
+#include "presets/record/preset_options.h"
+#include "presets/store/preset_store.h"
+#include "resources/player/player_ids.h"
 #include "tests/panels/player/whole_player.h"
 
 namespace {
@@ -64,6 +67,13 @@ TEST_F(PresetListFiles, PresetFilesAndListsAreAddedUnderThePause) {
         EXPECT_TRUE(HoldEvent->IsSet());
     }
     EXPECT_EQ(RenderPauseBusy.load(), 0);
+
+    // The panel's Delete button follows the selection: a user preset can go, a built-in one not.
+    HWND deleteButton = player->Set().DeleteButton.GetSafeHwnd();
+    Apply(UIPresetListWnd::kBuiltInCount);
+    EXPECT_TRUE(IsWindowEnabled(deleteButton));
+    Apply(3);
+    EXPECT_FALSE(IsWindowEnabled(deleteButton));
     Close(main);
 }
 
@@ -100,6 +110,37 @@ TEST_F(PresetListFiles, TheUserPresetListComesBackAtTheNextStart) {
     EXPECT_FALSE(Presets().history.CanUndo()) << "reading the list is no step to undo";
     // Every listed preset plays in turn.
     EXPECT_EQ(static_cast<int>(Presets().selection.size()), Presets().GetCount());
+    Close(main);
+}
+
+TEST_F(PresetListFiles, CopiesArePastedBehindTheBuiltInPresetsAsPresetsOfTheirOwn) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    const std::string klv = PresetFile(main, "Mine.klv");
+    ASSERT_EQ(Presets().AddFile(klv), 1);
+    Presets().history.Clear();
+
+    Presets().selection = {5, 20};
+    ASSERT_EQ(Presets().CopyItems(), 1);
+    // Pasted into the built-in places: the copies land behind them.
+    EXPECT_EQ(Presets().PasteItems(2), 1);
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{"Preset6(2)", klv + "(2)", klv}));
+    ASSERT_NE(PresetStore.FindPreset("Preset6(2)"), nullptr);
+    EXPECT_EQ(PresetStore.FindPreset("Preset6(2)")->strEqualizer,
+              PresetStore.FindPreset("Preset6")->strEqualizer);
+    EXPECT_EQ(GetPresetOptions(klv + "(2)"), GetPresetOptions(klv));
+    // A built-in preset's copy shows the highlighted picture, which the normal look now is too.
+    const auto* sheet = dynamic_cast<SheetPieceProvider*>(Presets().GetItemAt(20).provider);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(EqualRect(&sheet->pieces[0], &sheet->pieces[1]));
+
+    // The copy stays pending for another paste; undo takes each paste back whole.
+    EXPECT_TRUE(Presets().history.HasPending());
+    EXPECT_EQ(Presets().PasteItems(-1), 1);
+    EXPECT_EQ(UserItems().size(), 5u);
+    Presets().DoCommand(res::kCmdUndo, -1);
+    Presets().DoCommand(res::kCmdUndo, -1);
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{klv}));
     Close(main);
 }
 

@@ -1,7 +1,8 @@
-// "Save" in the whole player: the live preset goes back into its own preset file, into the preset
-// list it came from (which stays the list of its own song), or, for a built-in preset, into the
-// store alone.
+// Saving in the whole player. "Save": the live preset goes back into its own preset file, into the
+// preset list it came from (which stays the list of its own song), or, for a built-in preset, into
+// the store alone. "Save As (Add Preset)" and "Open" through their dialogs, driven by keys.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include "presets/files/preset_list_registry.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
+#include "tests/panels/player/dialog_keys.h"
 #include "tests/panels/player/whole_player.h"
 
 namespace {
 
 using namespace wholeplayer;
+using namespace dialogkeys;
+using namespace testsupport;
 
 using PresetListSave = WholePlayer;
 
@@ -93,6 +97,59 @@ TEST_F(PresetListSave, AListMemberWritesItsListAgainForTheListsOwnSong) {
     EXPECT_EQ(OpenedPresetLists.GetPresetList(psl).header.transitionDelay, 7.5f);
     EXPECT_EQ(OpenedPresetLists.GetPresetList(psl).members,
               (std::vector<std::string>{"Set_Preset3", "Set_Preset5"}));
+    Close(main);
+}
+
+TEST_F(PresetListSave, SaveAsAddsTheNewFileAndSavingOverItsOwnFileAddsNone) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    main.LastPresetFolder = media.string();
+    Apply(3);
+    WithSteps({[] {
+                   ASSERT_NE(AddPresetPanel(), nullptr);
+                   SetFocus(GetDlgItem(AddPresetPanel(), 1001));
+                   Type("bright");
+               },
+               [] {
+                   SendDlgItemMessage(AddPresetPanel(), 1012, BM_CLICK, 0, 0);
+                   ChooseName("added");
+               }},
+              [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
+    const std::string added = (media / "added.KLV").string();
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{added}));
+    EXPECT_TRUE(Presets().history.CanUndo()) << "the new item is one step to undo";
+    PresetEntryParts saved = PresetEntry(added, "PresetData");
+    EXPECT_EQ(RecordText(saved.header.description), "bright");
+    EXPECT_EQ(saved.options.nSoundSource, 2);
+
+    // The playing preset's own file chosen again (and its replacement confirmed): saved in place.
+    Apply(PositionOf(Presets(), added));
+    CurrentPresetOptions.nSoundSource = 4;
+    WithSteps({[] { ChooseName("added"); }, [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(Presets().SavePresetAs(), 1); });
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{added}));
+    saved = PresetEntry(added, "PresetData");
+    EXPECT_EQ(saved.options.nSoundSource, 4);
+    EXPECT_EQ(RecordText(saved.header.description), "bright");
+    Close(main);
+}
+
+TEST_F(PresetListSave, OpenAddsTheChosenFilesAndTellsOfOnesItCannotRead) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    const std::string good = PresetFile(main, "good.klv");
+    std::ofstream(media / "broken.klv") << "not a package";
+    main.LastPresetFolder = media.string();
+
+    WithSteps({[] { ChooseName("good.klv"); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 1); });
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{good}));
+    EXPECT_TRUE(Presets().history.CanUndo());
+    // The message is closed with its OK button.
+    WithSteps({[] { ChooseName("broken.klv"); }, [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [this] { EXPECT_EQ(Presets().OpenFiles(), 0); });
+    EXPECT_EQ(UserItems(), (std::vector<std::string>{good}));
+    EXPECT_EQ(main.LastPresetFolder, media.string());
     Close(main);
 }
 

@@ -160,4 +160,57 @@ TEST_F(SetFrameButtons, TheWheelPagesByWholeNotchesAndAPressClosesThePopups) {
     EXPECT_EQ(closed, 2);
 }
 
+// Where a child stands in the panel and how large it is.
+RECT Placed(const YUIWnd& child) {
+    RECT r{};
+    GetWindowRect(child.GetSafeHwnd(), &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(GetParent(child.GetSafeHwnd()), &at);
+    return RECT{at.x, at.y, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(SetFrameButtons, TheMiniScaleShrinksTheListsAndMovesTheButtons) {
+    // The skin's box of the preset list.
+    set.PresetListBox = RECT{7, 0, 400, 235};
+    SetWindowPos(set.PresetList.GetSafeHwnd(), nullptr, 7, 0, 400, 235, SWP_NOZORDER);
+    set.SetThumbnailScale(1); // already standard: nothing moves
+    const RECT presets = Placed(set.PresetList);
+    const RECT rows = Placed(set.PlayList);
+    const RECT next = Placed(set.Buttons[UISetFrame::NextPageButton]);
+    const RECT save = Placed(set.Buttons[UISetFrame::PlayListSaveButton]);
+    const RECT mode = Placed(set.Buttons[UISetFrame::PlayListModeButton]);
+    const bool presetMode = Shown(set.Buttons[UISetFrame::PlayListModeButton]);
+
+    for (int twice = 0; twice < 2; ++twice) {
+        set.SetThumbnailScale(0);
+    }
+    RECT r = Placed(set.PresetList);
+    EXPECT_EQ(r.right, presets.right - 180);
+    EXPECT_EQ(r.bottom, presets.bottom - 97);
+    EXPECT_EQ(set.PresetList.cellWidth, 44);
+    EXPECT_EQ(set.PresetList.cellHeight, 33);
+    r = Placed(set.PlayList);
+    EXPECT_EQ(r.right, 226);
+    EXPECT_EQ(r.bottom, 138);
+    EXPECT_EQ(set.PlayList.visibleRows, 10);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::NextPageButton]).left, next.left - 90);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::NextPageButton]).top, next.top - 98);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::PlayListSaveButton]).left, save.left - 90);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::PlayListModeButton]).left, mode.left);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::PlayListModeButton]).top, mode.top - 98);
+    EXPECT_EQ(set.displayBuffer.Width(), UISetFrame::kMiniPanelWidth);
+    EXPECT_EQ(set.displayBuffer.Height(), UISetFrame::kMiniPanelHeight);
+    // The mode buttons keep showing the mode the panel is in.
+    EXPECT_EQ(Shown(set.Buttons[UISetFrame::PlayListModeButton]), presetMode);
+
+    set.SetThumbnailScale(1);
+    EXPECT_EQ(Placed(set.PresetList).right, presets.right);
+    EXPECT_EQ(Placed(set.PlayList).right, 400);
+    EXPECT_EQ(Placed(set.PlayList).bottom, rows.bottom);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::NextPageButton]).left, next.left);
+    EXPECT_EQ(Placed(set.Buttons[UISetFrame::NextPageButton]).top, next.top);
+    EXPECT_EQ(set.PresetList.cellWidth, 79);
+    EXPECT_EQ(set.displayBuffer.Width(), UISetFrame::kPanelWidth);
+}
+
 } // namespace

@@ -221,5 +221,40 @@ TEST_F(TransportTest, StartedEntriesLeaveAPlayingSongAlone) {
     EXPECT_EQ(PlayState.load(), Playing);
 }
 
+TEST_F(TransportTest, ReleasingThePositionBarSeeksAndPlaysOnAlsoFromPause) {
+    Current(0);
+    bar.PlayPause();
+    bar.PlayPause();
+    ASSERT_EQ(PlayState.load(), Paused);
+    ClickPositionBarMiddle();
+    EXPECT_NEAR(static_cast<double>(out.lastSeek), 120000.0, 3000.0);
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 1);
+    EXPECT_EQ(out.resumes, 1);
+}
+
+// A double click on a row, as the window system delivers it: the first click, then the second.
+TEST_F(TransportTest, ADoubleClickedRowPlaysWithThePauseFace) {
+    for (const int state : {Stopped, Playing, Paused}) {
+        SCOPED_TRACE(state);
+        bar.StopPlay();
+        Current(0);
+        bar.PlayPause();
+        if (state == Paused) {
+            bar.PlayPause();
+        } else if (state == Stopped) {
+            bar.StopPlay();
+        }
+        ASSERT_EQ(PlayState.load(), state);
+        const LPARAM row1 = MAKELPARAM(list.textArea.left + 5, list.Pitch() + 5);
+        for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+            SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, row1);
+        }
+        EXPECT_EQ(Row(), 1);
+        EXPECT_EQ(PlayState.load(), Playing);
+        EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 1);
+    }
+}
+
 } // namespace
 } // namespace ptest

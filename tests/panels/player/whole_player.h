@@ -20,10 +20,12 @@
 #include "panels/player/set_frame.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
+#include "platform/win/resource.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_list_registry.h"
 #include "presets/record/preset_record.h"
+#include "resources/player/player_resources.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "tests/plugins/decoders/wav_maker.h"
@@ -69,6 +71,8 @@ protected:
         std::filesystem::remove(folder.Data("userpresetlist.dat"));
         std::filesystem::remove(folder.Data("playlist.dat"));
         plat::OverrideProgramFolder(folder.Path());
+        // The program's menus and dialog templates, as the program installs them before its start.
+        plat::win::InstallResources(&res::PlayerResources());
         media = std::filesystem::path(folder.Path()) / "media";
         std::filesystem::create_directories(media);
     }
@@ -125,6 +129,7 @@ protected:
         Presets().ClearSelection();
         Presets().SelectItem(position, FALSE, 0);
         Presets().ApplySelection(0);
+        Pump();
     }
 
     AppFolder folder;

@@ -1,6 +1,7 @@
 // The add-on options panel: key commands on the live options, the hue mapping and swatch colour,
 // the wave cycle with the shape list's selection, and the update after an applied preset.
 #include <functional>
+#include <utility>
 
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -70,12 +71,70 @@ TEST(HsvToColorRef, SectorsGreyAndPercentScale) {
     }
 }
 
-TEST_F(PanelsTest, HueSliderDrawsTheSwatchOfItsValue) {
-    Addon().HueSlider.SetValue(180, 0, 1);
+TEST_F(PanelsTest, HueSliderDrawsTheSwatchOfItsValueInsideAThumbFrameWithoutCentre) {
+    // Two-pixel pieces: the track, and a thumb whose centre piece must never show.
+    YImage track, frame, centre;
+    for (auto [image, colour] :
+         {std::pair{&track, RGB(0, 0, 200)}, {&frame, RGB(250, 250, 250)}, {&centre, RGB(200, 0, 0)}}) {
+        image->Create(2, 2, 32);
+        image->Fill(colour);
+    }
+    cColorSliderWnd& hue = Addon().HueSlider;
+    for (int i = 0; i < 3; ++i) {
+        hue.SetImage(i, &track);
+    }
+    // The panel's controls are disabled: the disabled thumb pieces draw.
+    for (int i = 0; i < 9; ++i) {
+        hue.SetImage(YUISliderWnd::kDisabledThumb + i, i == 4 ? &centre : &frame);
+        hue.SetImage(YUISliderWnd::kNormalThumb + i, i == 4 ? &centre : &frame);
+    }
+    hue.SetTrackLength(200);
+    hue.SetValue(180, 0, 1);
     YImage target;
-    target.Create(200, 40, 32);
-    Addon().HueSlider.Render(&target, 0, 0, 200, 40);
-    EXPECT_EQ(Addon().HueSlider.swatch, RGB(0, 255, 255));
+    target.Create(240, 40, 32);
+    hue.Render(&target, 0, 0, 240, 40);
+    EXPECT_EQ(hue.swatch, RGB(0, 255, 255));
+    // The thumb is 35 x 10 inside: 17 centre columns and two edges, 38 pixels wide.
+    const int x = hue.thumbPos - 19;
+    ASSERT_GT(x, 0);
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } pixels[] = {
+        {x, 2, RGB(250, 250, 250)},             // the frame's top-left corner
+        {x + 6, 6, RGB(0, 255, 255)},           // the swatch, 37 x 14 from (6, 6)
+        {x + 6 + 36, 6 + 13, RGB(0, 255, 255)}, // its far corner
+        {x + 3, 5, 0x00827D79},                 // inside the frame, beside the swatch: no centre
+        {x - 2, 11, RGB(0, 0, 200)},            // the track at (0, 11)
+    };
+    for (const auto& p : pixels) {
+        EXPECT_EQ(GetPixel(target, p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(PanelsTest, AddonPanelShowsBelowThePreferencePanelAndHidesAtTheOrigin) {
+    UIAddonFrame& addon = Addon();
+    SetWindowPos(Prefer().m_hWnd, nullptr, 30, 17, 40, 50, SWP_NOZORDER);
+    EXPECT_EQ(addon.ShowAddonPanel(1), 1);
+    RECT r{};
+    GetWindowRect(addon.m_hWnd, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(main.m_hWnd, &at);
+    EXPECT_TRUE(IsWindowVisible(addon.m_hWnd));
+    EXPECT_EQ(at.x, 30);
+    EXPECT_EQ(at.y, 17 + 50 + 3);
+    EXPECT_EQ(r.right - r.left, addon.displayBuffer.Width());
+    EXPECT_EQ(r.bottom - r.top, addon.displayBuffer.Height());
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.m_hWnd, shape), ERROR);
+    EXPECT_TRUE(PtInRegion(shape, 30 + 1, 17 + 50 + 3 + 1)) << "the main window's shape takes the panel in";
+    EXPECT_EQ(addon.ShowAddonPanel(0), 1);
+    GetWindowRect(addon.m_hWnd, &r);
+    EXPECT_FALSE(IsWindowVisible(addon.m_hWnd));
+    EXPECT_EQ(r.right - r.left, 0);
+    ASSERT_NE(GetWindowRgn(main.m_hWnd, shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 30 + 1, 17 + 50 + 3 + 1));
+    DeleteObject(shape);
 }
 
 TEST_F(PanelsTest, WaveCycleSavesAndRestoresTheShapeSelection) {

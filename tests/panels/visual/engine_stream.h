@@ -14,30 +14,11 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/visual_effect.h"
 #include "sound/audio_plugins.h"
+#include "tests/support/counter.h"
 
 namespace vtest {
 
-class Counter {
-public:
-    void Add() {
-        std::lock_guard lock(mutex_);
-        ++value_;
-        changed_.notify_all();
-    }
-    int Get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
-    }
-    void WaitFor(int target) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return value_ >= target; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    int value_ = 0;
-};
+using testsupport::Counter;
 
 // The peak of the frame a read number gets (reads count from 1).
 using LevelPlan = std::function<double(int read)>;

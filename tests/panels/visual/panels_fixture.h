@@ -33,7 +33,7 @@ struct FakeServices : CVisualServices {
     int adapters = 1;
     int outputMode = 5;
     int voutResult = 1, bothResult = 1;
-    int vouts = 0, boths = 0, fallbacks = 0, fullScreens = 0;
+    int vouts = 0, boths = 0, fallbacks = 0, fullScreens = 0, previews = 0;
     bool alpha = true;
     std::vector<DisplayModeRow> modes;
     DisplayModeRow selectedMode{-1, -1};
@@ -70,7 +70,7 @@ struct FakeServices : CVisualServices {
     int EnterVOutMode() override { return ++vouts, voutResult; }
     int EnterBothMode() override { return ++boths, bothResult; }
     void FallBackToPreview() override { ++fallbacks; }
-    void ReturnToPreview(int) override {}
+    void ReturnToPreview() override { ++previews; }
     bool AlphaTargetsSupported() override { return alpha; }
     std::vector<DisplayModeRow> DisplayModes() override { return modes; }
     bool SelectDisplayMode(int width, int height) override {

@@ -1,6 +1,7 @@
 // The preference panel: FFT size, output modes, resolution and frame-rate rows, transition delay and
 // the automatic preset change's state table, interval timer and triggers.
 #include "engine/volume_jump.h"
+#include "shell/display_host.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -53,6 +54,29 @@ TEST_F(PanelsTest, OutputModesNeedTwoAdaptersAndEnabledButtons) {
     panels->ResetOutputSelection();
     EXPECT_EQ(Prefer().OutputChoice, 0);
     EXPECT_EQ(Prefer().DoKeyCommand(5), 0); // the preview button stays disabled
+}
+
+TEST_F(PanelsTest, PreviewLeavesTheOtherOutputsThroughTheDisplayHost) {
+    services.adapters = 2;
+    panels->SetOutputButtons(2);
+    ASSERT_EQ(Prefer().DoKeyCommand(6), 1);
+    Prefer().PreviewButton.EnableWnd(TRUE);
+    EXPECT_EQ(Prefer().DoKeyCommand(5), 1);
+    EXPECT_EQ(services.previews, 1);
+    EXPECT_EQ(Prefer().OutputChoice, 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(5), 1); // already in the preview
+    EXPECT_EQ(services.previews, 1);
+
+    // The running player's services hand the return to the main window's display host.
+    struct Host : CDisplayHost {
+        int previews = 0;
+        void PreviewButton() override { ++previews; }
+    } host;
+    CKLV klv;
+    SetDisplayHost(&host);
+    CVisualServices().ReturnToPreview();
+    SetDisplayHost(nullptr);
+    EXPECT_EQ(host.previews, 1);
 }
 
 class ResolutionTest : public PanelsTest {

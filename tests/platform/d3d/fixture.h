@@ -23,6 +23,30 @@ inline HWND FakeWindow(std::uintptr_t id) {
     return reinterpret_cast<HWND>(id);
 }
 
+// The pixels of the device's first render target, row by row.
+inline std::vector<std::uint32_t> ReadRenderTarget(IDirect3DDevice9* device) {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
+    std::vector<std::uint32_t> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
+    target->Release();
+    return pixels;
+}
+
+// A windowed device with a 16-bit depth buffer on `window`, whose client area becomes size x size.
+inline HRESULT CreateWindowedDevice(IDirect3D9* d3d, HWND window, int size, IDirect3DDevice9** device) {
+    plat::d3d::SetWindowClientSize(window, size, size);
+    D3DPRESENT_PARAMETERS pp;
+    pp.Windowed = TRUE;
+    pp.hDeviceWindow = window;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    return d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
+                             D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device);
+}
+
 class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 16;
@@ -31,17 +55,7 @@ protected:
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         window = FakeWindow(0x5000);
-        plat::d3d::SetWindowClientSize(window, kSize, kSize);
-        D3DPRESENT_PARAMETERS pp;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = window;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                    D3DCREATE_MULTITHREADED | D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        ASSERT_EQ(CreateWindowedDevice(d3d, window, kSize, &device), D3D_OK);
         ASSERT_EQ(device->CreateVertexBuffer(64 * sizeof(ScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
                                              kScreenFvf, D3DPOOL_DEFAULT, &vb, nullptr),
                   D3D_OK);
@@ -89,15 +103,7 @@ protected:
         DrawVertices(v, 6);
     }
 
-    std::vector<std::uint32_t> ReadTarget() {
-        IDirect3DSurface9* target = nullptr;
-        EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
-        std::vector<std::uint32_t> pixels;
-        UINT w = 0, h = 0;
-        EXPECT_EQ(plat::d3d::ReadSurface(target, &pixels, &w, &h), D3D_OK);
-        target->Release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> ReadTarget() { return ReadRenderTarget(device); }
 
     std::uint32_t PixelAt(int x, int y) { return ReadTarget()[static_cast<size_t>(y) * kSize + x]; }
 

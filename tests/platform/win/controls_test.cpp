@@ -35,16 +35,8 @@ const DialogTemplate kDialog{
     .items = kItems,
 };
 
-struct Controls : ::testing::Test {
-    HWND dialog = nullptr;
-    void SetUp() override {
-        Log() = DialogLog{};
-        dialog = CreateDialogIndirectParam(nullptr, &kDialog, nullptr, RecordingProc, 0);
-        ASSERT_NE(dialog, nullptr);
-        PumpDialog(dialog);
-    }
-    void TearDown() override { DestroyWindow(dialog); }
-    HWND Item(int id) const { return GetDlgItem(dialog, id); }
+struct Controls : DialogTest {
+    Controls() : DialogTest(kDialog) {}
     std::string Text(int id) const {
         char buffer[256];
         GetDlgItemText(dialog, id, buffer, sizeof buffer);

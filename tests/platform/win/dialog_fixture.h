@@ -2,6 +2,8 @@
 // dialog manager's keyboard handling.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
@@ -35,5 +37,24 @@ void PressKey(HWND dialog, UINT vk);
 // Shift held around one key.
 void PressShifted(HWND dialog, UINT vk);
 void TypeText(HWND dialog, const char* text);
+
+// A modeless dialog made from a template before each test, its log cleared, and destroyed after it.
+class DialogTest : public ::testing::Test {
+public:
+    explicit DialogTest(const DialogTemplate& t) : template_(t) {}
+    void SetUp() override {
+        Log() = DialogLog{};
+        dialog = CreateDialogIndirectParam(nullptr, &template_, nullptr, RecordingProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        PumpDialog(dialog);
+    }
+    void TearDown() override { DestroyWindow(dialog); }
+    HWND Item(int id) const { return GetDlgItem(dialog, id); }
+
+    HWND dialog = nullptr;
+
+private:
+    const DialogTemplate& template_;
+};
 
 } // namespace wintest

@@ -44,16 +44,8 @@ RECT ScreenRect(HWND hwnd) {
     return rc;
 }
 
-struct Dialog : ::testing::Test {
-    HWND dialog = nullptr;
-    void SetUp() override {
-        Log() = DialogLog{};
-        dialog = CreateDialogIndirectParam(nullptr, &kDialog, nullptr, RecordingProc, 0);
-        ASSERT_NE(dialog, nullptr);
-        PumpDialog(dialog);
-    }
-    void TearDown() override { DestroyWindow(dialog); }
-    HWND Item(int id) const { return GetDlgItem(dialog, id); }
+struct Dialog : DialogTest {
+    Dialog() : DialogTest(kDialog) {}
 };
 
 TEST_F(Dialog, ControlsStandWhereTheirDialogUnitsMapWithTheTemplateFont) {

@@ -1,0 +1,124 @@
+// Files dropped on the player's window on an X display, with a private Xvfb server: they go to the
+// window under the pointer at the drop, also when SDL's own idea of the pointer lags behind.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/win/input.h"
+#include "platform/win/internal/visual.h"
+#include "tests/platform/win/visual_fixture.h"
+
+// Last: Xlib's macros would clash with the layer's names.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace wintest;
+
+// Starts "Xvfb -displayfd"; the server goes away when the process ends, after the display back end
+// has closed its connection (exit handlers run in reverse order of their registration).
+std::string StartXvfb() {
+    static pid_t server = 0;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {
+        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        const_cast<char*>("-screen"),
+        const_cast<char*>("0"),         const_cast<char*>("640x480x24"), nullptr};
+    const bool started = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (started && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (!started)
+        return {};
+    std::atexit([] {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    });
+    return number.empty() ? std::string() : ":" + number;
+}
+
+// Moves the pointer the way another program does, through its own connection to the server.
+void WarpPointer(const std::string& display, int x, int y) {
+    ::Display* other = XOpenDisplay(display.c_str());
+    ASSERT_TRUE(other);
+    XWarpPointer(other, 0, DefaultRootWindow(other), 0, 0, 0, 0, x, y);
+    XSync(other, 0);
+    XCloseDisplay(other);
+}
+
+TEST(X11Drop, DroppedFilesLandUnderThePointer) {
+    const std::string display = StartXvfb();
+    if (display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Recorder rec;
+    HWND top = MakePopup(&rec, {100, 100, 300, 300});
+    DragAcceptFiles(top, TRUE);
+    Pump();
+    const win::WindowPtr w = win::Rec(top);
+    SDL_Window* window = w && w->visual ? w->visual->sdl : nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || std::strcmp(driver, "x11") != 0)
+        GTEST_SKIP() << "the display was opened before this test";
+    std::vector<POINT> points;
+    rec.handler = [&](HWND, UINT msg, WPARAM wp, LPARAM, bool* handled) -> LRESULT {
+        if (msg == WM_DROPFILES) {
+            POINT pt{-1, -1};
+            DragQueryPoint(reinterpret_cast<HDROP>(wp), &pt);
+            DragFinish(reinterpret_cast<HDROP>(wp));
+            points.push_back(pt);
+            *handled = true;
+        }
+        return 0;
+    };
+    // A drag source holds the pointer grab: the window sees no motion, only the drop.
+    for (const POINT at : {POINT{150, 160}, POINT{260, 230}}) {
+        WarpPointer(display, at.x, at.y);
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup("/music/a.mp3");
+        e.drop.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        e = SDL_Event{};
+        e.type = SDL_DROPCOMPLETE;
+        e.drop.windowID = SDL_GetWindowID(window);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Pump();
+        Pump();
+        ASSERT_FALSE(points.empty()) << "dropped at " << at.x << "," << at.y;
+        EXPECT_EQ(points.back().x, at.x - 100);
+        EXPECT_EQ(points.back().y, at.y - 100);
+        points.clear();
+    }
+    DestroyWindow(top);
+    Pump();
+}
+
+} // namespace
+
+// SDL's X back end reaches D-Bus, whose library keeps allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1\n";
+}
