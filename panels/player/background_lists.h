@@ -50,9 +50,9 @@ public:
     int ClearColour();
     int FillFromPreset();
     // The colour picker, then a new cell; 0 when cancelled or the preset's colours are full.
-    int OpenFiles();
+    int OpenFiles() override;
     // A colour cell named by its decimal value, added to the preset's colours; 0 when they are full.
-    int AddFile(const std::string& name);
+    int AddFile(const std::string& name) override;
     // The selected cells leave the list and the preset's colours; the background becomes black.
     int DeleteSelected() override;
     int InsertItem(const std::string& name) override { return AddFile(name); }
