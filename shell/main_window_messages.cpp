@@ -166,9 +166,10 @@ void CKLV::OnDropFiles(HDROP drop) {
     std::vector<std::string> paths;
     const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        char name[261] = {};
-        DragQueryFile(drop, i, name, sizeof(name));
-        paths.emplace_back(name);
+        // Each name whole, however long: a path cut short names another file or none.
+        std::string name(DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
+        name.resize(DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
+        paths.push_back(std::move(name));
     }
     DragFinish(drop);
     OpenPathList(paths, 1, 0);

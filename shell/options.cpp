@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -63,6 +64,17 @@ std::vector<std::string> ParsePlayListOption(const std::string& value) {
     return paths;
 }
 
+namespace {
+
+// A preset number as its position (number - 1); the lowest number stays the lowest position
+// instead of overflowing.
+int PresetPosition(const std::string& number) {
+    const int n = std::atoi(number.c_str());
+    return n == std::numeric_limits<int>::min() ? n : n - 1;
+}
+
+} // namespace
+
 std::vector<int> ParsePresetNumbers(const std::string& value) {
     std::vector<int> positions;
     const std::size_t open = value.find('(');
@@ -74,12 +86,12 @@ std::vector<int> ParsePresetNumbers(const std::string& value) {
         const std::size_t comma = rest.find(',');
         const std::size_t close = rest.find(')');
         if (comma != std::string::npos && (close == std::string::npos || comma < close)) {
-            positions.push_back(std::atoi(rest.substr(0, comma).c_str()) - 1);
+            positions.push_back(PresetPosition(rest.substr(0, comma)));
             rest = rest.substr(comma + 1);
             continue;
         }
         if (close != std::string::npos) {
-            positions.push_back(std::atoi(rest.substr(0, close).c_str()) - 1);
+            positions.push_back(PresetPosition(rest.substr(0, close)));
         }
         break;
     }
@@ -87,7 +99,10 @@ std::vector<int> ParsePresetNumbers(const std::string& value) {
 }
 
 int QuitTimerMinutes(int quitHour, int quitMinute, int hour, int minute) {
-    int d = (quitHour * 60 + quitMinute) - (hour * 60 + minute);
+    // A hand-edited time past the day is taken as that time of day: the timer stays under a day
+    // instead of overflowing or going negative.
+    const long long quit = (static_cast<long long>(quitHour) * 60 + quitMinute) % 1440;
+    int d = static_cast<int>(quit < 0 ? quit + 1440 : quit) - (hour * 60 + minute);
     if (d < 0) {
         d += 1440;
     }
@@ -169,7 +184,10 @@ AutoPresetOptions ReadAutoPresetOptions(const OptionsMapType& map) {
         if (it->second != "OFF") {
             a.flags |= 0x10;
             const auto [m, s] = SplitPair(it->second, ':');
-            a.byTimeSeconds = m * 60 + s;
+            // Minutes past what an int holds in seconds are held at its limit.
+            a.byTimeSeconds = static_cast<int>(std::clamp(
+                static_cast<long long>(m) * 60 + s, static_cast<long long>(std::numeric_limits<int>::min()),
+                static_cast<long long>(std::numeric_limits<int>::max())));
         }
     }
     if (const auto it = map.find("BYVOLUME"); it != map.end()) {

@@ -24,7 +24,8 @@ bool SaveOptionsFile(const std::string& path, const OptionsMapType& map);
 std::vector<std::string> ParsePlayListOption(const std::string& value);
 // "PRESET" as a hand-written list "(1,5,7)": the positions (number - 1), in order.
 std::vector<int> ParsePresetNumbers(const std::string& value);
-// "QUITTIME" "H:M" against the local time h:m: the minutes until the timer fires.
+// "QUITTIME" "H:M" against the local time h:m: the minutes until the timer fires, under a day (a
+// time past the day counts as that time of day).
 int QuitTimerMinutes(int quitHour, int quitMinute, int hour, int minute);
 // "FPS": the index of the frame-rate choice (15, 30, 60, 120).
 int FrameRateChoice(int fps);

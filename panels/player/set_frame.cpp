@@ -6,6 +6,7 @@
 #include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/player_tips.h"
+#include "panels/player/wheel_paging.h"
 #include "platform/base/debug.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_ids.h"
@@ -276,12 +277,14 @@ void UISetFrame::FollowScale(int mini, bool open) {
         return;
     }
     SetThumbnailScale(mini ? 0 : 1);
+    // The open mini panel slides out to two rows above the bar's lower edge.
+    constexpr int kMiniOverlap = 2;
     RECT bar{};
     GetWindowRect(MainFrame->GetSafeHwnd(), &bar);
     HWND parent = GetParent(m_hWnd);
     POINT below{bar.left, bar.bottom};
     ScreenToClient(parent, &below);
-    SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? 98 : 0), 0, 0,
+    SetWindowPos(m_hWnd, nullptr, below.x, below.y - (mini ? kMiniOverlap : 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | (open ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
@@ -429,10 +432,6 @@ void UISetFrame::OnLButtonDown(UINT flags, POINT point) {
 }
 
 BOOL UISetFrame::OnMouseWheel(UINT flags, short delta, POINT point) {
-    if (delta >= 120) {
-        PrevPage();
-    } else if (delta <= -120) {
-        NextPage();
-    }
+    PageByWheel(*this, delta);
     return YUIWnd::OnMouseWheel(flags, delta, point);
 }

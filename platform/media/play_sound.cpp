@@ -3,69 +3,11 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/base/clock.h"
+#include "platform/media/wave_memory.h"
 
 namespace {
-
-struct WaveSound {
-    SDL_AudioSpec spec{};
-    const std::uint8_t* samples = nullptr;
-    std::uint32_t bytes = 0;
-};
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-// The format and samples of a RIFF WAVE file whose extent its header gives; every chunk must lie in
-// it (a data chunk that claims more is cut at the end of the file). False for anything but 8- or
-// 16-bit PCM.
-bool ParseWave(const std::uint8_t* file, WaveSound* sound) {
-    if (std::memcmp(file, "RIFF", 4) != 0 || std::memcmp(file + 8, "WAVE", 4) != 0) {
-        return false;
-    }
-    const std::uint64_t end = 8 + static_cast<std::uint64_t>(Le32(file + 4));
-    bool haveFormat = false;
-    for (std::uint64_t at = 12; at + 8 <= end;) {
-        const std::uint8_t* chunk = file + at;
-        const std::uint64_t size = Le32(chunk + 4);
-        const std::uint64_t body = at + 8;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || body + 16 > end) {
-                return false;
-            }
-            const std::uint16_t tag = Le16(chunk + 8);
-            const std::uint16_t channels = Le16(chunk + 10);
-            const std::uint32_t rate = Le32(chunk + 12);
-            const std::uint16_t bits = Le16(chunk + 22);
-            if (tag != 1 || channels < 1 || channels > 8 || rate == 0 || rate > 384000 ||
-                (bits != 8 && bits != 16)) {
-                return false;
-            }
-            sound->spec.freq = static_cast<int>(rate);
-            sound->spec.channels = static_cast<Uint8>(channels);
-            sound->spec.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-            haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat) {
-                return false;
-            }
-            const std::uint64_t bytes = body + size > end ? end - body : size;
-            const std::uint32_t frame = sound->spec.channels * (SDL_AUDIO_BITSIZE(sound->spec.format) / 8u);
-            sound->samples = chunk + 8;
-            sound->bytes = static_cast<std::uint32_t>(bytes - bytes % frame);
-            return true;
-        }
-        at = body + size + (size & 1);
-    }
-    return false;
-}
 
 // The one output the short sounds play on: opened for each sound in its own format (SDL converts to
 // the device's), closed when the next sound replaces it or the program ends.
@@ -126,7 +68,7 @@ BOOL sndPlaySoundA(const char* sound, UINT flags) {
         return TRUE;
     }
     WaveSound wave;
-    if (!(flags & SND_MEMORY) || !ParseWave(reinterpret_cast<const std::uint8_t*>(sound), &wave)) {
+    if (!(flags & SND_MEMORY) || !ParseWaveMemory(reinterpret_cast<const std::uint8_t*>(sound), &wave)) {
         return FALSE;
     }
     return Output().Play(wave, !(flags & SND_ASYNC)) ? TRUE : FALSE;

@@ -49,12 +49,17 @@ TEST_F(FilesTest, OptionValuesAreReadAsTheStartUpAppliesThem) {
     EXPECT_EQ(ParsePresetNumbers("(1,5,21)"), (std::vector<int>{0, 4, 20}));
     EXPECT_EQ(ParsePresetNumbers("(3)x"), (std::vector<int>{2}));
     EXPECT_TRUE(ParsePresetNumbers("ALL").empty());
+    EXPECT_EQ(ParsePresetNumbers("(-2147483648,2147483647)"),
+              (std::vector<int>{-2147483647 - 1, 2147483646}));
 
     struct Quit {
         int H, M, h, m, minutes;
     };
     for (const Quit& q : {Quit{23, 0, 22, 0, 59}, Quit{1, 0, 23, 0, 119}, Quit{10, 0, 10, 0, 0},
-                          Quit{10, 1, 10, 0, 1}, Quit{9, 59, 10, 0, 1438}}) {
+                          Quit{10, 1, 10, 0, 1}, Quit{9, 59, 10, 0, 1438},
+                          // Hand-edited times past the day: that time of day, never a negative timer.
+                          Quit{-1, 0, 10, 0, 779}, Quit{24, 30, 0, 0, 29}, Quit{2147483647, 0, 0, 0, 419},
+                          Quit{0, -2147483647 - 1, 0, 0, 1311}}) {
         EXPECT_EQ(QuitTimerMinutes(q.H, q.M, q.h, q.m), q.minutes) << q.H << ":" << q.M;
     }
     EXPECT_EQ(FrameRateChoice(10), 0);
@@ -89,6 +94,7 @@ TEST_F(FilesTest, AutomaticPresetChangeOptions) {
         {{{"AUTOPLAY", "SEQUENCE"}, {"BYTIME", "2:30"}}, true, 0x13, 150, -1},
         {{{"AUTOPLAY", "BYSONG"}, {"BYVOLUME", "300"}}, true, 0x29, -1, 300},
         {{{"BYVOLUME", "OFF"}}, true, 1, -1, -1},
+        {{{"BYTIME", "99999999:0"}}, true, 0x11, 2147483647, -1},
     };
     for (const Case& c : cases) {
         const AutoPresetOptions a = ReadAutoPresetOptions(c.map);

@@ -9,6 +9,7 @@
 
 #include "core/image/yimage.h"
 #include "platform/base/paths.h"
+#include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_files_host.h"
@@ -172,6 +173,44 @@ TEST(MainWindowPresetFiles, ADroppedPresetFileIsImportedThroughTheInstalledSeam)
     // The closed window's seam is gone with it.
     EXPECT_EQ(PresetFilesHost().ImageLibrary(), nullptr);
     SetOpenErrorSink(nullptr);
+    SetStartupErrorSink(nullptr);
+    SetDirectXProbe(nullptr);
+    plat::OverrideProgramFolder("");
+}
+
+// Panels whose play list takes every song.
+class SongPanels : public CPanelHost {
+public:
+    int AddFileToPlayList(const std::string& path) override {
+        songs.push_back(path);
+        return 1;
+    }
+    std::vector<std::string> songs;
+};
+
+TEST(MainWindowDrops, DroppedFilesArriveWithTheirWholePaths) {
+    AppFolder folder;
+    SetStartupErrorSink(&CollectMessage);
+    SetDirectXProbe(&DirectX9);
+    SongPanels panels;
+    const std::string longPath = folder.Path() + "/" + std::string(300, 'n') + "/song.mp3";
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        plat::OverrideProgramFolder(folder.Path());
+        main.Switches.updater = false;
+        ASSERT_TRUE(main.Create());
+        // Without panels the window has no outline to drop on: it takes its whole rectangle.
+        SetWindowRgn(main.Window(), nullptr, FALSE);
+        RECT rc;
+        GetWindowRect(main.Window(), &rc);
+        plat::win::InjectDropFiles((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2,
+                                   {"/music/short.wav", longPath});
+        plat::win::PumpPending();
+        EXPECT_EQ(panels.songs, (std::vector<std::string>{"/music/short.wav", longPath}));
+        SendMessage(main.Window(), WM_CLOSE, 0, 0);
+        plat::win::PumpPending();
+    }
     SetStartupErrorSink(nullptr);
     SetDirectXProbe(nullptr);
     plat::OverrideProgramFolder("");

@@ -21,6 +21,7 @@
 #include "engine/sound_analyzer.h"
 #include "sound/audio_plugins.h"
 #include "tests/support/counter.h"
+#include "tests/support/quiet_streams.h"
 
 namespace enginetest {
 
@@ -49,62 +50,26 @@ struct StreamState {
     }
 };
 
-class FakeAudioOut : public fenn::IAudioOut {
+class FakeAudioOut : public testsupport::QuietAudioOut {
 public:
     StreamState s;
-    PluginWord create(HWND) override { return 1; }
-    PluginWord release() override { return 1; }
-    PluginWord init(PluginWord) override { return 1; }
     PluginWord getFormat(const WAVEFORMATEX** f) override {
         *f = &s.format;
         return 1;
     }
-    PluginWord getPos(DWORD*) override { return 0; }
-    PluginWord getPlayInfo(DWORD*) override { return 0; }
-    PluginWord getLength_Byte(DWORD*) override { return 0; }
-    PluginWord getPos_Byte(DWORD*) override { return 0; }
-    PluginWord setPos_Byte(PluginWord) override { return 0; }
-    PluginWord getLength_Time(DWORD*) override { return 0; }
-    PluginWord getPos_Time(DWORD*) override { return 0; }
-    PluginWord setPos_Time(PluginWord) override { return 0; }
-    PluginWord getFrameEx(void*, PluginWord, DWORD*, PluginWord, PluginWord) override { return 0; }
     PluginWord getFrame(void* b, PluginWord n, DWORD* got) override { return s.Read(b, n, got); }
-    PluginWord start() override { return 1; }
-    PluginWord stop() override { return 1; }
-    PluginWord pause() override { return 1; }
-    PluginWord resume() override { return 1; }
     PluginWord isStart() override { return s.started ? 1 : 0; }
-    PluginWord setDebugInfo(PluginWord) override { return 1; }
-    PluginWord setDataBuffer(IDataBuffer*) override { return 1; }
-    PluginWord setAudioOutObject(quor::IAudioOutObject*) override { return 1; }
-    PluginWord setAudioOutPBuffer(quor::IAudioOutPBuffer*) override { return 1; }
-    PluginWord setAudioOutSBuffer(quor::IAudioOutSBuffer*) override { return 1; }
-    PluginWord setAudioOut3DBuffer(quor::IAudioOut3DBuffer*) override { return 1; }
-    PluginWord getDataBuffer() override { return 0; }
-    PluginWord getAudioOutObject() override { return 0; }
-    PluginWord getAudioOutPBuffer() override { return 0; }
-    PluginWord getAudioOutSBuffer() override { return 0; }
-    PluginWord getAudioOut3DBuffer() override { return 0; }
 };
 
-class FakeAudioIn : public fenn::IAudioIn {
+class FakeAudioIn : public testsupport::QuietAudioIn {
 public:
     StreamState s;
-    PluginWord create() override { return 1; }
-    PluginWord release() override { return 1; }
-    PluginWord init(PluginWord) override { return 1; }
     PluginWord getFormat(const WAVEFORMATEX** f) override {
         *f = &s.format;
         return 1;
     }
-    PluginWord getPos(DWORD*) override { return 0; }
-    PluginWord getFrameEx(void*, PluginWord, DWORD*, PluginWord, PluginWord) override { return 0; }
     PluginWord getFrame(void* b, PluginWord n, DWORD* got) override { return s.Read(b, n, got); }
-    PluginWord start() override { return 1; }
-    PluginWord stop() override { return 1; }
     PluginWord isStart() override { return s.started ? 1 : 0; }
-    PluginWord setAudioInObject(quor::IAudioInObject*) override { return 1; }
-    PluginWord setAudioInBuffer(quor::IAudioInSBuffer*) override { return 1; }
 };
 
 class FakeHost : public CEngineHost {

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "sound/plugin_api/audio_plugin.h"
+#include "tests/support/quiet_streams.h"
 
 namespace ptest {
 
-class FakeOut : public fenn::IAudioOut {
+class FakeOut : public testsupport::QuietAudioOut {
 public:
     int stops = 0, pauses = 0, resumes = 0, starts = 0, inits = 0;
     bool failStop = false, failPause = false;
@@ -14,18 +15,11 @@ public:
     PluginWord lastSeek = ~PluginWord{0};
     IDataBuffer* buffer = nullptr;
 
-    PluginWord create(HWND) override { return 1; }
-    PluginWord release() override { return 1; }
     PluginWord init(PluginWord) override { return ++inits, 1; }
-    PluginWord getFormat(const WAVEFORMATEX**) override { return 0; }
-    PluginWord getPos(DWORD*) override { return 0; }
     PluginWord getPlayInfo(DWORD* state) override {
         *state = playInfo;
         return 1;
     }
-    PluginWord getLength_Byte(DWORD*) override { return 0; }
-    PluginWord getPos_Byte(DWORD*) override { return 0; }
-    PluginWord setPos_Byte(PluginWord) override { return 0; }
     PluginWord getLength_Time(DWORD* ms) override {
         if (!ms) {
             return loaded ? 1 : 0;
@@ -42,8 +36,6 @@ public:
         position = static_cast<DWORD>(ms);
         return 1;
     }
-    PluginWord getFrameEx(void*, PluginWord, DWORD*, PluginWord, PluginWord) override { return 0; }
-    PluginWord getFrame(void*, PluginWord, DWORD*) override { return 0; }
     PluginWord start() override {
         ++starts;
         playInfo = 1;
@@ -63,35 +55,18 @@ public:
     }
     PluginWord resume() override { return ++resumes, 1; }
     PluginWord isStart() override { return playInfo == 1 ? 1 : 0; }
-    PluginWord setDebugInfo(PluginWord) override { return 1; }
     PluginWord setDataBuffer(IDataBuffer* decoder) override {
         buffer = decoder;
         return 1;
     }
-    PluginWord setAudioOutObject(quor::IAudioOutObject*) override { return 1; }
-    PluginWord setAudioOutPBuffer(quor::IAudioOutPBuffer*) override { return 1; }
-    PluginWord setAudioOutSBuffer(quor::IAudioOutSBuffer*) override { return 1; }
-    PluginWord setAudioOut3DBuffer(quor::IAudioOut3DBuffer*) override { return 1; }
-    PluginWord getDataBuffer() override { return 0; }
-    PluginWord getAudioOutObject() override { return 0; }
-    PluginWord getAudioOutPBuffer() override { return 0; }
-    PluginWord getAudioOutSBuffer() override { return 0; }
-    PluginWord getAudioOut3DBuffer() override { return 0; }
 };
 
-class FakeIn : public fenn::IAudioIn {
+class FakeIn : public testsupport::QuietAudioIn {
 public:
     int starts = 0, stops = 0;
     bool started = true;
     bool failStop = false;
 
-    PluginWord create() override { return 1; }
-    PluginWord release() override { return 1; }
-    PluginWord init(PluginWord) override { return 1; }
-    PluginWord getFormat(const WAVEFORMATEX**) override { return 0; }
-    PluginWord getPos(DWORD*) override { return 0; }
-    PluginWord getFrameEx(void*, PluginWord, DWORD*, PluginWord, PluginWord) override { return 0; }
-    PluginWord getFrame(void*, PluginWord, DWORD*) override { return 0; }
     PluginWord start() override {
         ++starts;
         started = true;
@@ -106,8 +81,6 @@ public:
         return 1;
     }
     PluginWord isStart() override { return started ? 1 : 0; }
-    PluginWord setAudioInObject(quor::IAudioInObject*) override { return 1; }
-    PluginWord setAudioInBuffer(quor::IAudioInSBuffer*) override { return 1; }
 };
 
 } // namespace ptest

@@ -155,3 +155,35 @@ TEST_F(PlayerTest, DraggingTheBarMovesTheMainWindow) {
 
 } // namespace
 } // namespace ptest
+
+namespace ptest {
+namespace {
+
+// The open panel stands below the bar in both scales, in the scale's size.
+TEST_F(PlayerTest, TheOpenPanelFollowsTheBarIntoTheMiniScale) {
+    UISetFrame set;
+    ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
+    ASSERT_EQ(set.CreateChildren(), 1);
+    bar.SetFrame = &set;
+    const auto placed = [this](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, parent.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    bar.TogglePlayListPart();
+    RECT panel = placed(set.GetSafeHwnd());
+    EXPECT_EQ(panel.top, placed(bar.GetSafeHwnd()).bottom);
+    EXPECT_EQ(panel.right - panel.left, UISetFrame::kPanelWidth);
+    bar.ToggleMiniScale();
+    panel = placed(set.GetSafeHwnd());
+    EXPECT_TRUE(IsWindowVisible(set.GetSafeHwnd()));
+    EXPECT_EQ(panel.top, placed(bar.GetSafeHwnd()).bottom - 2);
+    EXPECT_EQ(panel.right - panel.left, UISetFrame::kMiniPanelWidth);
+    EXPECT_EQ(panel.bottom - panel.top, UISetFrame::kMiniPanelHeight);
+    bar.ToggleMiniScale();
+    bar.SetFrame = nullptr;
+}
+
+} // namespace
+} // namespace ptest

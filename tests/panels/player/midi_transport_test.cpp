@@ -79,6 +79,16 @@ TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
     EXPECT_EQ(PlayState.load(), Playing);
 }
 
+// Five seconds on from inside a short file is past its end: the next entry starts.
+TEST_F(MidiTransportTest, SeekingPastTheEndOfAMidiFileStartsTheNextEntry) {
+    Current(1);
+    bar.PlayPause();
+    ASSERT_EQ(CurrentIsMidi.load(), 1);
+    bar.DoKeyCommand(6);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(CurrentIsMidi.load(), 0);
+}
+
 TEST_F(MidiTransportTest, AnEndMessageOfTheSongBeforeNeverSkipsTheMidiFile) {
     Current(0);
     bar.PlayPause();

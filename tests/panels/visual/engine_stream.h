@@ -15,6 +15,7 @@
 #include "engine/effects/visual_effect.h"
 #include "sound/audio_plugins.h"
 #include "tests/support/counter.h"
+#include "tests/support/quiet_streams.h"
 
 namespace vtest {
 
@@ -23,7 +24,7 @@ using testsupport::Counter;
 // The peak of the frame a read number gets (reads count from 1).
 using LevelPlan = std::function<double(int read)>;
 
-class GeneratedStream : public fenn::IAudioOut {
+class GeneratedStream : public testsupport::QuietAudioOut {
 public:
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     Counter reads;
@@ -57,34 +58,6 @@ public:
         *f = &format;
         return 1;
     }
-    PluginWord isStart() override { return 1; }
-    PluginWord create(HWND) override { return 1; }
-    PluginWord release() override { return 1; }
-    PluginWord init(PluginWord) override { return 1; }
-    PluginWord getPos(DWORD*) override { return 0; }
-    PluginWord getPlayInfo(DWORD*) override { return 0; }
-    PluginWord getLength_Byte(DWORD*) override { return 0; }
-    PluginWord getPos_Byte(DWORD*) override { return 0; }
-    PluginWord setPos_Byte(PluginWord) override { return 0; }
-    PluginWord getLength_Time(DWORD*) override { return 0; }
-    PluginWord getPos_Time(DWORD*) override { return 0; }
-    PluginWord setPos_Time(PluginWord) override { return 0; }
-    PluginWord getFrameEx(void*, PluginWord, DWORD*, PluginWord, PluginWord) override { return 0; }
-    PluginWord start() override { return 1; }
-    PluginWord stop() override { return 1; }
-    PluginWord pause() override { return 1; }
-    PluginWord resume() override { return 1; }
-    PluginWord setDebugInfo(PluginWord) override { return 1; }
-    PluginWord setDataBuffer(IDataBuffer*) override { return 1; }
-    PluginWord setAudioOutObject(quor::IAudioOutObject*) override { return 1; }
-    PluginWord setAudioOutPBuffer(quor::IAudioOutPBuffer*) override { return 1; }
-    PluginWord setAudioOutSBuffer(quor::IAudioOutSBuffer*) override { return 1; }
-    PluginWord setAudioOut3DBuffer(quor::IAudioOut3DBuffer*) override { return 1; }
-    PluginWord getDataBuffer() override { return 0; }
-    PluginWord getAudioOutObject() override { return 0; }
-    PluginWord getAudioOutPBuffer() override { return 0; }
-    PluginWord getAudioOutSBuffer() override { return 0; }
-    PluginWord getAudioOut3DBuffer() override { return 0; }
 
 private:
     std::mutex planMutex_;
