@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -52,22 +53,36 @@ int FindQuotedPathEnd(const std::string& text) {
 std::vector<std::string> SplitCommandLine(const std::string& input) {
     std::vector<std::string> paths;
     // The extensions are found case-blind in an upper-case copy; the paths are cut from the text as
-    // given, since the file system tells cases apart.
-    std::string line = input;
+    // given, since the file system tells cases apart. Each pattern's next place is kept until the cut
+    // passes it, so that a long line of many paths is read through once, not once per path.
+    const std::string upper = Upper(input);
+    std::array<std::size_t, kEndPatterns.size()> next{};
+    for (std::size_t i = 0; i < kEndPatterns.size(); ++i) {
+        next[i] = upper.find(kEndPatterns[i].text);
+    }
+    std::size_t from = 0;
     for (;;) {
-        const std::size_t q = line.find('"');
-        const int e = FindQuotedPathEnd(Upper(line));
-        if (e < 0) {
+        std::size_t e = std::string::npos;
+        for (std::size_t i = 0; i < kEndPatterns.size(); ++i) {
+            if (next[i] != std::string::npos && next[i] < from) {
+                next[i] = upper.find(kEndPatterns[i].text, from);
+            }
+            if (next[i] != std::string::npos) {
+                e = std::min(e, next[i] + static_cast<std::size_t>(kEndPatterns[i].lastOffset));
+            }
+        }
+        if (e == std::string::npos) {
             break;
         }
+        const std::size_t q = input.find('"', from);
         // A quote that stands after the pattern's end opens no path: the path is empty.
-        if (q != std::string::npos && static_cast<int>(q) < e) {
-            paths.push_back(line.substr(q + 1, static_cast<std::size_t>(e) - q));
+        if (q != std::string::npos && q < e) {
+            paths.push_back(input.substr(q + 1, e - q));
         } else {
             paths.emplace_back();
         }
-        if (static_cast<int>(line.size()) > e + 3) {
-            line = line.substr(static_cast<std::size_t>(e) + 3);
+        if (input.size() > e + 3) {
+            from = e + 3;
         } else {
             break;
         }

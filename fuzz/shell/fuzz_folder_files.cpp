@@ -2,8 +2,6 @@
 // saves and loads back the same (values holding a CR excepted: the reader cuts a line at its last CR).
 #include "shell/folder_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,13 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/text/text_mode.h"
+#include "fuzz/scratch_input.h"
 
 namespace {
-
-std::string ScratchPath(const char* name) {
-    return "/tmp/kalevo-fuzz-" + std::to_string(getpid()) + "-" + name;
-}
 
 bool HasCr(const std::string& s) {
     return s.find('\r') != std::string::npos;
@@ -28,12 +22,8 @@ bool HasCr(const std::string& s) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string in = ScratchPath("folders-in");
-    static const std::string out = ScratchPath("folders-out");
-    FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
-        std::abort();
-    }
+    const std::string in = fuzzinput::WriteScratch(data, size, "folders-in");
+    static const std::string out = fuzzinput::ScratchPath("folders-out");
     std::array<std::string, 4> folders;
     if (LoadDirectoryDat(in, folders)) {
         std::array<std::string, 4> back;

@@ -2,29 +2,17 @@
 // option readers, and checks that the options save and load back the same.
 #include "shell/options.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-std::string ScratchPath(const char* name) {
-    return "/tmp/kalevo-fuzz-" + std::to_string(getpid()) + "-" + name;
-}
-
-} // namespace
+#include "fuzz/scratch_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string in = ScratchPath("options-in");
-    static const std::string out = ScratchPath("options-out");
-    FILE* f = std::fopen(in.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
-        std::abort();
-    }
+    const std::string in = fuzzinput::WriteScratch(data, size, "options-in");
+    static const std::string out = fuzzinput::ScratchPath("options-out");
     OptionsMapType map;
     const OptionsLoad loaded = LoadOptionsFile(in, map);
     if (loaded == OptionsLoad::Missing || loaded == OptionsLoad::Failed) {

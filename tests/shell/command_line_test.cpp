@@ -34,6 +34,16 @@ TEST(CommandLineTest, QuotedPathsAreCutAtTheirExtension) {
     }
     EXPECT_EQ(FindQuotedPathEnd("\"a.KLV\" \"b.PS\""), 5);
     EXPECT_EQ(FindQuotedPathEnd("none"), -1);
+
+    // A whole folder handed over at once: the line is read through once, not once per path.
+    std::string many;
+    for (int i = 0; i < 50000; ++i) {
+        many += "\"/music/track" + std::to_string(i) + (i % 2 ? ".mp3\" " : ".Klv\" ");
+    }
+    const std::vector<std::string> paths = SplitCommandLine(many);
+    ASSERT_EQ(paths.size(), 50000u);
+    EXPECT_EQ(paths.front(), "/music/track0.Klv");
+    EXPECT_EQ(paths.back(), "/music/track49999.mp3");
 }
 
 TEST(CommandLineTest, ArgumentsBecomeAbsoluteQuotedPathsBesideTheSwitches) {

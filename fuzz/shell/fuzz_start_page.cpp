@@ -1,0 +1,104 @@
+// Arbitrary bytes as the start page a server sends: a loopback site answers every request of the
+// page view (the page, its images, the pages its links lead to) with the input, and the view lays it
+// out, draws it and follows the links under a few points.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/win/windows.h"
+#include "shell/start_page.h"
+#include "shell/start_page_view.h"
+
+namespace {
+
+// Serves the current input to every request for the whole run.
+class InputSite {
+public:
+    InputSite() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || listen(fd_, 8) != 0) {
+            std::abort();
+        }
+        host_ = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        std::thread([this] { Serve(); }).detach();
+    }
+    void SetBody(std::string body) {
+        const std::lock_guard lock(mutex_);
+        body_ = std::move(body);
+    }
+    const std::string& Host() const { return host_; }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) {
+                continue;
+            }
+            char buffer[4096];
+            (void)!read(c, buffer, sizeof(buffer));
+            std::string reply;
+            {
+                const std::lock_guard lock(mutex_);
+                reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body_;
+            }
+            (void)!write(c, reply.data(), reply.size());
+            close(c);
+        }
+    }
+
+    int fd_ = -1;
+    std::string host_;
+    std::mutex mutex_;
+    std::string body_;
+};
+
+HWND Owner() {
+    static HWND owner = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = "StartPageFuzzOwner";
+        RegisterClass(&wc);
+        return CreateWindowEx(0, "StartPageFuzzOwner", "owner", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                              nullptr, nullptr);
+    }();
+    return owner;
+}
+
+} // namespace
+
+// Font names from the page reach the system's font matching, which keeps what it learns about
+// them for the rest of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static InputSite site;
+    site.SetBody(std::string(reinterpret_cast<const char*>(data), size));
+    CStartPageView view(site.Host(), Owner());
+    if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
+        std::abort();
+    }
+    if (!view.Navigate(StartPageAddress(site.Host()))) {
+        std::abort(); // the site always answers
+    }
+    for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
+        view.Click(p.x, p.y);
+    }
+    return 0;
+}
