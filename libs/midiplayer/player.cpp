@@ -87,12 +87,6 @@ bool Player::Play() {
             if (posMs_ >= song_->lengthMs)
                 SeekLocked(0);
             EnsureOutputLocked();
-            // Opened paused, the device calls no render before it runs. When another player holds it,
-            // the song plays on the clock, silently; the next play tries again.
-            if (output_ && !output_->Reopen()) {
-                output_.reset();
-                outputTried_ = false;
-            }
         }
         state_ = State::Playing;
         clockBase_ = Clock::now();
@@ -327,10 +321,16 @@ void Player::Render(std::int16_t* out, int frames) {
 }
 
 void Player::EnsureOutputLocked() {
-    if (output_ || outputTried_)
-        return;
-    outputTried_ = true;
-    output_ = SynthOutput::Open(&Player::RenderThunk, this);
+    if (!output_ && !outputTried_) {
+        outputTried_ = true;
+        output_ = SynthOutput::Open(&Player::RenderThunk, this);
+    }
+    // A stop gave the device back. Opened paused, it calls no render before it runs. When another
+    // player holds it, the song plays on the clock, silently; the next play tries again.
+    if (output_ && !output_->Reopen()) {
+        output_.reset();
+        outputTried_ = false;
+    }
 }
 
 void Player::CatchUpLocked() {

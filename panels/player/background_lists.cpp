@@ -8,6 +8,8 @@
 #include "engine/render_pause.h"
 #include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
+#include "presets/files/render_pause_hold.h"
+#include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
 #include "shell/main_window.h"
 
@@ -26,6 +28,17 @@ bool ShowPicker(COLORREF* chosen) {
     }
     *chosen = dialog.GetColor();
     return true;
+}
+
+// The picker (or the test's answer in its place); the chosen colour's cell name, "" when cancelled.
+std::string PickColourName(const std::function<bool(COLORREF*)>& pick) {
+    COLORREF chosen = 0;
+    return (pick ? pick(&chosen) : ShowPicker(&chosen)) ? ColourName(chosen) : std::string();
+}
+
+void AppendSwatch(UIListWnd& list, const std::string& name) {
+    const auto colour = static_cast<COLORREF>(std::strtoul(name.c_str(), nullptr, 10));
+    list.AppendCell(std::make_unique<ColorSwatchProvider>(colour), name, TRUE, TRUE);
 }
 
 } // namespace
@@ -90,9 +103,7 @@ int UIBGListWnd::FillFromPreset() {
 
 int UIBGListWnd::DeleteSelected() {
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     // Positions after the deleted cells name other images now: the background goes whatever was
     // deleted.
     RenderPauseBegin();
@@ -102,6 +113,24 @@ int UIBGListWnd::DeleteSelected() {
 
 int UIBGListWnd::InsertItem(const std::string& name) {
     return AppendToPool(name, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
+}
+
+int UIBGListWnd::AddFile(const std::string& path) {
+    return CurrentPreset.nBgBoxCnt >= kPresetListSlots ? 0 : UIListWnd::AddFile(path);
+}
+
+int UIBGListWnd::OpenFiles() {
+    return OpenFilesUnlessFull(CurrentPreset.nBgBoxCnt, kLimitMessage);
+}
+
+int UIBGListWnd::OnImageAdded(const std::string& path) {
+    const CRenderPauseHold hold;
+    LoadLiveTexture(path, LiveTextures::Backgrounds);
+    return 0;
+}
+
+void UIBGListWnd::OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) {
+    FollowPool(undone, kind, pairs, CurrentPreset.aStrBgBox, CurrentPreset.nBgBoxCnt);
 }
 
 void UIColorListWnd::ApplySelection(int position) {
@@ -160,28 +189,22 @@ int UIColorListWnd::OpenFiles() {
         MessageBox(nullptr, kLimitMessage, kMainWindowTitle, MB_OK);
         return 0;
     }
-    COLORREF chosen = 0;
-    if (!(pickColour ? pickColour(&chosen) : ShowPicker(&chosen))) {
-        return 0;
-    }
-    return AddFile(ColourName(chosen));
+    const std::string name = PickColourName(pickColour);
+    return name.empty() ? 0 : AddFile(name);
 }
 
 int UIColorListWnd::AddFile(const std::string& name) {
     if (GetCount() >= kPresetListSlots) {
         return 0;
     }
-    const auto colour = static_cast<COLORREF>(std::strtoul(name.c_str(), nullptr, 10));
-    AppendCell(std::make_unique<ColorSwatchProvider>(colour), name, TRUE, TRUE);
+    AppendSwatch(*this, name);
     StoreColours();
     return 1;
 }
 
 int UIColorListWnd::DeleteSelected() {
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     StoreColours();
     ClearSelection();
     return ClearColour();
@@ -194,4 +217,14 @@ void UIColorListWnd::StoreColours() {
             static_cast<int>(std::strtoul(GetItemName(p).c_str(), nullptr, 10));
     }
     CurrentPreset.nColorCnt = count;
+}
+
+int UIColorLibraryListWnd::OpenFiles() {
+    const std::string name = PickColourName(pickColour);
+    return name.empty() ? 0 : AddFile(name);
+}
+
+int UIColorLibraryListWnd::AddFile(const std::string& name) {
+    AppendSwatch(*this, name);
+    return 1;
 }

@@ -20,29 +20,31 @@ int Clamped(int count) {
 }
 
 void LoadTextures(LiveTextures textures) {
-    CSequenceHost& host = SequenceHost();
-    for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
-        IDirect3DDevice9* device = ScreenDevices[i].GetDevice();
-        const int screen = static_cast<int>(i);
-        for (const PresetData* preset : {&CurrentPreset, &PreviousPreset}) {
-            if (textures == LiveTextures::Shapes) {
-                for (int j = 0; j < Clamped(preset->nShapeCnt); ++j) {
-                    host.LoadImageTexture({preset->aStrShape[static_cast<std::size_t>(j)], screen, device,
-                                           static_cast<unsigned long>(kShapeTextureFilter),
-                                           static_cast<unsigned>(-1), false});
-                }
-            } else {
-                for (int j = 0; j < Clamped(preset->nBgCnt); ++j) {
-                    host.LoadImageTexture({preset->aStrBg[static_cast<std::size_t>(j)], screen, device,
-                                           static_cast<unsigned long>(kBackgroundTextureFilter),
-                                           static_cast<unsigned>(kBackgroundTextureLevels), false});
-                }
+    for (const PresetData* preset : {&CurrentPreset, &PreviousPreset}) {
+        if (textures == LiveTextures::Shapes) {
+            for (int j = 0; j < Clamped(preset->nShapeCnt); ++j) {
+                LoadLiveTexture(preset->aStrShape[static_cast<std::size_t>(j)], textures);
+            }
+        } else {
+            for (int j = 0; j < Clamped(preset->nBgCnt); ++j) {
+                LoadLiveTexture(preset->aStrBg[static_cast<std::size_t>(j)], textures);
             }
         }
     }
 }
 
 } // namespace
+
+void LoadLiveTexture(const std::string& file, LiveTextures kind) {
+    CSequenceHost& host = SequenceHost();
+    const bool shape = kind == LiveTextures::Shapes;
+    for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
+        host.LoadImageTexture(
+            {file, static_cast<int>(i), ScreenDevices[i].GetDevice(),
+             static_cast<unsigned long>(shape ? kShapeTextureFilter : kBackgroundTextureFilter),
+             shape ? static_cast<unsigned>(-1) : static_cast<unsigned>(kBackgroundTextureLevels), false});
+    }
+}
 
 void KeepOutgoingPreset() {
     PreviousPreset = CurrentPreset;

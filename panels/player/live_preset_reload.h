@@ -3,8 +3,13 @@
 // a fresh effect for the live preset. The caller holds the render pause; these end it.
 #pragma once
 
+#include <string>
+
 // Which textures the change needs again; the colour list needs none.
 enum class LiveTextures { None, Shapes, Backgrounds };
+
+// The file's texture on every screen, as a shape or as a background, in the live preset's group.
+void LoadLiveTexture(const std::string& file, LiveTextures kind);
 
 // PreviousPreset := CurrentPreset and the outgoing options likewise; inside the render pause.
 void KeepOutgoingPreset();

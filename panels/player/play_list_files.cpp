@@ -109,31 +109,44 @@ int UIMainFrame::WriteM3U(const char* path) {
     return 1;
 }
 
+namespace {
+
+// The stored "LastSongNumber" as a row of the stored list: a boolean or a number counts, a missing
+// key is row 0 and a text is out of range (-1).
+int StoredLastSongRow() {
+    const PropValue v = ConfigStore.GetEntry("Info", "LastSongNumber");
+    switch (v.GetType()) {
+    case PROP_BOOL:
+    case PROP_INT:
+    case PROP_FLOAT:
+    case PROP_DOUBLE:
+        return v.AsInt();
+    default:
+        return v.GetType() == PROP_NONE ? 0 : -1;
+    }
+}
+
+} // namespace
+
 void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
+    // Songs the command line opened are already in the list, in front of the stored ones.
+    const int opened = PlayList ? PlayList->Count() : 0;
     const bool stored = ReadM3U(PlayListDatPath().c_str()) == 1;
-    if (!stored && PlayList && PlayList->Count() > 0) {
-        // Nothing stored, but the command line brought songs: the first is ready for Play.
-        SelectRow(0);
-        DrawSongInfo(0);
-    } else if (stored && PlayList && PlayList->Count() > 0) {
-        const PropValue v = ConfigStore.GetEntry("Info", "LastSongNumber");
-        int row = 0;
-        switch (v.GetType()) {
-        case PROP_BOOL:
-        case PROP_INT:
-        case PROP_FLOAT:
-        case PROP_DOUBLE:
-            row = v.AsInt();
-            break;
-        default:
-            row = v.GetType() == PROP_NONE ? 0 : -1;
-            break;
-        }
-        SelectRow(row >= 0 && row < PlayList->Count() ? row : 0);
-        DrawSongInfo(0);
-    } else {
+    PlayListLoaded = 1;
+    const int count = PlayList ? PlayList->Count() : 0;
+    if (count == 0) {
         DrawSongInfo(-1);
+    } else {
+        // The stored list's last song stays the one chosen; past its end, its first song. Without a
+        // stored song the first opened one is ready for Play.
+        int row = 0;
+        if (stored && count > opened) {
+            const int last = StoredLastSongRow();
+            row = opened + (last >= 0 && last < count - opened ? last : 0);
+        }
+        SelectRow(row);
+        DrawSongInfo(0);
     }
     SetRepeatMode(InfoSettings.Repeat);
 }

@@ -353,7 +353,9 @@ LRESULT UIMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_STREAM_END:
         return OnSongEnd();
     case WM_DESTROY:
-        WriteM3U(PlayListDatPath().c_str());
+        if (PlayListLoaded == 1) {
+            WriteM3U(PlayListDatPath().c_str());
+        }
         break;
     default:
         break;

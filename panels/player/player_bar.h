@@ -154,6 +154,9 @@ public:
     RECT SongRect{175, 336, 354, 347};
     RECT TimeRect{356, 336, 406, 347};
     int FirstPlayDone = 0;
+    // Set once the stored play list was read: only then is it written back at the close, so a start
+    // that fails before reading it leaves the stored list alone.
+    int PlayListLoaded = 0;
     int ListClosed = 1;
     int SongShown = 0;
     int SeekDragging = 0;

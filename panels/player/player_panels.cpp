@@ -4,6 +4,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
+#include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/preset_files_host.h"
 #include "panels/player/set_frame.h"
@@ -49,10 +50,16 @@ CPlayerPanels::~CPlayerPanels() {
         DestroyWindow(bar_->GetSafeHwnd());
     }
     SetPresetFilesHost(nullptr);
+    UIToolTip::WheelTarget = nullptr;
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
-    return bar_->Create(mainWindow) == 1 && visual_.CreatePanels(mainWindow) && set_->Create(mainWindow) == 1;
+    if (bar_->Create(mainWindow) != 1 || !visual_.CreatePanels(mainWindow) || set_->Create(mainWindow) != 1) {
+        return false;
+    }
+    // The wheel turned over a list's tip pages the preset panel.
+    UIToolTip::WheelTarget = set_->GetSafeHwnd();
+    return true;
 }
 
 void CPlayerPanels::PresetApplied(void* caps, void* preset) {
@@ -83,11 +90,27 @@ bool CommandLineHasPresets() {
     return false;
 }
 
+// The edit keys act on the thumbnail list clicked last; the preset list, active from the start,
+// takes them with its own paste position.
+bool EditListClicked(UISetFrame& set, UINT command) {
+    auto* list = dynamic_cast<UIListWnd*>(ActiveList);
+    if (!list || list == &set.PresetList) {
+        return false;
+    }
+    list->DoCommand(command);
+    return true;
+}
+
 } // namespace
 
 bool CPlayerPanels::CreatePanelChildren() {
     if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
         return false;
+    }
+    // The open dialogs of the shape and image lists start where the last file came from.
+    if (MainWindow) {
+        set_->ShapeList.RememberedFolder = &MainWindow->LastShapeFolder;
+        set_->BGList.RememberedFolder = &MainWindow->LastBackgroundFolder;
     }
     if (!CommandLineHasPresets()) {
         const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
@@ -208,15 +231,21 @@ void CPlayerPanels::Act(PanelAction action) {
                                  : action == PanelAction::ListPaste ? res::kCmdPaste
                                  : action == PanelAction::ListRedo  ? res::kCmdRedo
                                                                     : res::kCmdUndo;
-            if (set.PictureListCommand(command) == 1) {
+            if (EditListClicked(set, command) || set.PictureListCommand(command) == 1) {
                 break;
             }
             const int at = set.PresetList.selection.empty() ? -1 : *set.PresetList.selection.rbegin();
             set.PresetList.DoCommand(command, at);
         }
         break;
+    case PanelAction::ListOpen:
+        if (auto* list = dynamic_cast<UIListWnd*>(ActiveList); list && set.PresetMode == 1) {
+            list->OpenCommand();
+        }
+        break;
     case PanelAction::ListSelectAll:
-        if (set.PresetMode == 1 && set.PictureListCommand(res::kCmdSelectAll) == 1) {
+        if (set.PresetMode == 1 &&
+            (EditListClicked(set, res::kCmdSelectAll) || set.PictureListCommand(res::kCmdSelectAll) == 1)) {
             break;
         }
         if (set.PresetMode == 1) {
@@ -226,7 +255,8 @@ void CPlayerPanels::Act(PanelAction action) {
         }
         break;
     case PanelAction::ListDelete:
-        if (set.PresetMode == 1 && set.PictureListCommand(res::kCmdDelete) == 1) {
+        if (set.PresetMode == 1 &&
+            (EditListClicked(set, res::kCmdDelete) || set.PictureListCommand(res::kCmdDelete) == 1)) {
             break;
         }
         if (set.PresetMode == 1) {

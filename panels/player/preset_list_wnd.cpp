@@ -409,5 +409,5 @@ LRESULT UIPresetListWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         DoCommand(LOWORD(wParam), menuPosition_);
         return 0;
     }
-    return YUIListWnd::WindowProc(msg, wParam, lParam);
+    return UIListWnd::WindowProc(msg, wParam, lParam);
 }

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "core/image/image_bytes.h"
-#include "widgets/list_wnd.h"
+#include "panels/player/thumbnail_list_wnd.h"
 
 class CPresetFile;
 
-class UIPresetListWnd : public YUIListWnd {
+class UIPresetListWnd : public UIListWnd {
 public:
-    static constexpr int kBuiltInCount = 20;
     static constexpr const char* kFileHeader = "#UserPresetList#";
     // The size of a thumbnail in the mini scale.
     static constexpr int kMiniCellWidth = 44, kMiniCellHeight = 33;
@@ -33,22 +32,23 @@ public:
 
     // A preset file (".KLV", ".PS") or preset list (".PSL") read into the list while the engine is held;
     // 1 when it was taken (a preset list always counts as taken).
-    int AddFile(const std::string& path);
+    int AddFile(const std::string& path) override;
     // The open dialog for preset files and lists, several at once; 1 when it was confirmed and every
     // chosen file was added (the others are added all the same, and one message tells of them).
-    int OpenFiles();
+    int OpenFiles() override;
     // An item for a preset read from a file: its name, description and thumbnail; its position.
     int AddFileItem(const std::string& name, const std::string& text, const ImageBytes& bmp);
 
     // Hands the selection to the preset sequence; 1.
     int UpdatePlayingPresets();
     // Removes the selected items the list allows as one undo step, then applies position 0.
-    int DeleteSelected();
+    int DeleteSelected() override;
     // Cut and copy keep the selected items (a cut only those past the built-in places) as the pending
     // edit; a paste moves cut items behind the position (the last one for -1), never into the
     // built-in places, or inserts copies there. 0 when nothing is pending.
-    int CutItems();
-    int CopyItems();
+    int CutItems() override;
+    int CopyItems() override;
+    int PasteItems() override { return PasteItems(pressPosition); }
     int PasteItems(int position);
     // Inserts a copy of each pending item behind the position (at least behind the built-in places)
     // as one undo step: a new name from the image library, which copies the images, and a copy of
@@ -71,6 +71,10 @@ public:
     // temporary file that replaces the old one only once it is complete.
     bool LoadUserPresetList(const std::string& path, const std::string& rootFolder, int firstStart);
     bool SaveUserPresetList(const std::string& path) const;
+
+    // The preset list takes no dropped files itself and drags only inside itself.
+    bool AcceptsDroppedFiles() const override { return false; }
+    bool DragsBetweenLists() const override { return false; }
 
     void ApplySelection(int position) override;
     int DrawCell(int position, YImage* target) override;

@@ -167,42 +167,13 @@ int UISetFrame::RefreshLists() {
 }
 
 int UISetFrame::PictureListCommand(UINT command) {
-    UIPictureListWnd* list = ShownList == kShapeListType    ? static_cast<UIPictureListWnd*>(&ShapeList)
-                             : ShownList == kImageListType  ? static_cast<UIPictureListWnd*>(&BGList)
-                             : ShownList == kColourListType ? static_cast<UIPictureListWnd*>(&ColorList)
-                                                            : nullptr;
+    UIListWnd* list = ShownList == kShapeListType    ? static_cast<UIListWnd*>(&ShapeList)
+                      : ShownList == kImageListType  ? static_cast<UIListWnd*>(&BGList)
+                      : ShownList == kColourListType ? static_cast<UIListWnd*>(&ColorList)
+                                                     : nullptr;
     if (!list) {
         return 0;
     }
-    switch (command) {
-    case res::kCmdCopy:
-        list->CopyItems();
-        break;
-    case res::kCmdCut:
-        list->CutItems();
-        break;
-    case res::kCmdPaste:
-        list->PasteItems();
-        break;
-    case res::kCmdUndo:
-    case res::kCmdRedo:
-        if (command == res::kCmdUndo) {
-            list->history.Undo();
-        } else {
-            list->history.Redo();
-        }
-        list->ReleaseCellCache();
-        list->Redraw();
-        break;
-    case res::kCmdSelectAll:
-        list->SelectAll();
-        list->ApplySelection(0);
-        break;
-    case res::kCmdDelete:
-        list->DeleteSelected();
-        break;
-    default:
-        break;
-    }
+    list->DoCommand(command);
     return 1;
 }

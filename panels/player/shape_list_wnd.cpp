@@ -7,8 +7,11 @@
 #include "engine/render_pause.h"
 #include "engine/sequence/sequence_host.h"
 #include "panels/player/live_preset_reload.h"
+#include "presets/files/render_pause_hold.h"
+#include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "resources/player/player_ids.h"
 
 namespace {
 
@@ -109,9 +112,7 @@ int UIShapeListWnd::DeleteSelected() {
         return 0;
     }
     RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    AfterRemoval();
     return ResetSelection();
 }
 
@@ -134,4 +135,31 @@ void UIShapeListWnd::MoveSelectedItems() {
 
 int UIShapeListWnd::InsertItem(const std::string& name) {
     return AppendToPool(name, CurrentPreset.aStrShapeBox, CurrentPreset.nShapeBoxCnt);
+}
+
+int UIShapeListWnd::AddFile(const std::string& path) {
+    return CurrentPreset.nShapeBoxCnt >= kPresetListSlots ? 0 : UIListWnd::AddFile(path);
+}
+
+int UIShapeListWnd::OpenFiles() {
+    return OpenFilesUnlessFull(CurrentPreset.nShapeBoxCnt, kLimitMessage);
+}
+
+int UIShapeListWnd::OnImageAdded(const std::string& path) {
+    const CRenderPauseHold hold;
+    LoadLiveTexture(path, LiveTextures::Shapes);
+    return 0;
+}
+
+std::map<UINT, bool> UIShapeListWnd::MenuStates() const {
+    std::map<UINT, bool> states = UIListWnd::MenuStates();
+    const bool userShape = std::any_of(selection.begin(), selection.end(),
+                                       [this](int p) { return IndexAt(p) >= kBuiltInCount; });
+    states[res::kCmdCut] = userShape;
+    states[res::kCmdDelete] = userShape;
+    return states;
+}
+
+void UIShapeListWnd::OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) {
+    FollowPool(undone, kind, pairs, CurrentPreset.aStrShapeBox, CurrentPreset.nShapeBoxCnt);
 }

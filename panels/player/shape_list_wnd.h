@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "panels/player/picture_list_wnd.h"
+#include "panels/player/thumbnail_list_wnd.h"
 
 // What the shape list changes in the panels around it; unset hooks do nothing.
 struct ShapeListHooks {
@@ -18,11 +18,11 @@ struct ShapeListHooks {
     std::function<void(bool fadeSize)> effectGroup;
 };
 
-class UIShapeListWnd : public UIPictureListWnd {
+class UIShapeListWnd : public UIListWnd {
 public:
-    BOOL Create(const RECT& rect, HWND parent) {
-        return UIPictureListWnd::Create("Shape_List", rect, parent);
-    }
+    static constexpr const char* kLimitMessage = "A preset can have shapes up to 128 including shape image.";
+
+    BOOL Create(const RECT& rect, HWND parent) { return UIListWnd::Create("Shape_List", rect, parent); }
 
     // The selected pool entries become the live preset's active shapes.
     void ApplyShapes(int unused);
@@ -34,6 +34,17 @@ public:
     int DeleteSelected() override;
     // Appends the shape to the list and to the preset's pool; 0 when the pool is full.
     int InsertItem(const std::string& name) override;
+
+    // Files join the preset's pool while it has room; they go to the live preset's image group and
+    // get their textures at once.
+    int AddFile(const std::string& path) override;
+    int OpenFiles() override;
+    bool UsesPresetGroup() const override { return true; }
+    int OnImageAdded(const std::string& path) override;
+    // Undoing an addition takes its shapes out of the pool again; redoing it puts them back.
+    void OnStepApplied(bool undone, int kind, const YUIListPairs& pairs) override;
+    // Cut and Delete need a user shape among the selection.
+    std::map<UINT, bool> MenuStates() const override;
 
     void ApplySelection(int position) override { ApplyShapes(position); }
     void RecordSelection() override;

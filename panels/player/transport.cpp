@@ -96,14 +96,20 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
                 decoder = cd;
             }
         }
-        if (decoder && CurrentAudioOut) {
-            CurrentAudioOut->setDataBuffer(decoder);
-            if (CurrentAudioOut->init(0) == 0 || CurrentAudioOut->start() == 0) {
-                plat::DebugOut("player: the output stream refuses %s\n", path.c_str());
-                return false;
-            }
-        }
         CurrentIsMidi.store(0);
+        // An entry nothing can decode would stand "playing" for ever: no stream, so no end.
+        if (!decoder || !CurrentAudioOut) {
+            plat::DebugOut("player: nothing plays %s\n", path.c_str());
+            if (decoder) {
+                decoder->close();
+            }
+            return false;
+        }
+        CurrentAudioOut->setDataBuffer(decoder);
+        if (CurrentAudioOut->init(0) == 0 || CurrentAudioOut->start() == 0) {
+            plat::DebugOut("player: the output stream refuses %s\n", path.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -115,6 +121,18 @@ bool CurrentSongEnded() {
     }
     DWORD state = 0;
     return !CurrentAudioOut || (CurrentAudioOut->getPlayInfo(&state), state == 0);
+}
+
+// Where the paused song stands, in milliseconds; 0 when no stream is loaded.
+DWORD PausedPositionMs() {
+    if (CurrentIsMidi.load() == 1) {
+        return MidiPlayer.GetTimePos();
+    }
+    DWORD pos = 0;
+    if (CurrentAudioOut && CurrentAudioOut->getLength_Time(nullptr) == 1) {
+        CurrentAudioOut->getPos_Time(&pos);
+    }
+    return pos;
 }
 
 } // namespace
@@ -160,7 +178,10 @@ void UIMainFrame::ShowRenderViewOnce() {
 int UIMainFrame::OpenCurrentEntry() {
     ShowRenderViewOnce();
     const int state = PlayState.load();
-    if (SongShown != 1 && !LiveInput(state)) {
+    // A current row counts as chosen even when a failed open cleared the display: the next pick,
+    // Next or Previous tries again.
+    const bool chosen = SongShown == 1 || (PlayList && PlayList->currentRow >= 0);
+    if (!chosen && !LiveInput(state)) {
         return 0;
     }
     if (state == MidiIn && MidiInput) {
@@ -288,27 +309,36 @@ int UIMainFrame::PlayNextAuto() {
         }
         return 0;
     }
-    const int c = PlayList->currentRow;
-    int r = 0;
-    if (Shuffle) {
-        r = plat::CrtRand() % n;
-        if (r == c && Repeat != RepeatOne) {
-            ++r;
+    // An entry that does not open is passed over for the one after it, once round the list at most.
+    for (int tries = 0; tries < n; ++tries) {
+        const int c = PlayList->currentRow;
+        const int count = RowCount(PlayList);
+        int r = 0;
+        if (Shuffle) {
+            r = plat::CrtRand() % count;
+            if (r == c && Repeat != RepeatOne) {
+                ++r;
+            }
+            r = std::min(r, count - 1);
+        } else if (Repeat == RepeatOff) {
+            r = c + 1;
+            if (r >= count) {
+                StopPlay();
+                return 1;
+            }
+        } else if (Repeat == RepeatOne) {
+            r = c;
+        } else {
+            r = c + 1 < count ? c + 1 : 0;
         }
-        r = std::min(r, n - 1);
-    } else if (Repeat == RepeatOff) {
-        r = c + 1;
-        if (r >= n) {
-            StopPlay();
+        if (r < 0 || r >= count) {
             return 1;
         }
-    } else if (Repeat == RepeatOne) {
-        r = c;
-    } else {
-        r = c + 1 < n ? c + 1 : 0;
-    }
-    if (r >= 0 && r < n) {
         ActivateRow(r);
+        const bool opened = PlayState.load() == Playing;
+        if (opened || (Repeat == RepeatOne && !Shuffle) || RowCount(PlayList) == 0) {
+            return 1;
+        }
     }
     return 1;
 }
@@ -498,6 +528,7 @@ void UIMainFrame::OnTimer(UINT_PTR id) {
     } else if (state == LineIn || state == MicIn || state == MidiIn) {
         DrawSongInfo(state == LineIn ? -2 : state == MicIn ? -3 : -4);
     } else if (SongShown == 1) {
-        DrawSongInfo(0);
+        // A paused song keeps its place and shows it; a stopped one starts again at 0:00.
+        DrawSongInfo(state == Paused ? static_cast<int>(PausedPositionMs() / 1000) : 0);
     }
 }

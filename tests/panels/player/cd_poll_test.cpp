@@ -18,7 +18,7 @@ protected:
         PlayerTest::SetUp();
         ASSERT_TRUE(controls.Load(FakeCd("complete")));
         Control<void (*)(std::int32_t, std::int32_t)>("Fake_Reset")(1, 0);
-        AddRows({File("a.mp3"), File("b.mp3")});
+        AddRows({File("a.wav"), File("b.wav")});
     }
     template <typename Fn>
     Fn Control(const char* name) {

@@ -23,113 +23,17 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/panels/player/lists_fixture.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/support/box_answerer.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
 
+using listtest::ListsTest;
+using listtest::Shape;
 using outputtest::FillEffect;
 using testsupport::BoxAnswerer;
-
-class RecordingHost : public CSequenceHost {
-public:
-    void HideFrequencyTip() override { ++tipHides; }
-    void ReapplyOutputMode() override {
-        ++reapplies;
-        RenderPauseEnd();
-    }
-    void LoadImageTexture(const PresetTextureRequest& request) override { textures.push_back(request.name); }
-
-    int tipHides = 0, reapplies = 0;
-    std::vector<std::string> textures;
-};
-
-std::string Shape(int i) {
-    return "shape" + std::to_string(i) + ".png";
-}
-
-struct ListsTest : wtest::WidgetTest {
-    UIShapeListWnd shapes;
-    UIBGListWnd images;
-    UIColorListWnd colours;
-    RecordingHost host;
-    std::vector<int> deleteStates, animation;
-    std::vector<bool> fadeSize;
-    int waveResets = 0;
-
-    void SetUp() override {
-        WidgetTest::SetUp();
-        CreatePauseEvents();
-        SetSequenceHost(&host);
-        for (auto& type : EffectInstances) {
-            for (auto*& cell : type[0]) {
-                cell = new FillEffect();
-            }
-        }
-        OutputCount = 1;
-        CurrentPreset = PresetData{};
-        CurrentPresetOptions = PresetOptions{};
-        CurrentPreset.strEqualizer = "Original";
-        CurrentPreset.nShapeBoxCnt = 40;
-        for (int i = 0; i < 40; ++i) {
-            CurrentPreset.aStrShapeBox[static_cast<std::size_t>(i)] = Shape(i);
-        }
-        CurrentPreset.nBgBoxCnt = 30;
-        for (int i = 0; i < 30; ++i) {
-            CurrentPreset.aStrBgBox[static_cast<std::size_t>(i)] = "bg" + std::to_string(i) + ".jpg";
-        }
-        CurrentPreset.nColorCnt = 3;
-        CurrentPreset.aCrBGColor[0] = 0x0000FF;
-        CurrentPreset.aCrBGColor[1] = 16711680;
-        CurrentPreset.aCrBGColor[2] = 0x00FF00;
-        CurrentPreset.nBgBoxIndex = -1;
-        CurrentPreset.nColorIndex = -1;
-        // An effect is on screen, so a change can fade from it.
-        ASSERT_EQ(PresetSequence.CreateEffects("Original", &CurrentPreset, &CurrentPresetOptions), 1);
-
-        const HWND parent = panel.GetSafeHwnd();
-        ASSERT_TRUE(shapes.Create(RECT{0, 0, 400, 235}, parent));
-        ASSERT_TRUE(images.Create(RECT{0, 0, 400, 235}, parent));
-        ASSERT_TRUE(colours.Create(RECT{0, 0, 400, 235}, parent));
-        images.colourList = &colours;
-        colours.imageList = &images;
-        shapes.hooks.deleteEnabled = [this](int on) { deleteStates.push_back(on); };
-        shapes.hooks.waveButtonsNormal = [this] { ++waveResets; };
-        shapes.hooks.animationGroups = [this](int on) { animation.push_back(on); };
-        shapes.hooks.effectGroup = [this](bool fade) { fadeSize.push_back(fade); };
-        shapes.FillFromPreset();
-        images.FillFromPreset();
-        colours.FillFromPreset();
-        CrossFadeActive.store(0);
-    }
-    void TearDown() override {
-        CurrentEffect[0] = PreviousEffect[0] = nullptr;
-        for (auto& type : EffectInstances) {
-            for (auto*& cell : type[0]) {
-                delete cell;
-                cell = nullptr;
-            }
-        }
-        PresetSequence.~CPresetSequence();
-        new (&PresetSequence) CPresetSequence();
-        CrossFadeActive.store(0);
-        FrequencyHandlesFlag.store(0);
-        SetSequenceHost(nullptr);
-        DeletePauseEvents();
-        WidgetTest::TearDown();
-    }
-    std::vector<std::string> ActiveShapes() const {
-        return {CurrentPreset.aStrShape.begin(), CurrentPreset.aStrShape.begin() + CurrentPreset.nShapeCnt};
-    }
-    void Click(YUIListWnd& list, std::initializer_list<int> positions) {
-        list.ClearSelection();
-        for (int p : positions) {
-            list.SelectItem(p, FALSE, 1);
-        }
-        list.ApplySelection(*positions.begin());
-    }
-};
 
 TEST_F(ListsTest, ClickingShapesMakesThemTheActiveShapes) {
     struct Case {
@@ -402,7 +306,7 @@ TEST_F(ListsTest, ACutPastedIntoAnotherListHoldsTheEngineToTheEnd) {
     EXPECT_EQ(shapes.GetItemName(41), "bg6.jpg");
     EXPECT_EQ(CurrentPreset.nBgType, 0);
     EXPECT_EQ(RenderPauseBusy.load(), 0);
-    EXPECT_EQ(PictureListClipboard.state, 0);
+    EXPECT_EQ(ListClipboard.state, 0);
     // Undo in the source brings the cut cells back.
     images.history.Undo();
     EXPECT_EQ(images.GetItemName(5), "bg5.jpg");

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,11 +17,13 @@
 #include "panels/player/preset_list_wnd.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
+#include "platform/base/paths.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "tests/panels/player/fake_streams.h"
+#include "tests/plugins/decoders/wav_maker.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace ptest {
@@ -57,6 +60,17 @@ protected:
         list.SetEventHandler(&UISetFrame::OnPanelButton);
         bar.Shuffle = 0;
         bar.Repeat = RepeatAll;
+        LoadPlaybackDecoders();
+    }
+    // The build's decoders open the entries, as the player's do (loaded once per run).
+    static void LoadPlaybackDecoders() {
+        if (PlaybackDecoders.FileDecoderCount() > 0) {
+            return;
+        }
+        const char* app = std::getenv("KALEVO_APP_DIR");
+        plat::OverrideProgramFolder(app ? app : "");
+        PlaybackDecoders.EnumerateFileDecoders();
+        plat::OverrideProgramFolder("");
     }
     void TearDown() override {
         if (bar.GetSafeHwnd()) {
@@ -71,10 +85,15 @@ protected:
         fs::remove_all(folder_);
     }
 
-    // An entry file that exists (the decoders are not loaded, so it opens as a silent entry).
+    // An entry file that exists: a short WAV file the playback decoders open for a ".wav" name,
+    // a file no decoder takes otherwise.
     std::string File(const std::string& name) {
         const fs::path path = folder_ / name;
-        std::ofstream(path) << "x";
+        if (path.extension() == ".wav") {
+            wavtest::WriteFile(path.string(), wavtest::MakeWav(2, 16, 8000, wavtest::Tone(800, 8000)));
+        } else {
+            std::ofstream(path) << "x";
+        }
         return path.string();
     }
     void AddRows(const std::vector<std::string>& paths) {

@@ -1,6 +1,8 @@
 // The transport over a play list of real files with fake streams: play and pause, next and
 // previous at both ends, the advance at a song's end in every repeat mode, a missing file's row,
 // stale end messages, the display tick, seeking, volume and the repeat button.
+#include <functional>
+
 #include "platform/base/crt_rand.h"
 #include "tests/panels/player/player_fixture.h"
 
@@ -14,6 +16,17 @@ protected:
         AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
     }
     int Row() const { return list.currentRow; }
+    // The pixels of the time display, to compare what it shows.
+    std::vector<BYTE> TimePixels() const {
+        const YImage& image = bar.displayBuffer;
+        const RECT r = bar.TimeRect;
+        std::vector<BYTE> pixels;
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            const BYTE* row = image.Bits() + (static_cast<std::size_t>(y) * image.Width() + r.left) * 4;
+            pixels.insert(pixels.end(), row, row + (r.right - r.left) * 4);
+        }
+        return pixels;
+    }
 };
 
 TEST_F(TransportTest, PlayPauseOpensPausesAndResumes) {
@@ -135,13 +148,74 @@ TEST_F(TransportTest, AMissingFileIsRemovedAndItsNeighbourPlays) {
     EXPECT_EQ(bar.SongShown, 0);
 }
 
+TEST_F(TransportTest, AnEntryNoDecoderTakesFailsAndTheNextOneStillOpens) {
+    std::ofstream(folder_ / "b.wav") << "not a sound";
+    const LPARAM row2 = MAKELPARAM(list.textArea.left + 5, 2 * list.Pitch() + 5);
+    struct Case {
+        const char* what;
+        std::function<void()> pick;
+        int row;
+    };
+    const std::vector<Case> cases = {
+        {"next", [&] { bar.PlayNext(); }, 2},
+        {"previous", [&] { bar.PlayPrev(); }, 0},
+        {"double click",
+         [&] {
+             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, row2);
+             }
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Play on the unplayable entry fails: the player stops and lets the entry go.
+        bar.StopPlay();
+        Current(1);
+        bar.PlayPause();
+        EXPECT_EQ(PlayState.load(), Stopped);
+        EXPECT_EQ(bar.SongShown, 0);
+        EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 0);
+        // The failure leaves the player alive: moving on opens the chosen entry.
+        c.pick();
+        EXPECT_EQ(Row(), c.row);
+        EXPECT_EQ(PlayState.load(), Playing);
+        EXPECT_EQ(bar.SongShown, 1);
+    }
+}
+
+TEST_F(TransportTest, TheAdvancePassesOverEntriesThatDoNotOpenAndStopsWhenNoneDoes) {
+    std::ofstream(folder_ / "b.wav") << "not a sound";
+    for (const int repeat : {RepeatAll, RepeatOff}) {
+        SCOPED_TRACE(repeat);
+        bar.Repeat = repeat;
+        bar.StopPlay();
+        Current(0);
+        bar.PlayPause();
+        out.playInfo = 0;
+        SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+        EXPECT_EQ(Row(), 2);
+        EXPECT_EQ(PlayState.load(), Playing);
+    }
+    // Nothing opens: each entry is tried once, then the player stands stopped.
+    for (const char* name : {"a.wav", "c.wav"}) {
+        std::ofstream(folder_ / name) << "not a sound";
+    }
+    bar.Repeat = RepeatAll;
+    out.playInfo = 0;
+    const int inits = out.inits;
+    SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+    EXPECT_EQ(PlayState.load(), Stopped);
+    EXPECT_EQ(bar.SongShown, 0);
+    EXPECT_EQ(out.inits, inits);
+}
+
 TEST_F(TransportTest, AStaleEndMessageNeverSkipsTheSongJustStarted) {
     Current(0);
     bar.PlayPause();
     bar.PlayNext(); // the user moved on; the old stream's end arrives afterwards
     ASSERT_EQ(Row(), 1);
-    ASSERT_EQ(out.playInfo, 0u); // no decoder here: mark the new song as playing
-    out.playInfo = 1;
+    ASSERT_EQ(out.playInfo, 1u); // the new song's stream plays
     SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
     EXPECT_EQ(Row(), 1);
     out.playInfo = 0;
@@ -164,6 +238,22 @@ TEST_F(TransportTest, DisplayTickShowsTheTimeAndNeverDividesByAZeroLength) {
     out.length = 240000;
     bar.OnTimer(kTimerSongTick);
     EXPECT_FLOAT_EQ(bar.PosSlider.value, 25.0f);
+}
+
+TEST_F(TransportTest, APausedSongShowsWhereItStands) {
+    ASSERT_EQ(bar.displayBuffer.BitCount(), 32);
+    Current(0);
+    bar.PlayPause();
+    out.position = 4000;
+    bar.OnTimer(kTimerSongTick);
+    const std::vector<BYTE> atFour = TimePixels();
+    bar.PlayPause();
+    ASSERT_EQ(PlayState.load(), Paused);
+    bar.OnTimer(kTimerSongTick);
+    EXPECT_EQ(TimePixels(), atFour);
+    // Stopped, the song starts again at 0:00.
+    bar.StopPlay();
+    EXPECT_NE(TimePixels(), atFour);
 }
 
 TEST_F(TransportTest, SeekKeysMoveFiveSecondsAndNeverBelowZero) {
