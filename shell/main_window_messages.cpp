@@ -22,6 +22,7 @@
 #include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_note_state.h"
 #include "sound/mixer/mixer_control.h"
+#include "widgets/yui_wnd.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        // The wheel comes to the window with the focus: the panel under the pointer takes it.
+        ForwardWheelToSkinChild(hwnd_, LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam),
+                                POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_COMMAND: {
         const UINT command = LOWORD(wParam);

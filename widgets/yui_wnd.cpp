@@ -381,13 +381,7 @@ void YUIWnd::OnLButtonDblClk(UINT flags, POINT point) {
 }
 
 BOOL YUIWnd::OnMouseWheel(UINT flags, short delta, POINT point) {
-    for (HWND child : SkinChildren()) {
-        if (IsWindowVisible(child) && IsWindowEnabled(child) && WindowRectHolds(child, point)) {
-            SendMessage(child, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(delta)),
-                        MAKELPARAM(LOWORD(point.x), LOWORD(point.y)));
-            break;
-        }
-    }
+    ForwardWheelToSkinChild(m_hWnd, flags, delta, point);
     return TRUE;
 }
 
@@ -442,6 +436,20 @@ BOOL YUIWnd::IsPointUncovered(POINT point) {
         }
     }
     return TRUE;
+}
+
+void ForwardWheelToSkinChild(HWND window, UINT flags, short delta, POINT screenPoint) {
+    WindowList list{window, {}};
+    if (window) {
+        EnumChildWindows(window, &CollectSkinChildProc, reinterpret_cast<LPARAM>(&list));
+    }
+    for (HWND child : list.found) {
+        if (IsWindowVisible(child) && IsWindowEnabled(child) && WindowRectHolds(child, screenPoint)) {
+            SendMessage(child, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(delta)),
+                        MAKELPARAM(LOWORD(screenPoint.x), LOWORD(screenPoint.y)));
+            return;
+        }
+    }
 }
 
 std::vector<HWND> YUIWnd::SkinChildren() const {

@@ -156,6 +156,10 @@ private:
 // takes its shape from its panels this way.
 int UnionSkinChildRegions(HWND window, BOOL redraw, int combineMode);
 
+// Hands a wheel turn at `screenPoint` to the first visible, enabled skinned child of `window` whose
+// rectangle holds the point. For any window: the main window passes the wheel to its panels this way.
+void ForwardWheelToSkinChild(HWND window, UINT flags, short delta, POINT screenPoint);
+
 // The client point of a mouse message.
 inline POINT PointFromLParam(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

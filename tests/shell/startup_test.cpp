@@ -300,6 +300,35 @@ TEST_F(StartupTest, TheMainWindowTakesTheOutlineOfItsPanels) {
     Close(main);
 }
 
+TEST_F(StartupTest, TheWheelGoesToThePanelUnderThePointer) {
+    // The wheel comes to the main window, which has the focus; the panel under the pointer pages.
+    struct WheelPanel : YUIWnd {
+        short delta = 0;
+        BOOL OnMouseWheel(UINT flags, short d, POINT point) override {
+            delta = d;
+            return YUIWnd::OnMouseWheel(flags, d, point);
+        }
+    };
+    struct TwoPanels : CPanelHost {
+        WheelPanel bar, lists;
+        bool CreatePanels(HWND main) override {
+            return bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, main, 0) &&
+                   lists.Create("Lists", WS_CHILD | WS_VISIBLE, 0, 300, 400, 500, main, 0);
+        }
+    } panels;
+    AppFolder folder;
+    CKLV main;
+    main.SetPanelHost(&panels);
+    ASSERT_TRUE(Start(folder, main));
+    POINT p{200, 400};
+    ClientToScreen(main.Window(), &p);
+    SendMessage(main.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
+                MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    EXPECT_EQ(panels.lists.delta, -120);
+    EXPECT_EQ(panels.bar.delta, 0);
+    Close(main);
+}
+
 TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
     struct Recorder : CPanelHost {
         std::vector<std::string> media;
