@@ -3,6 +3,7 @@
 #include <litehtml.h>
 #include <litehtml/url.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/base/debug.h"
@@ -53,6 +54,29 @@ void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 }
+
+// A style element whose sheet reaches the library behind two blanks. The library's comment removal
+// never ends when an unclosed comment starts at the second character of a sheet, so a page could
+// freeze the player with "<style></*"; blanks in front of a sheet change nothing else in it.
+class PaddedStyle : public litehtml::element {
+public:
+    explicit PaddedStyle(const std::shared_ptr<litehtml::document>& doc) : litehtml::element(doc) {}
+    bool appendChild(const litehtml::element::ptr& child) override {
+        children_.push_back(child);
+        return true;
+    }
+    const litehtml::tchar_t* get_tagName() const override { return "style"; }
+    void parse_attributes() override {
+        std::string text = "  ";
+        for (const litehtml::element::ptr& child : children_) {
+            child->get_text(text);
+        }
+        get_document()->add_stylesheet(text.c_str(), nullptr, get_attr("media"));
+    }
+
+private:
+    litehtml::elements_vector children_;
+};
 
 } // namespace
 
@@ -183,9 +207,10 @@ public:
     void get_client_rect(litehtml::position& client) const override {
         client = litehtml::position(0, 0, view_.canvas_.Width(), view_.canvas_.Height());
     }
-    std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    std::shared_ptr<litehtml::element>
+    create_element(const char* tag, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>& doc) override {
+        return std::strcmp(tag, "style") == 0 ? std::make_shared<PaddedStyle>(doc) : nullptr;
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;

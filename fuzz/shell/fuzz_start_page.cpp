@@ -1,6 +1,6 @@
-// Arbitrary bytes as the start page a server sends: a loopback site answers every request of the
-// page view (the page, its images, the pages its links lead to) with the input, and the view lays it
-// out, draws it and follows the links under a few points.
+// Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
+// every request of the page view (the page, its images, the pages its links lead to) with the input;
+// the view lays it out, draws it and follows the links under a few points.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -89,7 +89,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputSite site;
-    site.SetBody(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    // The title check reads the first bytes the server answers.
+    StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
+    site.SetBody(body);
     CStartPageView view(site.Host(), Owner());
     if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
         std::abort();

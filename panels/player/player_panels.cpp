@@ -5,6 +5,7 @@
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
+#include "panels/player/library_frame.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/preset_files_host.h"
 #include "panels/player/set_frame.h"
@@ -19,7 +20,8 @@
 
 CPlayerPanels::CPlayerPanels()
     : bar_(std::make_unique<UIMainFrame>()), set_(std::make_unique<UISetFrame>()),
-      presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)) {
+      presetFiles_(std::make_unique<CPlayerPresetFilesHost>(*bar_, *set_)),
+      library_(std::make_unique<UILibraryFrame>(visual_.Services())) {
     bar_->PlayList = &set_->PlayList;
     bar_->SetFrame = set_.get();
     set_->SongStarted = [this] { visual_.SongStarted(); };
@@ -54,9 +56,11 @@ CPlayerPanels::~CPlayerPanels() {
 }
 
 bool CPlayerPanels::CreatePanels(HWND mainWindow) {
-    if (bar_->Create(mainWindow) != 1 || !visual_.CreatePanels(mainWindow) || set_->Create(mainWindow) != 1) {
+    if (bar_->Create(mainWindow) != 1 || !visual_.CreatePanels(mainWindow) ||
+        library_->Create(mainWindow) != 1 || set_->Create(mainWindow) != 1) {
         return false;
     }
+    library_->ShowPanel(0);
     // The wheel turned over a list's tip pages the preset panel.
     UIToolTip::WheelTarget = set_->GetSafeHwnd();
     return true;
@@ -104,7 +108,7 @@ bool EditListClicked(UISetFrame& set, UINT command) {
 } // namespace
 
 bool CPlayerPanels::CreatePanelChildren() {
-    if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1) {
+    if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1 || library_->CreateChildren() != 1) {
         return false;
     }
     // The open dialogs of the shape and image lists start where the last file came from.
@@ -207,6 +211,8 @@ void CPlayerPanels::Act(PanelAction action) {
             if (bar_->ListClosed == 1) {
                 set.SetPlayListMode();
             }
+            // The edit keys go to the play list, whether the key opened the panel or closed it.
+            ActiveList = &set.PlayList;
             bar_->TogglePlayListPart();
         }
         break;

@@ -1,5 +1,5 @@
-// The panels as the main window reaches them: the player bar and the preset panel with its lists,
-// created as children of the main window and answered for through the panel host.
+// The panels as the main window reaches them: the player bar, the preset panel with its lists and
+// the library panel, created as children of the main window and answered for through the panel host.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "shell/panel_host.h"
 
 class CPlayerPresetFilesHost;
+class UILibraryFrame;
 class UIMainFrame;
 class UISetFrame;
 
@@ -18,6 +19,7 @@ public:
 
     UIMainFrame& Bar() { return *bar_; }
     UISetFrame& Set() { return *set_; }
+    UILibraryFrame& Library() { return *library_; }
 
     bool CreatePanels(HWND mainWindow) override;
     bool CreatePanelChildren() override;
@@ -98,5 +100,6 @@ private:
     std::unique_ptr<CPlayerPresetFilesHost> presetFiles_;
     // The display control, add-on options and preference panels.
     CVisualPanels visual_;
+    std::unique_ptr<UILibraryFrame> library_;
     bool userListLoaded_ = false;
 };

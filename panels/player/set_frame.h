@@ -68,7 +68,7 @@ public:
     // Shows the list of a type in the box; 0 when it is shown already.
     int ShowList(int type);
     // The list of the shown type (the preset list for an unknown one).
-    YUIListWnd& ShownListWnd();
+    UIListWnd& ShownListWnd();
     // An edit command on the shown shape, image-background or colour list; 0 while the preset list
     // is shown.
     int PictureListCommand(UINT command);

@@ -61,7 +61,7 @@ bool UISetFrame::CreateLists(const RECT& box) {
     return true;
 }
 
-YUIListWnd& UISetFrame::ShownListWnd() {
+UIListWnd& UISetFrame::ShownListWnd() {
     switch (ShownList) {
     case kShapeListType:
         return ShapeList;
@@ -143,19 +143,15 @@ int UISetFrame::OnAddPreset() {
 }
 
 int UISetFrame::OpenIntoShownList() {
-    if (ShownList == kPresetListType) {
-        PresetList.OpenFiles();
-    }
-    if (ShownList == kColourListType && ColorList.OpenFiles() == 1) {
-        ColorList.LastPage();
+    UIListWnd& list = ShownListWnd();
+    if (list.OpenFiles() == 1) {
+        list.LastPage();
     }
     return 1;
 }
 
 int UISetFrame::DeleteFromShownList() {
-    if (PictureListCommand(res::kCmdDelete) == 0) {
-        PresetList.DeleteSelected();
-    }
+    ShownListWnd().DeleteSelected();
     return 1;
 }
 

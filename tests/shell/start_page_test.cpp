@@ -206,4 +206,24 @@ TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     DestroyWindow(owner);
 }
 
+TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage) {
+    const std::string green = "background-color:#00ff00";
+    for (const std::string& page :
+         {"<html><head><style>body{" + green + "}</style></head><body></body></html>",
+          "<html><head><style>/* top */ body{" + green + "}</style></head></html>",
+          // A comment left open at the sheet's second character.
+          "<html><head><style></*</style></head><body style=\"" + green + "\"></body></html>",
+          "<html><head><style>a/**//*</style></head><body style=\"" + green + "\"></body></html>"}) {
+        LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+        HWND owner = MainStandIn();
+        CStartPageView view(site.Host(), owner);
+        ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host()))) << page;
+        const BYTE* pixel = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
+        EXPECT_EQ(pixel[1], 0xFF) << page;
+        EXPECT_EQ(pixel[2], 0x00) << page;
+        DestroyWindow(owner);
+    }
+}
+
 } // namespace
