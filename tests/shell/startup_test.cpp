@@ -312,8 +312,13 @@ TEST_F(StartupTest, TheWheelGoesToThePanelUnderThePointer) {
     struct TwoPanels : CPanelHost {
         WheelPanel bar, lists;
         bool CreatePanels(HWND main) override {
-            return bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, main, 0) &&
-                   lists.Create("Lists", WS_CHILD | WS_VISIBLE, 0, 300, 400, 500, main, 0);
+            // The bar's rectangle reaches over the lists; its shape does not (as in the small scale).
+            if (!lists.Create("Lists", WS_CHILD | WS_VISIBLE, 0, 300, 400, 500, main, 0) ||
+                !bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 500, main, 0)) {
+                return false;
+            }
+            SetWindowRgn(bar.GetSafeHwnd(), CreateRectRgn(0, 0, 400, 300), FALSE);
+            return true;
         }
     } panels;
     AppFolder folder;
