@@ -39,17 +39,6 @@ RECT ThumbRect(int number, const char* look) {
     return v.GetType() == PROP_RECT ? v.AsRect() : RECT{};
 }
 
-// A one-pixel frame just inside the rectangle.
-void OutlineRect(YImage* target, const RECT& r, COLORREF colour) {
-    const RECT edges[] = {{r.left, r.top, r.right, r.top + 1},
-                          {r.left, r.bottom - 1, r.right, r.bottom},
-                          {r.left, r.top, r.left + 1, r.bottom},
-                          {r.right - 1, r.top, r.right, r.bottom}};
-    for (const RECT& edge : edges) {
-        target->FillSolidRect(&edge, colour);
-    }
-}
-
 } // namespace
 
 UIPresetListWnd::UIPresetListWnd() : presetFile_(std::make_unique<CPresetFile>()) {}
@@ -205,11 +194,11 @@ int UIPresetListWnd::DrawCell(int position, YImage* target) {
     DrawTextFitted(target, number, RECT{cell.left, cell.top - 6, cell.left + 41, cell.top + 20},
                    DT_SINGLELINE | DT_VCENTER, "MS sans serif", 500, 7);
     if (OpenedPresetLists.IsActiveMember(item.name)) {
-        OutlineRect(target, RECT{cell.left + 2, cell.top + 2, cell.left + width - 2, cell.top + height - 1},
+        OutlineCell(target, cell.left + 2, cell.top + 2, cell.left + width - 2, cell.top + height - 1,
                     RGB(255, 0, 0));
     }
     if (item.state & 2) {
-        OutlineRect(target, RECT{cell.left + 1, cell.top + 1, cell.left + width - 1, cell.top + height - 1},
+        OutlineCell(target, cell.left + 1, cell.top + 1, cell.left + width - 1, cell.top + height - 1,
                     RGB(255, 255, 0));
     }
     return 1;

@@ -54,8 +54,10 @@ public:
     // as one undo step: a new name from the image library, which copies the images, and a copy of
     // the stored preset and its options under that name.
     int PasteCopies(int position);
-    // Writes the preset that plays back into its own file: the preset the sequence applied, found
-    // by its name wherever it stands now. 0 when no user preset plays or it has no file.
+    // Keeps the live preset under the name the sequence applied (wherever its item stands now) and
+    // writes it back into its own file, or into the preset list it belongs to, which keeps its own
+    // song; a built-in preset or a pasted copy stays in the store. 0 when nothing was applied or
+    // the file could not be written.
     int SavePreset();
     // "Save As": the live preset goes to a file chosen in the add-preset dialog, which joins the
     // list (one undo step, last page shown). 1.

@@ -21,16 +21,6 @@ constexpr COLORREF kSelectedOutline = 0x00FFFF;
 constexpr RECT kCellFrame{433, 553, 512, 611};
 constexpr SIZE kMiniCellFrame{44, 33};
 
-void Outline(YImage* target, int left, int top, int right, int bottom, COLORREF colour) {
-    const RECT edges[] = {{left, top, right, top + 1},
-                          {left, bottom - 1, right, bottom},
-                          {left, top, left + 1, bottom},
-                          {right - 1, top, right, bottom}};
-    for (const RECT& edge : edges) {
-        target->FillSolidRect(&edge, colour);
-    }
-}
-
 void DrawCellFrame(YImage* target, int x, int y) {
     if (!ControlSkin.HasPicture()) {
         return;
@@ -44,6 +34,16 @@ void DrawCellFrame(YImage* target, int x, int y) {
 }
 
 } // namespace
+
+void OutlineCell(YImage* target, int left, int top, int right, int bottom, COLORREF colour) {
+    const RECT edges[] = {{left, top, right, top + 1},
+                          {left, bottom - 1, right, bottom},
+                          {left, top, left + 1, bottom},
+                          {right - 1, top, right, bottom}};
+    for (const RECT& edge : edges) {
+        target->FillSolidRect(&edge, colour);
+    }
+}
 
 ListClipboardData ListClipboard;
 
@@ -335,10 +335,10 @@ int UIListWnd::DrawCell(int position, YImage* target) {
     DrawImage(target, picture, x, y);
     const int w = picture->Width(), h = picture->Height();
     if (item.state & 1) {
-        Outline(target, x, y, x + w, y + h + 1 + e, kHoverOutline);
+        OutlineCell(target, x, y, x + w, y + h + 1 + e, kHoverOutline);
     }
     if (item.state & 2) {
-        Outline(target, x + 1, y + 1, x + w - 1, y + h + e, kSelectedOutline);
+        OutlineCell(target, x + 1, y + 1, x + w - 1, y + h + e, kSelectedOutline);
     }
     return 1;
 }

@@ -17,6 +17,9 @@
 #include "platform/win/input.h"
 #include "widgets/list_wnd.h"
 
+// A one-pixel frame just inside the rectangle from (left, top) to (right, bottom).
+void OutlineCell(YImage* target, int left, int top, int right, int bottom, COLORREF colour);
+
 class UIListWnd : public YUIListWnd {
 public:
     static constexpr int kBuiltInCount = 20;
