@@ -53,6 +53,18 @@ struct RegionGuard {
     }
 };
 
+// The rectangle holds the point and so does the window's shape, when it has one: a panel whose
+// rectangle reaches over its neighbours shows only its shape.
+bool WindowShapeHolds(HWND hwnd, POINT screenPoint) {
+    RECT rc;
+    if (!GetWindowRect(hwnd, &rc) || !PtInRect(&rc, screenPoint)) {
+        return false;
+    }
+    RegionGuard shape{CreateRectRgn(0, 0, 0, 0)};
+    return GetWindowRgn(hwnd, shape.region) == ERROR ||
+           PtInRegion(shape.region, screenPoint.x - rc.left, screenPoint.y - rc.top);
+}
+
 } // namespace
 
 BOOL IsSkinWnd(HWND hwnd) {
@@ -444,7 +456,7 @@ void ForwardWheelToSkinChild(HWND window, UINT flags, short delta, POINT screenP
         EnumChildWindows(window, &CollectSkinChildProc, reinterpret_cast<LPARAM>(&list));
     }
     for (HWND child : list.found) {
-        if (IsWindowVisible(child) && IsWindowEnabled(child) && WindowRectHolds(child, screenPoint)) {
+        if (IsWindowVisible(child) && IsWindowEnabled(child) && WindowShapeHolds(child, screenPoint)) {
             SendMessage(child, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(delta)),
                         MAKELPARAM(LOWORD(screenPoint.x), LOWORD(screenPoint.y)));
             return;

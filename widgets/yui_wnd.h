@@ -157,7 +157,8 @@ private:
 int UnionSkinChildRegions(HWND window, BOOL redraw, int combineMode);
 
 // Hands a wheel turn at `screenPoint` to the first visible, enabled skinned child of `window` whose
-// rectangle holds the point. For any window: the main window passes the wheel to its panels this way.
+// rectangle and shape hold the point. For any window: the main window passes the wheel to its panels this
+// way.
 void ForwardWheelToSkinChild(HWND window, UINT flags, short delta, POINT screenPoint);
 
 // The client point of a mouse message.

@@ -6,6 +6,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
 #include "panels/player/library_frame.h"
+#include "panels/player/list_counterparts.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/preset_files_host.h"
 #include "panels/player/set_frame.h"
@@ -52,6 +53,7 @@ CPlayerPanels::~CPlayerPanels() {
         DestroyWindow(bar_->GetSafeHwnd());
     }
     SetPresetFilesHost(nullptr);
+    ReleaseListCounterparts();
     UIToolTip::WheelTarget = nullptr;
 }
 
@@ -111,6 +113,7 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (!visual_.CreatePanelChildren() || set_->CreateChildren() != 1 || library_->CreateChildren() != 1) {
         return false;
     }
+    JoinListCounterparts(*set_, *library_);
     // The open dialogs of the shape and image lists start where the last file came from.
     if (MainWindow) {
         set_->ShapeList.RememberedFolder = &MainWindow->LastShapeFolder;

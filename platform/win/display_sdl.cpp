@@ -256,7 +256,9 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         MarkDirty(w, RECT{0, 0, Width(*w), Height(*w)});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!(w->style & WS_DISABLED))
+        // A window that is never activated (a combo box's dropped list) may still get the desktop's
+        // focus when it is mapped; taking that as an activation would close the list at once.
+        if (!(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE))
             ActivateTopLevel(hwnd, WA_ACTIVE);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

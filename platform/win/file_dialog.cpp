@@ -198,11 +198,13 @@ void Accept(HWND dialog, FileDialog& d) {
             return;
         }
     }
+    const std::string extension =
+        SaveExtension(CurrentPatterns(dialog, d), d.ofn->lpstrDefExt ? d.ofn->lpstrDefExt : "");
     std::vector<fs::path> paths;
     for (const std::string& name : multi ? typed : std::vector<std::string>{typed[0]}) {
         fs::path p = fs::path(d.folder) / name;
-        if (d.save && !p.has_extension() && d.ofn->lpstrDefExt && *d.ofn->lpstrDefExt)
-            p += std::string(".") + d.ofn->lpstrDefExt;
+        if (d.save && !p.has_extension() && !extension.empty())
+            p += "." + extension;
         paths.push_back(p);
     }
     for (const fs::path& p : paths) {

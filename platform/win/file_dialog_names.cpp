@@ -68,6 +68,17 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
     return Match(name.c_str(), pattern.c_str());
 }
 
+std::string SaveExtension(const std::vector<std::string>& patterns, const std::string& defaultExt) {
+    if (defaultExt.empty() || patterns.empty() ||
+        std::any_of(patterns.begin(), patterns.end(),
+                    [&](const std::string& p) { return MatchesPattern("x." + defaultExt, p); }))
+        return defaultExt;
+    const std::string& first = patterns.front();
+    const std::string ext =
+        first.size() > 2 && first.compare(0, 2, "*.") == 0 ? first.substr(2) : std::string();
+    return ext.empty() || ext.find_first_of("*?.") != std::string::npos ? defaultExt : ext;
+}
+
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::vector<std::string>& patterns) {
     std::vector<FolderEntry> folders, files;
     std::error_code ec;

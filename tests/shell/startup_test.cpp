@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
 #include "engine/sound_analyzer.h"
 #include "platform/base/paths.h"
@@ -268,6 +269,20 @@ TEST_F(StartupTest, CleanStartRunsTheEngineAndTheCloseSavesEverySettingsFile) {
     EXPECT_EQ(panels.saved, 1);
 }
 
+TEST_F(StartupTest, DestroyedWithoutACloseTheEngineStopsBeforeWhatItDrawsWith) {
+    AppFolder folder;
+    FailingPanels panels;
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors.front());
+        ASSERT_NE(Analyzer, nullptr);
+        EXPECT_TRUE(Analyzer->IsRunning());
+    }
+    EXPECT_EQ(Analyzer, nullptr);
+    EXPECT_EQ(Compositor, nullptr);
+}
+
 TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
     AppFolder folder;
     std::filesystem::remove(folder.Data("option.dat"));
@@ -312,8 +327,13 @@ TEST_F(StartupTest, TheWheelGoesToThePanelUnderThePointer) {
     struct TwoPanels : CPanelHost {
         WheelPanel bar, lists;
         bool CreatePanels(HWND main) override {
-            return bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, main, 0) &&
-                   lists.Create("Lists", WS_CHILD | WS_VISIBLE, 0, 300, 400, 500, main, 0);
+            // The bar's rectangle reaches over the lists; its shape does not (as in the small scale).
+            if (!lists.Create("Lists", WS_CHILD | WS_VISIBLE, 0, 300, 400, 500, main, 0) ||
+                !bar.Create("Bar", WS_CHILD | WS_VISIBLE, 0, 0, 400, 500, main, 0)) {
+                return false;
+            }
+            SetWindowRgn(bar.GetSafeHwnd(), CreateRectRgn(0, 0, 400, 300), FALSE);
+            return true;
         }
     } panels;
     AppFolder folder;

@@ -19,6 +19,10 @@ std::vector<FileFilter> ParseFilters(const char* list);
 // Case-insensitive match of a file name with a pattern of '*' and '?'; "*.*" matches every name.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
+// The extension a save dialog gives a name typed without one: the default extension while the chosen
+// type takes it, else the chosen type's own ("*.psl" gives "psl"), else the default extension.
+std::string SaveExtension(const std::vector<std::string>& patterns, const std::string& defaultExt);
+
 struct FolderEntry {
     std::string name;
     bool folder = false;

@@ -194,16 +194,24 @@ TEST_F(FileDialogs, SaveAddsTheDefaultExtensionAndAsksBeforeOverwriting) {
         const char* typed;
         const char* answer; // to the overwrite question, or null when none is expected
         const char* expected;
+        DWORD type = 1; // the file type chosen
     };
+    // A type of its own gives its extension; one that takes the default, or any name, the default.
+    constexpr const char* kSaveFilter =
+        "Presets (*.klv;*.ps)|*.klv;*.ps|Lists (*.PSL)|*.PSL|All Files (*.*)|*.*|";
     const Case cases[] = {
         {"new", nullptr, "new.KLV"},
         {"new.ps", nullptr, "new.ps"},
         {"b.klv", "Y", "b.klv"},
+        {"list", nullptr, "list.PSL", 2},
+        {"list.klv", nullptr, "list.klv", 2},
+        {"any", nullptr, "any.KLV", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        YFileDialog dialog(FALSE, "KLV", nullptr, OFN_OVERWRITEPROMPT, kFilter, nullptr);
+        YFileDialog dialog(FALSE, "KLV", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter, nullptr);
         dialog.m_ofn.lpstrInitialDir = root.c_str();
+        dialog.m_ofn.nFilterIndex = c.type;
         HWND box = nullptr;
         std::vector<std::function<void()>> steps = {[&] { Type(c.typed), Press(VK_RETURN); }};
         if (c.answer) {

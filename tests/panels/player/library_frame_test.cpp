@@ -2,11 +2,14 @@
 // and its buttons disabled once built.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "panels/player/active_list.h"
 #include "panels/player/library_frame.h"
+#include "panels/player/list_counterparts.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/player_panels.h"
 #include "panels/player/set_frame.h"
@@ -242,6 +245,95 @@ TEST(LibraryPanelInThePlayer, IsBuiltHiddenWithItsTipsAndNothingToPress) {
     }
     plat::OverrideProgramFolder("");
     StartupDone.store(0);
+}
+
+// The preset panel beside the library, joined as the player joins them.
+class CounterpartTest : public LibraryFrameTest {
+protected:
+    void SetUp() override {
+        LibraryFrameTest::SetUp();
+        savedPreset = CurrentPreset;
+        CurrentPreset = PresetData{};
+        Build();
+        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
+        ASSERT_EQ(set.CreateChildren(), 1);
+        JoinListCounterparts(set, panel);
+    }
+    void TearDown() override {
+        ReleaseListCounterparts();
+        ListClipboard = ListClipboardData{};
+        panels.reset();
+        CurrentPreset = savedPreset;
+        LibraryFrameTest::TearDown();
+    }
+    // Copies the cells as a drag out of the list does, shows its counterpart as leaving the list
+    // does, and drops them there.
+    static UIListWnd* Drag(UIListWnd& source, const std::vector<std::string>& names) {
+        source.ClearSelection();
+        for (const std::string& name : names) {
+            source.InsertItem(name);
+            source.SelectItem(source.GetCount() - 1, FALSE, 1);
+        }
+        source.CopyItems();
+        UIListWnd* target = source.showCounterpart();
+        if (target) {
+            target->PasteItems();
+        }
+        return target;
+    }
+
+    PresetData savedPreset;
+    std::unique_ptr<CPlayerPanels> panels = std::make_unique<CPlayerPanels>();
+    UISetFrame& set = panels->Set();
+};
+
+TEST_F(CounterpartTest, ADragShowsTheCounterpartListAndCopiesTheCellsThere) {
+    struct Case {
+        const char* name;
+        UIListWnd* source;
+        UIListWnd* target;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"panel shapes to the shape library", &set.ShapeList, &panel.ShapeList, {"s1.png", "s2.png"}},
+        {"panel images to the image library", &set.BGList, &panel.BGList, {"i1.jpg"}},
+        {"panel colours to the colour library", &set.ColorList, &panel.ColorList, {"255", "65280"}},
+        {"shape library to the panel's shapes", &panel.ShapeList, &set.ShapeList, {"s3.png"}},
+        {"image library to the panel's images", &panel.BGList, &set.BGList, {"i2.jpg", "i3.jpg"}},
+        {"colour library to the panel's colours", &panel.ColorList, &set.ColorList, {"16711680"}},
+    };
+    // Each drag starts with the other list of its panel shown.
+    panel.ShowLibraryList(UILibraryFrame::kColourList);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = c.target->GetCount();
+        EXPECT_EQ(Drag(*c.source, c.cells), c.target);
+        EXPECT_EQ(ActiveList, c.target);
+        EXPECT_TRUE(&panel.ShownListWnd() == c.target || &set.ShownListWnd() == c.target);
+        ASSERT_EQ(c.target->GetCount(), before + static_cast<int>(c.cells.size()));
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            EXPECT_EQ(c.target->GetItemName(before + static_cast<int>(i)), c.cells[i]);
+        }
+        // Switch away, so the next drag has to switch back.
+        panel.ShowLibraryList(c.target == &panel.ColorList ? UILibraryFrame::kShapeList
+                                                           : UILibraryFrame::kColourList);
+        set.ShowList(UISetFrame::kPresetListType);
+    }
+}
+
+TEST_F(CounterpartTest, FilesDroppedOnALibraryListRefreshItsPageButtons) {
+    AppFolder folder;
+    const std::string dropped = folder.Path() + "/dropped.png";
+    std::ofstream(dropped) << "picture";
+    panel.ShowLibraryList(UILibraryFrame::kImageList);
+    Fill(panel.BGList, 20);
+    EXPECT_FALSE(Enabled(UILibraryFrame::PrevPageButton));
+    // The twenty-first cell opens a second page, which the drop shows.
+    EXPECT_EQ(panel.BGList.AddDroppedFiles({dropped}), 1);
+    EXPECT_EQ(panel.BGList.page, 1);
+    EXPECT_TRUE(Enabled(UILibraryFrame::PrevPageButton));
+    EXPECT_TRUE(Enabled(UILibraryFrame::TopPageButton));
+    EXPECT_FALSE(Enabled(UILibraryFrame::NextPageButton));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Window management rules: owners and z-order, activation and focus, styles and names, cursors.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "platform/win/internal/visual.h"
 #include "tests/platform/win/visual_fixture.h"
 
 using namespace wintest;
@@ -79,6 +82,29 @@ TEST(WindowRules, ShowingTopmostPopupActivatesAndHidingReturnsToOwner) {
     EXPECT_EQ(LOWORD(activates.back().wParam), WA_ACTIVE);
     EXPECT_EQ(activates.back().lParam, reinterpret_cast<LPARAM>(main)) << "the other window";
     ShowWindow(pop, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), main);
+    DestroyWindow(main);
+}
+
+TEST(WindowRules, DesktopFocusOnANoActivatePopupKeepsTheActivation) {
+    // A combo box's dropped list is mapped as a window of its own; the desktop may give it the focus.
+    Recorder mainRec, listRec;
+    HWND main = MakePopup(&mainRec, {0, 0, 300, 300});
+    HWND list =
+        MakePopup(&listRec, {10, 40, 110, 140}, main, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), main);
+    const win::WindowPtr w = win::Rec(list);
+    SDL_Window* window = w && w->visual ? w->visual->sdl : nullptr;
+    if (!window)
+        GTEST_SKIP() << "no desktop windows";
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Pump();
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(GetFocus(), main);
     DestroyWindow(main);
