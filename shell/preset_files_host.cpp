@@ -76,6 +76,10 @@ std::string CShellPresetFilesHost::PresetItemName(int position) {
     return PanelPart().PresetItemName(position);
 }
 
+std::string CShellPresetFilesHost::AppliedPresetName() {
+    return PanelPart().AppliedPresetName();
+}
+
 std::string CShellPresetFilesHost::PresetItemText(int position) {
     return PanelPart().PresetItemText(position);
 }

@@ -33,6 +33,7 @@ public:
     // The panels' parts: the lists and the save dialog, then the preference panel.
     int PresetItemCount() override;
     std::string PresetItemName(int position) override;
+    std::string AppliedPresetName() override;
     std::string PresetItemText(int position) override;
     int PresetIndexAt(int position) override;
     std::unique_ptr<YImage> PresetCellImage(int position, int width, int height, int builtIn) override;

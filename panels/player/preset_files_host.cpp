@@ -1,5 +1,6 @@
 #include "panels/player/preset_files_host.h"
 
+#include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_frame.h"
 #include "platform/win/windows.h"
@@ -16,6 +17,10 @@ int CPlayerPresetFilesHost::PresetItemCount() {
 
 std::string CPlayerPresetFilesHost::PresetItemName(int position) {
     return set_.PresetList.GetItemName(position);
+}
+
+std::string CPlayerPresetFilesHost::AppliedPresetName() {
+    return set_.PresetList.AppliedName(PresetSequence.CurrentIndex());
 }
 
 std::string CPlayerPresetFilesHost::PresetItemText(int position) {

@@ -19,6 +19,7 @@ public:
 
     int PresetItemCount() override;
     std::string PresetItemName(int position) override;
+    std::string AppliedPresetName() override;
     std::string PresetItemText(int position) override;
     std::unique_ptr<YImage> PresetCellImage(int position, int width, int height, int builtIn) override;
     int AddPresetItem(const std::string& name, const std::string& text, const ImageBytes& bmp) override;

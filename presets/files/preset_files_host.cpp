@@ -5,6 +5,7 @@
 #include "core/d3d/resources.h"
 #include "core/image/yimage.h"
 #include "engine/outputs/output_globals.h"
+#include "engine/sequence/preset_sequence.h"
 #include "platform/base/paths.h"
 #include "platform/d3d/d3dx9.h"
 #include "presets/record/preset_record.h"
@@ -27,6 +28,11 @@ struct SurfaceRef {
 };
 
 } // namespace
+
+std::string CPresetFilesHost::AppliedPresetName() {
+    const int index = PresetSequence.CurrentIndex();
+    return index >= 0 ? PresetItemName(index) : std::string();
+}
 
 bool CPresetFilesHost::HasPresetItemNamed(const std::string& name) {
     const int count = PresetItemCount();

@@ -66,6 +66,9 @@ public:
     }
     virtual int PresetIndexAt(int position) { return position; }
     virtual bool HasPresetItemNamed(const std::string& name);
+    // The item name of the preset the sequence applied last, wherever the item stands now; the
+    // item at the sequence's position by default.
+    virtual std::string AppliedPresetName();
     // The item's cell picture made at the given size; builtIn asks the built-in presets' source.
     virtual std::unique_ptr<YImage> PresetCellImage(int position, int width, int height, int builtIn);
     // Adds an item (name, second text, picture fitted from the BMP file); its position, or -1.

@@ -145,7 +145,10 @@ void CPresetFile::ExportBoxImages(char (&box)[kPresetListSlots][kPresetFileTextS
 
 int CPresetFile::FillRecord(int index, int live, int shapeInclude, int bgInclude) {
     // The live preset without a list position is the fallback preset of the current image group.
-    std::string name = index >= 0 ? PresetFilesHost().PresetItemName(index) : std::string(kFallbackPreset);
+    // The live preset's images are looked up under the name it was applied from.
+    std::string name = index < 0 ? std::string(kFallbackPreset)
+                       : live    ? PresetFilesHost().AppliedPresetName()
+                                 : PresetFilesHost().PresetItemName(index);
     std::string group = name;
     if (live && index < 0) {
         CPresetImageLibrary* library = PresetFilesHost().ImageLibrary();
@@ -243,8 +246,10 @@ int CPresetFile::SavePresetDialog(int index, std::string& outPath) {
         outPath = path;
         return 1;
     }
-    const int current = PresetSequence.CurrentIndex();
-    if (current >= 0 && host.PresetItemName(current) == path) {
+    // The playing preset's own file is the one it was applied from: after a cut, paste or drag the
+    // item at its old position is another preset.
+    const std::string applied = host.AppliedPresetName();
+    if (!applied.empty() && applied == path) {
         host.SavePreset();
         return 0;
     }

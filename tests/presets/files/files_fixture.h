@@ -89,6 +89,10 @@ public:
     void ShowPresetPage(int p) override { page = p; }
     void ApplyPresetSelection(int p) override { appliedFrom = p; }
     void SavePreset() override { ++savePresetCalls; }
+    // The list's own record of what the sequence applied; the item at its position when unset.
+    std::string AppliedPresetName() override {
+        return appliedName.empty() ? CPresetFilesHost::AppliedPresetName() : appliedName;
+    }
     std::string CurrentSongPath() override { return song; }
     int AddFileToPlayList(const std::string& path, const std::string& list) override {
         playList.emplace_back(path, list);
@@ -162,7 +166,7 @@ public:
     std::optional<std::string> chosenMusic;
     AddPresetDialogSetup lastSetup;
     bool dialogOk = true;
-    std::string dialogPath, dialogDescription;
+    std::string dialogPath, dialogDescription, appliedName;
     int dialogAutoInput = 0;
 
 private:

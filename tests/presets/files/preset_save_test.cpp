@@ -190,6 +190,38 @@ TEST_F(PresetSave, ChoosingThePlayingPresetsOwnFileSavesItInPlace) {
     EXPECT_FALSE(fs::exists(own));
 }
 
+TEST_F(PresetSave, AfterTheListWasRearrangedTheAppliedPresetDecidesWhatSaveAsWrites) {
+    const std::string own = (dir / "own.KLV").string();
+    const std::string other = (dir / "other.KLV").string();
+    UserItem(own, "star.bmp");
+    PresetStore.PutPreset(other, UserPreset(other));
+    host.items.push_back({other, "", 21});
+    PresetData live = *PresetStore.FindPreset(own.c_str());
+    PresetSequence.ApplyPreset(20, 1, &live, nullptr);
+    ASSERT_EQ(PresetSequence.CurrentIndex(), 20);
+    // A drag put the other preset where the playing one stood.
+    std::swap(host.items[20], host.items[21]);
+    host.appliedName = own;
+    host.options["SHAPEINCLUDE"] = "TRUE";
+    host.dialogDescription = "new";
+    std::string out;
+
+    // The playing preset's own file: saved in place, the dialog's description unused.
+    host.dialogPath = own;
+    EXPECT_EQ(file.SavePresetDialog(-1, out), 0);
+    EXPECT_EQ(host.savePresetCalls, 1);
+    EXPECT_FALSE(fs::exists(own));
+
+    // The file of the item now at the old position: a new save of the live preset with its own images.
+    host.dialogPath = other;
+    EXPECT_EQ(file.SavePresetDialog(-1, out), 1);
+    EXPECT_EQ(out, other);
+    EXPECT_EQ(host.savePresetCalls, 1);
+    ASSERT_TRUE(fs::exists(other));
+    EXPECT_EQ(Text(Entry(other, "PresetData"), 36), "new");
+    EXPECT_EQ(EntryNames(other), (std::vector<std::string>{"OWN_STAR.BMP", "PresetData"}));
+}
+
 TEST_F(PresetSave, StagingStaysPrivateAndLeavesNothing) {
     UserItem("Preset21", "star.bmp");
     // Files of the staged names in the working folder are the user's: never touched.
