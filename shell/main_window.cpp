@@ -62,6 +62,12 @@ CKLV::CKLV()
 }
 
 CKLV::~CKLV() {
+    // Destroyed without a close: the engine thread still draws, so it must end before the window,
+    // the device and the effects it uses go.
+    if (Analyzer) {
+        StopEngine();
+        Teardown();
+    }
     IntroWindow.reset();
     HelpWindow.reset();
     CacheWindow.reset();

@@ -98,6 +98,8 @@ public:
 
     // The close.
     void OnClose();
+    // Holds the engine and ends its frame loop; its thread is joined in the teardown.
+    void StopEngine();
     void SaveSettings();
     void Teardown();
     int ReleaseStores();

@@ -19,7 +19,7 @@
 #include "sound/audio_plugins.h"
 #include "widgets/intro_wnd.h"
 
-void CKLV::OnClose() {
+void CKLV::StopEngine() {
     RenderPauseBegin();
     if (FrameDoneEvent) {
         FrameDoneEvent->Set();
@@ -27,10 +27,14 @@ void CKLV::OnClose() {
     if (StopEvent) {
         StopEvent->Set();
     }
-    // The engine sets FrameDoneEvent as it leaves its frame; its thread is joined in the teardown.
+    // The engine sets FrameDoneEvent as it leaves its frame.
     if (FrameDoneEvent) {
         FrameDoneEvent->Wait();
     }
+}
+
+void CKLV::OnClose() {
+    StopEngine();
     SaveSettings();
     Teardown();
     PostQuitMessage(0);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
 #include "engine/sound_analyzer.h"
 #include "platform/base/paths.h"
@@ -266,6 +267,20 @@ TEST_F(StartupTest, CleanStartRunsTheEngineAndTheCloseSavesEverySettingsFile) {
     EXPECT_EQ(InfoSettings.Frame, 30);
     Close(second);
     EXPECT_EQ(panels.saved, 1);
+}
+
+TEST_F(StartupTest, DestroyedWithoutACloseTheEngineStopsBeforeWhatItDrawsWith) {
+    AppFolder folder;
+    FailingPanels panels;
+    {
+        CKLV main;
+        main.SetPanelHost(&panels);
+        ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors.front());
+        ASSERT_NE(Analyzer, nullptr);
+        EXPECT_TRUE(Analyzer->IsRunning());
+    }
+    EXPECT_EQ(Analyzer, nullptr);
+    EXPECT_EQ(Compositor, nullptr);
 }
 
 TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
