@@ -130,6 +130,8 @@ bool CPlayerPanels::CreatePanelChildren() {
     // Every listed preset plays in turn, from the first.
     set_->PresetList.SelectAll();
     set_->PresetList.ApplySelection(0);
+    // The selection holds the built-in presets, which cannot be deleted.
+    set_->UpdateDeleteButton();
     if (set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount) {
         set_->NextPage();
     }

@@ -47,6 +47,8 @@ public:
     int DeleteFromShownList();
     // Changes the Delete button only when its state differs.
     void SetDeleteEnabled(int enable);
+    // Delete is off while the shown preset or shape list has a built-in item selected.
+    void UpdateDeleteButton();
 
     void SetPlayListMode();
     void SetPresetMode();

@@ -96,32 +96,42 @@ int UISetFrame::ShowList(int type) {
         ListButtons[i].SetFrame(kListButtonTypes[i] == type ? 1 : 0, ListButtons[i].state, TRUE);
     }
     ShowBoxList(PresetMode == 1);
+    switch (type) {
+    case kPresetListType:
+        ActiveList = &PresetList;
+        break;
+    case kShapeListType:
+        ActiveList = &ShapeList;
+        break;
+    case kImageListType:
+        ActiveList = &BGList;
+        break;
+    case kColourListType:
+        ActiveList = &ColorList;
+        break;
+    default:
+        break;
+    }
+    UpdateDeleteButton();
+    return 1;
+}
+
+void UISetFrame::UpdateDeleteButton() {
     // The built-in presets and shapes cannot be deleted.
     const auto anyBuiltIn = [](const YUIListWnd& list) {
         return !list.selection.empty() && *list.selection.begin() < UIPresetListWnd::kBuiltInCount;
     };
-    switch (type) {
+    switch (ShownList) {
     case kPresetListType:
-        ActiveList = &PresetList;
         SetDeleteEnabled(anyBuiltIn(PresetList) ? 0 : 1);
         break;
     case kShapeListType:
-        ActiveList = &ShapeList;
         SetDeleteEnabled(anyBuiltIn(ShapeList) ? 0 : 1);
-        break;
-    case kImageListType:
-        ActiveList = &BGList;
-        SetDeleteEnabled(1);
-        break;
-    case kColourListType:
-        ActiveList = &ColorList;
-        SetDeleteEnabled(1);
         break;
     default:
         SetDeleteEnabled(1);
         break;
     }
-    return 1;
 }
 
 void UISetFrame::SetDeleteEnabled(int enable) {

@@ -86,6 +86,10 @@ void UIListWnd::OnMouseMove(UINT flags, POINT point) {
                 SetTimer(m_hWnd, kTipTimer, kTipDelay, nullptr);
             }
         }
+    } else if (Tip.shown || Tip.pendingPosition >= 0) {
+        // Off the cell the tip was for (a gap or no cell): no tip stays or comes up late.
+        KillTimer(m_hWnd, kTipTimer);
+        ShowTip(0);
     }
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof(track);

@@ -437,6 +437,27 @@ TEST_F(EditingTest, TipsNameTheCellUnderThePointer) {
     EXPECT_FALSE(IsWindowVisible(imageLibrary.Tip.GetSafeHwnd()));
     EXPECT_EQ(imageLibrary.Tip.pendingPosition, -1);
     EXPECT_EQ(imageLibrary.Tip.shownPosition, -1);
+
+    // A shown or waiting tip goes when the pointer leaves its cell for a gap or leaves the list.
+    const RECT left = imageLibrary.GetCellRect(2);
+    const RECT right = imageLibrary.GetCellRect(3);
+    const POINT gap{(left.right + right.left) / 2, (right.top + right.bottom) / 2};
+    ASSERT_LT(left.right, right.left) << "no gap between the cells";
+    for (const POINT away : {gap, POINT{-10, -10}}) {
+        for (const bool waiting : {false, true}) {
+            SCOPED_TRACE(std::to_string(away.x) + (waiting ? " waiting" : " shown"));
+            at = CellCentre(imageLibrary, 3);
+            wtest::MoveTo(list, at.x, at.y);
+            if (!waiting) {
+                SendMessage(list, WM_TIMER, 0, 0);
+                ASSERT_TRUE(IsWindowVisible(imageLibrary.Tip.GetSafeHwnd()));
+            }
+            wtest::MoveTo(list, away.x, away.y);
+            SendMessage(list, WM_TIMER, 0, 0);
+            EXPECT_FALSE(IsWindowVisible(imageLibrary.Tip.GetSafeHwnd()));
+            EXPECT_EQ(imageLibrary.Tip.shown, 0);
+        }
+    }
 }
 
 TEST_F(EditingTest, DraggedCellsAreCopiedToTheCounterpartWhereTheyAreReleased) {

@@ -108,8 +108,9 @@ TEST_F(PresetListFiles, TheUserPresetListComesBackAtTheNextStart) {
     EXPECT_EQ(UserItems(), (std::vector<std::string>{klv, "Set_Preset3", "Set_Preset5", below}));
     EXPECT_TRUE(OpenedPresetLists.HasList(psl));
     EXPECT_FALSE(Presets().history.CanUndo()) << "reading the list is no step to undo";
-    // Every listed preset plays in turn.
+    // Every listed preset plays in turn; with built-in presets among them Delete stays off.
     EXPECT_EQ(static_cast<int>(Presets().selection.size()), Presets().GetCount());
+    EXPECT_FALSE(IsWindowEnabled(player->Set().DeleteButton.GetSafeHwnd()));
     Close(main);
 }
 
