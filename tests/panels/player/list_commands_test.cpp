@@ -119,10 +119,8 @@ TEST(PanelHost, EditKeysReachThePresetListAndTheSelection) {
     {
         CPlayerPanels panels;
         Parent parent;
-        ASSERT_TRUE(parent.Make());
+        ASSERT_TRUE(BuildSetFrame(panels, parent));
         UISetFrame& set = panels.Set();
-        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
-        ASSERT_EQ(set.CreateChildren(), 1);
         UIPresetListWnd& presets = set.PresetList;
         presets.AddItem(nullptr, "u20", "", FALSE, FALSE);
         presets.AddItem(nullptr, "u21", "", FALSE, FALSE);

@@ -554,10 +554,8 @@ TEST(PanelHost, EditKeysActOnTheListClickedLast) {
     {
         CPlayerPanels panels;
         Parent parent;
-        ASSERT_TRUE(parent.Make());
+        ASSERT_TRUE(BuildSetFrame(panels, parent));
         UISetFrame& set = panels.Set();
-        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
-        ASSERT_EQ(set.CreateChildren(), 1);
         set.ShowList(UISetFrame::kImageListType);
         ShowWindow(set.GetSafeHwnd(), SW_SHOW);
         set.BGList.InsertItem("a.png");

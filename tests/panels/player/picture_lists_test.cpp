@@ -328,10 +328,8 @@ TEST(PresetPanelBox, TheListButtonsShowOneListAtATime) {
     {
         CPlayerPanels panels;
         ptest::Parent parent;
-        ASSERT_TRUE(parent.Make());
+        ASSERT_TRUE(ptest::BuildSetFrame(panels, parent));
         UISetFrame& set = panels.Set();
-        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
-        ASSERT_EQ(set.CreateChildren(), 1);
         ShowWindow(set.GetSafeHwnd(), SW_SHOW);
         auto visible = [](YUIListWnd& list) { return IsWindowVisible(list.GetSafeHwnd()) != FALSE; };
         EXPECT_EQ(set.ShowList(UISetFrame::kPresetListType), 0);

@@ -14,6 +14,7 @@
 
 #include "engine/engine_globals.h"
 #include "panels/player/player_bar.h"
+#include "panels/player/player_panels.h"
 #include "panels/player/preset_list_wnd.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
@@ -33,6 +34,18 @@ namespace fs = std::filesystem;
 struct Parent : YUIWnd {
     BOOL Make() { return Create("Parent", WS_POPUP | WS_VISIBLE, 0, 0, 1124, 768, nullptr, 0); }
 };
+
+// The panels' preset and background panel with its children, under a new parent window.
+inline ::testing::AssertionResult BuildSetFrame(CPlayerPanels& panels, Parent& parent) {
+    if (!parent.Make()) {
+        return ::testing::AssertionFailure() << "no parent window";
+    }
+    UISetFrame& set = panels.Set();
+    if (set.Create(parent.GetSafeHwnd()) != 1 || set.CreateChildren() != 1) {
+        return ::testing::AssertionFailure() << "the panel was not built";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 class PlayerTest : public ::testing::Test {
 protected:

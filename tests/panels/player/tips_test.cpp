@@ -100,10 +100,8 @@ TEST(PresetPanelTips, EveryButtonCarriesItsText) {
         CKLV main;
         CPlayerPanels panels;
         Parent parent;
-        ASSERT_TRUE(parent.Make());
+        ASSERT_TRUE(BuildSetFrame(panels, parent));
         UISetFrame& set = panels.Set();
-        ASSERT_EQ(set.Create(parent.GetSafeHwnd()), 1);
-        ASSERT_EQ(set.CreateChildren(), 1);
         const struct {
             YUIBtnWnd& button;
             const char* text;
