@@ -85,3 +85,44 @@ static_assert(kLockCd < kExportCount && kIsMediaLoaded < kExportCount && kGetNum
     extern "C" __attribute__((visibility("default"))) cdrip::Status name() {                                 \
         return cdrip::kFailure;                                                                              \
     }
+
+// Every export the player binds but never calls, answered with failure (the drive-info entry is
+// left out: each library decides whether it has one).
+#define CDRIP_UNSUPPORTED_ENTRIES()                                                                          \
+    CDRIP_UNSUPPORTED(CR_Init)                                                                               \
+    CDRIP_UNSUPPORTED(CR_DeInit)                                                                             \
+    CDRIP_UNSUPPORTED(CR_GetCDRipVersion)                                                                    \
+    CDRIP_UNSUPPORTED(CR_GetActiveCDROM)                                                                     \
+    CDRIP_UNSUPPORTED(CR_SetActiveCDROM)                                                                     \
+    CDRIP_UNSUPPORTED(CR_SelectCDROMType)                                                                    \
+    CDRIP_UNSUPPORTED(CR_GetCDROMType)                                                                       \
+    CDRIP_UNSUPPORTED(CR_GetCDROMParameters)                                                                 \
+    CDRIP_UNSUPPORTED(CR_SetCDROMParameters)                                                                 \
+    CDRIP_UNSUPPORTED(CR_OpenRipper)                                                                         \
+    CDRIP_UNSUPPORTED(CR_CloseRipper)                                                                        \
+    CDRIP_UNSUPPORTED(CR_GetPercentCompleted)                                                                \
+    CDRIP_UNSUPPORTED(CR_GetPeakValue)                                                                       \
+    CDRIP_UNSUPPORTED(CR_GetNumberOfJitterErrors)                                                            \
+    CDRIP_UNSUPPORTED(CR_GetJitterPosition)                                                                  \
+    CDRIP_UNSUPPORTED(CR_RipChunk)                                                                           \
+    CDRIP_UNSUPPORTED(CR_LoadSettings)                                                                       \
+    CDRIP_UNSUPPORTED(CR_SaveSettings)                                                                       \
+    CDRIP_UNSUPPORTED(CR_NormalizeChunk)                                                                     \
+    CDRIP_UNSUPPORTED(CR_ReadCDText)                                                                         \
+    CDRIP_UNSUPPORTED(CR_GetTocEntry)                                                                        \
+    CDRIP_UNSUPPORTED(CR_IsUnitReady)                                                                        \
+    CDRIP_UNSUPPORTED(CR_EjectCD)                                                                            \
+    CDRIP_UNSUPPORTED(CR_IsAudioPlaying)                                                                     \
+    CDRIP_UNSUPPORTED(CR_PlayTrack)                                                                          \
+    CDRIP_UNSUPPORTED(CR_StopPlayTrack)                                                                      \
+    CDRIP_UNSUPPORTED(CR_PauseCD)                                                                            \
+    CDRIP_UNSUPPORTED(CR_GetCDStatusInfo)                                                                    \
+    CDRIP_UNSUPPORTED(CR_GetSubChannelTrackInfo)                                                             \
+    CDRIP_UNSUPPORTED(CR_GetPlayPosition)                                                                    \
+    CDRIP_UNSUPPORTED(CR_SetPlayPosition)                                                                    \
+    CDRIP_UNSUPPORTED(CR_PlaySection)                                                                        \
+    CDRIP_UNSUPPORTED(CR_GetLastJitterErrorPosition)                                                         \
+    CDRIP_UNSUPPORTED(CR_GetCurrentRipSector)                                                                \
+    CDRIP_UNSUPPORTED(CR_SetTransportLayer)                                                                  \
+    CDRIP_UNSUPPORTED(CR_GetTransportLayer)                                                                  \
+    CDRIP_UNSUPPORTED(CR_ScanForC2Errors)
