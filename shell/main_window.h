@@ -184,6 +184,9 @@ private:
     // The parent of the windows over the render area: the player bar, else this window.
     HWND RenderAreaParent();
     std::string SettingsPath(const char* name) const;
+    // Right (1) and Left (-1): the next or previous place of a lone selected preset, else the preset
+    // sequence's next or previous preset.
+    void StepPreset(int step);
 
     HWND hwnd_ = nullptr;
     std::unique_ptr<CPlayerDisplay> display_;

@@ -6,6 +6,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
+#include "engine/outputs/output_globals.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/sys/power_off.h"
@@ -239,28 +240,30 @@ int CKLV::OutputMode() {
 }
 
 void CKLV::NextPreset() {
-    CPanelHost& panels = Panels();
-    const int count = panels.PresetListCount();
-    if (panels.PresetListSelectedCount() == 1 && count > 0) {
-        int p = panels.PresetListSelectedPosition() + 1;
-        if (p > count - 1) {
-            p = 0;
-        }
-        panels.SelectAndApplyPreset(p);
-    } else {
-        panels.SequenceNext();
-    }
+    StepPreset(1);
 }
 
 void CKLV::PreviousPreset() {
+    StepPreset(-1);
+}
+
+void CKLV::StepPreset(int step) {
     CPanelHost& panels = Panels();
+    // Counted before the preset list is shown: showing it changes no selection.
+    const int selected = panels.PresetListSelectedCount();
+    panels.ShowPresetList();
     const int count = panels.PresetListCount();
-    if (panels.PresetListSelectedCount() == 1 && count > 0) {
-        int p = panels.PresetListSelectedPosition() - 1;
-        if (p < 0) {
+    if (selected == 1 && count > 0) {
+        int p = panels.PresetListSelectedPosition() + step;
+        if (p > count - 1) {
+            p = 0;
+        } else if (p < 0) {
             p = count - 1;
         }
         panels.SelectAndApplyPreset(p);
+        panels.ShowPresetPageOf(p);
+    } else if (step > 0) {
+        panels.SequenceNext();
     } else {
         panels.SequencePrevious();
     }
@@ -353,13 +356,19 @@ void CKLV::ApplyOptions() {
         panels.ApplyAutoPreset(autoPreset.flags, autoPreset.byTimeSeconds.value_or(-1),
                                autoPreset.byVolume.value_or(-1));
     }
+    // With a second display the output buttons start in the preview's state: the second display
+    // and both screens can be chosen, by the keys and by "MODE" below.
+    if (AdapterCount > 1) {
+        panels.SetOutputButtons(2);
+    }
     if (StartFullScreen) {
         Display().EnterFullScreen(1, 1);
     } else if (const auto mode = OptionsMap.find("MODE"); mode != OptionsMap.end()) {
-        if (mode->second == "VOUT" && !Display().EnterVOutMode()) {
-            Display().FallBackToPreview();
-        } else if (mode->second == "BOTH" && !Display().EnterBothMode()) {
-            Display().FallBackToPreview();
+        // Through the preference panel, whose output buttons and choice follow the mode.
+        if (mode->second == "VOUT") {
+            panels.PreferKey(6);
+        } else if (mode->second == "BOTH") {
+            panels.PreferKey(7);
         }
     }
 }

@@ -54,6 +54,8 @@ public:
     virtual HWND PlayerBarWindow() { return nullptr; }
     virtual void SetHelpViewShown(int shown) { (void)shown; }
     virtual int MiniScale() { return 0; }
+    // Closes the preference panel's open choice pop-ups, as every press in the player does.
+    virtual void ClosePreferPopups() {}
 
     // What the display outputs ask of the player bar and the preference panel.
     virtual void ResumePlayback() {}
@@ -93,6 +95,8 @@ public:
     virtual int PresetListSelectedCount() { return 0; }
     virtual int PresetListSelectedPosition() { return -1; }
     virtual void SelectAndApplyPreset(int position) { (void)position; }
+    // Turns the preset list to the page that holds the position.
+    virtual void ShowPresetPageOf(int position) { (void)position; }
     virtual void SequenceNext() {}
     virtual void SequencePrevious() {}
 

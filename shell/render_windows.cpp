@@ -199,6 +199,10 @@ LRESULT CRenderSurface::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (InRect(MinHandleRect, x, y)) {
             DraggingMin = 1;
         }
+        // A press anywhere in the player closes the preference panel's choice pop-ups.
+        if (MainWindow) {
+            MainWindow->Panels().ClosePreferPopups();
+        }
         break;
     case WM_LBUTTONUP:
         DraggingMax = 0;

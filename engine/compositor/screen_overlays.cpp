@@ -126,7 +126,7 @@ void CScreenCompositor::DrawResponseRange(IDirect3DDevice9* device) {
     const int mode = OutputMode.load(std::memory_order_relaxed);
     const int panels = PanelOpenFlags.load(std::memory_order_relaxed);
     const bool range = FrequencyHandlesFlag.load(std::memory_order_relaxed) == 1 && mode != kOutputVOut &&
-                       mode != kOutputFullScreen && (panels & 0x14) == 0x14;
+                       mode != kOutputFullScreen && (panels & 6) == 6;
     const bool help = HelpMode.load(std::memory_order_relaxed) == 1;
     if ((!range && !help) || device->BeginScene() != D3D_OK) {
         return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "panels/player/player_tips.h"
+#include "panels/player/product_page.h"
 #include "panels/player/set_frame.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
@@ -287,23 +288,50 @@ int UIMainFrame::MainFrameEventProc(YUIEventRecord* record, YUIEventTag tag) {
         MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * v * 0.01f);
         return 1;
     }
-    if (tag != YUIN_BTN_UP) {
+    if (tag == YUIN_LBUTTONDOWN && bar->ClosePopups) {
+        bar->ClosePopups();
+    }
+    // The buttons act when pressed, as every panel's do.
+    if (tag != YUIN_BTN_DOWN) {
         return 1;
     }
     for (int i = 0; i < kButtonCount; ++i) {
-        if (record->sender != &bar->Buttons[static_cast<std::size_t>(i)]) {
+        YUIBtnWnd& button = bar->Buttons[static_cast<std::size_t>(i)];
+        if (record->sender != &button) {
             continue;
         }
+        // The buttons that change the window under the pointer, or leave it, let the mouse go first.
+        const auto letGo = [&button] {
+            if (GetCapture() == button.GetSafeHwnd()) {
+                ReleaseCapture();
+            }
+        };
         switch (i) {
         case MaxButton:
+            letGo();
             bar->ToggleMiniScale();
+            button.SetState(0, -1, TRUE);
+            break;
+        case TitleButton:
+            letGo();
+            OpenProductPage();
+            button.SetState(0, -1, TRUE);
             break;
         case HelpButton:
             bar->ToggleHelpView();
             break;
-        case MinButton:
-            ShowWindow(GetAncestor(bar->m_hWnd, GA_ROOT), SW_MINIMIZE);
+        case MinButton: {
+            letGo();
+            button.SetState(0, -1, TRUE);
+            // A minimized window has no usable place: the close stores this one.
+            HWND main = GetAncestor(bar->m_hWnd, GA_ROOT);
+            RECT r{};
+            GetWindowRect(main, &r);
+            InfoSettings.PositionX = r.left;
+            InfoSettings.PositionY = r.top;
+            ShowWindow(main, SW_MINIMIZE);
             break;
+        }
         case ExitButton:
             PostMessage(GetAncestor(bar->m_hWnd, GA_ROOT), WM_CLOSE, 0, 0);
             break;

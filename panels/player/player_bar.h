@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "panels/player/cd_poll.h"
@@ -117,6 +118,11 @@ public:
     void OnTimer(UINT_PTR id);
     void SelectRow(int index);
     void ActivateRow(int index);
+    // Redraws the play list's rows where they stand.
+    void RefreshPlayList();
+    // The opened entry's preset list applied (with its red frames), or the frames cleared for an
+    // entry that came without one.
+    void ApplyEntryPresetList();
 
     // The CD drive: binding the library starts the poll timer; a poll that sees a disc come or go
     // stops what plays. PollCDMedia answers 1 on such a change.
@@ -147,6 +153,9 @@ public:
     // Where the play list and the preset panel live (set by the panel host; not owned).
     UISetPlayList* PlayList = nullptr;
     UISetFrame* SetFrame = nullptr;
+    // Closes the preference panel's choice pop-ups: a press on any child of the bar does (set by the
+    // panel host).
+    std::function<void()> ClosePopups;
 
     std::array<YUIBtnWnd, kButtonCount> Buttons;
     std::array<RECT, kRectCount> ChildRects{};
@@ -169,6 +178,9 @@ public:
     int MiniScale = 0;
     int SimpleScale = 0;
     CDRipModule CDRip;
+
+    // The product page the Title button opens (string resource 3); empty: the button does nothing.
+    static std::string ProductPageAddress();
 
     // The tool tip texts of the buttons whose text changes with a mode.
     SharedTipText RepeatTip{"Shuffle(R)"};
@@ -197,7 +209,6 @@ private:
     void ReplaceStartPage();
     void DrawText(const RECT& rect, const std::string& text);
     void ResetPositionSlider();
-    void RefreshPlayList();
     // Stops what plays: the MIDI-file player or the output stream. False when the stream refuses.
     bool StopOutput();
     void ClearScreens();

@@ -1,5 +1,6 @@
 #include "panels/player/player_panels.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/engine_globals.h"
@@ -27,6 +28,9 @@ CPlayerPanels::CPlayerPanels()
     bar_->SetFrame = set_.get();
     set_->SongStarted = [this] { visual_.SongStarted(); };
     set_->ClosePopups = [this] { visual_.Services().ClosePopups(0); };
+    bar_->ClosePopups = set_->ClosePopups;
+    // The wave modes keep the shape list's selection aside and bring it back.
+    visual_.Services().shapeList = &set_->ShapeList;
     // What the shape list changes in the panels around it.
     ShapeListHooks& hooks = set_->ShapeList.hooks;
     hooks.deleteEnabled = [this](int enable) { set_->SetDeleteEnabled(enable); };
@@ -53,6 +57,7 @@ CPlayerPanels::~CPlayerPanels() {
         DestroyWindow(bar_->GetSafeHwnd());
     }
     SetPresetFilesHost(nullptr);
+    visual_.Services().shapeList = nullptr;
     ReleaseListCounterparts();
     UIToolTip::WheelTarget = nullptr;
 }
@@ -260,7 +265,8 @@ void CPlayerPanels::Act(PanelAction action) {
             break;
         }
         if (set.PresetMode == 1) {
-            set.PresetList.SelectAll();
+            // Every preset plays in turn.
+            set.PresetList.SelectAllItems();
         } else {
             set.PlayList.SelectAll();
         }
@@ -350,6 +356,41 @@ void CPlayerPanels::SelectPresets(const std::vector<int>& positions) {
         list.SetPage(positions.front() / UIPresetListWnd::kBuiltInCount, TRUE);
         list.ApplySelection(positions.front());
     }
+}
+
+void CPlayerPanels::SelectAddedPresets() {
+    UIPresetListWnd& list = set_->PresetList;
+    if (list.GetCount() <= UIPresetListWnd::kBuiltInCount) {
+        return;
+    }
+    list.ClearSelection();
+    for (int p = UIPresetListWnd::kBuiltInCount; p < list.GetCount(); ++p) {
+        list.SelectItem(p, TRUE, 1);
+    }
+    list.ApplySelection(UIPresetListWnd::kBuiltInCount);
+}
+
+void CPlayerPanels::ShowPresetPageOf(int position) {
+    set_->PresetList.ShowPageOf(position);
+}
+
+void CPlayerPanels::SetPlayListOption(const std::vector<std::string>& paths) {
+    UISetPlayList& list = set_->PlayList;
+    list.RemoveAll();
+    for (const std::string& path : paths) {
+        // A path that cannot be added is passed over.
+        bar_->AddFileToPlayList(path.c_str(), "");
+    }
+    bar_->RefreshPlayList();
+    if (list.Count() > 0) {
+        bar_->SelectRow(0);
+    }
+    bar_->DrawSongInfo(0);
+    // The list opens scrolled to its end.
+    const bool fits = list.Count() < list.visibleRows;
+    list.topRow = fits ? 0 : std::max(list.Count() - list.visibleRows, 0);
+    list.scrollRatio = fits ? 0.0f : 100.0f;
+    bar_->RefreshPlayList();
 }
 
 int CPlayerPanels::PlayListRowCount() {

@@ -20,6 +20,7 @@ public:
     UIMainFrame& Bar() { return *bar_; }
     UISetFrame& Set() { return *set_; }
     UILibraryFrame& Library() { return *library_; }
+    CVisualPanels& Visual() { return visual_; }
 
     bool CreatePanels(HWND mainWindow) override;
     bool CreatePanelChildren() override;
@@ -64,6 +65,10 @@ public:
     void ShowAddedPresets(const std::vector<int>& positions) override;
     void ShowPresetListLastPage() override;
     void SelectPresets(const std::vector<int>& positions) override;
+    void SelectAddedPresets() override;
+    void SetPlayListOption(const std::vector<std::string>& paths) override;
+    void ShowPresetPageOf(int position) override;
+    void ClosePreferPopups() override { visual_.Services().ClosePopups(0); }
     int PlayListRowCount() override;
     void StartAddedEntry(int play, int row) override;
     void SaveUserPresetList(const std::string& path) override;

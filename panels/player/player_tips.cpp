@@ -22,12 +22,9 @@ void AddPlayerBarTips(UIMainFrame& bar) {
     auto button = [&bar](UIMainFrame::Button b) {
         return bar.Buttons[static_cast<std::size_t>(b)].GetSafeHwnd();
     };
-    // The Title button names the maker's page: the start page's host when one is set.
-    if (MainWindow) {
-        const std::string host = MainWindow->StartPageHost();
-        if (!host.empty()) {
-            AddSharedTip(button(UIMainFrame::TitleButton), host.c_str());
-        }
+    // The Title button names the product page it opens; a build without one gives it no tip.
+    if (const std::string page = UIMainFrame::ProductPageAddress(); !page.empty()) {
+        AddSharedTip(button(UIMainFrame::TitleButton), page.c_str());
     }
     AddSharedTip(button(UIMainFrame::HelpButton), "Help(F1)");
     AddSharedTip(button(UIMainFrame::MinButton), "Minimize");

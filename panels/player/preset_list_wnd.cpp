@@ -214,6 +214,15 @@ int UIPresetListWnd::ReleaseCellCache() {
     return 1;
 }
 
+int UIPresetListWnd::ApplyHistoryStep(int kind) {
+    UIListWnd::ApplyHistoryStep(kind);
+    // Added presets taken out again may have been playing: the sequence gets the new selection.
+    if (kind == kListReinsertPairs) {
+        UpdatePlayingPresets();
+    }
+    return 1;
+}
+
 int UIPresetListWnd::SetPage(int newPage, BOOL force) {
     if (newPage != page) {
         ReleaseCellCache();
@@ -347,12 +356,10 @@ void UIPresetListWnd::DoCommand(UINT command, int position) {
         PasteItems(position);
         break;
     case res::kCmdUndo:
+        UndoCommand();
+        break;
     case res::kCmdRedo:
-        if (command == res::kCmdUndo ? history.Undo() != kListNothing : history.Redo() != kListNothing) {
-            ReleaseCellCache();
-            Redraw();
-            UpdatePlayingPresets();
-        }
+        RedoCommand();
         break;
     case res::kCmdDelete:
         DeleteSelected();

@@ -84,6 +84,9 @@ public:
     BOOL CanRemoveItem(int itemIndex) override;
     BOOL CanDragItem(int position) override;
     int SetPage(int newPage, BOOL force) override;
+    // Undo and redo show the step's page; taking added presets out again also hands the selection
+    // (position 0) to the preset sequence.
+    int ApplyHistoryStep(int kind) override;
 
     // The panel's Delete button follows the selection: enabled while a user preset is selected.
     std::function<void(int enable)> deleteEnabled;

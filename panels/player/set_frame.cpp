@@ -2,6 +2,7 @@
 
 #include "core/image/image_helpers.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_globals.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/active_list.h"
 #include "panels/player/player_bar.h"
@@ -17,6 +18,9 @@
 UISetFrame* SetFramePanel = nullptr;
 
 namespace {
+
+// This panel's bit among the open panels.
+constexpr int kPanelOpenBit = 4;
 
 struct ButtonSpec {
     const char* layoutKey;
@@ -90,6 +94,9 @@ UISetFrame::~UISetFrame() {
     }
     if (SetFramePanel == this) {
         SetFramePanel = nullptr;
+    }
+    if (Open == 1) {
+        PanelOpenFlags.fetch_and(~kPanelOpenBit);
     }
     for (const YUIWnd* list :
          {static_cast<const YUIWnd*>(&PresetList), static_cast<const YUIWnd*>(&ShapeList),
@@ -273,6 +280,13 @@ int UISetFrame::NextPage() {
 
 void UISetFrame::FollowScale(int mini, bool open) {
     Open = open ? 1 : 0;
+    // The preview draws the response range only while this panel and the display control panel
+    // are open.
+    if (open) {
+        PanelOpenFlags.fetch_or(kPanelOpenBit);
+    } else {
+        PanelOpenFlags.fetch_and(~kPanelOpenBit);
+    }
     if (!MainFrame) {
         return;
     }

@@ -191,6 +191,7 @@ int UIMainFrame::OpenCurrentEntry() {
         return 0;
     }
     DrawSongInfo(0);
+    ApplyEntryPresetList();
     OnTimer(kTimerSongTick);
     return 1;
 }

@@ -229,7 +229,8 @@ int UIControlFrame::SlidePanel() {
         ScrollButton.SetFrame(1, 0, FALSE);
         SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
-        PanelOpenFlags.fetch_xor(2);
+        // A panel found anywhere but closed is closed: its bit is cleared, never flipped on.
+        PanelOpenFlags.fetch_and(~2);
         SlideDirection = 0;
         SlideOffset = 346;
         while (!SlideStep(300, closedX, 17)) {

@@ -376,7 +376,8 @@ int UIPreferFrame::SlidePanel() {
         ScrollButton.SetFrame(1, 0, FALSE);
         SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
-        PanelOpenFlags.fetch_xor(1);
+        // A panel found anywhere but closed is closed: its bit is cleared, never flipped on.
+        PanelOpenFlags.fetch_and(~1);
         SlideOffset = -kOpenTravel;
         SlideDirection = 0;
         while (!SlideStep(300, base, 17)) {

@@ -85,6 +85,10 @@ void CVisualPanels::ChosenResolution(int* width, int* height) const {
 void CVisualPanels::SetOutputButtons(int state) {
     YUIBtnWnd& fullScreen = control_.Buttons[UIControlFrame::kFullScreen];
     ShowOn(prefer_.PreviewButton, state == 2);
+    // A second-display mode keeps its way back: the Preview button (Alt+I).
+    if (state != 2) {
+        prefer_.PreviewButton.EnableWnd(TRUE);
+    }
     if (state == 0) {
         prefer_.VOutButton.EnableWnd(TRUE);
         ShowOn(prefer_.VOutButton, true);

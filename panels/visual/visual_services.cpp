@@ -20,6 +20,24 @@
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
+#include "widgets/list_wnd.h"
+
+std::vector<int> CVisualServices::ShapeSelection() {
+    return shapeList ? std::vector<int>(shapeList->selection.begin(), shapeList->selection.end())
+                     : std::vector<int>{};
+}
+
+void CVisualServices::ClearShapeSelection() {
+    if (shapeList) {
+        shapeList->ClearSelection();
+    }
+}
+
+void CVisualServices::SelectShape(int index) {
+    if (shapeList) {
+        shapeList->SelectItem(index, TRUE, 1);
+    }
+}
 
 void CVisualServices::ShowOsd(int code) {
     SetOsdCode(code);

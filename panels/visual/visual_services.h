@@ -14,6 +14,8 @@
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
+class YUIListWnd;
+
 struct DisplayModeRow {
     int width = 0;
     int height = 0;
@@ -35,9 +37,9 @@ public:
     virtual int CurrentPlayState();
 
     // The shape list of the preset panel: its selection, cleared and selected again.
-    virtual std::vector<int> ShapeSelection() { return {}; }
-    virtual void ClearShapeSelection() {}
-    virtual void SelectShape(int index) { (void)index; }
+    virtual std::vector<int> ShapeSelection();
+    virtual void ClearShapeSelection();
+    virtual void SelectShape(int index);
 
     // The display outputs.
     virtual int AdapterCount();
@@ -94,5 +96,7 @@ public:
         }
     }
     std::function<void(int)> closePopups;
+    // The preset panel's shape list, connected by the panels object; null while there is none.
+    YUIListWnd* shapeList = nullptr;
     int preferWidth = 0;
 };

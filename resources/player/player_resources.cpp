@@ -7,7 +7,8 @@ namespace {
 
 const plat::win::StringResource kStrings[] = {
     {.id = kStringFrameClass, .text = "Kalevo v2.0 Frame"},
-    {.id = kStringWebAddress, .text = "https://kalevo.example.org/"},
+    // Set by the build; empty in a build without a product page.
+    {.id = kStringWebAddress, .text = KALEVO_PRODUCT_PAGE},
     {.id = kStringTitle, .text = "Kalevo v2.2 Player"},
 };
 

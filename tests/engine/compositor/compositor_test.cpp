@@ -162,7 +162,8 @@ TEST_F(Compositor, TextsShowOutsideHelpModeOnlyForTheirCodes) {
 
 TEST_F(Compositor, HandlesArePlacedOnTheFrequencyAxis) {
     FrequencyHandlesFlag = 1;
-    PanelOpenFlags = 0x14;
+    // The display control panel (2) and the preset panel (4) are open.
+    PanelOpenFlags = 6;
     CurrentPreset.fRespFreqMax = 22050.0f;
     CurrentPreset.fRespFreqMin = 40.0f;
     compositor.LastDraggedHandle = -1;

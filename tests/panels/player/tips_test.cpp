@@ -20,7 +20,7 @@ protected:
 TEST_F(PlayerTipsTest, EveryControlCarriesItsTextAndModeTextsFollowTheMode) {
     const struct {
         HWND control;
-        const char* text;
+        std::string text;
     } cases[] = {
         {Button(UIMainFrame::HelpButton), "Help(F1)"},
         {Button(UIMainFrame::MinButton), "Minimize"},
@@ -37,8 +37,8 @@ TEST_F(PlayerTipsTest, EveryControlCarriesItsTextAndModeTextsFollowTheMode) {
         {Button(UIMainFrame::ModeButton), "List Open(Insert)"},
         {Button(UIMainFrame::CaptureButton), "Capture(Enter)"},
         {Button(UIMainFrame::BarButton), "Simple Scale"},
-        // No start page is set: the title has no page to name; the separator never has a tip.
-        {Button(UIMainFrame::TitleButton), ""},
+        // The title names the build's product page (none: no tip); the separator never has a tip.
+        {Button(UIMainFrame::TitleButton), UIMainFrame::ProductPageAddress()},
         {Button(UIMainFrame::SeparatorButton), ""},
     };
     for (const auto& c : cases) {
