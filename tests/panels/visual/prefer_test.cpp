@@ -305,14 +305,16 @@ POINT Place(YUIWnd& panel) {
 
 TEST_F(PanelsTest, ScrollButtonsSlideThePanelsBetweenTheirEnds) {
     PanelOpenFlags.store(0);
-    // The preference panel starts away from its closed place, so the first press closes it.
+    // The preference panel starts away from its closed place, so the first press closes it: its
+    // bit says closed.
     Prefer().SlidePanel();
     EXPECT_EQ(Place(Prefer()).x, 40); // the width of its background
     EXPECT_EQ(Place(Prefer()).y, 17);
-    EXPECT_EQ(PanelOpenFlags.load() & 1, 1);
+    EXPECT_EQ(PanelOpenFlags.load() & 1, 0);
     Prefer().SlidePanel();
     EXPECT_EQ(Place(Prefer()).x, 40 - 183);
     EXPECT_EQ(Prefer().ScrollButton.frame, 1);
+    EXPECT_EQ(PanelOpenFlags.load() & 1, 1);
     // The display control panel's closed place: preference width - its own + the player bar's.
     Control().SlidePanel();
     EXPECT_EQ(Place(Control()).x, 346);
