@@ -221,7 +221,7 @@ TEST_F(PlayerCapture, ACancelledCaptureWritesNothingAndHandsTheEngineBack) {
     CrossFadeActive.store(0);
     YUIEventRecord click;
     click.sender = &Bar().Buttons[UIMainFrame::CaptureButton];
-    WithSteps({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_UP); });
+    WithSteps({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_DOWN); });
     EXPECT_TRUE(fs::is_directory(Captures()));
     EXPECT_TRUE(fs::is_empty(Captures()));
     EXPECT_EQ(RenderPauseBusy.load(), 0);
