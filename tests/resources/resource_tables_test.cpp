@@ -45,7 +45,8 @@ struct PlayerTable : ::testing::Test {
 TEST_F(PlayerTable, StringsIconsAndCursors) {
     EXPECT_EQ(String(2), "Kalevo v2.0 Frame");
     EXPECT_EQ(String(5), "Kalevo v2.2 Player");
-    EXPECT_EQ(String(3).rfind("https://", 0), 0u);
+    // The product page is the build's; a build without one has no string 3 to load.
+    EXPECT_EQ(String(3), std::string(KALEVO_PRODUCT_PAGE).empty() ? "<missing>" : KALEVO_PRODUCT_PAGE);
     EXPECT_EQ(String(4), "<missing>");
 
     HINSTANCE self = GetModuleHandle(nullptr);
