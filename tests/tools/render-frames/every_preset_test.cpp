@@ -49,44 +49,46 @@ int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
     return n;
 }
 
-TEST(EveryBuiltInPreset, DrawsShapesThatFollowThreeSecondsOfAChord) {
+class EveryBuiltInPreset : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryBuiltInPreset, DrawsShapesThatFollowThreeSecondsOfAChord) {
     const std::vector<std::int16_t> pcm = ChordFrames(kRate, kFrames / 60.0 + 0.2);
     const std::vector<std::int16_t> silence(pcm.size() / 8, 0);
     const int minShapes = kWidth * kHeight * kShapeShare / 100000;
     const int minChange = kWidth * kHeight * kChangeShare / 100000;
-    for (int n = 1; n <= kBuiltInPresets; ++n) {
-        const std::string name = "Preset" + std::to_string(n);
-        FrameDriverConfig config;
-        config.preset = name;
-        config.dataFolder = DataFolder();
-        config.width = kWidth;
-        config.height = kHeight;
-        CFrameDriver driver;
-        std::string error;
-        ASSERT_TRUE(driver.Open(config, &error)) << name << ": " << error;
-        // Silence draws the background alone: the picture the shapes are told apart from.
-        std::vector<std::uint32_t> background, previous, view;
-        ASSERT_TRUE(driver.RenderFrame(silence.data(), 0.0)) << name;
-        ASSERT_TRUE(driver.ReadView(&background)) << name;
-        const std::string what = name + " (" + driver.EffectName() + ")";
-        int fewest = kWidth * kHeight, leastChange = kWidth * kHeight;
-        for (int i = 1; i <= kFrames; ++i) {
-            const auto offset = 2 * static_cast<std::size_t>(i * kRate / 60);
-            ASSERT_TRUE(driver.RenderFrame(pcm.data() + offset, i * 1000.0 / 60.0)) << what << " frame " << i;
-            // From half a second in, every half second: the notes have had time to draw.
-            if (i % 30 != 0) {
-                continue;
-            }
-            ASSERT_TRUE(driver.ReadView(&view)) << what;
-            fewest = std::min(fewest, DifferingPixels(view, background));
-            if (!previous.empty()) {
-                leastChange = std::min(leastChange, DifferingPixels(view, previous));
-            }
-            previous = view;
+    const std::string name = "Preset" + std::to_string(GetParam());
+    FrameDriverConfig config;
+    config.preset = name;
+    config.dataFolder = DataFolder();
+    config.width = kWidth;
+    config.height = kHeight;
+    CFrameDriver driver;
+    std::string error;
+    ASSERT_TRUE(driver.Open(config, &error)) << name << ": " << error;
+    // Silence draws the background alone: the picture the shapes are told apart from.
+    std::vector<std::uint32_t> background, previous, view;
+    ASSERT_TRUE(driver.RenderFrame(silence.data(), 0.0)) << name;
+    ASSERT_TRUE(driver.ReadView(&background)) << name;
+    const std::string what = name + " (" + driver.EffectName() + ")";
+    int fewest = kWidth * kHeight, leastChange = kWidth * kHeight;
+    for (int i = 1; i <= kFrames; ++i) {
+        const auto offset = 2 * static_cast<std::size_t>(i * kRate / 60);
+        ASSERT_TRUE(driver.RenderFrame(pcm.data() + offset, i * 1000.0 / 60.0)) << what << " frame " << i;
+        // From half a second in, every half second: the notes have had time to draw.
+        if (i % 30 != 0) {
+            continue;
         }
-        EXPECT_GE(fewest, minShapes) << what << ": too few pixels differ from the background";
-        EXPECT_GE(leastChange, minChange) << what << ": the picture hardly changes with the music";
+        ASSERT_TRUE(driver.ReadView(&view)) << what;
+        fewest = std::min(fewest, DifferingPixels(view, background));
+        if (!previous.empty()) {
+            leastChange = std::min(leastChange, DifferingPixels(view, previous));
+        }
+        previous = view;
     }
+    EXPECT_GE(fewest, minShapes) << what << ": too few pixels differ from the background";
+    EXPECT_GE(leastChange, minChange) << what << ": the picture hardly changes with the music";
 }
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryBuiltInPreset, ::testing::Range(1, kBuiltInPresets + 1));
 
 } // namespace
