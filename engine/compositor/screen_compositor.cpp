@@ -34,14 +34,16 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         }
         const int screen = static_cast<int>(s);
         IDirect3DDevice9* device = ScreenDevices[s].GetDevice();
-        if (!device) {
+        // A view nobody can see (under the help or start page, hidden, minimised) is not drawn; the
+        // analysis goes on, and the picture resumes with the music when the view shows again.
+        if (!device || !plat::d3d::PresentShows(device)) {
             continue;
         }
         if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
-            RenderEffect(device, screen, OutgoingTargets[s], PreviousEffect[s], PreviousPreset,
-                         PreviousPresetOptions, redraw);
+            RenderEffect(device, OutgoingTargets[s], PreviousEffect[s], PreviousPreset, PreviousPresetOptions,
+                         redraw);
         }
-        RenderEffect(device, screen, CurrentTargets[s], CurrentEffect[s], CurrentPreset, CurrentPresetOptions,
+        RenderEffect(device, CurrentTargets[s], CurrentEffect[s], CurrentPreset, CurrentPresetOptions,
                      redraw);
         ComposeScreen(device, screen);
         if (s == 0) {
@@ -62,12 +64,11 @@ void CScreenCompositor::DrawScreens(bool redraw) {
     }
 }
 
-void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, int screen, YDXTexture& target,
-                                     CVisualEffect* effect, PresetData& preset, PresetOptions& options,
-                                     bool redraw) {
+void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect,
+                                     PresetData& preset, PresetOptions& options, bool redraw) {
     RenderTargetState state;
-    if (!BeginRenderToTexture(device, target.GetInterface(), ScreenDepthSurfaces[screen].GetInterface(),
-                              &state)) {
+    // Without a depth surface: no effect draw tests depth.
+    if (!BeginRenderToTexture(device, target.GetInterface(), nullptr, &state)) {
         return;
     }
     if (effect) {

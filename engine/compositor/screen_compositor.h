@@ -53,8 +53,8 @@ public:
 
 private:
     void DrawScreens(bool redraw);
-    void RenderEffect(IDirect3DDevice9* device, int screen, YDXTexture& target, CVisualEffect* effect,
-                      PresetData& preset, PresetOptions& options, bool redraw);
+    void RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect, PresetData& preset,
+                      PresetOptions& options, bool redraw);
     void EndCrossFade();
 };
 

@@ -184,10 +184,11 @@ bool CFrameDriver::Open(const FrameDriverConfig& config, std::string* error) {
     }
     s.targetWidth = PowerOfTwoAtLeast(config.width);
     s.targetHeight = PowerOfTwoAtLeast(config.height);
+    // Like the player, no depth surface under the target, but for the benchmark's earlier passes.
     if (!s.target.Create(s.device, static_cast<UINT>(s.targetWidth), static_cast<UINT>(s.targetHeight), 1,
                          D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT) ||
-        !s.depth.Create(s.device, static_cast<UINT>(s.targetWidth), static_cast<UINT>(s.targetHeight),
-                        D3DFMT_D16) ||
+        (SurplusPasses.load() && !s.depth.Create(s.device, static_cast<UINT>(s.targetWidth),
+                                                 static_cast<UINT>(s.targetHeight), D3DFMT_D16)) ||
         !s.quad.Create(s.device, 6 * sizeof(ScreenVertex), 0, kScreenVertexFvf, D3DPOOL_MANAGED)) {
         *error = "cannot create the render target";
         return false;
