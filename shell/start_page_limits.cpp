@@ -329,17 +329,23 @@ bool Matches(const Compound& part, const PageElement& element) {
     return true;
 }
 
-// The element visits matching `selector` against every element may take: visits(e, j), the
+// The element visits matching `selector` against every element may take, and the elements its last
+// part matches: visits(e, j), the
 // visits of matching parts 0..j at e, is 1, plus, when part j matches e, the visits of parts
 // 0..j-1 at every candidate its combinator offers (each ancestor, the parent, the previous
 // sibling, each earlier sibling). Sums are carried down the tree, so this takes
 // elements x parts steps.
-double SelectorWork(const Selector& selector, const std::vector<PageElement>& elements) {
+struct MatchWork {
+    double visits = 0;
+    double styled = 0; // elements the last part matches
+};
+
+MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>& elements) {
     const std::size_t parts = selector.size();
     const std::size_t count = elements.size();
     // Per element and part: its visits, the sum over its ancestors, the sum over its earlier siblings.
     std::vector<double> visits(count * parts), ancestors(count * parts), earlier(count * parts);
-    double total = 0;
+    MatchWork work;
     for (std::size_t e = 0; e < count; ++e) {
         const PageElement& element = elements[e];
         const std::size_t row = e * parts;
@@ -352,7 +358,7 @@ double SelectorWork(const Selector& selector, const std::vector<PageElement>& el
                 const std::size_t s = static_cast<std::size_t>(element.previous) * parts + j;
                 earlier[row + j] = earlier[s] + visits[s];
             }
-            double v = 1;
+            double v = 1 + static_cast<double>(element.classes.size());
             if (j > 0 && Matches(selector[j], element)) {
                 const std::size_t before = row + j - 1;
                 switch (selector[j].combinator) {
@@ -376,9 +382,10 @@ double SelectorWork(const Selector& selector, const std::vector<PageElement>& el
             }
             visits[row + j] = v;
         }
-        total += visits[row + parts - 1];
+        work.visits += visits[row + parts - 1];
+        work.styled += Matches(selector.back(), element) ? 1 : 0;
     }
-    return total;
+    return work;
 }
 
 } // namespace
@@ -410,7 +417,7 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
             return false;
         }
     }
-    double work = 0;
+    MatchWork work;
     for (const Selector& selector : selectors) {
         if (selector.size() > kMaxStartPageSelectorParts) {
             *why = "a selector of more than " + std::to_string(kMaxStartPageSelectorParts) + " parts";
@@ -419,9 +426,15 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
         if (selector.empty()) {
             continue;
         }
-        work += SelectorWork(selector, shape.elements);
-        if (work > kMaxStartPageSelectorWork) {
+        const MatchWork one = SelectorWork(selector, shape.elements);
+        work.visits += one.visits;
+        work.styled += one.styled;
+        if (work.visits > kMaxStartPageSelectorWork) {
             *why = "selectors that take too long to match";
+            return false;
+        }
+        if (work.styled > kMaxStartPageStyledPairs) {
+            *why = "rules that style too many elements";
             return false;
         }
     }

@@ -19,10 +19,14 @@ inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
 inline constexpr std::size_t kMaxStartPageStyleRules = 500;
 // Compound selectors in one selector ("ul li > a" has three).
 inline constexpr std::size_t kMaxStartPageSelectorParts = 8;
-// Element visits the selector matching may make, counted as if every class, attribute and pseudo
-// condition held: descendant and sibling combinators try every candidate, so this grows with the
-// depth to the power of the number of combinators.
-inline constexpr double kMaxStartPageSelectorWork = 2e6;
+// Element visits the selector matching may make, counted as if every attribute and pseudo condition
+// held, each weighed by one plus the element's classes (a class condition looks through all of
+// them): descendant and sibling combinators try every candidate, so this grows with the depth to
+// the power of the number of combinators. A unit costs some 25 ns.
+inline constexpr double kMaxStartPageSelectorWork = 1e6;
+// Pairs of an element and a rule whose last part names it: each match merges the rule's
+// declarations into the element's style, some 400 ns.
+inline constexpr double kMaxStartPageStyledPairs = 3e4;
 
 // True when `html` stays within every limit above; otherwise false with the reason in `why`.
 bool StartPageWithinLimits(std::string_view html, std::string* why);

@@ -1,6 +1,7 @@
 // The start page at its limits: the check, the layout and the drawing of pages built to cost the
-// most the limits allow (the deepest nesting, the most boxes, the most rules, the costliest
-// selectors), served by a loopback site. Each must stay a moment on the window's thread.
+// most the limits allow (the deepest nesting, the most boxes, rules and styled pairs, the costliest
+// selectors, the most words), served by a loopback site. Each must stay a moment on the window's
+// thread.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,12 +22,24 @@ std::string Repeat(const std::string& text, std::size_t times) {
     return out;
 }
 
+// `count` rules, each a class of its own.
 std::string Rules(std::size_t count) {
     std::string sheet;
     for (std::size_t i = 0; i < count; ++i) {
-        sheet += "div.c" + std::to_string(i % 7) + " { color: #" + std::to_string(100 + i % 800) + " }\n";
+        sheet += "div.c" + std::to_string(i) + " { color: #" + std::to_string(100 + i % 800) + " }\n";
     }
     return sheet;
+}
+
+// `rules` rules over as many boxes of `classes` classes each as the matching work allows.
+std::string StyledBoxes(std::size_t rules, std::size_t classes) {
+    const std::size_t boxes = static_cast<std::size_t>(kMaxStartPageSelectorWork) / rules / (classes + 1) - 8;
+    std::string names;
+    for (std::size_t i = 0; i < classes; ++i) {
+        names += " c" + std::to_string(i);
+    }
+    return "<html><head><style>" + Rules(rules) + "</style></head><body>" +
+           Repeat("<div class=\"" + names + "\">a</div>", boxes) + "</body></html>";
 }
 
 std::string Page(int which) {
@@ -34,18 +47,18 @@ std::string Page(int which) {
     switch (which) {
     case 0: // nested as deep as allowed
         return "<html><body>" + Repeat("<div>", depth) + "x</body></html>";
-    case 1: // as many boxes as allowed, every one styled by every rule
-        return "<html><head><style>" + Rules(kMaxStartPageStyleRules) + "</style></head><body>" +
-               Repeat("<div class=\"c1 c2 c3 c4 c5 c6 c0\">a</div>", (kMaxStartPageNodes - 8) / 2) +
-               "</body></html>";
+    case 1: // the most rules
+        return StyledBoxes(kMaxStartPageStyleRules, 3);
     case 2: { // descendant selectors over a deep chain, just within the matching budget
         std::string sheet;
-        for (std::size_t i = 0; i < 10; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             sheet += "p div div { color: red }\n";
         }
         return "<html><head><style>" + sheet + "</style></head><body>" + Repeat("<div>", depth) +
                "x</body></html>";
     }
+    case 4: // the most styled pairs: few rules, many classes
+        return StyledBoxes(static_cast<std::size_t>(kMaxStartPageStyledPairs) / 800, 24);
     default: // as many words as allowed
         return "<html><body><p>" + Repeat("word ", kMaxStartPageNodes / 2 - 4) + "</p></body></html>";
     }
@@ -72,6 +85,6 @@ void StartPageAtItsLimits(benchmark::State& state) {
     }
     DestroyWindow(owner);
 }
-BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -79,6 +79,8 @@ TEST(StartPageLimitsTest, PagesAtTheLimitsPassAndPagesPastThemAreRefused) {
          Styled(Repeat("p " + Repeat("div ", 5) + "{ color: red }", 3), Repeat("<div>", 60)), false},
         {"the same selectors over a shallow page",
          Styled(Repeat("p " + Repeat("div ", 5) + "{ color: red }", 3), Repeat("<div></div>", 60)), true},
+        {"rules that style every element many times",
+         Styled(Repeat("p { color: red }", 100), Repeat("<p></p>", 400)), false},
         {"sibling selectors over many siblings",
          Styled(Repeat("div ~ div ~ div ~ div { color: red }", 3), Repeat("<div></div>", 600)), false},
     };
