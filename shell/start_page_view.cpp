@@ -318,8 +318,10 @@ bool CStartPageView::Navigate(const std::string& address) {
 }
 
 long CStartPageView::FetchTimeLeft() const {
+    // Less than this is no time to fetch anything in: none.
+    constexpr std::uint64_t kShortestFetchMs = 100;
     const std::uint64_t now = plat::TickCount64();
-    return now >= fetchDeadline_ ? 0 : static_cast<long>(fetchDeadline_ - now);
+    return now + kShortestFetchMs > fetchDeadline_ ? 0 : static_cast<long>(fetchDeadline_ - now);
 }
 
 void CStartPageView::Draw() {
