@@ -473,17 +473,30 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
 namespace {
 
 TEST_F(StartupTest, TheStartPageShowsWhenItsTitleMatchesElseTheHelpPages) {
-    LoopbackSite site(std::map<std::string, std::string>{
-        {"/klv_player/defaultpage.html", "<html><head><TITLE>Kalevo Start</TITLE></head></html>"}});
-    for (const char* title : {"Kalevo St", "Other pag"}) {
+    const std::string page = "<html><head><TITLE>Kalevo Start</TITLE></head>";
+    std::string nested;
+    for (int i = 0; i < 20000; ++i) {
+        nested += "<div>";
+    }
+    LoopbackSite site(
+        std::map<std::string, std::string>{{"/klv_player/defaultpage.html", page + "</html>"},
+                                           {"/deep/klv_player/defaultpage.html", page + nested}});
+    struct Case {
+        const char* title;
+        std::string path;
+        bool shown;
+    };
+    // A page the layout library could not take (nested 20,000 deep) is refused like a wrong one.
+    for (const Case& c :
+         {Case{"Kalevo St", "", true}, Case{"Other pag", "", false}, Case{"Kalevo St", "/deep", false}}) {
         AppFolderParts parts;
-        parts.configText =
-            "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Host() + "\nTitle = \"" + title + "\"\n";
+        parts.configText = "[Info]\nShapeSize = 128\n[StartPage]\nHost = http://" + site.Host() + c.path +
+                           "\nTitle = \"" + c.title + "\"\n";
         AppFolder folder(parts);
         CKLV main;
         ASSERT_TRUE(Start(folder, main));
-        const bool matches = std::string(title) == "Kalevo St";
-        EXPECT_EQ(main.StartPageView != nullptr, matches) << title;
+        const bool matches = c.shown;
+        EXPECT_EQ(main.StartPageView != nullptr, matches) << c.title << c.path;
         EXPECT_EQ(StartPageState, matches ? 1 : 2);
         EXPECT_EQ(main.HelpShown, matches ? 0 : 1);
         Close(main);
