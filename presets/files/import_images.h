@@ -21,8 +21,10 @@ struct PresetFileRecord;
 // What one import may add. The built-in presets add nothing (they use the built-in shapes), and the
 // largest data package, "Shape256.dat", holds 71 images of 256 x 256: 4.65 million pixels in 14 MB
 // of files. A genuine preset holds at most 108 extra shapes and 128 backgrounds; the budget lets it
-// carry over 60 full-HD backgrounds, or 27 times the whole built-in shape set, yet keeps a hostile
-// file from holding gigabytes or from having the player decode for minutes.
+// carry 64 full-HD backgrounds (2.07 million pixels each), or 28 times the whole built-in shape set,
+// in 134 million pixels and 134 MB, yet keeps a hostile file from holding gigabytes or from having the
+// player decode for minutes: two pictures of the largest size the image reader takes (16384 x 4096)
+// fill it.
 //   Pixels: every image decoded for its preview, and every preset's thumbnail.
 //   Bytes: the image files the library keeps, and the thumbnails as the library keeps them.
 constexpr std::uint64_t kImportPixelBudget = 128ull << 20;
