@@ -109,17 +109,10 @@ TEST_F(Compositor, ZeroTransitionCuts) {
 
 TEST_F(Compositor, InvertOnlyThePresetThatHasIt) {
     PreviousPreset.bInvertColor = 1;
-    const double before = TransitionTimer.Elapsed();
     FadeFor(500);
     compositor.RenderScreens();
-    // Outgoing red complemented to cyan at 0.75, current green at 0.25 (less cyan on a slow machine,
-    // bounded by the time the frame took).
-    const double furthest = std::min(1.0, (500.0 + TransitionTimer.Elapsed() - before) / 2000.0);
-    const Rgb got = Pixel(host.PreviewWindow(), 200, 150);
-    EXPECT_NEAR(got.r, 0, 4);
-    EXPECT_NEAR(got.g, 255, 4);
-    EXPECT_LE(got.b, 191 + 4);
-    EXPECT_GE(got.b, 255.0 * (1.0 - furthest) - 4);
+    // Outgoing red complemented to cyan at 0.75, current green at 0.25.
+    ExpectNear(Pixel(host.PreviewWindow(), 200, 150), {0, 191 + 63, 191});
     FadeFor(2100);
     compositor.RenderScreens();
     ExpectNear(Pixel(host.PreviewWindow(), 200, 150), {0, 255, 0});
