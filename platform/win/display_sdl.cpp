@@ -13,6 +13,7 @@
 #include "platform/gdi/rect.h"
 #include "platform/gdi/surface.h"
 #include "platform/win/cursor.h"
+#include "platform/win/display.h"
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/internal/cursor_object.h"
@@ -38,6 +39,7 @@ struct Display {
     HCURSOR cursor = nullptr;
     bool cursorVisible = true;
     bool cursorChanged = false;
+    std::string failure; // why the display could not be opened
 };
 
 Display& D() {
@@ -55,6 +57,9 @@ bool EnsureVideo() {
         // Window surfaces are copied in software; no renderer (and no GL driver) behind them.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         D().ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!D().ok) {
+            D().failure = SDL_GetError();
+        }
         if (D().ok) {
             std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
             const char* driver = SDL_GetCurrentVideoDriver();
@@ -380,6 +385,11 @@ bool DisplayThread() {
     return D().ok && D().thread == plat::CurrentThreadId();
 }
 
+std::string DisplayFailure() {
+    std::lock_guard lock(D().mutex);
+    return D().failure;
+}
+
 void InstallPump() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -555,6 +565,29 @@ SDL_Window* GetSdlWindow(HWND topLevel) {
 
 bool IsShapedOnDisplay(HWND topLevel) {
     return ::win::IsShapedOnDisplayRecord(::win::Rec(topLevel));
+}
+
+bool OpenDisplay(std::string& why) {
+    if (!::win::EnsureVideo()) {
+        why = ::win::DisplayFailure();
+        if (why.empty()) {
+            why = "the display was opened by another thread";
+        }
+        return false;
+    }
+    // When no real display opens, SDL falls back to one in memory whose windows nobody ever sees; it
+    // counts only when asked for by name (headless runs and tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool inMemory =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!inMemory || (asked && std::strstr(asked, driver))) {
+        return true;
+    }
+    const char* display = SDL_getenv("DISPLAY");
+    why = display && display[0] ? "the display \"" + std::string(display) + "\" cannot be opened"
+                                : std::string("DISPLAY is not set");
+    return false;
 }
 
 } // namespace plat::win
