@@ -101,6 +101,11 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CKLV::DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM) {
+    // A modal dialog or box runs over the player (which it disabled): keys reaching another of the
+    // player's windows, such as the full-screen view, start nothing behind it.
+    if (hwnd_ && !IsWindowEnabled(hwnd_)) {
+        return 1;
+    }
     const int r = DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
     TypedPresetNumber.store(Typed.number, std::memory_order_relaxed);
     return r;

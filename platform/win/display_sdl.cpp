@@ -21,6 +21,7 @@
 #include "platform/win/internal/queue.h"
 #include "platform/win/internal/visual.h"
 #include "platform/win/internal/x11_pointer.h"
+#include "platform/win/internal/x11_window_hints.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/window_pos.h"
@@ -234,15 +235,26 @@ void ApplyCursor() {
     SDL_ShowCursor(visible && cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// Window points count from the layer's own idea of where the window is: a window manager may have
+// placed the display window elsewhere, and the pointer must still meet what is drawn under it.
 POINT ScreenPointOf(Uint32 windowId, int x, int y) {
-    HWND hwnd = WindowOfId(windowId);
-    WindowPtr w = Rec(hwnd);
+    WindowPtr w = Rec(WindowOfId(windowId));
     if (!w)
         return POINT{x, y};
-    int wx = 0, wy = 0;
-    if (w->visual && w->visual->sdl)
-        SDL_GetWindowPosition(w->visual->sdl, &wx, &wy);
-    return POINT{wx + x, wy + y};
+    std::lock_guard lock(TreeMutex());
+    return POINT{w->rect.left + x, w->rect.top + y};
+}
+
+// What the desktop's window manager is told before the window shows: the window it belongs to,
+// whether it is a modal dialog, and whether it takes the keyboard at all.
+void ApplyRelations(const WindowPtr& top) {
+    SDL_Window* owner = nullptr;
+    {
+        std::lock_guard lock(TreeMutex());
+        if (WindowPtr o = Rec(top->owner); o && o->visual)
+            owner = o->visual->sdl;
+    }
+    SetX11Relations(top->visual->sdl, owner, top->visual->modal, !(top->exStyle & WS_EX_NOACTIVATE));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -263,8 +275,15 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         // A window that is never activated (a combo box's dropped list) may still get the desktop's
         // focus when it is mapped; taking that as an activation would close the list at once.
-        if (!(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE))
-            ActivateTopLevel(hwnd, WA_ACTIVE);
+        if (w->exStyle & WS_EX_NOACTIVATE)
+            break;
+        if (!(w->style & WS_DISABLED)) {
+            ActivateTopLevel(hwnd, WA_ACTIVE, false);
+        } else if (WindowPtr popup = Rec(ActivePopupOf(hwnd))) {
+            // A modal dialog runs over the window the desktop focused: the dialog keeps the keyboard.
+            ActivateTopLevel(popup->handle, WA_ACTIVE);
+            DisplayActivate(popup);
+        }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!(w->style & WS_MINIMIZE))
@@ -413,6 +432,7 @@ void DisplayShow(const WindowPtr& top, bool show) {
     if (!top->visual->sdl)
         CreateSdlWindow(top);
     if (top->visual->sdl) {
+        ApplyRelations(top);
         SDL_ShowWindow(top->visual->sdl);
         if (top->style & WS_MINIMIZE)
             SDL_MinimizeWindow(top->visual->sdl);
@@ -431,11 +451,20 @@ void DisplayGeometry(const WindowPtr& top) {
     MarkDirty(top, RECT{0, 0, Width(*top), Height(*top)});
 }
 
-void DisplayRaise(const WindowPtr& top) {
+void DisplayRaise(const WindowPtr& top, bool activate) {
     if (!top->visual || !top->visual->sdl || !DisplayThread())
         return;
     SDL_SetWindowAlwaysOnTop(top->visual->sdl, (top->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
-    if (top->style & WS_VISIBLE)
+    if (!(top->style & WS_VISIBLE))
+        return;
+    // SDL's raise also asks the window manager to focus the window: a tip or a list restacked on
+    // every show would take the keyboard from the window the user types into.
+    if (activate || !RaiseX11Window(top->visual->sdl))
+        SDL_RaiseWindow(top->visual->sdl);
+}
+
+void DisplayActivate(const WindowPtr& top) {
+    if (top->visual && top->visual->sdl && DisplayThread() && (top->style & WS_VISIBLE))
         SDL_RaiseWindow(top->visual->sdl);
 }
 
