@@ -110,12 +110,16 @@ function(kalevo_add_bench name)
     endif()
 endfunction()
 
-# kalevo_add_fuzzer(<name> SOURCES... [LIBS...]): a libFuzzer target; CTest replays its seed corpus
-# (fuzz/corpus/<name>) and runs a short bounded session on top of it.
+# kalevo_add_fuzzer(<name> SOURCES... [LIBS...] [RUNS n] [MAX_LEN bytes]): a libFuzzer target; CTest
+# replays its seed corpus (fuzz/corpus/<name>) and runs a short bounded session on top of it, with
+# inputs of up to MAX_LEN bytes (64 KiB unless given).
 function(kalevo_add_fuzzer name)
-    cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
     if(NOT A_RUNS)
         set(A_RUNS 20000)
+    endif()
+    if(NOT A_MAX_LEN)
+        set(A_MAX_LEN 65536)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -129,9 +133,9 @@ function(kalevo_add_fuzzer name)
     file(MAKE_DIRECTORY ${work})
     if(EXISTS ${corpus})
         add_test(NAME fuzz.${name}
-            COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=65536 ${work} ${corpus})
+            COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN} ${work} ${corpus})
     else()
-        add_test(NAME fuzz.${name} COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=65536 ${work})
+        add_test(NAME fuzz.${name} COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN} ${work})
     endif()
     set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS fuzz TIMEOUT 600)
 endfunction()

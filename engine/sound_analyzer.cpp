@@ -96,6 +96,9 @@ CSoundAnalyzer::SourceFormat CSoundAnalyzer::StreamFormat() const {
 }
 
 void CSoundAnalyzer::IdleFrame(bool redraw) {
+    // Idle turns keep to the frame period too: unpaced, they redrew the unchanging background about
+    // 70 times a second.
+    FrameTimer.Pace();
     if (redraw && Compositor) {
         Compositor->RedrawScreens();
     }

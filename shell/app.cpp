@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,42 +14,46 @@
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/media/sound_output.h"
 #include "platform/sys/power_off.h"
 #include "platform/sys/single_instance.h"
-#include "platform/sys/user_folders.h"
+#include "platform/win/display.h"
 #include "platform/win/resource.h"
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
+#include "shell/hand_off.h"
 
 namespace {
 
-constexpr char kRequestActivate = 'A';
-constexpr char kRequestHandOff = 'H';
+// How long a later start waits for the running player's listener to take its request: it answers at
+// once, even while its windows wait on the user.
+constexpr DWORD kHandOverTimeLimitMs = 10000;
 
 // The second start's side: the command line goes into the hand-off file, then the first instance is
-// asked to come to the front and read it. False when no first instance answered. Starts that come
-// at once (a file manager opening several files) take turns: they share the one file.
-bool HandOver(plat::SingleInstance& instance, const std::string& commandLine) {
+// asked to come to the front and take it. When the file cannot be written the first is only asked to
+// come to the front. Starts that come at once (a file manager opening several files) take turns: they
+// share the one file.
+plat::SingleInstance::SendResult HandOver(plat::SingleInstance& instance, const std::string& commandLine) {
     struct Turn {
         plat::SingleInstance& instance;
         ~Turn() { instance.EndTurn(); }
     } turn{instance};
     instance.TakeTurn();
-    char request = kRequestActivate;
-    if (!commandLine.empty()) {
-        const plat::DataFolders folders = plat::ResolveDataFolders(plat::ProgramFolder());
-        const std::string path = plat::JoinPath(folders.settings, "tempDat.dat");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) {
-            return true; // the first instance was found; there is just nothing to hand over
-        }
-        const bool written = std::fwrite(commandLine.data(), 1, commandLine.size(), f) == commandLine.size();
-        if (std::fclose(f) != 0 || !written) {
-            return true;
-        }
-        request = kRequestHandOff;
+    const std::string path = HandOffFilePath();
+    const bool written = !commandLine.empty() && WriteHandOffFile(path, commandLine);
+    const plat::SingleInstance::SendResult result =
+        instance.Send(written ? kRequestHandOff : kRequestActivate, kHandOverTimeLimitMs);
+    if (written && result != plat::SingleInstance::SendResult::Taken) {
+        // Not handed over: a player that takes it later must not open what this start gave up on.
+        unlink(path.c_str());
     }
-    return instance.Send(request, 60000);
+    return result;
+}
+
+// Where the player cannot run, it says why on standard error: a start without a screen has no other
+// way to tell the user.
+void SayWhy(const char* why) {
+    std::fprintf(stderr, "kalevo: %s\n", why);
 }
 
 // SIGTERM and SIGINT close the player in its orderly way once it runs; during the start-up, which
@@ -102,6 +107,8 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
             parsed.switches.updater = false;
         } else if (a == "--allow-power-off") {
             parsed.switches.powerOff = true;
+        } else if (a == "--sound-check") {
+            parsed.soundCheck = true;
         } else {
             if (!parsed.commandLine.empty()) {
                 parsed.commandLine += ' ';
@@ -116,6 +123,14 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdater
 }
 
 int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
+    if (args.soundCheck) {
+        std::string why;
+        if (!plat::SoundOutputAvailable(why)) {
+            SayWhy(("no sound output can be opened: " + why).c_str());
+            return 1;
+        }
+        return 0;
+    }
     // Every thread started from here on inherits the blocked signals; one of ours waits for them.
     sigset_t set;
     sigemptyset(&set);
@@ -124,6 +139,8 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     const auto start = std::chrono::steady_clock::now();
+    // Declared first: the listener that feeds it ends with the instance below.
+    CHandOffInbox inbox(HandOffFilePath());
     plat::SingleInstance instance("kalevo");
     for (int attempt = 0;; ++attempt) {
         const plat::SingleInstance::Role role = instance.Claim();
@@ -134,15 +151,31 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
             plat::DebugOut("shell: running without the single-instance check\n");
             break;
         }
-        if (HandOver(instance, args.commandLine)) {
+        switch (HandOver(instance, args.commandLine)) {
+        case plat::SingleInstance::SendResult::Taken:
             return 0;
+        case plat::SingleInstance::SendResult::NoAnswer:
+            SayWhy("another Kalevo player of this user runs but does not answer; nothing was handed over");
+            return 1;
+        case plat::SingleInstance::SendResult::Lost:
+            break;
         }
         // The first instance ended meanwhile: try to become it.
         if (attempt >= 50) {
+            SayWhy("another Kalevo player of this user did not take the request; nothing was handed over");
             return 1;
         }
         plat::Sleep(100);
     }
+    // Every window, message box included, needs the display: without one the start-up would wait for
+    // ever on a box nobody sees.
+    std::string why;
+    if (!plat::win::OpenDisplay(why)) {
+        SayWhy(("cannot open the display: " + why).c_str());
+        return 1;
+    }
+    // Later starts hand over from now on; what comes during the start-up waits in the inbox.
+    instance.Serve([&inbox](char request) { inbox.Receive(request); });
     plat::EnablePowerOff(args.switches.powerOff);
     plat::win::InstallResources(&res::PlayerResources());
 
@@ -151,6 +184,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     main.SetPanelHost(panels);
     main.Switches = args.switches;
     main.CommandLine = args.commandLine;
+    main.HandOffs = &inbox;
     if (!main.Create()) {
         return 1;
     }
@@ -159,13 +193,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     plat::DebugOut("shell: start-up done after %.0f ms\n", main.StartupMs);
     HWND window = main.Window();
     closer.Running(window);
-    // Requests of later starts waited in the socket's backlog until now: the start-up has finished.
-    instance.Serve([window](char request) {
-        SendMessage(window, WM_ACTIVATE_INSTANCE, 0, 0);
-        if (request == kRequestHandOff) {
-            SendMessage(window, WM_OPEN_HANDOFF, 0, 0);
-        }
-    });
+    inbox.Attach(window);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (!main.PreTranslateMessage(&msg)) {
@@ -174,5 +202,6 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
         }
     }
     instance.Stop();
+    inbox.Attach(nullptr);
     return 0;
 }

@@ -12,6 +12,9 @@
 struct ParsedArgs {
     std::string commandLine;
     StartSwitches switches;
+    // "--sound-check": only say whether a sound output can be opened (exit status 0) or why not (1, the
+    // reason on standard error); scripts/run asks this before it starts the player.
+    bool soundCheck = false;
 };
 ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdaterEnv);
 

@@ -27,6 +27,7 @@ class YUIIntroWnd;
 class CStartPageView;
 class CRenderFullScreen;
 class CShellPresetFilesHost;
+class CHandOffInbox;
 
 inline constexpr const char* kMainWindowClass = "Kalevo v2.0 Frame";
 inline constexpr const char* kMainWindowTitle = "Kalevo v2.2 Player";
@@ -143,6 +144,8 @@ public:
     // The run's switches and its own command line (the text after the program name).
     StartSwitches Switches;
     std::string CommandLine;
+    // What later starts hand over; null in a run that takes none.
+    CHandOffInbox* HandOffs = nullptr;
 
     int UiShown = 0;
     int QuitHour = 0, QuitMinute = 0;

@@ -15,6 +15,7 @@
 #include "shell/command_line.h"
 #include "shell/display_host.h"
 #include "shell/environment_dialog.h"
+#include "shell/hand_off.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
@@ -55,6 +56,7 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_OPEN_HANDOFF:
         return OnOpenHandOff();
     case WM_ACTIVATE_INSTANCE:
+        plat::DebugOut("shell: brought to the front by a later start\n");
         if (IsIconic(hwnd_)) {
             ShowWindow(hwnd_, SW_RESTORE);
         }
@@ -99,6 +101,11 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CKLV::DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM) {
+    // A modal dialog or box runs over the player (which it disabled): keys reaching another of the
+    // player's windows, such as the full-screen view, start nothing behind it.
+    if (hwnd_ && !IsWindowEnabled(hwnd_)) {
+        return 1;
+    }
     const int r = DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
     TypedPresetNumber.store(Typed.number, std::memory_order_relaxed);
     return r;
@@ -143,27 +150,19 @@ void CKLV::OnTimer(UINT_PTR id) {
     }
 }
 
+// The listener has already taken the file (shell/hand_off.h): the later start did not wait for this.
 LRESULT CKLV::OnOpenHandOff() {
-    std::string text;
-    const std::string path = SettingsPath("tempDat.dat");
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    if (!HandOffs) {
         return 0;
     }
-    char buffer[4096];
-    std::size_t n = 0;
-    bool failed = false;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        text.append(buffer, n);
-    }
-    failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
+    const std::vector<std::string> texts = HandOffs->TakeTexts();
+    if (texts.empty()) {
         return 0;
     }
-    plat::DeleteFileAt(path);
-    plat::DebugOut("shell: handed over: %s\n", text.c_str());
-    OpenCommandLine(text, 1, 1);
+    for (const std::string& text : texts) {
+        plat::DebugOut("shell: handed over: %s\n", text.c_str());
+        OpenCommandLine(text, 1, 1);
+    }
     Panels().ShowPresetListLastPage();
     return 0;
 }

@@ -15,7 +15,9 @@ int StartPageTitleMatches(const std::string& firstRead, const std::string& expec
 }
 
 std::string StartPageAddress(const std::string& host) {
-    std::string base = host.find("://") == std::string::npos ? "http://" + host : host;
+    // Only a setting that asks for plain http in so many words gets it: anyone on the path could
+    // serve the page otherwise.
+    std::string base = host.find("://") == std::string::npos ? "https://" + host : host;
     if (!base.empty() && base.back() == '/') {
         base.pop_back();
     }

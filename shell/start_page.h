@@ -10,7 +10,8 @@ inline constexpr const char* kStartPageObject = "klv_player/defaultpage.html";
 // 1 when the bytes of the first read may be shown: no "<TITLE" in them, or the 9 characters just
 // behind such a tag equal the expected title's first 9. Only the bytes received are looked at.
 int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle);
-// The page's address on the host: "http://" is added when the host setting names no scheme.
+// The page's address on the host: "https://" (certificates checked) is added when the host setting
+// names no scheme; only a setting that starts with "http://" is fetched over plain http.
 std::string StartPageAddress(const std::string& host);
 // Fetches the first 1024 bytes and checks the title: 1 show the page, 0 show the help pages.
 int CheckStartPageAt(const std::string& host, const std::string& expectedTitle);

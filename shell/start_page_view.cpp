@@ -6,17 +6,21 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/image_decode.h"
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_limits.h"
 
 namespace {
 
 constexpr std::size_t kMaxPageBytes = 1u << 20;
 constexpr std::size_t kMaxImageBytes = 4u << 20;
+// One page with all its images is fetched within this time: a slow host cannot hold the window's
+// thread once per image.
 constexpr long kFetchMs = 5000;
 
 // The few rules every page starts from: blocks, headings, lists, links and hidden parts.
@@ -156,7 +160,9 @@ public:
         auto image = std::make_unique<YImage>();
         // Only the host's own images are fetched.
         if (StartPageMayOpen(view_.host_, address)) {
-            const plat::net::HttpReply reply = plat::net::Get(address, kMaxImageBytes, kFetchMs);
+            const long left = view_.FetchTimeLeft();
+            const plat::net::HttpReply reply =
+                left > 0 ? plat::net::Get(address, kMaxImageBytes, left) : plat::net::HttpReply{};
             plat::DecodedImage decoded;
             if (reply.sent && reply.status == 200 &&
                 plat::DecodeImage(reply.body.data(), reply.body.size(), &decoded) &&
@@ -289,8 +295,14 @@ bool CStartPageView::Navigate(const std::string& address) {
         plat::DebugOut("start page: %s is not on the start page's host\n", address.c_str());
         return false;
     }
+    fetchDeadline_ = plat::TickCount64() + kFetchMs;
     const plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
     if (!reply.sent || reply.status != 200) {
+        return false;
+    }
+    std::string why;
+    if (!StartPageWithinLimits(reply.body, &why)) {
+        plat::DebugOut("start page: %s refused: %s\n", address.c_str(), why.c_str());
         return false;
     }
     address_ = address;
@@ -303,6 +315,13 @@ bool CStartPageView::Navigate(const std::string& address) {
     }
     Draw();
     return true;
+}
+
+long CStartPageView::FetchTimeLeft() const {
+    // Less than this is no time to fetch anything in: none.
+    constexpr std::uint64_t kShortestFetchMs = 100;
+    const std::uint64_t now = plat::TickCount64();
+    return now + kShortestFetchMs > fetchDeadline_ ? 0 : static_cast<long>(fetchDeadline_ - now);
 }
 
 void CStartPageView::Draw() {

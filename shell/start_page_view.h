@@ -3,6 +3,7 @@
 // link whose address holds "#CMD_QUIT" closes the player.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ public:
     bool Create(HWND parent, const RECT& rect);
     HWND Window() const { return hwnd_; }
     // Fetches, lays out and draws a page; false (the old page kept) when the address is not on the
-    // host or the page cannot be fetched.
+    // host, the page cannot be fetched, or it is over the limits of start_page_limits.h.
     bool Navigate(const std::string& address);
     // A click at a client point: follows the link under it.
     void Click(int x, int y);
@@ -35,11 +36,14 @@ private:
     class Container;
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Draw();
+    // Milliseconds left for the fetches of the page being opened (its images included).
+    long FetchTimeLeft() const;
 
     std::string host_;
     HWND closeTarget_;
     HWND hwnd_ = nullptr;
     std::string address_;
+    std::uint64_t fetchDeadline_ = 0;
     YImage canvas_;
     std::unique_ptr<Container> container_;
 };

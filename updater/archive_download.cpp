@@ -14,6 +14,9 @@ namespace {
 
 constexpr long kConnectTimeoutMs = 30000;
 constexpr long kStallMs = 60000;
+constexpr long kSmallFileMs = 30000;
+// No download is given more than a day.
+constexpr long kLongestMs = 24L * 60 * 60 * 1000;
 
 bool WriteAll(int fd, std::string_view piece) {
     while (!piece.empty()) {
@@ -27,6 +30,9 @@ bool WriteAll(int fd, std::string_view piece) {
 }
 
 DownloadResult ResultOf(const plat::net::HttpStreamReply& reply, bool bodyOk) {
+    if (reply.cancelled) {
+        return DownloadResult::Cancelled;
+    }
     if (!reply.sent) {
         return DownloadResult::NoConnection;
     }
@@ -38,9 +44,18 @@ DownloadResult ResultOf(const plat::net::HttpStreamReply& reply, bool bodyOk) {
 
 } // namespace
 
+long DownloadDeadlineMs(std::uint64_t size, const DownloadPace& pace) {
+    const std::uint64_t rate = pace.minBytesPerSecond > 0 ? pace.minBytesPerSecond : 1;
+    const std::uint64_t transfer = size / rate * 1000 + size % rate * 1000 / rate;
+    const std::uint64_t total = static_cast<std::uint64_t>(pace.baseMs > 0 ? pace.baseMs : 0) + transfer;
+    return total > static_cast<std::uint64_t>(kLongestMs) ? kLongestMs
+                                                          : static_cast<long>(total < 1 ? 1 : total);
+}
+
 DownloadResult DownloadArchive(const std::string& url, const std::string& agent, const std::string& path,
                                std::uint64_t expectedSize, std::string& bytes,
-                               const std::function<void(int position)>& progress) {
+                               const std::function<void(int position)>& progress, const DownloadPace& pace,
+                               const std::atomic<bool>* cancel) {
     bytes.clear();
     UniqueFd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.Valid()) {
@@ -54,8 +69,13 @@ DownloadResult DownloadArchive(const std::string& url, const std::string& agent,
         }
     };
     bool lengthOk = true;
-    const plat::net::HttpStreamReply reply = plat::net::GetStream(
-        url, agent, kConnectTimeoutMs, kStallMs, [&](std::string_view piece, long long announced) {
+    plat::net::StreamLimits limits;
+    limits.connectTimeoutMs = kConnectTimeoutMs;
+    limits.stallMs = kStallMs;
+    limits.totalMs = DownloadDeadlineMs(expectedSize, pace);
+    limits.cancel = cancel;
+    const plat::net::HttpStreamReply reply =
+        plat::net::GetStream(url, agent, limits, [&](std::string_view piece, long long announced) {
             if ((announced >= 0 && static_cast<std::uint64_t>(announced) != expectedSize) ||
                 piece.size() > expectedSize - bytes.size()) {
                 lengthOk = false;
@@ -74,7 +94,8 @@ DownloadResult DownloadArchive(const std::string& url, const std::string& agent,
     if (result == DownloadResult::Done) {
         report(blocks.Finish());
     } else {
-        plat::DebugOut("updater: download of %s failed (status %ld, %zu of %llu bytes)\n", url.c_str(),
+        plat::DebugOut("updater: download of %s %s (status %ld, %zu of %llu bytes)\n", url.c_str(),
+                       reply.cancelled ? "cancelled" : (reply.timedOut ? "out of time" : "failed"),
                        reply.status, bytes.size(), static_cast<unsigned long long>(expectedSize));
         unlink(path.c_str());
         bytes.clear();
@@ -86,8 +107,12 @@ DownloadResult DownloadSmall(const std::string& url, const std::string& agent, s
                              std::string& bytes) {
     bytes.clear();
     bool sizeOk = true;
+    plat::net::StreamLimits limits;
+    limits.connectTimeoutMs = kConnectTimeoutMs;
+    limits.stallMs = kStallMs;
+    limits.totalMs = kSmallFileMs;
     const plat::net::HttpStreamReply reply =
-        plat::net::GetStream(url, agent, kConnectTimeoutMs, kStallMs, [&](std::string_view piece, long long) {
+        plat::net::GetStream(url, agent, limits, [&](std::string_view piece, long long) {
             if (piece.size() > maxBytes - bytes.size()) {
                 sizeOk = false;
                 return false;

@@ -14,6 +14,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/resource.h"
 #include "resources/updater/updater_resources.h"
+#include "updater/archive_download.h"
 #include "updater/folder_clear.h"
 #include "updater/ini_value.h"
 #include "updater/update_dialog.h"
@@ -146,11 +147,17 @@ BOOL CKLVUpdateApp::InitInstance(const std::vector<std::string>& args) {
     if (CompareVersions(installed, offered) >= 0) {
         return FALSE;
     }
+    // The reply only names a statement: nothing is offered to the user before it verifies.
+    Offer = FetchOffer(installed, offered);
+    if (!Offer) {
+        return FALSE;
+    }
     if (ShowMessage(nullptr, "Now. Update is prepared! Do you want update?", MB_YESNO) != IDYES) {
         return FALSE;
     }
     UpdateSize = PostQuery(UpdateHost, kSizeQuery);
-    if (!ParseUpdateSize(UpdateSize, kMaxArchiveBytes)) {
+    const std::optional<std::uint64_t> size = ParseUpdateSize(UpdateSize, kMaxArchiveBytes);
+    if (!size || *size != Offer->size) {
         plat::DebugOut("There is no update file size\n");
         return FALSE;
     }
@@ -166,10 +173,38 @@ BOOL CKLVUpdateApp::InitInstance(const std::vector<std::string>& args) {
         ShowMessage(nullptr, UpdaterString(res::kStringCannotExecute), MB_OK);
         return FALSE;
     }
-    if (WriteSetting("VERSION", offered) == 0) {
-        plat::DebugOut("updater: cannot record version %s\n", offered.c_str());
+    if (WriteSetting("VERSION", Offer->version) == 0) {
+        plat::DebugOut("updater: cannot record version %s\n", Offer->version.c_str());
     }
     return FALSE;
+}
+
+std::optional<UpdateStatement> CKLVUpdateApp::FetchOffer(const std::string& installed,
+                                                         const std::string& offered) const {
+    if (!key_) {
+        plat::DebugOut("updater: no key to check updates with\n");
+        return std::nullopt;
+    }
+    const std::string url = "http://" + UpdateHost + kUpdatePath + offered + kStatementSuffix;
+    std::string text;
+    if (DownloadSmall(url, kUpdaterName, kMaxStatementBytes, text) != DownloadResult::Done) {
+        plat::DebugOut("updater: no statement at %s\n", url.c_str());
+        return std::nullopt;
+    }
+    std::optional<UpdateStatement> statement = VerifyStatement(text, *key_);
+    if (!statement) {
+        return std::nullopt;
+    }
+    if (statement->program != kStatementProgram || statement->version != offered) {
+        plat::DebugOut("updater: the statement is for %s %s, not %s %s\n", statement->program.c_str(),
+                       statement->version.c_str(), kStatementProgram, offered.c_str());
+        return std::nullopt;
+    }
+    // Never back to an older version, nor the same again.
+    if (CompareVersions(installed, statement->version) >= 0) {
+        return std::nullopt;
+    }
+    return statement;
 }
 
 } // namespace updater

@@ -1,6 +1,7 @@
 // The updater's run: reads its installed settings, empties the update folder, asks the update server
-// for the newest version, asks the user, runs the update dialog, starts the verified patch program
-// and records the new version.
+// for the newest version, fetches and verifies the signed statement of that version (a newer one for
+// this program, or nothing happens), asks the user, runs the update dialog, starts the verified patch
+// program and records the statement's version.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "platform/win/window.h"
 #include "updater/signature.h"
+#include "updater/update_statement.h"
 #include "updater/zip_extract.h"
 
 namespace updater {
@@ -55,6 +57,8 @@ public:
     std::string UpdateHost;
     std::string PatchName;
     std::string UpdateSize;
+    // The verified statement of the offered update; the dialog checks the archive against it.
+    std::optional<UpdateStatement> Offer;
 
     const std::optional<PublicKey>& Key() const { return key_; }
 
@@ -67,6 +71,9 @@ public:
 
 private:
     bool StartPatch(const std::string& folder) const;
+    // The statement of `offered` from the server, when it verifies and offers this program a
+    // version newer than `installed`.
+    std::optional<UpdateStatement> FetchOffer(const std::string& installed, const std::string& offered) const;
 
     UpdaterPlaces places_;
     std::optional<PublicKey> key_;

@@ -16,6 +16,7 @@
 #include "updater/folder_clear.h"
 #include "updater/patch_name.h"
 #include "updater/update_app.h"
+#include "updater/update_statement.h"
 #include "updater/version_text.h"
 
 namespace updater {
@@ -39,9 +40,26 @@ CUpdateDlg::CUpdateDlg(CKLVUpdateApp& app, std::string serverPath, std::string l
       ArchiveName(std::move(archiveName)), app_(app),
       icon_(LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(res::kIconUpdater))) {}
 
+CUpdateDlg::~CUpdateDlg() {
+    Cancel();
+}
+
 INT_PTR CUpdateDlg::DoModal() {
-    return DialogBoxParam(nullptr, MAKEINTRESOURCE(res::kDialogUpdate), nullptr, &CUpdateDlg::Proc,
-                          reinterpret_cast<LPARAM>(this));
+    const INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(res::kDialogUpdate), nullptr,
+                                          &CUpdateDlg::Proc, reinterpret_cast<LPARAM>(this));
+    if (download_.joinable()) {
+        // The dialog ended while the download ran: the download ends too, and nothing of it stays.
+        Cancel();
+        ClearFolder(LocalFolder);
+    }
+    return result;
+}
+
+void CUpdateDlg::Cancel() {
+    cancel_ = true;
+    if (download_.joinable()) {
+        download_.join();
+    }
 }
 
 INT_PTR CUpdateDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -63,8 +81,17 @@ INT_PTR CUpdateDlg::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return self->OnPaint() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<INT_PTR>(self->icon_);
+    case kProgressMessage:
+        self->SetControls(0, Percent(static_cast<int>(wParam)), static_cast<int>(wParam));
+        return TRUE;
+    case kDownloadedMessage:
+        self->Downloaded();
+        return TRUE;
     case WM_COMMAND:
+        // Escape and the close box: the dialog ends at once; the download thread is told to stop
+        // and DoModal waits for it after the window is gone.
         if (LOWORD(wParam) == IDCANCEL) {
+            self->cancel_ = true;
             EndDialog(hwnd, IDCANCEL);
             return TRUE;
         }
@@ -111,7 +138,7 @@ void CUpdateDlg::SetControls(int phaseString, const std::string& status, int pos
     }
     SetDlgItemText(hwnd_, kStatusText, status.c_str());
     SendDlgItemMessage(hwnd_, kProgress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    // The work blocks the dialog's thread: draw now, not when the loop next runs.
+    // The extraction blocks the dialog's thread: draw now, not when the loop next runs.
     UpdateWindow(hwnd_);
     if (ControlsUpdated) {
         ControlsUpdated(hwnd_);
@@ -133,11 +160,58 @@ void CUpdateDlg::OnTimer(UINT_PTR id) {
         return;
     }
     KillTimer(hwnd_, kWorkTimer);
-    std::string bytes;
-    if (Download(bytes) == 0) {
+    StartDownload();
+}
+
+void CUpdateDlg::StartDownload() {
+    SetDlgItemText(hwnd_, kPhaseText, UpdaterString(res::kStringDownloading).c_str());
+    if (ServerPath.find("://") != std::string::npos) {
+        app_.ShowMessage(hwnd_, UpdaterString(res::kStringCannotConnect), MB_OK);
         EndDialog(hwnd_, IDCANCEL);
         return;
     }
+    const std::optional<std::uint64_t> size = ParseUpdateSize(app_.UpdateSize, kMaxArchiveBytes);
+    if (!size) {
+        plat::DebugOut("There is no update file size\n");
+        EndDialog(hwnd_, IDCANCEL);
+        return;
+    }
+    SendDlgItemMessage(hwnd_, kProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SetControls(0, Percent(0), 0);
+    const std::string url = "http://" + ServerPath + ArchiveName;
+    const std::string local = LocalFolder + "/" + ArchiveName;
+    HWND dialog = hwnd_;
+    download_ = std::thread([this, url, local, expected = *size, dialog] {
+        result_ = DownloadArchive(
+            url, kUpdaterName, local, expected, bytes_,
+            [dialog](int position) {
+                PostMessage(dialog, kProgressMessage, static_cast<WPARAM>(position), 0);
+            },
+            Pace, &cancel_);
+        if (result_ == DownloadResult::NoConnection) {
+            plat::DebugOut("updater: cannot reach %s\n", url.c_str());
+        }
+        PostMessage(dialog, kDownloadedMessage, 0, 0);
+    });
+}
+
+void CUpdateDlg::Downloaded() {
+    if (download_.joinable()) {
+        download_.join();
+    }
+    switch (result_) {
+    case DownloadResult::Done:
+        break;
+    case DownloadResult::NoFile:
+    case DownloadResult::Failed:
+        Fail(res::kStringCannotRead);
+        return;
+    case DownloadResult::NoConnection:
+    case DownloadResult::Cancelled:
+        Fail(0);
+        return;
+    }
+    std::string bytes = std::move(bytes_);
     if (!Verify(bytes)) {
         Fail(res::kStringNotVerified);
         return;
@@ -154,51 +228,15 @@ void CUpdateDlg::OnTimer(UINT_PTR id) {
     EndDialog(hwnd_, IDOK);
 }
 
-int CUpdateDlg::Download(std::string& bytes) {
-    SetDlgItemText(hwnd_, kPhaseText, UpdaterString(res::kStringDownloading).c_str());
-    if (ServerPath.find("://") != std::string::npos) {
-        app_.ShowMessage(hwnd_, UpdaterString(res::kStringCannotConnect), MB_OK);
-        return 0;
-    }
-    const std::string url = "http://" + ServerPath + ArchiveName;
-    const std::optional<std::uint64_t> size = ParseUpdateSize(app_.UpdateSize, kMaxArchiveBytes);
-    if (!size) {
-        plat::DebugOut("There is no update file size\n");
-        return 0;
-    }
-    SendDlgItemMessage(hwnd_, kProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-    SetControls(0, Percent(0), 0);
-    const std::string local = LocalFolder + "/" + ArchiveName;
-    const DownloadResult result =
-        DownloadArchive(url, kUpdaterName, local, *size, bytes,
-                        [this](int position) { SetControls(0, Percent(position), position); });
-    switch (result) {
-    case DownloadResult::Done:
-        return 1;
-    case DownloadResult::NoConnection:
-        plat::DebugOut("updater: cannot reach %s\n", url.c_str());
-        return 0;
-    case DownloadResult::NoFile:
-    case DownloadResult::Failed:
-        app_.ShowMessage(hwnd_, UpdaterString(res::kStringCannotRead), MB_OK);
-        return 0;
-    }
-    return 0;
-}
-
+// The archive must be the one the verified statement names, byte for byte.
 bool CUpdateDlg::Verify(const std::string& bytes) {
-    if (!app_.Key()) {
-        plat::DebugOut("updater: no key to check updates with\n");
+    const std::optional<UpdateStatement>& offer = app_.Offer;
+    if (!offer) {
+        plat::DebugOut("updater: no verified statement for %s\n", ArchiveName.c_str());
         return false;
     }
-    std::string signature;
-    const std::string url = "http://" + ServerPath + ArchiveName + ".sig";
-    if (DownloadSmall(url, kUpdaterName, kSignatureBytes, signature) != DownloadResult::Done) {
-        plat::DebugOut("updater: no signature at %s\n", url.c_str());
-        return false;
-    }
-    if (!VerifySignature(bytes, signature, *app_.Key())) {
-        plat::DebugOut("updater: %s does not match its signature\n", ArchiveName.c_str());
+    if (bytes.size() != offer->size || HashOf(bytes) != offer->sha256) {
+        plat::DebugOut("updater: %s is not the archive its statement names\n", ArchiveName.c_str());
         return false;
     }
     return true;

@@ -9,6 +9,8 @@ namespace updater {
 inline constexpr const char* kVersionQuery = "/klv_player/update/update.php";
 inline constexpr const char* kSizeQuery = "/klv_player/update/updatesize.php";
 inline constexpr const char* kUpdatePath = "/klv_player/update/";
+// Beside "<version>.zip": "<version>.statement", the signed statement of that archive.
+inline constexpr const char* kStatementSuffix = ".statement";
 
 // A bare host name as the settings hold it: letters, digits, '.' and '-', optionally ":port".
 bool IsBareHost(std::string_view host);

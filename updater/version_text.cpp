@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::uint64_t kBlock = 256;
 
-bool IsVersionChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 void TraceInvalid() {
@@ -23,14 +23,14 @@ void TraceInvalid() {
 } // namespace
 
 bool IsVersionText(std::string_view text) {
-    if (text.size() < 6 || text.size() > kMaxVersionLength) {
+    if (text.size() < 7 || text.size() > kMaxVersionLength) {
         return false;
     }
     if (text[1] != '.' || text[3] != '.' || text[5] != '.') {
         return false;
     }
-    for (const char c : text) {
-        if (!IsVersionChar(c)) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != 1 && i != 3 && i != 5 && !IsDigit(text[i])) {
             return false;
         }
     }

@@ -12,12 +12,14 @@ namespace updater {
 // Longest version text taken from the server.
 constexpr std::size_t kMaxVersionLength = 99;
 
-// A version text: at least six characters, "." at positions 1, 3 and 5, at most 99 characters, and
-// nothing but letters, digits and dots (it becomes part of an address and a file name).
+// A version text: three one-digit fields and a last field of digits, "." at positions 1, 3 and 5
+// and nowhere else, at most 99 characters ("2.2.0.1", "1.0.0.10"). Only digits: it becomes part of an
+// address and a file name, and byte order is number order.
 bool IsVersionText(std::string_view text);
 
 // Negative when `installed` is older than `offered`, 0 when equal or when either is not a version
-// text or their lengths differ (traced as invalid), positive when newer. Plain byte order.
+// text or their lengths differ (traced as invalid), positive when newer. Plain byte order, which for
+// two version texts of one length is the order of their numbers.
 int CompareVersions(std::string_view installed, std::string_view offered);
 
 // The announced archive size: a decimal number from 1 to `cap`, digits only; nothing otherwise.

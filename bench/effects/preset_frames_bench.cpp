@@ -1,7 +1,9 @@
 // Each built-in preset drawn by the effect it names, as the player shows it: 600 frames of a
 // generated chord at 1280 x 720 (the effect into its target, the target onto the back buffer,
-// presented). Reports frames per second and the 99th-percentile frame time. Sanitizer builds run a
-// short smoke pass instead (20 frames at 320 x 180).
+// presented). Reports frames per second and the 99th-percentile frame time. Each preset runs twice in
+// a row, "before" with the passes nobody sees that earlier builds made (SurplusPasses: the trail
+// copy, depth clears and surface, SonicRadar's texture) and "after" without, so both columns come
+// from one run on one machine. Sanitizer builds run a short smoke pass instead (20 frames at 320 x 180).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/infi/infi_archive.h"
+#include "engine/effects/effect_globals.h"
 #include "tools/render-frames/frame_driver.h"
 
 namespace {
@@ -31,7 +34,20 @@ std::string DataFolder() {
     return std::string(app ? app : ".") + "/Kalevo/dat";
 }
 
-void RunPreset(benchmark::State& state, const std::string& preset) {
+// Sets SurplusPasses for one benchmark and puts it back.
+class SurplusPassesFor {
+public:
+    explicit SurplusPassesFor(bool on) : saved_(SurplusPasses.exchange(on)) {}
+    ~SurplusPassesFor() { SurplusPasses = saved_; }
+    SurplusPassesFor(const SurplusPassesFor&) = delete;
+    SurplusPassesFor& operator=(const SurplusPassesFor&) = delete;
+
+private:
+    bool saved_;
+};
+
+void RunPreset(benchmark::State& state, const std::string& preset, bool before) {
+    const SurplusPassesFor passes(before);
     FrameDriverConfig config;
     config.preset = preset;
     config.dataFolder = DataFolder();
@@ -68,7 +84,7 @@ void RunPreset(benchmark::State& state, const std::string& preset) {
     }
 }
 
-// One benchmark per built-in preset, named by its effect and section ("Laser/Preset16").
+// Two benchmarks per built-in preset, named by its effect and section ("Laser/Preset16/before").
 int RegisterPresets() {
     constexpr const char* kEffectKey = "strEqualizer = ";
     CInFiArchive package;
@@ -99,10 +115,13 @@ int RegisterPresets() {
             section = line.substr(1, line.size() - 2);
         } else if (section.rfind("Preset", 0) == 0 && line.rfind(kEffectKey, 0) == 0) {
             const std::string effect = line.substr(std::strlen(kEffectKey));
-            benchmark::RegisterBenchmark((effect + "/" + section).c_str(), RunPreset, section)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            for (const bool before : {true, false}) {
+                const std::string name = effect + "/" + section + (before ? "/before" : "/after");
+                benchmark::RegisterBenchmark(name.c_str(), RunPreset, section, before)
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+            }
             ++count;
         }
     }

@@ -49,7 +49,13 @@ int YFileDialog::DoModal() {
     }
     HWND focus = GetFocus();
     m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
+    // Made without a parent (as most callers make it), the dialog belongs to the window the user is
+    // working in: that window is disabled while it runs, so its shortcuts cannot act behind it.
+    const HWND given = m_ofn.hwndOwner;
+    if (!given)
+        m_ofn.hwndOwner = GetActiveWindow();
     const BOOL chosen = open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn);
+    m_ofn.hwndOwner = given;
     child_ = nullptr;
     if (focus && IsWindow(focus))
         SetFocus(focus);

@@ -1,8 +1,11 @@
 #include "core/infi/infi_archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/regular_file.h"
@@ -95,6 +98,37 @@ bool ReadDirectory(const char* path, Header& header, std::vector<InFiEntry>& ent
     return true;
 }
 
+// Whether an entry takes part in the index: of several with one name only the first does, and one
+// without bytes or without a name never does.
+std::vector<bool> IndexedEntries(const std::vector<InFiEntry>& entries) {
+    std::vector<bool> indexed(entries.size(), false);
+    std::unordered_set<std::string_view> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const InFiEntry& entry = entries[i];
+        if (entry.dataSize != 0 && entry.name.GetLength() != 0)
+            indexed[i] = names.insert(std::string_view(entry.name.c_str(), entry.name.GetLength())).second;
+    }
+    return indexed;
+}
+
+// The writer lays every entry's bytes behind the one before. Entries that share bytes would let a
+// small file stand for many large ones (each read of an entry is a copy of its own), so a package
+// whose indexed entries overlap is damaged.
+bool EntriesOverlap(const std::vector<InFiEntry>& entries, const std::vector<bool>& indexed) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (indexed[i])
+            ranges.emplace_back(entries[i].dataOffset,
+                                std::uint64_t{entries[i].dataOffset} + entries[i].dataSize);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].first < ranges[i - 1].second)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int CInFiArchive::Open(const char* path) {
@@ -103,16 +137,19 @@ int CInFiArchive::Open(const char* path) {
     Close();
     Header header;
     std::vector<InFiEntry> entries;
-    if (!ReadDirectory(path, header, entries) || !path_.Assign(path))
+    if (!ReadDirectory(path, header, entries))
+        return 0;
+    const std::vector<bool> indexed = IndexedEntries(entries);
+    if (EntriesOverlap(entries, indexed) || !path_.Assign(path))
         return 0;
     SetBucketCount(static_cast<int>(header.bucketCount));
     openStreams_.Clear();
     openStreams_.ReserveNodes(header.entryCount);
-    for (const InFiEntry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         // Of several entries with one name the first wins; the others are dropped silently. An empty
         // name is never indexed, whatever the bucket count.
-        if (entry.dataSize != 0 && entry.name.GetLength() != 0)
-            AddEntry(entry);
+        if (indexed[i])
+            AddEntry(entries[i]);
     }
     isOpen_ = 1;
     return 1;

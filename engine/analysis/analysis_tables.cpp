@@ -23,7 +23,8 @@ Tables& Loaded() {
     return tables;
 }
 
-// The entry's bytes when it holds exactly `count` values of T.
+// The first `count` values of T of the entry; false when it holds fewer. What an entry holds beyond
+// its table is not the table's and is left unread.
 template <class T>
 bool ReadValues(CInFiArchive& archive, const char* name, size_t count, std::vector<T>& out) {
     InFiStream* stream = archive.OpenEntry(name);
@@ -33,7 +34,7 @@ bool ReadValues(CInFiArchive& archive, const char* name, size_t count, std::vect
     // Stored little-endian, as the host: the bytes go straight into the values.
     std::vector<T> values(count);
     const size_t size = count * sizeof(T);
-    const bool whole = stream->GetSize() == size &&
+    const bool whole = stream->GetSize() >= size &&
                        stream->Read(values.data(), static_cast<unsigned>(size)) == static_cast<int>(size);
     archive.CloseEntry(stream);
     if (!whole) {

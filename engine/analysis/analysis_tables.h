@@ -13,7 +13,8 @@ enum ContrastCurveIndex {
 };
 
 // Reads both packages from `dataFolder`. 1 when every table and curve was read whole; 0 when a package
-// or an entry is missing or short (the tables read so far stay loaded).
+// or an entry is missing or short (the tables read so far stay loaded). A longer entry gives its
+// table's size, the rest is ignored.
 int LoadAnalysisTables(const char* dataFolder);
 // N/2 doubles for N = 512, 1024, 2048 or 4096; null for other sizes or before loading.
 const double* AthTableFor(int fftSize);

@@ -34,14 +34,16 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         }
         const int screen = static_cast<int>(s);
         IDirect3DDevice9* device = ScreenDevices[s].GetDevice();
-        if (!device) {
+        // A view nobody can see (under the help or start page, hidden, minimised) is not drawn; the
+        // analysis goes on, and the picture resumes with the music when the view shows again.
+        if (!device || !plat::d3d::PresentShows(device)) {
             continue;
         }
         if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
-            RenderEffect(device, screen, OutgoingTargets[s], PreviousEffect[s], PreviousPreset,
-                         PreviousPresetOptions, redraw);
+            RenderEffect(device, OutgoingTargets[s], PreviousEffect[s], PreviousPreset, PreviousPresetOptions,
+                         redraw);
         }
-        RenderEffect(device, screen, CurrentTargets[s], CurrentEffect[s], CurrentPreset, CurrentPresetOptions,
+        RenderEffect(device, CurrentTargets[s], CurrentEffect[s], CurrentPreset, CurrentPresetOptions,
                      redraw);
         ComposeScreen(device, screen);
         if (s == 0) {
@@ -62,12 +64,11 @@ void CScreenCompositor::DrawScreens(bool redraw) {
     }
 }
 
-void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, int screen, YDXTexture& target,
-                                     CVisualEffect* effect, PresetData& preset, PresetOptions& options,
-                                     bool redraw) {
+void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect,
+                                     PresetData& preset, PresetOptions& options, bool redraw) {
     RenderTargetState state;
-    if (!BeginRenderToTexture(device, target.GetInterface(), ScreenDepthSurfaces[screen].GetInterface(),
-                              &state)) {
+    // Without a depth surface: no effect draw tests depth.
+    if (!BeginRenderToTexture(device, target.GetInterface(), nullptr, &state)) {
         return;
     }
     if (effect) {
@@ -112,6 +113,25 @@ void CScreenCompositor::ComposeScreen(IDirect3DDevice9* device, int s) {
     if (device->BeginScene() != D3D_OK) {
         return;
     }
+    SetComposeStates(device);
+    if (fading) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        SetQuadAlpha(&OutgoingQuads[s], 1.0f - t, s);
+        DrawScreenTarget(device, OutgoingQuads[s], OutgoingTargets[s], LiveInt(PreviousPreset.bInvertColor));
+        SetQuadAlpha(&CurrentQuads[s], t, s);
+        DrawScreenTarget(device, CurrentQuads[s], CurrentTargets[s], LiveInt(CurrentPreset.bInvertColor));
+    } else {
+        SetQuadAlpha(&CurrentQuads[s], 1.0f, s);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        DrawScreenTarget(device, CurrentQuads[s], CurrentTargets[s], LiveInt(CurrentPreset.bInvertColor));
+    }
+    device->EndScene();
+}
+
+void SetComposeStates(IDirect3DDevice9* device) {
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -119,24 +139,9 @@ void CScreenCompositor::ComposeScreen(IDirect3DDevice9* device, int s) {
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-    if (fading) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        SetQuadAlpha(&OutgoingQuads[s], 1.0f - t, s);
-        DrawTarget(device, OutgoingQuads[s], OutgoingTargets[s], LiveInt(PreviousPreset.bInvertColor));
-        SetQuadAlpha(&CurrentQuads[s], t, s);
-        DrawTarget(device, CurrentQuads[s], CurrentTargets[s], LiveInt(CurrentPreset.bInvertColor));
-    } else {
-        SetQuadAlpha(&CurrentQuads[s], 1.0f, s);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        DrawTarget(device, CurrentQuads[s], CurrentTargets[s], LiveInt(CurrentPreset.bInvertColor));
-    }
-    device->EndScene();
 }
 
-void CScreenCompositor::DrawTarget(IDirect3DDevice9* device, YDXVB& quad, YDXTexture& target, int invert) {
+void DrawScreenTarget(IDirect3DDevice9* device, YDXVB& quad, YDXTexture& target, int invert) {
     // Colour and alpha set whole, so the complemented texture of one quad never leaks into the next.
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | (invert ? D3DTA_COMPLEMENT : 0));

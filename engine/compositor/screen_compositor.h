@@ -53,11 +53,17 @@ public:
 
 private:
     void DrawScreens(bool redraw);
-    void RenderEffect(IDirect3DDevice9* device, int screen, YDXTexture& target, CVisualEffect* effect,
-                      PresetData& preset, PresetOptions& options, bool redraw);
-    void DrawTarget(IDirect3DDevice9* device, YDXVB& quad, YDXTexture& target, int invert);
+    void RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect, PresetData& preset,
+                      PresetOptions& options, bool redraw);
     void EndCrossFade();
 };
+
+// The states every composition of a screen draws its targets with: no depth, culling, lighting or
+// alpha test, and point sampling (a target pixel lands on a view pixel unblended).
+void SetComposeStates(IDirect3DDevice9* device);
+// Draws a screen's target through `quad` (six overlay vertices over the view, their colour the
+// quad's alpha), its colours complemented when `invert` (the preset's bInvertColor).
+void DrawScreenTarget(IDirect3DDevice9* device, YDXVB& quad, YDXTexture& target, int invert);
 
 // The one compositor, made by the main window at start-up; null before and after.
 extern CScreenCompositor* Compositor;

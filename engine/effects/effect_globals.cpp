@@ -35,6 +35,7 @@ CVisualEffect* EffectInstances[kEffectTypeCount][2][2] = {};
 CTimer TransitionTimer;
 
 D3DFORMAT TargetFormat = D3DFMT_A8R8G8B8;
+std::atomic<bool> SurplusPasses{false};
 
 std::atomic<int> BackgroundLayout{kBackgroundFit};
 

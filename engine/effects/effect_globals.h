@@ -43,6 +43,12 @@ extern CTimer TransitionTimer;
 // The format of the effects' render targets, chosen by the display outputs.
 extern D3DFORMAT TargetFormat;
 
+// Off in the player. On, the effects also make the passes whose results nobody sees, as earlier
+// builds did: the trail copy of "Original", depth clears (the caller binds a depth surface) and
+// SonicRadar's render texture. Only the preset benchmark sets it, between runs, to measure both ways
+// in one run.
+extern std::atomic<bool> SurplusPasses;
+
 // How an image background is laid out, from the options' "BGTYPE". The user-interface thread
 // publishes it whenever the options change (a relaxed store); the engine thread reads it each time a
 // background is loaded.

@@ -103,14 +103,29 @@ bool COriginalEffect::CreateResources(IDirect3DDevice9* device) {
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(data, indices, sizeof indices);
     FeedbackIB.Unlock();
-    const auto width = static_cast<UINT>(TargetWidth);
-    const auto height = static_cast<UINT>(TargetHeight);
-    if (!FeedbackA.Create(device, width, height, 1, D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT) ||
-        !FeedbackB.Create(device, width, height, 1, D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT)) {
+    // The trail targets are made when a delay mode first needs them (presets that stay or flow).
+    if (SurplusPasses.load(std::memory_order_relaxed) && !MakeFeedbackTargets()) {
         return false;
     }
-    ResetTargets();
     CheckBlendFactor(device);
+    return true;
+}
+
+bool COriginalEffect::MakeFeedbackTargets() {
+    if (FeedbackA.GetInterface() && FeedbackB.GetInterface()) {
+        return true;
+    }
+    const auto width = static_cast<UINT>(TargetWidth);
+    const auto height = static_cast<UINT>(TargetHeight);
+    if (!Device ||
+        !FeedbackA.Create(Device, width, height, 1, D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT) ||
+        !FeedbackB.Create(Device, width, height, 1, D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT)) {
+        FeedbackA.ReleaseWrapped();
+        FeedbackB.ReleaseWrapped();
+        return false;
+    }
+    TrailIndex = 0;
+    ResetTargets();
     return true;
 }
 
@@ -122,6 +137,7 @@ void COriginalEffect::ReleaseResources() {
     CopyQuadVB.ReleaseWrapped();
     FeedbackA.ReleaseWrapped();
     FeedbackB.ReleaseWrapped();
+    TrailIndex = 0;
 }
 
 template <class Draw>
@@ -407,25 +423,44 @@ bool COriginalEffect::Render() {
         return false;
     }
     SetTransforms(Device);
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    const bool surplus = SurplusPasses.load(std::memory_order_relaxed);
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET | (surplus ? D3DCLEAR_ZBUFFER : 0), 0xFF000000u, 1.0f, 0);
     DrawBackground(Device, &BackgroundVB, &BackgroundIB);
     if (!FeedbackMode()) {
         return RenderLiveShapes(Device);
     }
+    if (!MakeFeedbackTargets()) {
+        return false;
+    }
+    YDXTexture& trail = Trail();
+    YDXTexture& spare = Spare();
     bool passed = true;
-    DrawInto(FeedbackA, [&] { passed = RenderLiveShapes(Device); });
+    DrawInto(trail, [&] { passed = RenderLiveShapes(Device); });
     // The trail keeps the picture of this frame's shapes; the shapes themselves are done with.
     Live.clear();
     if (!passed) {
         return false;
     }
-    ShowFeedback(Device, &ShowQuadVB, &FeedbackA);
-    DrawInto(FeedbackB, [&] { CopyFeedback(Device, &CopyQuadVB, &FeedbackA); });
-    DrawInto(FeedbackA, [&] {
+    ShowFeedback(Device, &ShowQuadVB, &trail);
+    if (surplus) {
+        // Earlier builds copied the trail first and moved the copy back into the trail.
+        DrawInto(spare, [&] { CopyFeedback(Device, &CopyQuadVB, &trail); });
+        DrawInto(trail, [&] {
+            Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
+            if (BuildFeedbackQuad(Device, &FeedbackVB)) {
+                DrawFeedbackQuad(Device, &FeedbackVB, &FeedbackIB, &spare, false);
+            }
+        });
+        return true;
+    }
+    // The trail moved and faded straight into the other target, which becomes the trail: the same
+    // pixels as a copy moved back, one full-target pass fewer.
+    DrawInto(spare, [&] {
         Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
         if (BuildFeedbackQuad(Device, &FeedbackVB)) {
-            DrawFeedbackQuad(Device, &FeedbackVB, &FeedbackIB, &FeedbackB, false);
+            DrawFeedbackQuad(Device, &FeedbackVB, &FeedbackIB, &trail, false);
         }
     });
+    TrailIndex = 1 - TrailIndex;
     return true;
 }

@@ -44,6 +44,11 @@ protected:
 private:
     bool ZoomMode() const;
     bool FeedbackMode() const;
+    // Makes the two trail targets (cleared) unless they exist; false when they cannot be made.
+    bool MakeFeedbackTargets();
+    // The target holding the trail, and the other one, which the next trail is drawn into.
+    YDXTexture& Trail() { return TrailIndex == 0 ? FeedbackA : FeedbackB; }
+    YDXTexture& Spare() { return TrailIndex == 0 ? FeedbackB : FeedbackA; }
     // Draws into `texture` between a redirect and its restore; false when it could not be bound.
     template <class Draw>
     bool DrawInto(YDXTexture& texture, Draw draw);
@@ -59,4 +64,5 @@ private:
     YDXVB CopyQuadVB;
     YDXTexture FeedbackA;
     YDXTexture FeedbackB;
+    int TrailIndex = 0;
 };

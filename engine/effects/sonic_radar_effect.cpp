@@ -56,6 +56,11 @@ bool CSonicRadarEffect::CreateResources(IDirect3DDevice9* device) {
     if (!CShapeEffect::CreateResources(device)) {
         return false;
     }
+    // Nothing draws into the radar texture or reads it: it is made only for the benchmark's
+    // earlier passes.
+    if (!SurplusPasses.load(std::memory_order_relaxed)) {
+        return true;
+    }
     if (!RadarTexture.Create(device, kRadarTextureSize, kRadarTextureSize, 1, D3DUSAGE_RENDERTARGET,
                              TargetFormat, D3DPOOL_DEFAULT)) {
         plat::DebugOut("effects: SonicRadar: no render texture\n");

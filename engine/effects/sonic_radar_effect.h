@@ -15,9 +15,9 @@ public:
     ~CSonicRadarEffect() override;
 
     ControlEnableRecord* GetCaps(ControlEnableRecord* rec, const PresetData* preset) override;
-    // The standard set and the effect's own render texture.
+    // The standard set (the effect's own render texture only with SurplusPasses).
     bool CreateResources(IDirect3DDevice9* device) override;
-    // Every resource CreateResources made, the render texture too.
+    // Every resource CreateResources made.
     void ReleaseResources() override;
     ShapeState FadeShape(const ShapeRecord& shape, double now) override;
 

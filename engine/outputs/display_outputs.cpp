@@ -149,9 +149,7 @@ int CDisplayOutputs::CreateScreenResources(int s) {
             return 0;
         }
     }
-    if (!ScreenDepthSurfaces[s].Create(device, w, h, D3DFMT_D16)) {
-        return 0;
-    }
+    // No depth surface: no effect draw tests depth, and no clear asks for it.
     CInFiArchive package;
     if (!package.Open(plat::JoinPath(host_.DataFolder(), "tex.dat").c_str())) {
         return 0;
@@ -190,7 +188,6 @@ void CDisplayOutputs::ReleaseScreenResources(int s) {
     OutgoingTargets[s].ReleaseWrapped();
     CurrentQuads[s].ReleaseWrapped();
     OutgoingQuads[s].ReleaseWrapped();
-    ScreenDepthSurfaces[s].ReleaseWrapped();
     OverlayQuad[s].ReleaseWrapped();
     if (s == 0) {
         HandleTexture.ReleaseWrapped();

@@ -12,7 +12,6 @@ float ScreenTargetWidth[2] = {};
 float ScreenTargetHeight[2] = {};
 YDXTexture CurrentTargets[2], OutgoingTargets[2];
 YDXVB CurrentQuads[2], OutgoingQuads[2];
-YDXDepthSurface ScreenDepthSurfaces[2];
 YDXVB OverlayQuad[2];
 std::unique_ptr<YDXFont> OsdFont[2];
 YDXTexture HandleTexture;

@@ -28,7 +28,6 @@ extern float ScreenViewWidth[2], ScreenViewHeight[2];
 extern float ScreenTargetWidth[2], ScreenTargetHeight[2];
 extern YDXTexture CurrentTargets[2], OutgoingTargets[2];
 extern YDXVB CurrentQuads[2], OutgoingQuads[2];
-extern YDXDepthSurface ScreenDepthSurfaces[2];
 // The overlay scratch quad and the text font of each screen: every screen draws its texts with
 // resources of its own device.
 extern YDXVB OverlayQuad[2];

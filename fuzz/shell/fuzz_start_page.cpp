@@ -1,6 +1,7 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view lays it out, draws it and follows the links under a few points.
+// the view measures it against its limits, lays it out, draws it and follows the links under a few
+// points.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_limits.h"
 #include "shell/start_page_view.h"
 
 namespace {
@@ -93,12 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
     site.SetBody(body);
-    CStartPageView view(site.Host(), Owner());
+    const std::string host = "http://" + site.Host();
+    CStartPageView view(host, Owner());
     if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
         std::abort();
     }
-    if (!view.Navigate(StartPageAddress(site.Host()))) {
-        std::abort(); // the site always answers
+    if (!view.Navigate(StartPageAddress(host))) {
+        // The site always answers: only a page over the limits is refused.
+        if (StartPageWithinLimits(body, nullptr)) {
+            std::abort();
+        }
+        return 0;
     }
     for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
         view.Click(p.x, p.y);

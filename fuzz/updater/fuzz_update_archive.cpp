@@ -1,8 +1,11 @@
 // Unpacks arbitrary bytes as an update archive into a scratch folder and reads them as the archive's
-// patch settings and as server replies: nothing may land outside the folder, and names and values
-// must keep their limits.
+// patch settings, as server replies and as a statement (signed here with a key of the target's own,
+// so that the fields behind the signature are read): nothing may land outside the folder, names and
+// values must keep their limits, and a statement that verifies holds a version and a size in range.
+#include <sodium.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 #include "updater/folder_clear.h"
 #include "updater/ini_value.h"
 #include "updater/patch_name.h"
+#include "updater/update_app.h"
+#include "updater/update_statement.h"
 #include "updater/version_text.h"
 #include "updater/zip_extract.h"
 
@@ -26,6 +31,26 @@ const std::string& Scratch() {
         return parent;
     }();
     return folder;
+}
+
+struct SigningKey {
+    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey{};
+    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey{};
+    SigningKey() {
+        const std::array<unsigned char, crypto_sign_SEEDBYTES> seed{1, 2, 3};
+        crypto_sign_seed_keypair(publicKey.data(), secretKey.data(), seed.data());
+    }
+};
+
+// `body` with the signature line the signing tool would add.
+std::string Signed(std::string_view body, const SigningKey& key) {
+    std::array<unsigned char, crypto_sign_BYTES> signature{};
+    crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(body.data()),
+                         body.size(), key.secretKey.data());
+    std::string hex(signature.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), signature.data(), signature.size());
+    hex.pop_back();
+    return std::string(body) + "signature=" + hex + "\n";
 }
 
 } // namespace
@@ -57,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto parsed = updater::ParseUpdateSize(bytes, 1000);
         parsed && (*parsed == 0 || *parsed > 1000)) {
         std::abort();
+    }
+
+    static const SigningKey key;
+    for (const std::string& text : {std::string(bytes), Signed(bytes, key)}) {
+        const auto statement = updater::VerifyStatement(text, key.publicKey);
+        if (statement && (!updater::IsVersionText(statement->version) || statement->size == 0 ||
+                          statement->size > updater::kMaxArchiveBytes ||
+                          updater::StatementBody(*statement) + "signature=" !=
+                              text.substr(0, text.rfind("signature=") + 10))) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -88,7 +88,9 @@ void CVisualServices::ReturnToPreview() {
 }
 
 bool CVisualServices::AlphaTargetsSupported() {
-    return CheckRenderTargetFormat(AdapterTable.d3d, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8);
+    // Asked of screen 0's device: the adapter table lets its Direct3D object go once it has listed
+    // the adapters, and a check without one would turn every preset's opacity mode on.
+    return CheckRenderTargetFormat(ScreenDevices[0].d3d, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8);
 }
 
 std::vector<DisplayModeRow> CVisualServices::DisplayModes() {

@@ -141,3 +141,10 @@ public:
 
 // The Direct3D object; null when no OpenGL 3.3 context can be made or `sdkVersion` is not 32.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+namespace plat::d3d {
+// Whether a present of the device would show anything: false while the window it presents into is
+// hidden, covered by its siblings or minimised. A device whose window the window system does not
+// know (tests and tools present into a store) always shows.
+bool PresentShows(IDirect3DDevice9* device);
+} // namespace plat::d3d

@@ -233,13 +233,15 @@ HRESULT Device::Present(const RECT* /*source*/, const RECT* /*dest*/, HWND destW
         return D3DERR_DEVICELOST;
     }
     HWND target = destWindow ? destWindow : window_;
-    // One buffer from frame to frame: the read-back fills it without clearing it first.
-    HRESULT hr = ReadRenderTarget(backBuffer_, 0, &presented_);
+    // One buffer from frame to frame: the read-back fills it without clearing it first. The window's
+    // copy ignores alpha, so a back buffer without alpha is read as it is, alpha bytes unset.
+    const bool opaque = backBuffer_->Format() == D3DFMT_X8R8G8B8;
+    HRESULT hr = ReadRenderTarget(backBuffer_, 0, &presented_, !opaque);
     if (FAILED(hr)) {
         return hr;
     }
     DeliverFrame(target, &presented_, static_cast<int>(params_.BackBufferWidth),
-                 static_cast<int>(params_.BackBufferHeight));
+                 static_cast<int>(params_.BackBufferHeight), opaque);
     return D3D_OK;
 }
 

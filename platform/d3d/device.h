@@ -118,13 +118,17 @@ public:
     gl::Context& Lock() { return *context_; }
     const DeviceState& State() const { return state_; }
     void SetCooperation(Cooperation c);
+    // The window presents go to when Present names none.
+    HWND Window() const { return window_; }
     // Applies the masked part of `values` as the Set calls would (not recorded).
     void ApplyState(const StateMask& mask, const DeviceState& values);
     // Under the context, before an OpenGL texture or renderbuffer is deleted: its name may come back
     // for another object, so nothing bound is taken as still bound.
     void ForgetGlBindings() { applied_ = Applied{}; }
     // Under the lock: a render-target texture level read back as A8R8G8B8 words, top row first.
-    HRESULT ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels);
+    // `opaqueAlpha` sets the alpha of a target without alpha to 0xFF, as a surface read answers it.
+    HRESULT ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels,
+                             bool opaqueAlpha = true);
 
 private:
     Device() = default;

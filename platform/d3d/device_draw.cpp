@@ -612,7 +612,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
     return D3D_OK;
 }
 
-HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels) {
+HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::uint32_t>* pixels,
+                                 bool opaqueAlpha) {
     gl::Scope scope(*context_);
     // A read-back ends a frame: the context need not stay with this thread.
     context_->ReleaseOnLeave();
@@ -628,7 +629,7 @@ HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::
     glReadPixels(0, 0, static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels->data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (texture->Format() == D3DFMT_X8R8G8B8) {
+    if (opaqueAlpha && texture->Format() == D3DFMT_X8R8G8B8) {
         for (auto& p : *pixels) {
             p |= 0xFF000000u;
         }

@@ -14,6 +14,7 @@ namespace {
 struct Frame {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
+    bool opaque = false;
 };
 
 std::mutex storeLock;
@@ -40,7 +41,7 @@ void Stretch(const std::vector<std::uint32_t>& from, int width, int height, int 
 
 } // namespace
 
-void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height) {
+void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height, bool opaque) {
     if (window && IsWindow(window)) {
         // A frame presented without rectangles fills the window's client area: a full-screen device
         // smaller than the display (the display's own mode never changes) is shown at the whole size.
@@ -61,6 +62,7 @@ void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, in
     frame.pixels.swap(*pixels);
     frame.width = width;
     frame.height = height;
+    frame.opaque = opaque;
 }
 
 bool ReadPresentedFrame(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height) {
@@ -72,6 +74,11 @@ bool ReadPresentedFrame(HWND window, std::vector<std::uint32_t>* pixels, int* wi
     *pixels = it->second.pixels;
     *width = it->second.width;
     *height = it->second.height;
+    if (it->second.opaque) {
+        for (auto& p : *pixels) {
+            p |= 0xFF000000u;
+        }
+    }
     return true;
 }
 
@@ -101,6 +108,11 @@ bool GetWindowClientSize(HWND window, int* width, int* height) {
     *width = it->second.first;
     *height = it->second.second;
     return true;
+}
+
+bool PresentShows(IDirect3DDevice9* device) {
+    const HWND window = device ? static_cast<Device*>(device)->Window() : nullptr;
+    return !window || !IsWindow(window) || plat::win::ShowsPixels(window);
 }
 
 void SimulateDeviceLost(IDirect3DDevice9* device) {

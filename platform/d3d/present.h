@@ -10,6 +10,8 @@
 namespace plat::d3d {
 
 // The off-screen store takes the pixels over, handing back its previous frame's buffer to be reused.
-void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height);
+// `opaque`: the frame comes from a buffer without alpha, whose alpha bytes hold nothing. A window's
+// surface ignores them; the store answers them as 0xFF when a test reads the frame.
+void DeliverFrame(HWND window, std::vector<std::uint32_t>* pixels, int width, int height, bool opaque);
 
 } // namespace plat::d3d

@@ -60,6 +60,11 @@ std::size_t StreamWrite(char* data, std::size_t size, std::size_t count, void* u
     return n;
 }
 
+// Progress calls: a non-zero answer ends the transfer.
+int Cancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 HttpReply Request(const std::string& url, std::size_t maxBytes, long timeoutMs, bool post) {
     GlobalInit();
     HttpReply reply;
@@ -101,8 +106,8 @@ HttpReply Get(const std::string& url, std::size_t maxBytes, long timeoutMs) {
     return Request(url, maxBytes, timeoutMs, false);
 }
 
-HttpStreamReply GetStream(const std::string& url, const std::string& agent, long connectTimeoutMs,
-                          long stallMs, const BodySink& sink) {
+HttpStreamReply GetStream(const std::string& url, const std::string& agent, const StreamLimits& limits,
+                          const BodySink& sink) {
     GlobalInit();
     HttpStreamReply reply;
     CURL* curl = curl_easy_init();
@@ -112,10 +117,20 @@ HttpStreamReply GetStream(const std::string& url, const std::string& agent, long
     Stream stream{curl, &sink};
     SetCommonOptions(curl, url, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     // Below one byte a second for the stall time counts as a stalled transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallMs < 1000 ? 1L : stallMs / 1000);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallMs < 1000 ? 1L : limits.stallMs / 1000);
+    // A server that trickles stays above the stall rate: the whole transfer has its own limit.
+    if (limits.totalMs > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalMs);
+    }
+    if (limits.cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Cancelled);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
+                         const_cast<void*>(static_cast<const void*>(limits.cancel)));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &StreamWrite);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &stream);
     const CURLcode rc = curl_easy_perform(curl);
@@ -125,6 +140,8 @@ HttpStreamReply GetStream(const std::string& url, const std::string& agent, long
     reply.contentLength = static_cast<long long>(length);
     reply.sent = reply.status != 0;
     reply.complete = rc == CURLE_OK && reply.status == 200 && !stream.refused;
+    reply.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    reply.cancelled = rc == CURLE_ABORTED_BY_CALLBACK;
     if (rc != CURLE_OK && !stream.refused) {
         DebugOut("net: %s: %s\n", url.c_str(), curl_easy_strerror(rc));
     }

@@ -5,12 +5,16 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
@@ -165,35 +169,44 @@ void SingleInstance::EndTurn() {
     }
 }
 
-bool SingleInstance::Send(char request, DWORD timeoutMs) {
+SingleInstance::SendResult SingleInstance::Send(char request, DWORD timeoutMs) {
     if (folder_.empty()) {
-        return false;
+        return SendResult::Lost;
     }
     sockaddr_un addr{};
     if (!SocketAddress(JoinPath(folder_, "socket"), addr)) {
-        return false;
+        return SendResult::Lost;
     }
     const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
-        return false;
+        return SendResult::Lost;
     }
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    if (ok && !PeerIsSameUser(s)) {
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{s};
+    const std::uint64_t deadline = TickCount64() + timeoutMs;
+    // A first instance that has stopped leaves its backlog full, and connect then waits for room: the
+    // send time-out bounds that wait too.
+    timeval limit{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK ? SendResult::NoAnswer : SendResult::Lost;
+    }
+    if (!PeerIsSameUser(s)) {
         DebugOut("instance: the socket's owner is another user\n");
-        ok = false;
+        return SendResult::Lost;
     }
     // send without SIGPIPE: a first instance that has just ended must not end this one too.
-    ok = ok && send(s, &request, 1, MSG_NOSIGNAL) == 1;
-    if (ok && !WaitReadable(s, timeoutMs)) {
-        // The request is in the first instance's queue; it is busy (a message box open) and handles it
-        // when it pumps again. Sending it a second time would open the same files twice.
-        close(s);
-        return true;
+    if (send(s, &request, 1, MSG_NOSIGNAL) != 1) {
+        return SendResult::Lost;
+    }
+    const std::uint64_t now = TickCount64();
+    if (!WaitReadable(s, now < deadline ? static_cast<DWORD>(deadline - now) : 0)) {
+        return SendResult::NoAnswer;
     }
     char reply = 0;
-    ok = ok && read(s, &reply, 1) == 1 && reply == request;
-    close(s);
-    return ok;
+    return read(s, &reply, 1) == 1 && reply == request ? SendResult::Taken : SendResult::Lost;
 }
 
 bool SingleInstance::Serve(std::function<void(char)> handler) {
@@ -219,32 +232,83 @@ void SingleInstance::Stop() {
 }
 
 void SingleInstance::Listen() {
+    struct Waiting {
+        int fd;
+        std::uint64_t deadline;
+    };
+    std::vector<Waiting> waiting;
+    const auto drop = [&waiting](std::size_t i) {
+        close(waiting[i].fd);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    std::vector<pollfd> p;
     for (;;) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
+        p.assign({{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}});
+        std::uint64_t next = UINT64_MAX;
+        for (const Waiting& w : waiting) {
+            p.push_back({w.fd, POLLIN, 0});
+            next = std::min(next, w.deadline);
+        }
+        const std::uint64_t now = TickCount64();
+        const int timeout = next == UINT64_MAX ? -1 : static_cast<int>(next > now ? next - now : 0);
+        if (poll(p.data(), p.size(), timeout) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            break;
         }
-        if (p[1].revents != 0) {
-            return;
+        if (p[0].revents != 0) {
+            break;
         }
-        const int c = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        // From the last, so that dropping one leaves the indexes of those before it as they were.
+        for (std::size_t i = waiting.size(); i-- > 0;) {
+            if (p[2 + i].revents != 0 && Answer(waiting[i].fd)) {
+                drop(i);
+            }
+        }
+        const std::uint64_t after = TickCount64();
+        for (std::size_t i = waiting.size(); i-- > 0;) {
+            if (waiting[i].deadline <= after) {
+                drop(i);
+            }
+        }
+        if ((p[1].revents & POLLIN) == 0) {
+            continue;
+        }
+        const int c = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (c < 0) {
             continue;
         }
-        char request = 0;
         if (!PeerIsSameUser(c)) {
             DebugOut("instance: refused a request from another user\n");
-        } else if (WaitReadable(c, 2000) && read(c, &request, 1) == 1) {
-            handler_(request);
-            // The later start may have stopped waiting meanwhile; its closed end must not raise
-            // SIGPIPE, which would end this process.
-            (void)!send(c, &request, 1, MSG_NOSIGNAL);
+            close(c);
+        } else if (Answer(c)) {
+            close(c);
+        } else {
+            if (waiting.size() >= static_cast<std::size_t>(kMaxWaiting)) {
+                drop(0);
+            }
+            waiting.push_back({c, after + kRequestTimeLimitMs});
         }
-        close(c);
     }
+    for (const Waiting& w : waiting) {
+        close(w.fd);
+    }
+}
+
+bool SingleInstance::Answer(int fd) {
+    char request = 0;
+    const ssize_t n = recv(fd, &request, 1, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return false;
+    }
+    if (n == 1) {
+        handler_(request);
+        // The later start may have stopped waiting meanwhile; its closed end must not raise SIGPIPE,
+        // which would end this process.
+        (void)!send(fd, &request, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    return true;
 }
 
 } // namespace plat

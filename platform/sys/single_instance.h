@@ -1,7 +1,7 @@
 // One player per user: a lock file and a Unix socket in a private per-user folder. The first start
 // holds the lock for its whole run and answers on the socket; a later start finds the lock taken and
-// sends its request over the socket, waiting until the first has handled it. Both ends check that the
-// other runs as the same user.
+// sends its request over the socket, waiting only until the first has taken it. Both ends check that
+// the other runs as the same user.
 #pragma once
 
 #include <atomic>
@@ -30,24 +30,38 @@ public:
     // First: this process holds the lock and its socket is bound (requests wait in the backlog until
     // Serve). Second: another process holds it. Unavailable: no private folder or no lock.
     Role Claim();
-    // Second instance: delivers one request byte and waits (at most timeoutMs) until the first has
-    // handled it. True also when the first took the request but is still busy after timeoutMs (it
-    // handles it later). False when it could not be delivered or the first closed without answering
-    // (the first may have just ended: Claim again).
-    bool Send(char request, DWORD timeoutMs);
+
+    enum class SendResult {
+        Taken,    // the first instance's handler has run for the request
+        NoAnswer, // the first holds the lock but did not take the request within the time
+        Lost,     // nobody took it: the first has just ended or dropped the connection (Claim again)
+    };
+    // Second instance: delivers one request byte and waits (at most timeoutMs, the connection
+    // included) until the first has taken it.
+    SendResult Send(char request, DWORD timeoutMs);
     // Second instance: later starts that come at once share the hand-off, so each waits here for its
     // turn (an exclusive lock in the private folder) before it hands over, and ends it with EndTurn
     // (or the destructor). False when the turn cannot be had; hand over anyway.
     bool TakeTurn();
     void EndTurn();
     // First instance: from now on each request is handed to `handler` on a thread of the listener;
-    // the sender is answered after the handler returns.
+    // the sender is answered after the handler returns, so the handler must not wait for anything
+    // slow (a window, a user).
     bool Serve(std::function<void(char)> handler);
     // Stops serving (also done by the destructor).
     void Stop();
 
+    // A later start writes its request right after connecting: a connection that has sent nothing
+    // within this time is closed, so idle connections cannot hold up the ones that follow.
+    static constexpr int kRequestTimeLimitMs = 1000;
+    // Connections waiting for their request at once; when another comes, the one that has waited
+    // longest is closed.
+    static constexpr int kMaxWaiting = 8;
+
 private:
     void Listen();
+    // Takes the request of a connection that has sent it; false when nothing has come yet.
+    bool Answer(int fd);
 
     std::string name_;
     std::string folder_;

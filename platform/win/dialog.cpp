@@ -12,6 +12,7 @@
 #include "platform/win/input.h"
 #include "platform/win/internal/dialog_state.h"
 #include "platform/win/internal/ui_draw.h"
+#include "platform/win/internal/visual.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
@@ -222,9 +223,11 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     if (!dialog)
         return -1;
     DialogState* s = FindDialogState(dialog);
-    const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
-    if (disableOwner)
+    if (ownerTop && IsWindowEnabled(ownerTop)) {
+        s->disabledOwner = ownerTop;
         EnableWindow(ownerTop, FALSE);
+    }
+    MarkModal(dialog);
     if (!s->ended) {
         ShowWindow(dialog, SW_SHOW);
         SetActiveWindow(dialog);
@@ -243,8 +246,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
         }
     }
     const INT_PTR result = s->ended ? s->result : IDCANCEL;
-    if (disableOwner)
-        EnableWindow(ownerTop, TRUE);
+    if (s->disabledOwner) {
+        EnableWindow(s->disabledOwner, TRUE);
+        s->disabledOwner = nullptr;
+    }
     DestroyWindow(dialog);
     if (ownerTop && IsWindow(ownerTop) && IsWindowVisible(ownerTop))
         SetActiveWindow(ownerTop);
@@ -264,6 +269,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
         return FALSE;
     s->ended = true;
     s->result = result;
+    // The owner first, so that the activation goes back to it when the dialog hides.
+    if (s->disabledOwner) {
+        EnableWindow(s->disabledOwner, TRUE);
+        s->disabledOwner = nullptr;
+    }
     ShowWindow(dialog, SW_HIDE);
     return TRUE;
 }

@@ -13,6 +13,7 @@
 #include "platform/gdi/rect.h"
 #include "platform/gdi/surface.h"
 #include "platform/win/cursor.h"
+#include "platform/win/display.h"
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/internal/cursor_object.h"
@@ -20,6 +21,7 @@
 #include "platform/win/internal/queue.h"
 #include "platform/win/internal/visual.h"
 #include "platform/win/internal/x11_pointer.h"
+#include "platform/win/internal/x11_window_hints.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/window_pos.h"
@@ -38,6 +40,7 @@ struct Display {
     HCURSOR cursor = nullptr;
     bool cursorVisible = true;
     bool cursorChanged = false;
+    std::string failure; // why the display could not be opened
 };
 
 Display& D() {
@@ -55,6 +58,9 @@ bool EnsureVideo() {
         // Window surfaces are copied in software; no renderer (and no GL driver) behind them.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         D().ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!D().ok) {
+            D().failure = SDL_GetError();
+        }
         if (D().ok) {
             std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
             const char* driver = SDL_GetCurrentVideoDriver();
@@ -229,15 +235,26 @@ void ApplyCursor() {
     SDL_ShowCursor(visible && cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// Window points count from the layer's own idea of where the window is: a window manager may have
+// placed the display window elsewhere, and the pointer must still meet what is drawn under it.
 POINT ScreenPointOf(Uint32 windowId, int x, int y) {
-    HWND hwnd = WindowOfId(windowId);
-    WindowPtr w = Rec(hwnd);
+    WindowPtr w = Rec(WindowOfId(windowId));
     if (!w)
         return POINT{x, y};
-    int wx = 0, wy = 0;
-    if (w->visual && w->visual->sdl)
-        SDL_GetWindowPosition(w->visual->sdl, &wx, &wy);
-    return POINT{wx + x, wy + y};
+    std::lock_guard lock(TreeMutex());
+    return POINT{w->rect.left + x, w->rect.top + y};
+}
+
+// What the desktop's window manager is told before the window shows: the window it belongs to,
+// whether it is a modal dialog, and whether it takes the keyboard at all.
+void ApplyRelations(const WindowPtr& top) {
+    SDL_Window* owner = nullptr;
+    {
+        std::lock_guard lock(TreeMutex());
+        if (WindowPtr o = Rec(top->owner); o && o->visual)
+            owner = o->visual->sdl;
+    }
+    SetX11Relations(top->visual->sdl, owner, top->visual->modal, !(top->exStyle & WS_EX_NOACTIVATE));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -258,8 +275,15 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         // A window that is never activated (a combo box's dropped list) may still get the desktop's
         // focus when it is mapped; taking that as an activation would close the list at once.
-        if (!(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE))
-            ActivateTopLevel(hwnd, WA_ACTIVE);
+        if (w->exStyle & WS_EX_NOACTIVATE)
+            break;
+        if (!(w->style & WS_DISABLED)) {
+            ActivateTopLevel(hwnd, WA_ACTIVE, false);
+        } else if (WindowPtr popup = Rec(ActivePopupOf(hwnd))) {
+            // A modal dialog runs over the window the desktop focused: the dialog keeps the keyboard.
+            ActivateTopLevel(popup->handle, WA_ACTIVE);
+            DisplayActivate(popup);
+        }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!(w->style & WS_MINIMIZE))
@@ -380,6 +404,11 @@ bool DisplayThread() {
     return D().ok && D().thread == plat::CurrentThreadId();
 }
 
+std::string DisplayFailure() {
+    std::lock_guard lock(D().mutex);
+    return D().failure;
+}
+
 void InstallPump() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -403,6 +432,7 @@ void DisplayShow(const WindowPtr& top, bool show) {
     if (!top->visual->sdl)
         CreateSdlWindow(top);
     if (top->visual->sdl) {
+        ApplyRelations(top);
         SDL_ShowWindow(top->visual->sdl);
         if (top->style & WS_MINIMIZE)
             SDL_MinimizeWindow(top->visual->sdl);
@@ -421,11 +451,20 @@ void DisplayGeometry(const WindowPtr& top) {
     MarkDirty(top, RECT{0, 0, Width(*top), Height(*top)});
 }
 
-void DisplayRaise(const WindowPtr& top) {
+void DisplayRaise(const WindowPtr& top, bool activate) {
     if (!top->visual || !top->visual->sdl || !DisplayThread())
         return;
     SDL_SetWindowAlwaysOnTop(top->visual->sdl, (top->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
-    if (top->style & WS_VISIBLE)
+    if (!(top->style & WS_VISIBLE))
+        return;
+    // SDL's raise also asks the window manager to focus the window: a tip or a list restacked on
+    // every show would take the keyboard from the window the user types into.
+    if (activate || !RaiseX11Window(top->visual->sdl))
+        SDL_RaiseWindow(top->visual->sdl);
+}
+
+void DisplayActivate(const WindowPtr& top) {
+    if (top->visual && top->visual->sdl && DisplayThread() && (top->style & WS_VISIBLE))
         SDL_RaiseWindow(top->visual->sdl);
 }
 
@@ -555,6 +594,29 @@ SDL_Window* GetSdlWindow(HWND topLevel) {
 
 bool IsShapedOnDisplay(HWND topLevel) {
     return ::win::IsShapedOnDisplayRecord(::win::Rec(topLevel));
+}
+
+bool OpenDisplay(std::string& why) {
+    if (!::win::EnsureVideo()) {
+        why = ::win::DisplayFailure();
+        if (why.empty()) {
+            why = "the display was opened by another thread";
+        }
+        return false;
+    }
+    // When no real display opens, SDL falls back to one in memory whose windows nobody ever sees; it
+    // counts only when asked for by name (headless runs and tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool inMemory =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!inMemory || (asked && std::strstr(asked, driver))) {
+        return true;
+    }
+    const char* display = SDL_getenv("DISPLAY");
+    why = display && display[0] ? "the display \"" + std::string(display) + "\" cannot be opened"
+                                : std::string("DISPLAY is not set");
+    return false;
 }
 
 } // namespace plat::win

@@ -6,7 +6,7 @@
 
 namespace win {
 
-void ActivateTopLevel(HWND hwnd, WORD how) {
+void ActivateTopLevel(HWND hwnd, WORD how, bool askDisplay) {
     WindowPtr w = TopLevelRecord(Rec(hwnd));
     if (!w || !w->visual || (w->style & WS_DISABLED))
         return;
@@ -24,7 +24,10 @@ void ActivateTopLevel(HWND hwnd, WORD how) {
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, oldMinimized),
                     reinterpret_cast<LPARAM>(w->handle));
     }
-    BringToTopOfBand(w->handle);
+    // Asking the desktop back when it gave the keyboard itself would answer a late focus event of a
+    // window left a moment ago with a request for it, and the two windows would take the focus
+    // from each other for ever.
+    BringToTopOfBand(w->handle, askDisplay);
     const WORD minimized = (w->style & WS_MINIMIZE) ? 1 : 0;
     SendMessage(w->handle, WM_NCACTIVATE, TRUE, 0);
     SendMessage(w->handle, WM_ACTIVATE, MAKEWPARAM(how, minimized), reinterpret_cast<LPARAM>(old));
@@ -40,7 +43,7 @@ void HandOffActivation(HWND leaving) {
             return;
         auto usable = [&](const WindowPtr& c) {
             return c && c->handle != leaving && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
-                   !(c->style & WS_MINIMIZE) && c->visual;
+                   !(c->style & WS_MINIMIZE) && !(c->exStyle & WS_EX_NOACTIVATE) && c->visual;
         };
         WindowPtr w = Rec(leaving);
         if (WindowPtr owner = w ? Rec(w->owner) : nullptr; usable(owner)) {
@@ -68,6 +71,38 @@ void HandOffActivation(HWND leaving) {
         SendMessage(leaving, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     if (focus)
         SendMessage(focus, WM_KILLFOCUS, 0, 0);
+}
+
+HWND ActivePopupOf(HWND owner) {
+    std::lock_guard lock(TreeMutex());
+    auto ownedBy = [&](HWND h) {
+        WindowPtr c = Rec(h);
+        for (int depth = 0; c && depth < 64; ++depth, c = Rec(c->owner))
+            if (c->owner == owner)
+                return true;
+        return false;
+    };
+    auto usable = [](const WindowPtr& c) {
+        return c && c->visual && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
+               !(c->exStyle & WS_EX_NOACTIVATE);
+    };
+    if (HWND active = Ui().active; active && ownedBy(active) && usable(Rec(active)))
+        return active;
+    for (HWND h : TopLevelOrder())
+        if (usable(Rec(h)) && ownedBy(h))
+            return h;
+    return nullptr;
+}
+
+HWND ThreadActiveWindow() {
+    std::lock_guard lock(TreeMutex());
+    WindowPtr w = Rec(Ui().active);
+    return w && w->thread == plat::CurrentThreadId() ? w->handle : nullptr;
+}
+
+void MarkModal(HWND top) {
+    if (WindowPtr w = Rec(top); w && w->visual && !w->parent)
+        w->visual->modal = true;
 }
 
 } // namespace win

@@ -10,6 +10,7 @@
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/internal/ui_draw.h"
+#include "platform/win/internal/visual.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
@@ -236,6 +237,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         RECT{kMargin + iconSpace, kCaptionHeight + kMargin + std::max<int>(0, (body - textSize.cy) / 2),
              kMargin + iconSpace + textSize.cx + 1, kCaptionHeight + kMargin + body};
 
+    // A box given no owner belongs to the window the user is working in when the box comes up, as
+    // the boxes of an application framework do: it is disabled while the box runs, so its shortcuts
+    // cannot act behind the box.
+    if (!owner)
+        owner = win::ThreadActiveWindow();
     HWND ownerTop = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (ownerTop && IsWindowVisible(ownerTop))
@@ -260,6 +266,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
     if (disableOwner)
         EnableWindow(ownerTop, FALSE);
+    win::MarkModal(hwnd);
     ShowWindow(hwnd, SW_SHOW);
     SetFocus(hwnd);
 

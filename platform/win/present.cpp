@@ -76,6 +76,23 @@ bool PresentPixels(HWND hwnd, int x, int y, const void* pixels, int width, int h
     return true;
 }
 
+bool ShowsPixels(HWND hwnd) {
+    using namespace ::win;
+    WindowPtr w = Rec(hwnd);
+    if (!w) {
+        return false;
+    }
+    std::lock_guard lock(TreeMutex());
+    if (IsIconicChain(w)) {
+        return false;
+    }
+    HRGN visible = VisibleRegion(w);
+    RECT box{};
+    const int kind = GetRgnBox(visible, &box);
+    DeleteObject(visible);
+    return kind != NULLREGION && kind != ERROR;
+}
+
 void PumpPending() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -16,5 +16,9 @@ bool GetWindowSize(HWND hwnd, int* width, int* height);
 // Copies a block of 32-bit B,G,R,X pixels (`pitch` bytes per row, top row first) to (x, y) of the
 // window's client area, clipped to what of the window is visible, and shows it. From any thread.
 bool PresentPixels(HWND hwnd, int x, int y, const void* pixels, int width, int height, int pitch);
+// Whether a picture presented to the window would show any pixel: false for a window that is hidden
+// (or under a hidden parent), wholly covered by its siblings, or in a minimised top-level window.
+// From any thread.
+bool ShowsPixels(HWND hwnd);
 
 } // namespace plat::win

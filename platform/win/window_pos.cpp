@@ -135,10 +135,10 @@ void ApplyZOrder(const WindowPtr& w, HWND after) {
 
 } // namespace
 
-void BringToTopOfBand(HWND hwnd) {
+void BringToTopOfBand(HWND hwnd, bool activateOnDisplay) {
     if (WindowPtr w = Rec(hwnd); w && !w->parent) {
         ApplyZOrder(w, HWND_TOP);
-        DisplayRaise(w);
+        DisplayRaise(w, activateOnDisplay);
     }
 }
 
@@ -241,8 +241,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         DisplayGeometry(w);
     if (!(flags & SWP_NOZORDER)) {
         ApplyZOrder(w, insertAfter);
+        // Only restacked: the activation below (unless SWP_NOACTIVATE) asks for the keyboard.
         if (!w->parent)
-            DisplayRaise(w);
+            DisplayRaise(w, false);
     }
     if (visible && !(flags & SWP_NOREDRAW)) {
         if (w->parent && (moved || sized || !(flags & SWP_NOZORDER))) {

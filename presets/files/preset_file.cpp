@@ -10,6 +10,7 @@
 
 #include "core/infi/infi_archive.h"
 #include "platform/base/debug.h"
+#include "presets/files/import_images.h"
 #include "presets/files/package_bytes.h"
 #include "presets/files/preset_files_host.h"
 #include "presets/files/render_pause_hold.h"
@@ -18,8 +19,6 @@
 #include "presets/store/preset_store.h"
 
 namespace {
-
-constexpr int kBuiltInShapeSlots = 20;
 
 template <std::size_t N>
 void CopyNames(char (&to)[kPresetListSlots][N], const PresetNameList& from, int first, int count) {
@@ -277,27 +276,16 @@ int CPresetFile::ReleaseImages() {
 }
 
 bool CPresetFile::ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group) {
-    if (fileName.empty()) {
+    CImportImages images(PresetFilesHost().ImageLibrary());
+    return images.Add(package, fileName) && PlaceImage(images, fileName, group);
+}
+
+bool CPresetFile::PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group) {
+    if (images.Place(group, fileName)) {
         return true;
     }
-    CPresetImageLibrary* library = PresetFilesHost().ImageLibrary();
-    if (!library) {
-        return false;
-    }
-    if (library->HasImage(fileName, group)) {
-        return true;
-    }
-    std::unique_ptr<ImageBytes> bytes = ToImageBytes(ReadPackageEntry(package, fileName));
-    if (!bytes) {
-        bytes = ReadRegularFile(fileName);
-    }
-    if (!bytes) {
-        plat::DebugOut("presetfile: image %s is neither packed nor on disk\n", fileName.c_str());
-        return false;
-    }
-    const CRenderPauseHold hold;
-    library->AddImage(group, fileName, std::move(bytes), kPresetPreviewWidth, kPresetPreviewHeight);
-    return true;
+    plat::DebugOut("presetfile: image %s is neither packed nor on disk\n", fileName.c_str());
+    return false;
 }
 
 std::unique_ptr<ImageBytes> CPresetFile::ThumbnailBmp() const {
@@ -317,21 +305,25 @@ void CPresetFile::StoreReadPreset(const std::string& name) {
     }
 }
 
-bool CPresetFile::ImportBoxImages(CInFiArchive& package, const std::string& group) {
+bool CPresetFile::ImportBoxImages(CImportImages& images, const std::string& group) {
     const PresetFileRecord& r = *record_;
     bool shapesFound = true;
     for (int j = kBuiltInShapeSlots; j < r.nShapeBoxCnt; ++j) {
-        if (!ImportImage(package, RecordText(r.aStrShapeBox[j]), group)) {
+        if (!PlaceImage(images, RecordText(r.aStrShapeBox[j]), group)) {
             shapesFound = false;
             break;
         }
     }
     for (int j = 0; j < r.nBgBoxCnt; ++j) {
-        if (!ImportImage(package, RecordText(r.aStrBgBox[j]), group)) {
+        if (!PlaceImage(images, RecordText(r.aStrBgBox[j]), group)) {
             return false;
         }
     }
     return shapesFound;
+}
+
+bool CPresetFile::AddReadImages(CInFiArchive& package, CImportImages& images) const {
+    return (!images_[0] || images.AddThumbnail(*images_[0])) && images.AddBoxImages(package, *record_);
 }
 
 int CPresetFile::ImportPresetFile(const std::string& path) {
@@ -348,8 +340,15 @@ int CPresetFile::ImportPresetFile(const std::string& path) {
         ReleaseImages();
         return 1;
     }
+    // Everything the preset brings is read and measured before anything is imported.
+    CImportImages images(host.ImageLibrary());
+    if (!AddReadImages(package, images)) {
+        plat::DebugOut("presetfile: %s: refused, over the import budget\n", path.c_str());
+        ReleaseImages();
+        return 0;
+    }
     StoreReadPreset(path);
-    const bool imagesFound = ImportBoxImages(package, path);
+    const bool imagesFound = ImportBoxImages(images, path);
     if (imagesFound) {
         if (std::unique_ptr<ImageBytes> thumbnail = ThumbnailBmp()) {
             host.AddPresetItem(path, RecordText(header_.description), *thumbnail);

@@ -18,6 +18,7 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 
+class CImportImages;
 class CInFiArchive;
 class CInFiWriter;
 class CStagingFolder;
@@ -51,7 +52,8 @@ public:
     void SetImage(int i, std::unique_ptr<YImage> image);
     int ReleaseImages();
     // Makes sure the library holds the image under the group: from the package, else from a
-    // regular file of that path on disk.
+    // regular picture file of that path on disk; false when it is found nowhere or is over the
+    // budget of one import (import_images.h).
     bool ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group);
     int ImportPresetFile(const std::string& path);
 
@@ -87,8 +89,13 @@ private:
     bool CheckListEntries(CInFiArchive& package, int count);
     // Puts the read preset into the store, the options map and its thumbnail into the library.
     void StoreReadPreset(const std::string& name);
+    // Reads and measures what the read preset would bring; false when the import goes over its budget.
+    bool AddReadImages(CInFiArchive& package, CImportImages& images) const;
     // Imports the images of the read preset's boxes; false at the first one missing.
-    bool ImportBoxImages(CInFiArchive& package, const std::string& group);
+    bool ImportBoxImages(CImportImages& images, const std::string& group);
+    static bool PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group);
+    // Reads and measures the images of every preset in a list; false when they are over the budget.
+    bool AddListImages(CInFiArchive& package, int count, CImportImages& images);
     std::unique_ptr<ImageBytes> ThumbnailBmp() const;
     // Stages the images of one box and renames them in the box and in the preset's list.
     void ExportBoxImages(char (&box)[kPresetListSlots][kPresetFileTextSize], int boxCount,

@@ -9,6 +9,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "presets/files/import_images.h"
 #include "presets/files/package_bytes.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_files_host.h"
@@ -134,6 +135,17 @@ bool CPresetFile::CheckListEntries(CInFiArchive& package, int count) {
     return true;
 }
 
+bool CPresetFile::AddListImages(CInFiArchive& package, int count, CImportImages& images) {
+    for (int i = 0; i < count; ++i) {
+        if (ReadPresetEntry(package, EntryName(i)) && !AddReadImages(package, images)) {
+            ReleaseImages();
+            return false;
+        }
+        ReleaseImages();
+    }
+    return true;
+}
+
 int CPresetFile::ImportPresetList(const char* path) {
     if (!path) {
         return 0;
@@ -160,6 +172,12 @@ int CPresetFile::ImportPresetList(const char* path) {
     }
     if (!CheckListEntries(package, header.count)) {
         plat::DebugOut("presetfile: %s: a damaged preset entry\n", path);
+        return 0;
+    }
+    // Everything the list brings is read and measured before anything is imported.
+    CImportImages images(PresetFilesHost().ImageLibrary());
+    if (!AddListImages(package, header.count, images)) {
+        plat::DebugOut("presetfile: %s: refused, over the import budget\n", path);
         return 0;
     }
 
@@ -207,7 +225,7 @@ int CPresetFile::ImportPresetList(const char* path) {
             continue;
         }
         StoreReadPreset(name);
-        if (!ImportBoxImages(package, name)) {
+        if (!ImportBoxImages(images, name)) {
             ReleaseImages();
             return 0;
         }

@@ -56,6 +56,9 @@ public:
                   int boxHeight);
     bool AddCommonImage(std::string file, std::unique_ptr<ImageBytes> bytes, int boxWidth, int boxHeight);
     bool InsertEntry(std::string group, std::string file, Entry entry);
+    // An entry of the bytes with its preview, not yet in any group; one entry may go into several
+    // groups (InsertEntry), which then share its bytes and textures.
+    Entry MakeEntry(std::unique_ptr<ImageBytes> bytes, int boxWidth, int boxHeight) const;
     bool CopyImage(std::string sourceGroup, std::string targetGroup, std::string file);
     bool RemoveImage(std::string group, std::string file);
     bool RemoveGroup(std::string group);
@@ -100,7 +103,6 @@ private:
         const CPresetImageLibrary& library_;
     };
 
-    Entry MakeEntry(std::unique_ptr<ImageBytes> bytes, int boxWidth, int boxHeight) const;
     const Entry* Lookup(const std::string& group, const std::string& file) const;
     void LoadPresetTextures(const PresetData& preset, IDirect3DDevice9* device, int screen,
                             int usePreviousGroup);

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +31,14 @@ using namespace std::chrono_literals;
 
 class Player {
 public:
+    // `devices`: the variables that choose the display and the sound output (none and silent unless a
+    // test says otherwise).
     Player(const AppFolder& folder, const std::string& runtime, const std::string& log,
-           const std::vector<std::string>& args) {
-        std::vector<std::string> env = {
-            "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",      "KALEVO_DEBUG=1",
-            "KALEVO_NO_UPDATER=1",       "XDG_RUNTIME_DIR=" + runtime, "ASAN_OPTIONS=detect_leaks=1"};
+           const std::vector<std::string>& args,
+           const std::vector<std::string>& devices = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}) {
+        std::vector<std::string> env = {"KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1", "XDG_RUNTIME_DIR=" + runtime,
+                                        "ASAN_OPTIONS=detect_leaks=1"};
+        env.insert(env.end(), devices.begin(), devices.end());
         if (const char* home = std::getenv("HOME")) {
             env.push_back(std::string("HOME=") + home);
         }
@@ -87,6 +92,7 @@ public:
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
     void Close() { kill(pid_, SIGTERM); }
+    void Signal(int sig) { kill(pid_, sig); }
 
 private:
     pid_t pid_ = -1;
@@ -144,6 +150,21 @@ protected:
         std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
     }
     std::string Log(const char* name) const { return folder_->Path() + "/" + name; }
+    std::string Song(const char* name) const {
+        const std::string path = folder_->Path() + "/" + name;
+        EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
+        return path;
+    }
+    // True when no process holds the single-instance lock.
+    bool LockIsFree() const {
+        const int fd = open((runtime_ + "/kalevo/lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            return true;
+        }
+        const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return free;
+    }
 
     std::unique_ptr<AppFolder> folder_;
     std::string runtime_;
@@ -232,10 +253,110 @@ TEST_F(ProcessTest, TwoStartsAtOnceGiveOnePlayer) {
     }
     Player& ended = a.Running() ? b : a;
     Player& running = a.Running() ? a : b;
+    const std::string runningLog = Log(a.Running() ? "a.log" : "b.log");
     EXPECT_EQ(ended.Wait(1s), 0);
-    EXPECT_TRUE(running.Running());
+    // The later start ended as soon as its request was taken, maybe before the player's start-up
+    // ended; the player comes to the front once its window is there.
+    ASSERT_TRUE(WaitForLog(running, runningLog, "brought to the front")) << ReadText(runningLog);
     running.Close();
     EXPECT_EQ(running.Wait(60s), 0);
+}
+
+// What scripts/run asks before it starts the player: whether a sound output can be opened.
+TEST_F(ProcessTest, TheSoundCheckSaysWhetherASoundOutputOpens) {
+    {
+        Player check(*folder_, runtime_, Log("check.log"), {"--sound-check"},
+                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(check.Wait(60s), 0) << ReadText(Log("check.log"));
+    }
+    {
+        Player check(*folder_, runtime_, Log("check.log"), {"--sound-check"},
+                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=no-such-driver"});
+        EXPECT_EQ(check.Wait(60s), 1) << ReadText(Log("check.log"));
+        EXPECT_NE(ReadText(Log("check.log")).find("kalevo: no sound output can be opened: "),
+                  std::string::npos)
+            << ReadText(Log("check.log"));
+    }
+    // Asking starts no player.
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(ProcessTest, WithoutADisplayThePlayerSaysWhyAndEndsReleasingTheLock) {
+    const struct {
+        const char* name;
+        std::vector<std::string> display;
+    } cases[] = {
+        {"no display at all", {"SDL_AUDIODRIVER=dummy"}},
+        {"a display that cannot be opened",
+         {"SDL_VIDEODRIVER=x11", "DISPLAY=:4093", "SDL_AUDIODRIVER=dummy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player(*folder_, runtime_, Log("player.log"), {}, c.display);
+        EXPECT_EQ(player.Wait(60s), 1) << ReadText(Log("player.log"));
+        EXPECT_NE(ReadText(Log("player.log")).find("kalevo: cannot open the display"), std::string::npos)
+            << ReadText(Log("player.log"));
+        EXPECT_TRUE(LockIsFree());
+    }
+}
+
+TEST_F(ProcessTest, ALaterStartThatGetsNoAnswerSaysSoAndHandsNothingOver) {
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    // A player that has stopped answers nothing; the later start gives up after its time limit.
+    first.Signal(SIGSTOP);
+    const std::string lost = Song("lost.wav");
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {lost});
+        EXPECT_EQ(second.Wait(60s), 1) << ReadText(Log("second.log"));
+        EXPECT_NE(ReadText(Log("second.log")).find("does not answer; nothing was handed over"),
+                  std::string::npos)
+            << ReadText(Log("second.log"));
+    }
+    first.Signal(SIGCONT);
+    // Once the player runs again it takes the next start's song, and never the one given up on.
+    const std::string next = Song("next.wav");
+    Player third(*folder_, runtime_, Log("third.log"), {next});
+    EXPECT_EQ(third.Wait(60s), 0) << ReadText(Log("third.log"));
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + next + "\""))
+        << ReadText(Log("first.log"));
+    EXPECT_EQ(ReadText(Log("first.log")).find(lost), std::string::npos) << ReadText(Log("first.log"));
+}
+
+TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    // A file the player cannot open: the running player shows its open error and waits for OK,
+    // which nobody presses here.
+    const std::string bad = folder_->Path() + "/bad.wav";
+    WriteText(bad, "not a sound file");
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {bad});
+        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    }
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + bad + "\""))
+        << ReadText(Log("first.log"));
+    // While that box is open, the next start is taken as well.
+    const std::string song = Song("song.wav");
+    Player third(*folder_, runtime_, Log("third.log"), {song});
+    EXPECT_EQ(third.Wait(60s), 0) << ReadText(Log("third.log"));
+    EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
+        << ReadText(Log("first.log"));
+}
+
+TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffStillBringsThePlayerToTheFront) {
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    // A folder under the hand-off file's name: the file cannot be written.
+    std::filesystem::create_directory(folder_->Data("tempDat.dat"));
+    const std::string song = Song("song.wav");
+    Player second(*folder_, runtime_, Log("second.log"), {song});
+    EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    EXPECT_TRUE(WaitForLog(first, Log("first.log"), "brought to the front")) << ReadText(Log("first.log"));
+    EXPECT_EQ(ReadText(Log("first.log")).find("handed over"), std::string::npos);
+    std::filesystem::remove(folder_->Data("tempDat.dat"));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(StartPageTest, TitleCheckOnTheFirstRead) {
     };
     for (const Case& c : cases) {
         LoopbackServer server(c.body);
-        EXPECT_EQ(CheckStartPageAt(server.Host(), title), c.expected) << c.body.substr(0, 40);
+        EXPECT_EQ(CheckStartPageAt("http://" + server.Host(), title), c.expected) << c.body.substr(0, 40);
         EXPECT_EQ(server.Request().rfind("POST /klv_player/defaultpage.html HTTP/1.1\r\n", 0), 0u);
         EXPECT_NE(server.Request().find("Content-Type: application/x-www-form-urlencoded"),
                   std::string::npos);
@@ -96,15 +96,26 @@ TEST(StartPageTest, NoHostOrNoServerShowsTheHelpPages) {
         port = std::stoi(closed.Host().substr(10));
         // Let the server end unanswered.
     }
-    EXPECT_EQ(CheckStartPageAt("127.0.0.1:" + std::to_string(port), "Kalevo St"), 0);
+    EXPECT_EQ(CheckStartPageAt("http://127.0.0.1:" + std::to_string(port), "Kalevo St"), 0);
+}
+
+TEST(StartPageTest, AHostWithoutASchemeIsAskedOverTls) {
+    // The plain server cannot answer a TLS handshake: the check fails rather than fall back.
+    LoopbackServer server("<HTML><TITLE>Kalevo Start</TITLE></HTML>");
+    EXPECT_EQ(CheckStartPageAt(server.Host(), "Kalevo St"), 0);
+    ASSERT_FALSE(server.Request().empty());
+    EXPECT_EQ(server.Request()[0], '\x16')
+        << "a TLS handshake record, not " << server.Request().substr(0, 20);
 }
 
 TEST(StartPageTest, NavigationStaysOnTheHostAndOnlyItCanClose) {
     const std::string host = "127.0.0.1:8080";
-    EXPECT_EQ(StartPageAddress(host), "http://127.0.0.1:8080/klv_player/defaultpage.html");
+    EXPECT_EQ(StartPageAddress(host), "https://127.0.0.1:8080/klv_player/defaultpage.html");
+    EXPECT_EQ(StartPageAddress("http://" + host + "/"), "http://127.0.0.1:8080/klv_player/defaultpage.html");
     EXPECT_EQ(StartPageAddress("https://start.example/"),
               "https://start.example/klv_player/defaultpage.html");
     EXPECT_TRUE(StartPageMayOpen(host, "http://127.0.0.1:8080/other.html"));
+    EXPECT_TRUE(StartPageMayOpen(host, "https://127.0.0.1:8080/other.html"));
     EXPECT_FALSE(StartPageMayOpen(host, "http://elsewhere.example/x.html"));
     EXPECT_TRUE(StartPageAsksToQuit(host, "http://127.0.0.1:8080/a.html#CMD_QUIT"));
     EXPECT_TRUE(StartPageAsksToQuit(host, "http://127.0.0.1:8080/#CMD_QUIT/more"));
@@ -170,9 +181,9 @@ TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
                        {"/two.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
                        {"/red.bmp", RedBitmap()}});
     HWND owner = MainStandIn();
-    CStartPageView view(site.Host(), owner);
+    CStartPageView view(site.Address(""), owner);
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host())));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
     // The image sits below the link band.
     const BYTE* red = view.Canvas().Bits() + (static_cast<std::size_t>(80) * 400 + 10) * 4;
     EXPECT_EQ(red[2], 0xFF);
@@ -191,13 +202,13 @@ TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
                        {"/bye.html", "<html></html>"}});
     HWND owner = MainStandIn();
     closes = 0;
-    CStartPageView view(site.Host(), owner);
+    CStartPageView view(site.Address(""), owner);
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host())));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
     view.Click(20, 20);
     plat::win::PumpPending();
     EXPECT_EQ(closes, 0);
-    EXPECT_EQ(view.Address(), StartPageAddress(site.Host()));
+    EXPECT_EQ(view.Address(), StartPageAddress(site.Address("")));
     EXPECT_FALSE(view.Navigate("http://elsewhere.invalid/page.html"));
     ASSERT_TRUE(view.Navigate(site.Address("/quit.html")));
     view.Click(20, 20);
@@ -216,9 +227,9 @@ TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage)
           "<html><head><style>a/**//*</style></head><body style=\"" + green + "\"></body></html>"}) {
         LoopbackSite site({{"/klv_player/defaultpage.html", page}});
         HWND owner = MainStandIn();
-        CStartPageView view(site.Host(), owner);
+        CStartPageView view(site.Address(""), owner);
         ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
-        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Host()))) << page;
+        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << page;
         const BYTE* pixel = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
         EXPECT_EQ(pixel[1], 0xFF) << page;
         EXPECT_EQ(pixel[2], 0x00) << page;

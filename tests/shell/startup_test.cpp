@@ -2,10 +2,13 @@
 // failure, a clean start, and the settings files written at close and read back by the next start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "platform/win/windows.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
+#include "shell/hand_off.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
@@ -349,7 +353,7 @@ TEST_F(StartupTest, TheWheelGoesToThePanelUnderThePointer) {
     Close(main);
 }
 
-TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
+TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     struct Recorder : CPanelHost {
         std::vector<std::string> media;
         std::vector<int> started;
@@ -360,14 +364,61 @@ TEST_F(StartupTest, HandOffOpensTheFileAndDeletesIt) {
         void StartAddedEntry(int, int row) override { started.push_back(row); }
     } panels;
     AppFolder folder;
+    const std::string file = folder.Data("tempDat.dat");
+    CHandOffInbox inbox(file);
+    // The listener takes a request on its own thread, however long the window may be busy.
+    const auto receive = [&inbox] { std::thread([&inbox] { inbox.Receive(kRequestHandOff); }).join(); };
+    const auto pump = [] {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+        }
+    };
+
+    // A hand-over that comes during the start-up is taken at once and opened once the window exists.
+    WriteText(file, "\"/a/one.wav\" \"/b/two.mp3\"");
+    receive();
+    EXPECT_FALSE(plat::FileExists(file));
     CKLV main;
     main.SetPanelHost(&panels);
+    main.HandOffs = &inbox;
     ASSERT_TRUE(Start(folder, main));
-    WriteText(folder.Data("tempDat.dat"), "\"/a/one.wav\" \"/b/two.mp3\"");
-    SendMessage(main.Window(), WM_OPEN_HANDOFF, 0, 0);
+    EXPECT_TRUE(panels.media.empty());
+    inbox.Attach(main.Window());
+    pump();
     EXPECT_EQ(panels.media, (std::vector<std::string>{"/a/one.wav", "/b/two.mp3"}));
     EXPECT_EQ(panels.started, (std::vector<int>{0}));
-    EXPECT_FALSE(plat::FileExists(folder.Data("tempDat.dat")));
+
+    // One after the start-up: the file goes before the window has run.
+    WriteText(file, "\"/c/three.wav\"");
+    receive();
+    EXPECT_FALSE(plat::FileExists(file));
+    EXPECT_EQ(panels.media.size(), 2u);
+    pump();
+    EXPECT_EQ(panels.media.back(), "/c/three.wav");
+
+    // What is no command line's file is left where it is and opens nothing; a FIFO would block the
+    // listener, and with it every later start.
+    const std::string elsewhere = folder.Path() + "/elsewhere";
+    WriteText(elsewhere, "\"/d/four.wav\"");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } refused[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"a link", [&] { std::filesystem::create_symlink(elsewhere, file); }},
+        {"more than a command line", [&] { WriteText(file, "\"" + std::string(kHandOffLimit, 'x') + "\""); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        receive();
+        EXPECT_TRUE(std::filesystem::is_symlink(file) || std::filesystem::exists(file));
+        pump();
+        EXPECT_EQ(panels.media.size(), 3u);
+        std::filesystem::remove(file);
+    }
+    inbox.Attach(nullptr);
     Close(main);
 }
 
@@ -473,17 +524,30 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
 namespace {
 
 TEST_F(StartupTest, TheStartPageShowsWhenItsTitleMatchesElseTheHelpPages) {
-    LoopbackSite site(std::map<std::string, std::string>{
-        {"/klv_player/defaultpage.html", "<html><head><TITLE>Kalevo Start</TITLE></head></html>"}});
-    for (const char* title : {"Kalevo St", "Other pag"}) {
+    const std::string page = "<html><head><TITLE>Kalevo Start</TITLE></head>";
+    std::string nested;
+    for (int i = 0; i < 20000; ++i) {
+        nested += "<div>";
+    }
+    LoopbackSite site(
+        std::map<std::string, std::string>{{"/klv_player/defaultpage.html", page + "</html>"},
+                                           {"/deep/klv_player/defaultpage.html", page + nested}});
+    struct Case {
+        const char* title;
+        std::string path;
+        bool shown;
+    };
+    // A page the layout library could not take (nested 20,000 deep) is refused like a wrong one.
+    for (const Case& c :
+         {Case{"Kalevo St", "", true}, Case{"Other pag", "", false}, Case{"Kalevo St", "/deep", false}}) {
         AppFolderParts parts;
-        parts.configText =
-            "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Host() + "\nTitle = \"" + title + "\"\n";
+        parts.configText = "[Info]\nShapeSize = 128\n[StartPage]\nHost = http://" + site.Host() + c.path +
+                           "\nTitle = \"" + c.title + "\"\n";
         AppFolder folder(parts);
         CKLV main;
         ASSERT_TRUE(Start(folder, main));
-        const bool matches = std::string(title) == "Kalevo St";
-        EXPECT_EQ(main.StartPageView != nullptr, matches) << title;
+        const bool matches = c.shown;
+        EXPECT_EQ(main.StartPageView != nullptr, matches) << c.title << c.path;
         EXPECT_EQ(StartPageState, matches ? 1 : 2);
         EXPECT_EQ(main.HelpShown, matches ? 0 : 1);
         Close(main);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace updatertest {
 
@@ -24,15 +25,16 @@ std::string HeaderValue(const std::string& head, const std::string& name) {
     return head.substr(start, head.find("\r\n", start) - start);
 }
 
-void SendAll(int fd, const char* data, std::size_t size) {
+bool SendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
         if (n <= 0) {
-            return;
+            return false;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 } // namespace
@@ -51,6 +53,11 @@ LoopbackServer::LoopbackServer() {
 }
 
 LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     thread_.join();
@@ -68,6 +75,12 @@ void LoopbackServer::Set(const std::string& path, Reply reply) {
 std::vector<Request> LoopbackServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::size_t LoopbackServer::BodyBytesSent(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = sent_.find(path);
+    return it == sent_.end() ? 0 : it->second;
 }
 
 void LoopbackServer::Serve() {
@@ -113,8 +126,30 @@ void LoopbackServer::Answer(int client) {
     out += "\r\n";
     const std::size_t send =
         reply.sendBytes < 0 ? reply.body.size() : static_cast<std::size_t>(reply.sendBytes);
-    out.append(reply.body, 0, send);
-    SendAll(client, out.data(), out.size());
+    const std::size_t atOnce = reply.trickleMs > 0 ? std::min(send, reply.trickleAfter) : send;
+    out.append(reply.body, 0, atOnce);
+    if (!SendAll(client, out.data(), out.size())) {
+        return;
+    }
+    auto count = [&](std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        sent_[request.path] += bytes;
+    };
+    count(atOnce);
+    // A slow server: a byte at a time until the client goes or the server is stopped.
+    for (std::size_t i = atOnce; i < send; ++i) {
+        {
+            std::unique_lock lock(mutex_);
+            if (stop_.wait_for(lock, std::chrono::milliseconds(reply.trickleMs),
+                               [this] { return stopping_; })) {
+                return;
+            }
+        }
+        if (!SendAll(client, reply.body.data() + i, 1)) {
+            return;
+        }
+        count(1);
+    }
 }
 
 } // namespace updatertest

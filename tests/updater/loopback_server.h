@@ -2,6 +2,7 @@
 // recorded, one connection at a time.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ struct Reply {
     long long sendBytes = -1;
     // Sends no Content-Length line.
     bool noLength = false;
+    // After the first `trickleAfter` bytes of the body, one byte every `trickleMs` (0: all at once).
+    int trickleMs = 0;
+    std::size_t trickleAfter = 0;
 };
 
 struct Request {
@@ -37,6 +41,8 @@ public:
     std::string Host() const;
     void Set(const std::string& path, Reply reply);
     std::vector<Request> Requests() const;
+    // Body bytes of `path` sent so far, over every request.
+    std::size_t BodyBytesSent(const std::string& path) const;
 
 private:
     void Serve();
@@ -47,6 +53,9 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::vector<Request> requests_;
+    std::map<std::string, std::size_t> sent_;
+    bool stopping_ = false;
+    std::condition_variable stop_;
     std::thread thread_;
 };
 

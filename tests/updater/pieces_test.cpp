@@ -8,12 +8,14 @@
 #include <numeric>
 
 #include "tests/updater/temp_folder.h"
+#include "tests/updater/test_signer.h"
 #include "tests/updater/zip_maker.h"
 #include "updater/folder_clear.h"
 #include "updater/ini_value.h"
 #include "updater/patch_name.h"
 #include "updater/signature.h"
 #include "updater/update_server.h"
+#include "updater/update_statement.h"
 #include "updater/version_text.h"
 #include "updater/zip_extract.h"
 
@@ -29,14 +31,25 @@ TEST(VersionText, ComparesSameLengthVersionsByteByByte) {
         int expected;
     };
     const Case cases[] = {
-        {"1.0.0.0", "1.0.0.1", -1},    {"1.0.0.0", "1.0.0.0", 0},
-        {"1.0.0.1", "1.0.0.0", 1},     {"1.0.1.9", "1.0.2.0", -1}, // byte order, not numbers
-        {"1.0.0.0", "1.0.0.10", 0},                                // lengths differ: invalid
-        {"1.0.0.0", "1.0.0.0\r\n", 0},                             // a line end makes it longer
-        {"1.0.0", "1.0.1", 0},                                     // too short for three dots
-        {"1.00.0.0", "1.00.0.1", 0},                               // the first fields are one character each
-        {"1.0.0.a", "1.0.0.b", -1},    {"1.0.0.0", "1.0.0/x", 0},  // hostile texts never compare newer
-        {"1.0.0.0", "1.0.0.%", 0},     {"1.0.0.0", "1.0.0 1", 0},
+        {"1.0.0.0", "1.0.0.1", -1},
+        {"1.0.0.0", "1.0.0.0", 0},
+        {"1.0.0.1", "1.0.0.0", 1},
+        {"1.0.1.9", "1.0.2.0", -1},    // byte order, not numbers
+        {"1.0.0.0", "1.0.0.10", 0},    // lengths differ: invalid
+        {"1.0.0.0", "1.0.0.0\r\n", 0}, // a line end makes it longer
+        {"1.0.0", "1.0.1", 0},         // too short for three dots
+        {"1.00.0.0", "1.00.0.1", 0},   // the first fields are one character each
+        {"1.0.0.0", "1.0.0/x", 0},
+        {"1.0.0.0", "1.0.0.%", 0}, // hostile texts never compare newer
+        {"1.0.0.0", "1.0.0 1", 0},
+        // Only numbers: letters sorted after every digit and froze an installation on "z.z.z.z".
+        {"1.0.0.a", "1.0.0.b", 0},
+        {"2.2.0.1", "z.z.z.z", 0},
+        {"1.0.0.0", "1.0.0.", 0},
+        {"1.0.0.0", "1.0.0.1.", 0},
+        {"1.0.0.10", "1.0.0.1.2", 0},
+        {"1.0.0.9", "1.0.1.0", -1},
+        {"1.0.0.09", "1.0.0.10", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareVersions(c.installed, c.offered), c.expected) << c.installed << " / " << c.offered;
@@ -272,6 +285,60 @@ TEST(Signature, OnlyTheRightKeyAndBytesVerify) {
     EXPECT_FALSE(ParsePublicKey(""));
     EXPECT_FALSE(ParsePublicKey(std::string(kTestPublicKeyHex).substr(2)));
     EXPECT_FALSE(ParsePublicKey(std::string(kTestPublicKeyHex).replace(0, 1, "g")));
+}
+
+} // namespace
+
+namespace {
+
+// What the signing tool writes is what the updater reads back; any change, any other key, any second
+// spelling of a field is refused before a field is believed.
+TEST(Statement, OnlyTheToolsSignedStatementIsBelieved) {
+    const TestSigner signer;
+    const std::optional<PublicKey> key = ParsePublicKey(signer.PublicKeyHex());
+    ASSERT_TRUE(key);
+    const std::string archive = "archive bytes";
+    const std::string text = signer.Statement("2.2.0.1", archive);
+    const std::optional<UpdateStatement> read = VerifyStatement(text, *key);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->program, "Kalevo");
+    EXPECT_EQ(read->version, "2.2.0.1");
+    EXPECT_EQ(read->size, archive.size());
+    EXPECT_EQ(read->sha256, HashOf(archive));
+    EXPECT_EQ(text.substr(0, text.find("signature=")), StatementBody(*read));
+
+    const std::string body = StatementBody(*read);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string changed = body;
+        changed.replace(changed.find(from), from.size(), to);
+        return signer.SignedText(changed);
+    };
+    const std::pair<const char*, std::string> refused[] = {
+        {"another key", TestSigner().Statement("2.2.0.1", archive)},
+        {"a changed byte", text.substr(0, 40) + (text[40] == 'a' ? "b" : "a") + text.substr(41)},
+        {"no signature", body},
+        {"a short signature", text.substr(0, text.size() - 3) + "\n"},
+        {"upper-case signature",
+         [&] {
+             std::string t = text;
+             for (std::size_t i = t.find("signature=") + 10; i < t.size(); ++i) {
+                 t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+             }
+             return t;
+         }()},
+        {"text after the signature", text + "x\n"},
+        {"letters in the version", replaced("2.2.0.1", "z.z.z.z")},
+        {"a version with a fifth field", replaced("2.2.0.1", "2.2.0.1.5")},
+        {"size zero", replaced("size=" + std::to_string(archive.size()), "size=0")},
+        {"size with a plus", replaced("size=", "size=+")},
+        {"a line end of CR LF", replaced("\nversion", "\r\nversion")},
+        {"an extra line", replaced("\nsize", "\nnote=x\nsize")},
+        {"another header", replaced("statement 1", "statement 2")},
+        {"too long", signer.SignedText(body + std::string(kMaxStatementBytes, 'x') + "\n")},
+    };
+    for (const auto& [what, candidate] : refused) {
+        EXPECT_FALSE(VerifyStatement(candidate, *key)) << what;
+    }
 }
 
 } // namespace

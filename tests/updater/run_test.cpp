@@ -1,6 +1,7 @@
-// Whole updater runs against a loopback update server: the version check and the question, the
-// size reply, the download with its progress, the signature, the extraction, the patch start and the
-// recorded version. Message boxes are answered with keys as a user would.
+// Whole updater runs against a loopback update server: the version check, the signed statement and
+// the question, the size reply, the download with its progress, its deadline and its cancelling, the
+// archive's hash, the extraction, the patch start and the recorded version. Message boxes are
+// answered with keys as a user would; the statements are signed with a key each test makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +25,7 @@
 #include "tests/support/box_answerer.h"
 #include "tests/updater/loopback_server.h"
 #include "tests/updater/temp_folder.h"
+#include "tests/updater/test_signer.h"
 #include "tests/updater/zip_maker.h"
 #include "updater/update_app.h"
 #include "updater/update_dialog.h"
@@ -40,6 +42,10 @@ constexpr const char* kCannotRead = "Can not read file.";
 constexpr const char* kCannotExecute = "Can not execute update file.\n\nPlease contact administrator.";
 const std::string kZipPath = "/klv_player/update/1.0.0.1.zip";
 
+std::string StatementPath(const std::string& version) {
+    return "/klv_player/update/" + version + ".statement";
+}
+
 // What the dialog's controls showed at one update.
 struct Shown {
     std::string phase;
@@ -49,11 +55,14 @@ struct Shown {
 
 struct UpdaterRun : ::testing::Test {
     LoopbackServer server;
+    TestSigner signer;
     TempFolder program, data, cache;
     UpdaterPlaces places;
     std::vector<std::string> messages;
     std::vector<Shown> shown;
     ExtractLimits limits;
+    DownloadPace pace;
+    std::function<void(HWND)> onControls;
     std::string fifo;
     int fifoReader = -1;
 
@@ -82,11 +91,11 @@ struct UpdaterRun : ::testing::Test {
         server.Set("/klv_player/update/updatesize.php", {.body = size});
     }
 
-    // Publishes version 1.0.0.1 as `zip`, signed unless `signature` says otherwise.
-    void Publish(const std::string& zip, std::optional<std::string> signature = std::nullopt) {
-        Offer("1.0.0.1", std::to_string(zip.size()));
-        server.Set(kZipPath, {.body = zip});
-        server.Set(kZipPath + ".sig", {.body = signature.value_or(Sign(zip))});
+    // Publishes `version` as `zip` with its statement signed by the tool.
+    void Publish(const std::string& zip, const std::string& version = "1.0.0.1") {
+        Offer(version, std::to_string(zip.size()));
+        server.Set("/klv_player/update/" + version + ".zip", {.body = zip});
+        server.Set(StatementPath(version), {.body = signer.Statement(version, zip)});
     }
 
     // A patch that reports its arguments through the fifo (opened read-write: that never blocks).
@@ -97,11 +106,12 @@ struct UpdaterRun : ::testing::Test {
     }
 
     void Run(std::vector<std::string> args = {"-p"}, bool yes = true) {
-        CKLVUpdateApp app(places, ParsePublicKey(kTestPublicKeyHex));
+        CKLVUpdateApp app(places, ParsePublicKey(signer.PublicKeyHex()));
         app.MessageShown = [this](const std::string& text) { messages.push_back(text); };
         app.PrepareDialog = [this](CUpdateDlg& dialog) {
             dialog.StartDelayMs = 1;
             dialog.Limits = limits;
+            dialog.Pace = pace;
             dialog.ControlsUpdated = [this](HWND hwnd) {
                 char phase[256] = {}, status[512] = {};
                 GetDlgItemText(hwnd, CUpdateDlg::kPhaseText, phase, sizeof phase);
@@ -109,6 +119,9 @@ struct UpdaterRun : ::testing::Test {
                 const int pos =
                     static_cast<int>(SendDlgItemMessage(hwnd, CUpdateDlg::kProgress, PBM_GETPOS, 0, 0));
                 shown.push_back({phase, status, pos});
+                if (onControls) {
+                    onControls(hwnd);
+                }
             };
         };
         BoxAnswerer answerer(yes);
@@ -174,6 +187,11 @@ TEST_F(UpdaterRun, VersionRepliesDecideWhetherTheUserIsAsked) {
         {long99 + "0", {.body = newer99 + "1"}, false}, // 100 bytes are none
     };
     for (const Case& c : cases) {
+        if (c.asked) {
+            server.Set(StatementPath(c.reply.body), {.body = signer.Statement(c.reply.body, "zip")});
+        }
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.body);
         messages.clear();
         WriteSettings("UPDATEURL=" + server.Host() + "\nVERSION=" + c.installed + "\n");
@@ -182,6 +200,10 @@ TEST_F(UpdaterRun, VersionRepliesDecideWhetherTheUserIsAsked) {
         EXPECT_EQ(messages, c.asked ? std::vector<std::string>{kQuestion} : std::vector<std::string>{});
     }
     for (const Request& r : server.Requests()) {
+        if (r.method == "GET") {
+            EXPECT_EQ(r.path.substr(r.path.size() - 10), ".statement") << "only statements are fetched";
+            continue;
+        }
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.path, "/klv_player/update/update.php") << "no size query after a No";
         EXPECT_EQ(r.agent, "SimplePost");
@@ -205,16 +227,21 @@ TEST_F(UpdaterRun, NoServerOrAHostWithASchemeEndsQuietly) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(UpdaterRun, SizeMustBeAPositiveDecimalWithinTheCap) {
-    for (const std::string size : {"0", "-1", "abc", "", "99999999999", "1e3", "None"}) {
+TEST_F(UpdaterRun, SizeMustBeAPositiveDecimalWithinTheCapAndTheSignedSize) {
+    const std::string zip = MakeZip(PatchFiles());
+    Publish(zip);
+    const std::vector<std::string> sizes = {"0",           "-1",  "abc",  "",
+                                            "99999999999", "1e3", "None", std::to_string(zip.size() + 1)};
+    for (const std::string& size : sizes) {
         SCOPED_TRACE(size);
         Offer("1.0.0.1", size);
         Run();
     }
     for (const std::string& path : Paths()) {
-        EXPECT_EQ(path.rfind("POST ", 0), 0u) << "no download without a size: " << path;
+        EXPECT_TRUE(path.rfind("POST ", 0) == 0 || path == "GET " + StatementPath("1.0.0.1"))
+            << "no download without the signed size: " << path;
     }
-    EXPECT_EQ(messages.size(), 7u) << "the user was asked each time";
+    EXPECT_EQ(messages.size(), sizes.size()) << "the user was asked each time";
 }
 
 TEST_F(UpdaterRun, SignedUpdateIsDownloadedExtractedStartedAndRecorded) {
@@ -236,10 +263,10 @@ TEST_F(UpdaterRun, SignedUpdateIsDownloadedExtractedStartedAndRecorded) {
     // A newer installation wins over the version an earlier update recorded.
     WriteSettings("UPDATEURL=" + server.Host() + "\nVERSION=1.0.0.2\n");
     EXPECT_EQ(after.ReadSetting("VERSION", ""), "1.0.0.2");
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"POST /klv_player/update/update.php",
-                                                 "POST /klv_player/update/updatesize.php", "GET " + kZipPath,
-                                                 "GET " + kZipPath + ".sig"}));
-    EXPECT_EQ(server.Requests().at(2).agent, "KLVPUpdate");
+    EXPECT_EQ(Paths(), (std::vector<std::string>{
+                           "POST /klv_player/update/update.php", "GET " + StatementPath("1.0.0.1"),
+                           "POST /klv_player/update/updatesize.php", "GET " + kZipPath}));
+    EXPECT_EQ(server.Requests().at(3).agent, "KLVPUpdate");
     EXPECT_FALSE(std::filesystem::exists(places.updateFolder + "/old"));
     EXPECT_EQ(ReadFile(places.updateFolder + "/1.0.0.1.zip"), zip);
 
@@ -282,67 +309,104 @@ TEST_F(UpdaterRun, SignedUpdateIsDownloadedExtractedStartedAndRecorded) {
 
 TEST_F(UpdaterRun, NothingUnverifiedOrBrokenIsExtractedRunOrRecorded) {
     const std::string good = MakeZip(PatchFiles());
+    auto after = [](const char* message) { return std::vector<std::string>{kQuestion, message}; };
     struct Case {
         const char* what;
         std::function<void()> publish;
-        const char* message;
+        std::vector<std::string> messages;
         std::uint64_t maxBytes = ExtractLimits{}.maxTotalBytes;
     };
     const Case cases[] = {
-        {"unsigned",
+        // A statement that does not verify: the user is not even asked.
+        {"no statement",
          [&] {
              Publish(good);
-             server.Set(kZipPath + ".sig", {.status = 404});
+             server.Set(StatementPath("1.0.0.1"), {.status = 404});
          },
-         kNotVerified},
-        {"bad signature", [&] { Publish(good, Sign(good + "x")); }, kNotVerified},
-        {"short signature", [&] { Publish(good, Sign(good).substr(0, 32)); }, kNotVerified},
+         {}},
+        {"signed with another key",
+         [&] {
+             Publish(good);
+             server.Set(StatementPath("1.0.0.1"), {.body = TestSigner().Statement("1.0.0.1", good)});
+         },
+         {}},
+        {"a changed statement",
+         [&] {
+             Publish(good);
+             std::string text = signer.Statement("1.0.0.1", good);
+             text[text.find("sha256=") + 7] ^= 1;
+             server.Set(StatementPath("1.0.0.1"), {.body = text});
+         },
+         {}},
+        {"a statement for another program",
+         [&] {
+             Publish(good);
+             UpdateStatement statement{
+                 .program = "Other", .version = "1.0.0.1", .size = good.size(), .sha256 = HashOf(good)};
+             server.Set(StatementPath("1.0.0.1"), {.body = signer.SignedText(StatementBody(statement))});
+         },
+         {}},
+        {"the old bare signature",
+         [&] {
+             Publish(good);
+             server.Set(StatementPath("1.0.0.1"), {.body = Sign(good)});
+         },
+         {}},
+        // The archive must be the one the statement names.
+        {"another archive of the same size",
+         [&] {
+             Publish(good);
+             std::string changed = good;
+             changed[changed.size() / 2] ^= 1;
+             server.Set(kZipPath, {.body = changed});
+         },
+         after(kNotVerified)},
         {"missing archive",
          [&] {
              Publish(good);
              server.Set(kZipPath, {.status = 404});
          },
-         kCannotRead},
+         after(kCannotRead)},
         {"truncated",
          [&] {
              Publish(good);
              server.Set(kZipPath, {.body = good, .sendBytes = 1000});
          },
-         kCannotRead},
-        {"shorter than announced",
+         after(kCannotRead)},
+        {"shorter than signed",
          [&] {
-             Publish(good);
-             Offer("1.0.0.1", std::to_string(good.size() + 1));
+             Publish(good + "x");
+             server.Set(kZipPath, {.body = good});
          },
-         kCannotRead},
+         after(kCannotRead)},
         {"longer than announced",
          [&] {
              Publish(good);
              server.Set(kZipPath, {.body = good + "tail", .noLength = true});
          },
-         kCannotRead},
+         after(kCannotRead)},
         {"parent entry",
          [&] {
              Publish(MakeZip({PatchFiles()[0], PatchFiles()[1], {.name = "../x", .data = "x"}}));
          },
-         kCannotExecute},
+         after(kCannotExecute)},
         {"absolute entry",
          [&] {
              Publish(MakeZip({PatchFiles()[0], {.name = "/abs", .data = "x"}}));
          },
-         kCannotExecute},
+         after(kCannotExecute)},
         {"symlink entry",
          [&] {
              Publish(
                  MakeZip({PatchFiles()[0], {.name = "setup.sh", .data = "/bin/sh", .unixMode = 0120777}}));
          },
-         kCannotExecute},
-        {"over-large entry", [&] { Publish(good); }, kCannotExecute, 2000},
+         after(kCannotExecute)},
+        {"over-large entry", [&] { Publish(good); }, after(kCannotExecute), 2000},
         {"patch name with ..", [&] { Publish(MakeZip(PatchFiles("[PATCH]\nName=../setup.sh\n"))); },
-         kCannotExecute},
+         after(kCannotExecute)},
         // An archive without a patch name used to count as a complete update.
         {"no patch section", [&] { Publish(MakeZip(PatchFiles("[OTHER]\nName=setup.sh\n"))); },
-         kCannotExecute},
+         after(kCannotExecute)},
         {"patch that cannot start",
          [&] {
              Publish(MakeZip({PatchFiles()[0],
@@ -350,7 +414,7 @@ TEST_F(UpdaterRun, NothingUnverifiedOrBrokenIsExtractedRunOrRecorded) {
                                .data = "\x7f"
                                        "ELF garbage"}}));
          },
-         kCannotExecute},
+         after(kCannotExecute)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,7 +422,7 @@ TEST_F(UpdaterRun, NothingUnverifiedOrBrokenIsExtractedRunOrRecorded) {
         c.publish();
         limits.maxTotalBytes = c.maxBytes;
         Run();
-        EXPECT_EQ(messages, (std::vector<std::string>{kQuestion, c.message}));
+        EXPECT_EQ(messages, c.messages);
         EXPECT_FALSE(RecordedVersion());
         EXPECT_FALSE(std::filesystem::exists(cache / "x"));
         if (std::string(c.what) != "patch that cannot start") {
@@ -367,8 +431,83 @@ TEST_F(UpdaterRun, NothingUnverifiedOrBrokenIsExtractedRunOrRecorded) {
     }
 }
 
+// A correctly signed old archive offered under a higher version, a version of letters, or an older
+// version: nothing is asked, fetched or recorded, and a genuine newer version is still installed.
+TEST_F(UpdaterRun, OnlyASignedNewerVersionIsInstalled) {
+    WriteSettings("UPDATEURL=" + server.Host() + "\nVERSION=1.0.0.1\n");
+    const std::string old = MakeZip(PatchFiles());
+    const std::string oldStatement = signer.Statement("1.0.0.1", old);
+    ASSERT_FALSE(oldStatement.empty());
+    EXPECT_TRUE(signer.Statement("z.z.z.z", old).empty()) << "the tool signs numeric versions only";
+    struct Case {
+        const char* offered;
+        std::string statement;
+    };
+    const Case cases[] = {
+        {"9.9.9.9", oldStatement}, // the old statement replayed under a higher version
+        {"z.z.z.z",
+         signer.SignedText(StatementBody({.version = "z.z.z.z", .size = old.size(), .sha256 = HashOf(old)}))},
+        {"1.0.0.0", signer.Statement("1.0.0.0", old)}, // genuinely signed, but older
+        {"1.0.0.1", oldStatement},                     // the installed version again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        Offer(c.offered, std::to_string(old.size()));
+        server.Set(StatementPath(c.offered), {.body = c.statement});
+        server.Set(std::string("/klv_player/update/") + c.offered + ".zip", {.body = old});
+        Run();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(RecordedVersion());
+    }
+    for (const std::string& path : Paths()) {
+        EXPECT_EQ(path.find(".zip"), std::string::npos) << path;
+    }
+
+    const std::string newer = MakeZip(PatchFiles());
+    Publish(newer, "2.2.0.1");
+    Run();
+    EXPECT_EQ(messages, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(PatchArguments(), "-p");
+    EXPECT_EQ(ReadFile(places.versionFile), "VERSION=2.2.0.1\n");
+}
+
+// A server that sends a byte now and then never stalls: the download's own deadline ends it.
+TEST_F(UpdaterRun, ATricklingDownloadEndsAtItsDeadline) {
+    const std::string zip = MakeZip(PatchFiles());
+    Publish(zip);
+    server.Set(kZipPath, {.body = zip, .trickleMs = 20, .trickleAfter = 300});
+    pace = {.baseMs = 200, .minBytesPerSecond = 1 << 20};
+    Run();
+    EXPECT_EQ(messages, (std::vector<std::string>{kQuestion, kCannotRead}));
+    EXPECT_LT(server.BodyBytesSent(kZipPath), zip.size());
+    EXPECT_FALSE(RecordedVersion());
+    EXPECT_TRUE(std::filesystem::is_empty(places.updateFolder)) << "the partial download is deleted";
+}
+
+TEST_F(UpdaterRun, EscapeEndsADownloadAtOnceAndDeletesIt) {
+    const std::string zip = MakeZip(PatchFiles());
+    Publish(zip);
+    server.Set(kZipPath, {.body = zip, .trickleMs = 20, .trickleAfter = 600});
+    bool pressed = false;
+    // Once the first blocks have arrived, the user presses Escape.
+    onControls = [&](HWND) {
+        if (!pressed && !shown.empty() && shown.back().phase == "Downloading update files." &&
+            shown.back().position > 0) {
+            pressed = true;
+            plat::win::InjectKey(VK_ESCAPE, true);
+            plat::win::InjectKey(VK_ESCAPE, false);
+        }
+    };
+    Run();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(messages, std::vector<std::string>{kQuestion}) << "a cancelled download is no failure";
+    EXPECT_LT(server.BodyBytesSent(kZipPath), zip.size());
+    EXPECT_FALSE(RecordedVersion());
+    EXPECT_TRUE(std::filesystem::is_empty(places.updateFolder)) << "the partial download is deleted";
+}
+
 TEST_F(UpdaterRun, DialogRefusesAServerPathWithAScheme) {
-    CKLVUpdateApp app(places, ParsePublicKey(kTestPublicKeyHex));
+    CKLVUpdateApp app(places, ParsePublicKey(signer.PublicKeyHex()));
     app.MessageShown = [this](const std::string& text) { messages.push_back(text); };
     app.UpdateSize = "100";
     std::filesystem::create_directories(places.updateFolder);
@@ -383,7 +522,7 @@ TEST_F(UpdaterRun, DialogRefusesAServerPathWithAScheme) {
 }
 
 TEST_F(UpdaterRun, DialogCarriesItsIconAndShowsItWhenMinimised) {
-    CKLVUpdateApp app(places, ParsePublicKey(kTestPublicKeyHex));
+    CKLVUpdateApp app(places, ParsePublicKey(signer.PublicKeyHex()));
     app.UpdateSize = "100";
     std::filesystem::create_directories(places.updateFolder);
     CUpdateDlg dialog(app, server.Host() + "/klv_player/update/", places.updateFolder, "1.0.0.1.zip");

@@ -1,6 +1,7 @@
 #include "core/infi/infi_archive.h"
 #include "platform/base/paths.h"
 #include "tools/klvpack/pack_commands.h"
+#include "tools/klvpack/printable_name.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,21 +14,21 @@ namespace {
 bool SaveEntry(CInFiArchive& archive, const char* name, const std::string& outPath) {
     InFiStream* stream = archive.OpenEntry(name);
     if (!stream) {
-        std::fprintf(stderr, "klvpack: no entry %s\n", name);
+        std::fprintf(stderr, "klvpack: no entry %s\n", PrintableName(name).c_str());
         return false;
     }
     std::vector<unsigned char> bytes(stream->GetSize());
     bool read = stream->Read(bytes.data(), stream->GetSize()) == static_cast<int>(stream->GetSize());
     archive.CloseEntry(stream);
     if (!read) {
-        std::fprintf(stderr, "klvpack: entry %s is cut short in the package\n", name);
+        std::fprintf(stderr, "klvpack: entry %s is cut short in the package\n", PrintableName(name).c_str());
         return false;
     }
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
     bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     written = out && std::fclose(out) == 0 && written;
     if (!written) {
-        std::fprintf(stderr, "klvpack: cannot write %s\n", outPath.c_str());
+        std::fprintf(stderr, "klvpack: cannot write %s\n", PrintableName(outPath.c_str()).c_str());
         plat::DeleteFileAt(outPath);
     }
     return written;
@@ -62,7 +63,8 @@ int ExtractAll(const char* package, const char* folder) {
     archive.ForEach([&](const char* name, const InFiEntry&) {
         std::string file = plat::FileNameOf(name);
         if (file.empty() || file == "." || file == ".." || !taken.insert(file).second) {
-            std::fprintf(stderr, "klvpack: entry %s has no file name of its own\n", name);
+            std::fprintf(stderr, "klvpack: entry %s has no file name of its own\n",
+                         PrintableName(name).c_str());
             ++failures;
         } else if (!SaveEntry(archive, name, plat::JoinPath(folder, file))) {
             ++failures;

@@ -15,6 +15,7 @@
 #include "engine/analysis/analysis_tables.h"
 #include "engine/analysis/note_analyzer.h"
 #include "engine/analysis/spectrum_analysis.h"
+#include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_factory.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
@@ -183,10 +184,11 @@ bool CFrameDriver::Open(const FrameDriverConfig& config, std::string* error) {
     }
     s.targetWidth = PowerOfTwoAtLeast(config.width);
     s.targetHeight = PowerOfTwoAtLeast(config.height);
+    // Like the player, no depth surface under the target, but for the benchmark's earlier passes.
     if (!s.target.Create(s.device, static_cast<UINT>(s.targetWidth), static_cast<UINT>(s.targetHeight), 1,
                          D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT) ||
-        !s.depth.Create(s.device, static_cast<UINT>(s.targetWidth), static_cast<UINT>(s.targetHeight),
-                        D3DFMT_D16) ||
+        (SurplusPasses.load() && !s.depth.Create(s.device, static_cast<UINT>(s.targetWidth),
+                                                 static_cast<UINT>(s.targetHeight), D3DFMT_D16)) ||
         !s.quad.Create(s.device, 6 * sizeof(ScreenVertex), 0, kScreenVertexFvf, D3DPOOL_MANAGED)) {
         *error = "cannot create the render target";
         return false;
@@ -285,28 +287,14 @@ bool CFrameDriver::RenderFrame(const std::int16_t* pcm, double timeMs) {
     const bool drawn = effect.Render();
     EndRenderToTexture(s.device, &redirect);
 
-    // The target stretched over the view, as the screen compositor shows it.
+    // The target over the view, drawn as the screen compositor shows it (point-sampled, complemented
+    // for a preset that inverts its colours).
     IDirect3DDevice9* d = s.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
     if (d->BeginScene() == D3D_OK) {
+        SetComposeStates(d);
         d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-        d->SetRenderState(D3DRS_ZENABLE, FALSE);
-        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-        d->SetTexture(0, s.target.GetInterface());
-        d->SetFVF(kScreenVertexFvf);
-        d->SetStreamSource(0, s.quad.GetInterface(), 0, sizeof(ScreenVertex));
-        d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
-        d->SetTexture(0, nullptr);
-        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        DrawScreenTarget(d, s.quad, s.target, s.preset.bInvertColor);
         d->EndScene();
     }
     return drawn;

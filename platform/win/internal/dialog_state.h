@@ -38,6 +38,7 @@ struct DialogState {
     HWND initialFocus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    HWND disabledOwner = nullptr; // the window the modal loop disabled; enabled again by EndDialog
     bool dragging = false;
     POINT dragFrom{};
 };

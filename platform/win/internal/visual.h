@@ -35,6 +35,9 @@ struct WindowVisual {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     std::atomic<bool> iconChanged{false}; // set off the display thread, applied on it
+    // A modal dialog's window: the desktop's window manager keeps it over its owner and gives it the
+    // keyboard whenever the owner is asked for. Set before the window is first shown.
+    bool modal = false;
 
     ~WindowVisual();
 };
@@ -88,17 +91,29 @@ void MarkDirty(const WindowPtr& top, RECT surfaceRect);
 // A context over the window's visible area, limited further by `clientClip` when given.
 HDC MakeWindowDC(const WindowPtr& w, HRGN clientClip);
 
-// Activation and focus moves the rest of the layer triggers.
-void ActivateTopLevel(HWND hwnd, WORD how);
+// Activation and focus moves the rest of the layer triggers. `askDisplay` false: the desktop has
+// already given the window the keyboard, so the display is not asked for it again.
+void ActivateTopLevel(HWND hwnd, WORD how, bool askDisplay = true);
 void HandOffActivation(HWND leaving);
-void BringToTopOfBand(HWND hwnd);
+void BringToTopOfBand(HWND hwnd, bool activateOnDisplay = false);
+// The window that takes the activation meant for a disabled window: the active window when that
+// window owns it (a modal dialog, or one over that), else the first enabled visible window it owns.
+HWND ActivePopupOf(HWND owner);
+// The owner a modal box given none takes: the calling thread's active window (null when another
+// thread's window or none is active).
+HWND ThreadActiveWindow();
+// Marks a top-level window as a modal dialog's before it is shown.
+void MarkModal(HWND top);
 void ForgetWindowState(HWND hwnd); // capture, focus, tracking inside a window going away
 
 // The display back end.
 bool DisplayThread();
 void DisplayShow(const WindowPtr& top, bool show);
 void DisplayGeometry(const WindowPtr& top);
-void DisplayRaise(const WindowPtr& top);
+// Restacks the window on top; `activate` also asks the desktop for the keyboard focus.
+void DisplayRaise(const WindowPtr& top, bool activate);
+// Asks the desktop to give the window the keyboard focus again (it has the layer's activation).
+void DisplayActivate(const WindowPtr& top);
 void DisplayMinimize(const WindowPtr& top, bool minimize);
 void DisplayDestroy(WindowVisual& v);
 void DisplayShapeChanged(const WindowPtr& top);

@@ -39,6 +39,12 @@ TEST(InFiArchive, RefusesDamagedPackages) {
         {"offset and size wrap in 32 bits", Header(1, 1) + DirEntry("a", 0xFFFFFFF0u, 0x20) + "x"},
         {"name longer than a short string holds",
          Header(1, 1) + DirEntry(std::string(65535, 'n'), 12 + 2 * 65536 + 42, 1) + "x"},
+        // Two directory entries are 92 bytes: the data start at 104.
+        {"two entries on the same bytes",
+         Header(1, 2) + DirEntry("a", 104, 4) + DirEntry("b", 104, 4) + "abcd"},
+        {"an entry inside another", Header(1, 2) + DirEntry("a", 104, 4) + DirEntry("b", 105, 2) + "abcd"},
+        {"the later entry reaching back",
+         Header(1, 2) + DirEntry("b", 106, 2) + DirEntry("a", 104, 3) + "abcd"},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {

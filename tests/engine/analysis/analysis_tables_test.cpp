@@ -4,10 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/infi/infi_archive.h"
+#include "core/infi/infi_writer.h"
 #include "engine/analysis/spectrum_analysis.h"
 
 namespace {
@@ -55,6 +60,60 @@ TEST(AnalysisTables, BuiltPackagesHoldEveryTable) {
     EXPECT_EQ(ContrastCurve(kContrastCurveCount), nullptr);
     EXPECT_EQ(LoadAnalysisTables("/nonexistent"), 0);
     EXPECT_EQ(LoadAnalysisTables(nullptr), 0);
+}
+
+// The tables as the start-up reads them from packages whose entries run past their tables: each gives
+// its table's size and the rest is ignored; an entry short of its table still fails the load.
+TEST(AnalysisTables, EntriesLongerThanTheirTablesGiveTheTableAndShortOnesFail) {
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("analysis-tables-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // Each built entry with `extra` bytes added to its end (negative: cut).
+    const auto repack = [&folder](const char* package, std::vector<std::string> names, int extra) {
+        CInFiArchive built;
+        ASSERT_EQ(built.Open((DataFolder() + "/" + package).c_str()), 1);
+        std::vector<std::string> bytes;
+        for (const std::string& name : names) {
+            InFiStream* stream = built.OpenEntry(name.c_str());
+            ASSERT_NE(stream, nullptr) << name;
+            std::string data(stream->GetSize(), '\0');
+            ASSERT_EQ(stream->Read(data.data(), stream->GetSize()), static_cast<int>(data.size()));
+            built.CloseEntry(stream);
+            data.resize(data.size() + extra, '\x7f');
+            bytes.push_back(std::move(data));
+        }
+        CInFiWriter writer(16);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(writer.AddEntry(0, nullptr, names[i].c_str(), names[i].c_str(), 0, 0, 0, 0, nullptr,
+                                      static_cast<unsigned>(bytes[i].size()), bytes[i].data()),
+                      1);
+        }
+        ASSERT_EQ(writer.Write((folder / package).c_str()), 1);
+    };
+    const std::vector<std::string> ath = {"512.ath", "1024.ath", "2048.ath", "4096.ath"};
+    const std::vector<std::string> contrast = {"Contrast100.dat", "Contrast055.dat", "Contrast040.dat",
+                                               "Contrast030.dat", "Contrast020.dat"};
+    ASSERT_EQ(LoadAnalysisTables(DataFolder().c_str()), 1);
+    std::vector<std::vector<double>> expected;
+    for (int n : {512, 1024, 2048, 4096}) {
+        expected.emplace_back(AthTableFor(n), AthTableFor(n) + n / 2);
+    }
+
+    repack("ath.dat", ath, 1000);
+    repack("contrast.dat", contrast, 3);
+    EXPECT_EQ(LoadAnalysisTables(folder.c_str()), 1);
+    for (int i = 0; i < 4; ++i) {
+        const int n = 512 << i;
+        ASSERT_NE(AthTableFor(n), nullptr);
+        EXPECT_EQ(std::vector<double>(AthTableFor(n), AthTableFor(n) + n / 2), expected[i]) << n;
+    }
+
+    repack("ath.dat", ath, -8);
+    EXPECT_EQ(LoadAnalysisTables(folder.c_str()), 0);
+
+    // The built tables again, for whatever runs next.
+    EXPECT_EQ(LoadAnalysisTables(DataFolder().c_str()), 1);
+    std::filesystem::remove_all(folder);
 }
 
 // Peak levels of pure tones through the whole analysis with the generated tables: full scale stays

@@ -109,10 +109,18 @@ TEST_F(Compositor, ZeroTransitionCuts) {
 
 TEST_F(Compositor, InvertOnlyThePresetThatHasIt) {
     PreviousPreset.bInvertColor = 1;
+    const double before = TransitionTimer.Elapsed();
     FadeFor(500);
     compositor.RenderScreens();
-    // Outgoing red complemented to cyan at 0.75, current green at 0.25.
-    ExpectNear(Pixel(host.PreviewWindow(), 200, 150), {0, 191 + 63, 191});
+    // Outgoing red complemented to cyan at 0.75 or less (a slow machine moves the mix on while the
+    // frame is drawn), current green at the rest: green stays full, blue falls with the fade, and
+    // red, which the outgoing preset would give uninverted, never appears.
+    const double furthest = std::min(1.0, (500.0 + TransitionTimer.Elapsed() - before) / 2000.0);
+    const Rgb mixed = Pixel(host.PreviewWindow(), 200, 150);
+    EXPECT_NEAR(mixed.r, 0, 4);
+    EXPECT_NEAR(mixed.g, 255, 4);
+    EXPECT_LE(mixed.b, 191 + 4);
+    EXPECT_GE(mixed.b, 255.0 * (1.0 - furthest) - 4);
     FadeFor(2100);
     compositor.RenderScreens();
     ExpectNear(Pixel(host.PreviewWindow(), 200, 150), {0, 255, 0});

@@ -2,15 +2,22 @@
 // private folder of the single-instance check.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/sys/power_off.h"
 #include "platform/sys/single_instance.h"
@@ -88,20 +95,79 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test"), "");
     fs::remove(folder);
 
-    // One instance at a time: the second claim sees the first and reaches it.
-    plat::SingleInstance first("kalevo-test");
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(runtime);
+}
+
+// A private runtime folder of this test for the single-instance check; the environment is restored.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+            oldRuntime_ = old;
+            hadRuntime_ = true;
+        }
+        runtime_ = TempFolder("sys-instance");
+        fs::permissions(runtime_, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadRuntime_) {
+            setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        fs::remove_all(runtime_);
+    }
+    // A connection to the instance's socket that sends nothing (-1 when the backlog is full).
+    int IdleConnection() const {
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string path = (runtime_ / "kalevo-test" / "socket").string();
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+            close(s);
+            return -1;
+        }
+        return s;
+    }
+
+    fs::path runtime_;
+    std::string oldRuntime_;
+    bool hadRuntime_ = false;
+};
+
+using Result = plat::SingleInstance::SendResult;
+
+TEST_F(SingleInstanceTest, TheSecondClaimReachesTheFirstOrSaysWhyNot) {
+    auto owner = std::make_unique<plat::SingleInstance>("kalevo-test");
+    plat::SingleInstance& first = *owner;
     ASSERT_EQ(first.Claim(), plat::SingleInstance::Role::First);
-    char seen = 0;
-    ASSERT_TRUE(first.Serve([&seen](char request) { seen = request; }));
     plat::SingleInstance second("kalevo-test");
     ASSERT_EQ(second.Claim(), plat::SingleInstance::Role::Second);
-    EXPECT_TRUE(second.Send('H', 5000));
+
+    // Before the first serves (a player that has stopped), a request waits in the backlog unanswered;
+    // once the backlog is full, connecting waits too. Either way the later start gets its answer in
+    // its time.
+    EXPECT_EQ(second.Send('A', 100), Result::NoAnswer);
+    std::vector<int> backlog;
+    for (int fd; (fd = IdleConnection()) >= 0;) {
+        backlog.push_back(fd);
+    }
+    EXPECT_EQ(second.Send('A', 100), Result::NoAnswer);
+    for (int fd : backlog) {
+        close(fd);
+    }
+
+    char seen = 0;
+    ASSERT_TRUE(first.Serve([&seen](char request) { seen = request; }));
+    EXPECT_EQ(second.Send('H', 5000), Result::Taken);
     EXPECT_EQ(seen, 'H');
     first.Stop();
 
-    // A later start that gives up waiting while the first is busy (a message box open) has hung up
-    // before the answer: its request counts as delivered (the first handles it once it pumps, so it
-    // is never sent twice), and the first instance answers into the closed connection and lives on.
+    // A handler that takes long holds up only the answer: the later start stops waiting and the first
+    // answers into the closed connection and lives on to take the next request.
     std::promise<void> gaveUp;
     std::shared_future<void> waited = gaveUp.get_future().share();
     int handled = 0;
@@ -110,13 +176,46 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
             waited.wait();
         }
     }));
-    EXPECT_TRUE(second.Send('H', 50));
+    EXPECT_EQ(second.Send('H', 50), Result::NoAnswer);
     gaveUp.set_value();
-    EXPECT_TRUE(second.Send('A', 5000));
+    EXPECT_EQ(second.Send('A', 5000), Result::Taken);
     EXPECT_EQ(handled, 2);
     first.Stop();
-    unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(runtime);
+
+    // The first has ended: nobody takes the request, and the later start may become the first.
+    owner.reset();
+    EXPECT_EQ(second.Send('A', 5000), Result::Lost);
+    EXPECT_EQ(second.Claim(), plat::SingleInstance::Role::First);
+}
+
+TEST_F(SingleInstanceTest, IdleConnectionsAreClosedAndHoldUpNoRequest) {
+    plat::SingleInstance first("kalevo-test");
+    ASSERT_EQ(first.Claim(), plat::SingleInstance::Role::First);
+    std::atomic<int> taken{0};
+    ASSERT_TRUE(first.Serve([&taken](char) { ++taken; }));
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = IdleConnection();
+        if (fd >= 0) {
+            idle.push_back(fd);
+        }
+    }
+    ASSERT_GT(idle.size(), 16u);
+    // However many idle connections wait, a request gets through within one connection's time limit.
+    plat::SingleInstance second("kalevo-test");
+    ASSERT_EQ(second.Claim(), plat::SingleInstance::Role::Second);
+    EXPECT_EQ(second.Send('H', plat::SingleInstance::kRequestTimeLimitMs), Result::Taken);
+    EXPECT_EQ(taken.load(), 1);
+    // Every idle connection is closed by the first within its time limit (the bound here only keeps
+    // a broken listener from hanging the test).
+    for (int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 20 * plat::SingleInstance::kRequestTimeLimitMs), 1);
+        char byte = 0;
+        EXPECT_EQ(read(fd, &byte, 1), 0);
+        close(fd);
+    }
+    EXPECT_EQ(taken.load(), 1);
 }
 
 } // namespace

@@ -125,6 +125,32 @@ TEST_F(Composition, PresentedPixelsAreClippedToTheVisiblePart) {
     DestroyWindow(cover);
 }
 
+// A renderer draws nothing for a window nobody can see: hidden, under a hidden parent, covered by a
+// sibling whole (the help pages over the view), or in a minimised window.
+TEST_F(Composition, ShowsPixelsOnlyWhilePartOfTheWindowCanBeSeen) {
+    EXPECT_TRUE(plat::win::ShowsPixels(child));
+    Recorder coverRec;
+    PaintSolid(&coverRec, kBlue);
+    HWND cover = MakeChild(&coverRec, parent, {10, 10, 30, 50});
+    EXPECT_TRUE(plat::win::ShowsPixels(child)) << "half covered";
+    MoveWindow(cover, 5, 5, 50, 50, TRUE);
+    EXPECT_FALSE(plat::win::ShowsPixels(child)) << "covered whole";
+    ShowWindow(cover, SW_HIDE);
+    EXPECT_TRUE(plat::win::ShowsPixels(child));
+    ShowWindow(child, SW_HIDE);
+    EXPECT_FALSE(plat::win::ShowsPixels(child));
+    ShowWindow(child, SW_SHOWNA);
+    ShowWindow(parent, SW_HIDE);
+    EXPECT_FALSE(plat::win::ShowsPixels(child)) << "under a hidden parent";
+    ShowWindow(parent, SW_SHOWNA);
+    ShowWindow(parent, SW_MINIMIZE);
+    EXPECT_FALSE(plat::win::ShowsPixels(child)) << "minimised";
+    ShowWindow(parent, SW_RESTORE);
+    EXPECT_TRUE(plat::win::ShowsPixels(child));
+    DestroyWindow(cover);
+    Pump();
+}
+
 TEST_F(Composition, MinimisedWindowIsNotPaintedUntilRestored) {
     int paints = 0;
     parentRec.handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, bool* handled) -> LRESULT {

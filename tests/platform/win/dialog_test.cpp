@@ -9,6 +9,7 @@
 #include "platform/win/dialog_data.h"
 #include "platform/win/input.h"
 #include "tests/platform/win/dialog_fixture.h"
+#include "tests/platform/win/visual_fixture.h"
 
 using namespace wintest;
 
@@ -210,11 +211,14 @@ TEST(ModalDialog, EnterTakesTheDefaultOrFocusedButtonAndEscapeCancels) {
         EXPECT_STREQ(activeClass, kDialogClass);
     }
 
-    // Closing the window is Cancel; an owner is disabled while the dialog runs.
+    // Closing the window is Cancel; an owner is disabled while the dialog runs, and the activation goes
+    // straight back to it, never to another window on the way.
     Log() = DialogLog{};
     Log().onCommand = EndOnOkCancel;
-    Recorder ownerRec;
+    Recorder otherRec, ownerRec;
+    HWND other = MakeWindow(&otherRec, WS_POPUP | WS_VISIBLE, nullptr, {400, 50, 500, 150});
     HWND owner = MakeWindow(&ownerRec, WS_POPUP | WS_VISIBLE, nullptr, {50, 50, 300, 300});
+    otherRec.log.clear();
     bool ownerDisabled = false;
     EXPECT_EQ(RunModal(kDialog, owner,
                        [&](int tick) {
@@ -226,7 +230,11 @@ TEST(ModalDialog, EnterTakesTheDefaultOrFocusedButtonAndEscapeCancels) {
               20);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    for (const Received& r : Only(otherRec, WM_ACTIVATE))
+        EXPECT_EQ(LOWORD(r.wParam), WA_INACTIVE) << "the other window was activated";
     DestroyWindow(owner);
+    DestroyWindow(other);
 }
 
 TEST(ModalDialog, RefusedFieldWarnsTakesTheFocusAndKeepsTheDialogOpen) {

@@ -83,18 +83,35 @@ TEST_F(Modal, MessageBoxKeepsTimersAndPostsRunningAndAnswersKeys) {
     }
 }
 
-TEST_F(Modal, OwnerlessErrorBoxAnswersAClickOnItsButton) {
-    step = [&](int tick) {
-        if (tick != 2)
-            return;
-        HWND box = FindWindow(kMessageBoxClass, "Error");
-        ASSERT_TRUE(box);
-        EXPECT_TRUE(GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
-        EXPECT_EQ(GetActiveWindow(), box);
-        ClickCentre(GetDlgItem(box, IDOK));
-    };
-    EXPECT_EQ(MessageBox(nullptr, "Environmental data cannot be loaded.", "Error", MB_ICONERROR), IDOK);
-    EXPECT_TRUE(IsWindowEnabled(owner)) << "an owner-less box disables nothing";
+// A box given no owner belongs to the window that is active when it comes up (that window is disabled
+// meanwhile, so its keys start nothing behind the box); with no window active (an error at start-up)
+// it stands on its own above every window.
+TEST_F(Modal, OwnerlessBoxBelongsToTheActiveWindowAndAnswersAClick) {
+    for (const bool ownerShown : {true, false}) {
+        SCOPED_TRACE(ownerShown);
+        ShowWindow(owner, ownerShown ? SW_SHOW : SW_HIDE);
+        ownerDisabledSeen = false;
+        bool clicked = false;
+        // The owner's timer stops with the owner hidden: a thread timer steps instead.
+        static std::function<void()> click;
+        click = [&] {
+            HWND box = FindWindow(kMessageBoxClass, "Error");
+            if (!box || clicked)
+                return;
+            clicked = true;
+            EXPECT_EQ(GetWindow(box, GW_OWNER), ownerShown ? owner : nullptr);
+            EXPECT_EQ((GetWindowLong(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, !ownerShown);
+            EXPECT_EQ(IsWindowEnabled(owner), ownerShown ? FALSE : TRUE);
+            EXPECT_EQ(GetActiveWindow(), box);
+            ClickCentre(GetDlgItem(box, IDOK));
+        };
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { click(); });
+        EXPECT_EQ(MessageBox(nullptr, "Environmental data cannot be loaded.", "Error", MB_ICONERROR), IDOK);
+        KillTimer(nullptr, timer);
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetActiveWindow(), ownerShown ? owner : nullptr);
+    }
 }
 
 struct Menu : Modal {

@@ -80,8 +80,12 @@ TEST(X11Drop, DroppedFilesLandUnderThePointer) {
     const win::WindowPtr w = win::Rec(top);
     SDL_Window* window = w && w->visual ? w->visual->sdl : nullptr;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!window || !driver || std::strcmp(driver, "x11") != 0)
+    if (!window || !driver || std::strcmp(driver, "x11") != 0) {
+        // The recorder lives on this frame: its window must not outlast the test.
+        DestroyWindow(top);
+        Pump();
         GTEST_SKIP() << "the display was opened before this test";
+    }
     std::vector<POINT> points;
     rec.handler = [&](HWND, UINT msg, WPARAM wp, LPARAM, bool* handled) -> LRESULT {
         if (msg == WM_DROPFILES) {

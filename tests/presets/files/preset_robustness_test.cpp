@@ -17,6 +17,63 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
 
+std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+// The start of a PNG file of width x height pixels: signature, header and an empty first data chunk.
+// Its header reads like any other; decoding it would take width x height x 4 bytes before failing.
+Bytes PngHead(std::uint32_t width, std::uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const Bytes& data) {
+        const std::uint32_t n = static_cast<std::uint32_t>(data.size());
+        png.insert(png.end(), {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+                               static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)});
+        const std::size_t at = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const std::uint32_t crc = Crc32(png.data() + at, png.size() - at);
+        png.insert(png.end(), {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                               static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+    };
+    chunk("IHDR",
+          {static_cast<unsigned char>(width >> 24), static_cast<unsigned char>(width >> 16),
+           static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+           static_cast<unsigned char>(height >> 24), static_cast<unsigned char>(height >> 16),
+           static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height), 8, 2, 0, 0, 0});
+    chunk("IDAT", {});
+    return png;
+}
+
+// The entry with its presetFileName and its background box replaced.
+Bytes WithBackgrounds(const Bytes& entry, const std::string& presetName,
+                      const std::vector<std::string>& names) {
+    PresetEntryParts parts;
+    EXPECT_TRUE(ParsePresetEntry(entry.data(), entry.size(), parts));
+    SetRecordText(parts.record->presetFileName, presetName);
+    parts.record->nBgBoxCnt = static_cast<std::int32_t>(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SetRecordText(parts.record->aStrBgBox[i], names[i]);
+    }
+    Bytes changed = entry;
+    std::memcpy(changed.data() + kRecordAt, parts.record.get(), sizeof(PresetFileRecord));
+    return changed;
+}
+
+Bytes ListHeader(std::uint32_t count) {
+    Bytes header(132, 0);
+    Put32(header, 0, 0x03FA15E5);
+    Put32(header, 120, count);
+    return header;
+}
+
 class Robustness : public FilesTest {
 protected:
     void SetUp() override {
@@ -135,6 +192,84 @@ TEST_F(Robustness, HostileImageNamesReachNoFileOutsideThePackage) {
     }
     EXPECT_FALSE(fs::exists(dir / ".." / ".." / ".." / "evil.bmp"));
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{fifo.string()});
+}
+
+TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
+    // 64 million pixels each, the most the image reader takes of one picture.
+    const Bytes huge = PngHead(16384, 4096);
+    // A picture file of 30 MB (sparse, just under what is read of one file), named by five spellings
+    // of its path, in a folder of its own beside the test's.
+    const fs::path pictures = dir.string() + "-pictures";
+    fs::create_directories(pictures);
+    const fs::path big = pictures / "big.bmp";
+    {
+        std::unique_ptr<ImageBytes> bmp = Bmp(1, 1, 0);
+        WriteFile(big, Bytes(bmp->data.get(), bmp->data.get() + bmp->size));
+        fs::resize_file(big, 30u << 20);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::pair<std::string, Bytes>> packed;
+    };
+    const Case cases[] = {
+        {"three pictures of 16384 x 4096",
+         {"A.PNG", "B.PNG", "C.PNG"},
+         {{"A.PNG", huge}, {"B.PNG", huge}, {"C.PNG", huge}}},
+        {"one file of 30 MB by five names",
+         {big.string(), (pictures / "." / "big.bmp").string(),
+          (pictures / ".." / pictures.filename() / "big.bmp").string(), pictures.string() + "//big.bmp",
+          (pictures / "." / "." / "big.bmp").string()},
+         {}},
+    };
+    for (const Case& c : cases) {
+        // Without its budget the import would take the preset: every name it holds can be found.
+        std::vector<std::pair<std::string, Bytes>> entries = c.packed;
+        entries.emplace_back("_STAR.BMP", Entry(good, "_STAR.BMP"));
+        entries.emplace_back("_SKY.BMP", Entry(good, "_SKY.BMP"));
+        entries.emplace_back("PresetData", WithBackgrounds(entry, "p", c.names));
+        const fs::path path = dir / "heavy.KLV";
+        ASSERT_TRUE(WritePackage(path, entries)) << c.what;
+        EXPECT_EQ(file.ImportPresetFile(path.string()), 0) << c.what;
+        ExpectNothingChanged(c.what);
+        EXPECT_EQ(library.FindEntry(path.string(), path.string()), nullptr) << c.what;
+
+        // The same preset as the second of a list: refused before the song is asked for.
+        entries.back() = {"PresetData1", entries.back().second};
+        entries.emplace_back("PresetData0", entry);
+        entries.emplace_back("PresetListData", ListHeader(2));
+        const fs::path list = dir / "heavy.PSL";
+        ASSERT_TRUE(WritePackage(list, entries)) << c.what;
+        host.chosenMusic = (dir / "song.wav").string();
+        EXPECT_EQ(file.ImportPresetList(list.c_str()), 0) << c.what;
+        EXPECT_EQ(host.musicDialogs, 0) << c.what;
+        EXPECT_EQ(OpenedPresetLists.HasList(list.string()), 0) << c.what;
+        ExpectNothingChanged(c.what);
+    }
+    fs::remove_all(pictures);
+}
+
+TEST_F(Robustness, APictureNamedByManyPresetsOfAListIsHeldOnce) {
+    // Twenty presets of one list name the same packed picture, as lists the player writes do when
+    // their presets share a background.
+    std::vector<std::pair<std::string, Bytes>> entries = {{"PresetListData", ListHeader(20)},
+                                                          {"_STAR.BMP", Entry(good, "_STAR.BMP")},
+                                                          {"_SKY.BMP", Entry(good, "_SKY.BMP")}};
+    for (int i = 0; i < 20; ++i) {
+        entries.emplace_back("PresetData" + std::to_string(i),
+                             WithBackgrounds(entry, "p" + std::to_string(i), {"_SKY.BMP"}));
+    }
+    const fs::path list = dir / "shared.PSL";
+    ASSERT_TRUE(WritePackage(list, entries));
+    host.chosenMusic = (dir / "song.wav").string();
+    ASSERT_EQ(file.ImportPresetList(list.c_str()), 1);
+    ASSERT_EQ(host.items.size(), items + 20);
+    const PresetImageEntry* first = library.FindEntry("shared_p0", "_SKY.BMP");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->bytes, nullptr);
+    for (int i = 1; i < 20; ++i) {
+        EXPECT_EQ(library.FindEntry("shared_p" + std::to_string(i), "_SKY.BMP"), first) << i;
+    }
 }
 
 TEST_F(Robustness, TextsWithoutTheirNulStopAtTheirField) {

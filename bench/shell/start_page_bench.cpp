@@ -1,0 +1,90 @@
+// The start page at its limits: the check, the layout and the drawing of pages built to cost the
+// most the limits allow (the deepest nesting, the most boxes, rules and styled pairs, the costliest
+// selectors, the most words), served by a loopback site. Each must stay a moment on the window's
+// thread.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/win/windows.h"
+#include "shell/start_page.h"
+#include "shell/start_page_limits.h"
+#include "shell/start_page_view.h"
+#include "tests/shell/loopback_site.h"
+
+namespace {
+
+std::string Repeat(const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// `count` rules, each a class of its own.
+std::string Rules(std::size_t count) {
+    std::string sheet;
+    for (std::size_t i = 0; i < count; ++i) {
+        sheet += "div.c" + std::to_string(i) + " { color: #" + std::to_string(100 + i % 800) + " }\n";
+    }
+    return sheet;
+}
+
+// `rules` rules over as many boxes of `classes` classes each as the matching work allows.
+std::string StyledBoxes(std::size_t rules, std::size_t classes) {
+    const std::size_t boxes = static_cast<std::size_t>(kMaxStartPageSelectorWork) / rules / (classes + 1) - 8;
+    std::string names;
+    for (std::size_t i = 0; i < classes; ++i) {
+        names += " c" + std::to_string(i);
+    }
+    return "<html><head><style>" + Rules(rules) + "</style></head><body>" +
+           Repeat("<div class=\"" + names + "\">a</div>", boxes) + "</body></html>";
+}
+
+std::string Page(int which) {
+    const std::size_t depth = static_cast<std::size_t>(kMaxStartPageDepth) - 2;
+    switch (which) {
+    case 0: // nested as deep as allowed
+        return "<html><body>" + Repeat("<div>", depth) + "x</body></html>";
+    case 1: // the most rules
+        return StyledBoxes(kMaxStartPageStyleRules, 3);
+    case 2: { // descendant selectors over a deep chain, just within the matching budget
+        std::string sheet;
+        for (std::size_t i = 0; i < 4; ++i) {
+            sheet += "p div div { color: red }\n";
+        }
+        return "<html><head><style>" + sheet + "</style></head><body>" + Repeat("<div>", depth) +
+               "x</body></html>";
+    }
+    case 4: // the most styled pairs: few rules, many classes
+        return StyledBoxes(static_cast<std::size_t>(kMaxStartPageStyledPairs) / 800, 24);
+    default: // as many words as allowed
+        return "<html><body><p>" + Repeat("word ", kMaxStartPageNodes / 2 - 4) + "</p></body></html>";
+    }
+}
+
+void StartPageAtItsLimits(benchmark::State& state) {
+    const std::string page = Page(static_cast<int>(state.range(0)));
+    if (!StartPageWithinLimits(page, nullptr)) {
+        state.SkipWithError("the page is over the limits");
+        return;
+    }
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+    const std::string host = site.Address("");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = "StartPageBenchOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(0, "StartPageBenchOwner", "owner", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                nullptr, nullptr);
+    for (auto _ : state) {
+        CStartPageView view(host, owner);
+        view.Create(owner, RECT{0, 0, 640, 480});
+        benchmark::DoNotOptimize(view.Navigate(StartPageAddress(host)));
+    }
+    DestroyWindow(owner);
+}
+BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "presets/files/import_images.h"
+
+#include "core/image/yimage.h"
+#include "core/infi/infi_archive.h"
+#include "platform/base/debug.h"
+#include "platform/gdi/image_decode.h"
+#include "presets/files/package_bytes.h"
+#include "presets/files/preset_entry.h"
+#include "presets/files/preset_file.h"
+#include "presets/files/render_pause_hold.h"
+
+namespace {
+
+// What making the preview will decode. A file the decoder refuses at its header is never decoded
+// further, so it costs no pixels.
+std::uint64_t PixelsOf(const ImageBytes& bytes) {
+    plat::ImageInfo info;
+    if (!plat::ReadImageInfo(bytes.data.get(), static_cast<std::size_t>(bytes.size), &info)) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+}
+
+} // namespace
+
+bool CImportImages::Charge(std::uint64_t pixels, std::uint64_t bytes) {
+    pixels_ += pixels;
+    bytes_ += bytes;
+    if (pixels_ <= kImportPixelBudget && bytes_ <= kImportByteBudget) {
+        return true;
+    }
+    plat::DebugOut("presetfile: images above the import budget (%llu pixels, %llu bytes so far)\n",
+                   static_cast<unsigned long long>(pixels_), static_cast<unsigned long long>(bytes_));
+    return false;
+}
+
+bool CImportImages::AddThumbnail(const YImage& thumbnail) {
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(thumbnail.Width()) * static_cast<std::uint64_t>(thumbnail.Height());
+    // The library keeps it as a 32-bit BMP file.
+    return Charge(pixels, pixels * 4);
+}
+
+bool CImportImages::AddBoxImages(CInFiArchive& package, const PresetFileRecord& record) {
+    for (int j = kBuiltInShapeSlots; j < record.nShapeBoxCnt && j < kPresetListSlots; ++j) {
+        if (!Add(package, RecordText(record.aStrShapeBox[j]))) {
+            return false;
+        }
+    }
+    for (int j = 0; j < record.nBgBoxCnt && j < kPresetListSlots; ++j) {
+        if (!Add(package, RecordText(record.aStrBgBox[j]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
+    if (!library_ || file.empty() || items_.count(file) != 0 || library_->HasImage(file, std::string())) {
+        return true;
+    }
+    // An entry that would go over the budget is refused by its size, before it is read.
+    if (const InFiEntry* entry = package.FindEntry(file.c_str());
+        entry && bytes_ + entry->dataSize > kImportByteBudget) {
+        return Charge(0, entry->dataSize);
+    }
+    Item& item = items_[file];
+    item.bytes = ToImageBytes(ReadPackageEntry(package, file));
+    if (!item.bytes) {
+        item.bytes = ReadRegularFile(file);
+    }
+    if (!item.bytes) {
+        return true;
+    }
+    item.found = true;
+    return Charge(PixelsOf(*item.bytes), static_cast<std::uint64_t>(item.bytes->size));
+}
+
+bool CImportImages::Place(const std::string& group, const std::string& file) {
+    if (file.empty()) {
+        return true;
+    }
+    if (!library_) {
+        return false;
+    }
+    if (library_->HasImage(file, group)) {
+        return true;
+    }
+    auto it = items_.find(file);
+    if (it == items_.end() || !it->second.found) {
+        return false;
+    }
+    Item& item = it->second;
+    if (!item.entry) {
+        // Decoded here, outside the render pause: only the insertion changes what the engine reads.
+        item.entry = library_->MakeEntry(std::move(item.bytes), kPresetPreviewWidth, kPresetPreviewHeight);
+    }
+    const CRenderPauseHold hold;
+    library_->InsertEntry(group, file, item.entry);
+    return true;
+}
