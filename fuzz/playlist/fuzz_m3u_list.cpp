@@ -16,6 +16,13 @@ std::string Same(const std::string& line) {
     return line;
 }
 
+std::string Blanked(std::string text) {
+    for (char& c : text) {
+        c = (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (std::size_t i = 0; i < reread.size(); ++i) {
-        // Written entries are always described; a title may only have been cut to fit its line.
-        if (!reread[i].described || reread[i].path != entries[i].path ||
-            entries[i].title.compare(0, reread[i].title.size(), reread[i].title) != 0) {
+        // Written entries are always described; a line break inside a path is written as a blank
+        // (the line must stay one line); a title may only have been cut to fit its line.
+        if (!reread[i].described || reread[i].path != Blanked(entries[i].path) ||
+            Blanked(entries[i].title).compare(0, reread[i].title.size(), reread[i].title) != 0) {
             std::abort();
         }
     }
