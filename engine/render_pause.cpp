@@ -7,6 +7,13 @@ std::unique_ptr<plat::Event> HoldEvent;
 std::unique_ptr<plat::Event> FrameDoneEvent;
 std::atomic<int> RenderPauseBusy{0};
 
+namespace {
+
+// User-interface thread only, like every holder.
+const char* Holder = nullptr;
+
+} // namespace
+
 void CreatePauseEvents() {
     DeletePauseEvents();
     StopEvent = std::make_unique<plat::Event>(true, false);
@@ -20,10 +27,12 @@ void DeletePauseEvents() {
     FrameDoneEvent.reset();
 }
 
-void RenderPauseBegin() {
+CRenderPause::CRenderPause(const char* who) {
     if (RenderPauseBusy.load() != 0 || !HoldEvent || !FrameDoneEvent) {
         return;
     }
+    began_ = true;
+    Holder = who;
     RenderPauseBusy.store(1);
     while (HoldEvent->IsSet()) {
         plat::Sleep(1);
@@ -32,9 +41,18 @@ void RenderPauseBegin() {
     FrameDoneEvent->Wait();
 }
 
-void RenderPauseEnd() {
+CRenderPause::~CRenderPause() {
+    if (!began_) {
+        return;
+    }
+    Holder = nullptr;
     RenderPauseBusy.store(0);
+    // The close deletes the events while its holder still stands.
     if (HoldEvent) {
         HoldEvent->Reset();
     }
+}
+
+const char* RenderPauseHolder() {
+    return RenderPauseBusy.load() != 0 ? Holder : nullptr;
 }

@@ -65,6 +65,7 @@ CKLV::~CKLV() {
     // Destroyed without a close: the engine thread still draws, so it must end before the window,
     // the device and the effects it uses go.
     if (Analyzer) {
+        const CRenderPause pause("close");
         StopEngine();
         Teardown();
     }

@@ -99,7 +99,8 @@ public:
 
     // The close.
     void OnClose();
-    // Holds the engine and ends its frame loop; its thread is joined in the teardown.
+    // Ends the engine's frame loop; its thread is joined in the teardown. Called inside a render pause
+    // that lasts through the teardown, so the engine draws no frame in between.
     void StopEngine();
     void SaveSettings();
     void Teardown();

@@ -20,7 +20,8 @@
 #include "widgets/intro_wnd.h"
 
 void CKLV::StopEngine() {
-    RenderPauseBegin();
+    // Inside the close's pause (which lasts until the events are gone): the engine is between
+    // frames and skips its work until it meets the stop.
     if (FrameDoneEvent) {
         FrameDoneEvent->Set();
     }
@@ -34,6 +35,7 @@ void CKLV::StopEngine() {
 }
 
 void CKLV::OnClose() {
+    const CRenderPause pause("close");
     StopEngine();
     SaveSettings();
     Teardown();

@@ -1,6 +1,7 @@
 #include "shell/player_display.h"
 
 #include "engine/outputs/output_globals.h"
+#include "engine/render_pause.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
 #include "shell/quick_capture.h"
@@ -161,6 +162,8 @@ int CPlayerDisplay::OutputMode() {
 }
 
 void CPlayerDisplay::EnterFullScreen(int hideCursor, int fromStart) {
+    // One pause over the switch and its re-entry: the engine never draws what a failed switch left.
+    const CRenderPause pause("full screen");
     outputs_.StartFullScreen = fromStart;
     if (!outputs_.EnterFullScreen(hideCursor, 1)) {
         outputs_.ReapplyOutputMode();

@@ -53,6 +53,20 @@ float Height(const RECT& r) {
     return static_cast<float>(r.bottom - r.top);
 }
 
+// Marks a switch for the rest of its scope: the preset sequence refuses to step while the flag is
+// set, and every path out of the switch, a failed one too, puts back what it found.
+class ModeSwitchMark {
+public:
+    explicit ModeSwitchMark(int& flag) : flag_(flag), before_(flag) { flag_ = 1; }
+    ~ModeSwitchMark() { flag_ = before_; }
+    ModeSwitchMark(const ModeSwitchMark&) = delete;
+    ModeSwitchMark& operator=(const ModeSwitchMark&) = delete;
+
+private:
+    int& flag_;
+    int before_;
+};
+
 } // namespace
 
 CDisplayOutputs::CDisplayOutputs(COutputHost& host) : host_(host) {
@@ -249,8 +263,8 @@ int CDisplayOutputs::RecreateOutputResources(int s, int reapply) {
         CurrentEffect[i] = nullptr;
     }
     if (reapply == 1) {
-        // The application ends the pause. Effects it cannot make fail this rebuild, so the caller's
-        // fall-back handles them instead of a second rebuild starting inside this one.
+        // Inside the caller's pause. Effects the application cannot make fail this rebuild, so the
+        // caller's fall-back handles them instead of a second rebuild starting inside this one.
         recreating_ = true;
         effectsFailed_ = false;
         PresetSequence.ApplyPreset(CPresetSequence::kCurrentIndex, 0, &CurrentPreset, &CurrentPresetOptions);
@@ -335,10 +349,9 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
     if (PlayState == Paused) {
         host_.ResumePlayback();
     }
-    RenderPauseBegin();
+    const CRenderPause pause("full screen");
     float width = 0.0f, height = 0.0f;
     if (!ChosenMode(&width, &height)) {
-        RenderPauseEnd();
         return 0;
     }
     ScreenViewWidth[0] = width;
@@ -348,10 +361,9 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
     VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
     if (VideoMemoryNeeded > static_cast<long long>(VideoMemoryTotal) && checkMemory == 1) {
         MemoryMessage();
-        RenderPauseEnd();
         return 0;
     }
-    ModeSwitching = 1;
+    const ModeSwitchMark switching(ModeSwitching);
     OutputMode = kOutputFullScreen;
     host_.ReleaseImageTextures();
     ReleaseScreen(0);
@@ -362,7 +374,6 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
     }
     HWND fullScreen = host_.FullScreenWindow();
     if (!AdapterTable.SelectDevice(0, 0) || !ScreenDevices[0].Create(&AdapterTable, fullScreen, 0)) {
-        ModeSwitching = 0;
         return 0;
     }
     host_.ShowWindow(host_.MainWindow(), SW_HIDE);
@@ -378,7 +389,6 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
         adapter ? static_cast<int>(adapter->desktopMode.Height) : static_cast<int>(height);
     host_.SetWindowPos(fullScreen, HWND_TOPMOST, 0, 0, displayWidth, displayHeight, SWP_SHOWWINDOW);
     if (!RecreateOutputResources(0, 1)) {
-        ModeSwitching = 0;
         return 0;
     }
     if (hideCursor == 1) {
@@ -386,7 +396,6 @@ int CDisplayOutputs::EnterFullScreen(int hideCursor, int checkMemory) {
     }
     // The engine draws the new screen with its next frame; this thread never draws beside it.
     host_.SetForegroundWindow(fullScreen);
-    ModeSwitching = 0;
     return 1;
 }
 
@@ -395,11 +404,10 @@ int CDisplayOutputs::EnterVOutMode(int ask) {
         host_.ResumePlayback();
     }
     host_.SetOutputButtons(OutputButtons::VOutStarts);
-    RenderPauseBegin();
+    const CRenderPause pause("second display");
     float width = 0.0f, height = 0.0f;
     if (!AdapterTable.SelectDevice(1, 0) || !ChosenMode(&width, &height) ||
         (ask == 1 && !AskOutOfRange(kOutOfRangeVOut, width, height))) {
-        RenderPauseEnd();
         return 0;
     }
     float targetWidth = 0.0f, targetHeight = 0.0f;
@@ -407,12 +415,11 @@ int CDisplayOutputs::EnterVOutMode(int ask) {
     VideoMemoryNeeded = static_cast<int>(NeededFor(targetWidth, targetHeight));
     if (VideoMemoryNeeded > static_cast<long long>(VideoMemoryTotal) && ask == 1) {
         MemoryMessage();
-        RenderPauseEnd();
         return 0;
     }
     ScreenViewWidth[0] = width;
     ScreenViewHeight[0] = height;
-    ModeSwitching = 1;
+    const ModeSwitchMark switching(ModeSwitching);
     OutputMode = kOutputVOut;
     Blank();
     SecondScreenActive = 0;
@@ -429,13 +436,7 @@ int CDisplayOutputs::EnterVOutMode(int ask) {
     }
     host_.SetWindowPos(fullScreen, HWND_TOPMOST, 0, 0, static_cast<int>(width), static_cast<int>(height),
                        SWP_SHOWWINDOW);
-    if (!ScreenDevices[0].Create(&AdapterTable, fullScreen, 0)) {
-        ModeSwitching = 0;
-        return 0;
-    }
-    const int made = RecreateOutputResources(0, 1);
-    ModeSwitching = 0;
-    if (!made) {
+    if (!ScreenDevices[0].Create(&AdapterTable, fullScreen, 0) || !RecreateOutputResources(0, 1)) {
         return 0;
     }
     host_.SetForegroundWindow(fullScreen);
@@ -447,11 +448,10 @@ int CDisplayOutputs::EnterBothMode(int ask) {
         host_.ResumePlayback();
     }
     host_.SetOutputButtons(OutputButtons::BothStarts);
-    RenderPauseBegin();
+    const CRenderPause pause("both screens");
     float width1 = 0.0f, height1 = 0.0f;
     if (!AdapterTable.SelectDevice(1, 0) || !ChosenMode(&width1, &height1) ||
         (ask == 1 && !AskOutOfRange(kOutOfRangeBoth, width1, height1))) {
-        RenderPauseEnd();
         return 0;
     }
     ScreenViewWidth[1] = width1;
@@ -463,10 +463,9 @@ int CDisplayOutputs::EnterBothMode(int ask) {
     VideoMemoryNeeded = static_cast<int>(NeededFor(w0, h0) + NeededFor(w1, h1, true));
     if (VideoMemoryNeeded > static_cast<long long>(VideoMemoryTotal) && ask == 1) {
         MemoryMessage();
-        RenderPauseEnd();
         return 0;
     }
-    ModeSwitching = 1;
+    const ModeSwitchMark switching(ModeSwitching);
     OutputMode = kOutputBoth;
     host_.ReleaseImageTextures();
     ReleaseScreen(0);
@@ -500,22 +499,18 @@ int CDisplayOutputs::EnterBothMode(int ask) {
     };
     const bool made = host_.NtFamily() == 0 ? makeFirst() && makeSecond() : makeSecond() && makeFirst();
     if (!made) {
-        ModeSwitching = 0;
         return 0;
     }
     OutputCount = 2;
     SecondScreenActive = 1;
     if (!RecreateOutputResources(0, 0)) {
-        ModeSwitching = 0;
         return 0;
     }
-    // Both back buffers black while the engine is still held; the re-application below lets it go.
+    // Both back buffers black while the engine is still held.
     Blank();
     if (!RecreateOutputResources(1, 1)) {
-        ModeSwitching = 0;
         return 0;
     }
-    ModeSwitching = 0;
     host_.SetForegroundWindow(host_.MainWindow());
     return 1;
 }
@@ -529,12 +524,12 @@ int CDisplayOutputs::LeaveVOutMode() {
 }
 
 int CDisplayOutputs::LeaveSecondDisplay(bool both) {
-    ModeSwitching = 1;
+    const ModeSwitchMark switching(ModeSwitching);
     if (PlayState == Paused) {
         host_.ResumePlayback();
     }
     // Blanked inside the pause: the engine may be drawing these devices until it is held.
-    RenderPauseBegin();
+    const CRenderPause pause("back to the preview");
     Blank();
     SecondScreenActive = 0;
     OutputCount = 1;
@@ -550,12 +545,10 @@ int CDisplayOutputs::LeaveSecondDisplay(bool both) {
         host_.ShowWindow(host_.FullScreenWindow(), SW_HIDE);
     }
     if (!MakePreviewDevice()) {
-        ModeSwitching = 0;
         return 0;
     }
     NeedPreviewMemory();
     OutputMode = kOutputPreview;
-    ModeSwitching = 0;
     host_.SetForegroundWindow(host_.MainWindow());
     return 1;
 }
@@ -564,19 +557,14 @@ int CDisplayOutputs::EnterPreviewMode(int showCursor) {
     if (PlayState == Paused) {
         host_.ResumePlayback();
     }
-    ModeSwitching = 1;
+    const ModeSwitchMark switching(ModeSwitching);
     HWND fullScreen = host_.FullScreenWindow();
     host_.ShowWindow(fullScreen, SW_HIDE);
     host_.UpdateWindow(fullScreen);
-    RenderPauseBegin();
+    const CRenderPause pause("preview");
     host_.ReleaseImageTextures();
     ReleaseScreen(0);
-    if (!AdapterTable.SelectDevice(0, 0)) {
-        ModeSwitching = 0;
-        return 0;
-    }
-    if (!MakePreviewDevice()) {
-        ModeSwitching = 0;
+    if (!AdapterTable.SelectDevice(0, 0) || !MakePreviewDevice()) {
         return 0;
     }
     OutputMode = kOutputPreview;
@@ -598,7 +586,6 @@ int CDisplayOutputs::EnterPreviewMode(int showCursor) {
         host_.ShowCursor(true);
     }
     NeedPreviewMemory();
-    ModeSwitching = 0;
     return 1;
 }
 
@@ -608,7 +595,7 @@ int CDisplayOutputs::RebuildPreview() {
     HWND fullScreen = host_.FullScreenWindow();
     host_.ShowWindow(fullScreen, SW_HIDE);
     host_.UpdateWindow(fullScreen);
-    RenderPauseBegin();
+    const CRenderPause pause("preview rebuild");
     // Textures of the released devices go with them: the re-application loads them anew.
     host_.ReleaseImageTextures();
     ReleaseScreen(1);
@@ -661,6 +648,9 @@ int CDisplayOutputs::FallBack(bool rebuild) {
 
 void CDisplayOutputs::FallBackOrClose(bool rebuild) {
     if (!FallBack(rebuild)) {
+        // The engine is let go before the close arrives: it finds no device to draw with.
+        ReleaseScreen(1);
+        ReleaseScreen(0);
         host_.PostClose();
     }
 }
@@ -676,6 +666,8 @@ void CDisplayOutputs::ReapplyOutputMode() {
         return;
     }
     DeviceLostFlag = 0;
+    // One pause over the re-entry and its fall-back: the engine never draws what a failed step left.
+    const CRenderPause pause("output mode re-entry");
     switch (OutputMode.load()) {
     case kOutputPreview:
         // A failed re-entry has released the preview already: rebuild it whole.
@@ -709,6 +701,7 @@ void CDisplayOutputs::ToggleFullScreen() {
     if (host_.SimpleScaleShown()) {
         return;
     }
+    const CRenderPause pause("full-screen key");
     if (OutputMode == kOutputFullScreen) {
         if (!EnterPreviewMode(1)) {
             FallBackOrClose(true);
@@ -721,6 +714,7 @@ void CDisplayOutputs::ToggleFullScreen() {
 }
 
 void CDisplayOutputs::PreviewButton() {
+    const CRenderPause pause("preview button");
     int done = 1;
     switch (OutputMode.load()) {
     case kOutputVOut:

@@ -1,8 +1,9 @@
 // The Direct3D devices, windows and render targets the engine draws on, and the switches between the
 // four output modes: preview in the main window (5), the second display alone (6), both (7) and full
 // screen (8). The main window holds one of these; every operation runs on the user-interface thread
-// and replaces what the engine draws with inside the render pause. A switch that re-applies the
-// current preset leaves the end of its pause to the preset application.
+// and replaces what the engine draws with inside a render pause of its own (CRenderPause), which
+// joins one its caller holds. A caller that falls back after a failed switch holds one pause over
+// both, so the engine never draws what the failed switch left.
 #pragma once
 
 #include <memory>
@@ -58,8 +59,8 @@ private:
     void Blank();
     void ReleaseScreen(int screen);
     void PreviewView();
-    // The windowed device on the preview with its resources, and the preset re-applied (which ends
-    // the pause).
+    // The windowed device on the preview with its resources, and the preset re-applied; inside the
+    // caller's pause.
     bool MakePreviewDevice();
     void NeedPreviewMemory();
     int LeaveSecondDisplay(bool both);
@@ -69,12 +70,12 @@ private:
     bool AskOutOfRange(const char* format, float width, float height);
     void MemoryMessage();
     // The full rebuild of the preview: every screen released, the preview device and its resources
-    // made again and the preset re-applied (which ends the pause). 0 with the pause held.
+    // made again and the preset re-applied.
     int RebuildPreview();
     // FallBackToPreview; `rebuild` takes the full rebuild also in mode 5 (a failed re-entry of the
     // preview has released it).
     int FallBack(bool rebuild);
-    // A switch that failed: the preview, else the end of the program.
+    // A switch that failed: the preview, else the end of the program (the screens released first).
     void FallBackOrClose(bool rebuild);
 
     COutputHost& host_;

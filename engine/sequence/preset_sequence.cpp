@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_globals.h"
@@ -171,8 +172,11 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     }
     busy_ = 1;
     CSequenceHost& host = SequenceHost();
-    if (pause == 1 && RenderPauseBusy.load() == 0) {
-        RenderPauseBegin();
+    // With pause 0 the caller holds the engine; either way only a pause begun here ends here, before
+    // the input is switched.
+    std::optional<CRenderPause> hold;
+    if (pause == 1) {
+        hold.emplace("preset application");
     }
 
     int newIndex = currentIndex_;
@@ -193,7 +197,6 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
         record = PresetStore.FindPreset(kFallbackName);
     }
     if (!record) {
-        RenderPauseEnd();
         busy_ = 0;
         return;
     }
@@ -213,9 +216,10 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     }
 
     if (CreateEffects(CurrentPreset.strEqualizer, &CurrentPreset, &CurrentPresetOptions) == 0) {
-        // The output is rebuilt from scratch; its re-application ends the render pause.
+        // The output is rebuilt from scratch, still inside this application's pause.
         busy_ = 0;
         host.ReapplyOutputMode();
+        hold.reset();
         SelectInput();
         return;
     }
@@ -249,8 +253,7 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     if (Compositor) {
         Compositor->LastDraggedHandle.store(-1);
     }
-    // Also when the caller took the pause: the output switches hand its end over to this.
-    RenderPauseEnd();
+    hold.reset();
     busy_ = 0;
     SelectInput();
 }

@@ -33,9 +33,9 @@ public:
     // One step of the automatic preset change now. Always 1.
     int StepNow();
 
-    // index: a preset index, kFallbackIndex or kCurrentIndex; pause 1 takes the render pause, 0 means
-    // the caller holds it (and this ends it on success); preset and options, when not null, stand in
-    // for the stored ones.
+    // index: a preset index, kFallbackIndex or kCurrentIndex; pause 1 holds the render pause here
+    // (joining one the caller holds), 0 means the caller holds it and ends it; preset and options,
+    // when not null, stand in for the stored ones. Ends no pause it did not begin.
     void ApplyPreset(int index, int pause, const PresetData* preset, const PresetOptions* options);
     // Puts a fresh instance of the effect on every screen; 0 at the first screen whose resources
     // could not be made.

@@ -8,7 +8,6 @@
 #include "engine/render_pause.h"
 #include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
 #include "shell/main_window.h"
@@ -51,7 +50,7 @@ void UIBGListWnd::ApplySelection(int position) {
     if (position == CurrentPreset.nBgBoxIndex) {
         ClearSelection();
     }
-    RenderPauseBegin();
+    const CRenderPause pause("image backgrounds");
     KeepOutgoingPreset();
     const int index = IndexAt(position);
     if (valid && index >= 0 && index < kPresetListSlots) {
@@ -78,7 +77,7 @@ int UIBGListWnd::ClearBackground() {
 }
 
 int UIBGListWnd::ReloadBackground() {
-    RenderPauseBegin();
+    const CRenderPause pause("image backgrounds");
     if (RecreateLiveEffects(LiveTextures::Backgrounds, true) == 1) {
         CurrentPreset.nColorIndex = -1;
     }
@@ -106,7 +105,7 @@ int UIBGListWnd::DeleteSelected() {
     AfterRemoval();
     // Positions after the deleted cells name other images now: the background goes whatever was
     // deleted.
-    RenderPauseBegin();
+    const CRenderPause pause("image backgrounds");
     ClearBackground();
     return ReloadBackground();
 }
@@ -124,7 +123,7 @@ int UIBGListWnd::OpenFiles() {
 }
 
 int UIBGListWnd::OnImageAdded(const std::string& path) {
-    const CRenderPauseHold hold;
+    const CRenderPause pause("background image added");
     LoadLiveTexture(path, LiveTextures::Backgrounds);
     return 0;
 }
@@ -151,7 +150,7 @@ void UIColorListWnd::ApplySelection(int position) {
 }
 
 int UIColorListWnd::ApplyColour(COLORREF colour) {
-    RenderPauseBegin();
+    const CRenderPause pause("colours");
     KeepOutgoingPreset();
     CurrentPreset.nBgRed = static_cast<int>(colour & 0xFF);
     CurrentPreset.nBgGreen = static_cast<int>((colour >> 8) & 0xFF);

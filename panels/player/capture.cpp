@@ -72,10 +72,9 @@ void UIMainFrame::CaptureScreen() {
     if (MiniScale == 1 || RenderViewShown == 0) {
         return;
     }
-    // An operation that already holds the engine keeps the end of its pause.
-    const bool held = RenderPauseBusy.load() != 0;
-    RenderPauseBegin();
-    capturePauseOwned_ = !held && RenderPauseBusy.load() != 0;
+    // The view's picture stays frozen from the grab to the end of the save dialog; an operation that
+    // already holds the engine keeps its pause.
+    const CRenderPause pause("capture");
     if (Analyzer) {
         Analyzer->SuspendAnalysis.store(1);
     }
@@ -147,12 +146,12 @@ void UIMainFrame::EndCapture() {
     if (HWND view = RenderView()) {
         ShowWindow(view, SW_SHOW);
     }
-    const bool owned = capturePauseOwned_;
-    capturePauseOwned_ = false;
+    // Inside the capture's pause, which CaptureScreen ends.
+    const CRenderPause pause("capture end");
     KeepOutgoingPreset();
     if (PresetSequence.CreateEffects(CurrentPreset.strEqualizer, &CurrentPreset, &CurrentPresetOptions) ==
         0) {
-        // Entering the output mode again makes the screens whole and ends the pause.
+        // Entering the output mode again makes the screens whole.
         SequenceHost().ReapplyOutputMode();
         return;
     }
@@ -161,9 +160,6 @@ void UIMainFrame::EndCapture() {
         CrossFadeActive.store(1);
     }
     CurrentPreset.nColorIndex = -1;
-    if (owned) {
-        RenderPauseEnd();
-    }
 }
 
 void UIMainFrame::CloseCaptureImage() {

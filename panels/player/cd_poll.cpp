@@ -1,10 +1,10 @@
 #include "panels/player/cd_poll.h"
 
 #include "engine/engine_globals.h"
+#include "engine/render_pause.h"
 #include "panels/player/player_bar.h"
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
-#include "presets/files/render_pause_hold.h"
 
 bool CDRipModule::Bind(const std::string& path) {
     if (path.empty() || !Load(path)) {
@@ -88,7 +88,7 @@ int UIMainFrame::PollCDMedia() {
         return 1;
     }
     // A pause another operation holds (a dialog open over the player) stays that operation's to end.
-    const CRenderPauseHold pause;
+    const CRenderPause pause("disc change");
     StopPlay();
     return 1;
 }

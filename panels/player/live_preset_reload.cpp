@@ -4,7 +4,6 @@
 #include "engine/effects/effect_globals.h"
 #include "engine/engine_globals.h"
 #include "engine/outputs/output_globals.h"
-#include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "engine/sequence/sequence_host.h"
 #include "presets/library/preset_image_library.h"
@@ -12,8 +11,6 @@
 #include "presets/record/preset_record.h"
 
 namespace {
-
-int pasteHolds = 0;
 
 int Clamped(int count) {
     return count < 0 ? 0 : (count > kPresetListSlots ? kPresetListSlots : count);
@@ -65,19 +62,5 @@ int RecreateLiveEffects(LiveTextures textures, bool crossFade) {
         CrossFadeStartTime = static_cast<float>(TransitionTimer.Elapsed());
         CrossFadeActive.store(1);
     }
-    if (pasteHolds == 0) {
-        RenderPauseEnd();
-    }
     return 1;
-}
-
-CPasteHold::CPasteHold() {
-    ++pasteHolds;
-    RenderPauseBegin();
-}
-
-CPasteHold::~CPasteHold() {
-    if (--pasteHolds == 0) {
-        RenderPauseEnd();
-    }
 }

@@ -3,12 +3,12 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
 #include "engine/outputs/output_globals.h"
+#include "engine/render_pause.h"
 #include "engine/sound_analyzer.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
-#include "presets/files/render_pause_hold.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_in_device.h"
@@ -48,7 +48,7 @@ bool UIMainFrame::StopOutput() {
 }
 
 void UIMainFrame::ClearScreens() {
-    const CRenderPauseHold pause;
+    const CRenderPause pause("screens cleared");
     for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
         if (IDirect3DDevice9* device = ScreenDevices[i].GetDevice()) {
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);

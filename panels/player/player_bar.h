@@ -216,9 +216,6 @@ private:
     bool StopOutput();
     void ClearScreens();
     void SetVolume(float percent);
-
-    // Whether the running capture began the render pause (and so ends it).
-    bool capturePauseOwned_ = false;
 };
 
 // The one player bar, once its window exists.

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "core/dialogs/yfile_dialog.h"
+#include "engine/render_pause.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/paths.h"
-#include "presets/files/render_pause_hold.h"
 #include "shell/main_window.h"
 #include "shell/music_open_filter.h"
 #include "shell/shell_globals.h"
@@ -108,7 +108,7 @@ std::string UserDocumentsFolder() {
 
 int UIMainFrame::OpenMediaFiles() {
     // The engine draws nothing new while the user chooses.
-    CRenderPauseHold hold;
+    const CRenderPause pause("open media files");
     const std::string filter = MediaOpenFilter(BuildOpenFilter(MediaDecoderFilters(ProbeDecoders)));
     YFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, filter.c_str(),
                        PlayList ? PlayList->GetSafeHwnd() : nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/preset_list_wnd.h"
 #include "platform/base/paths.h"
@@ -12,7 +13,6 @@
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_files_host.h"
 #include "presets/files/preset_list_registry.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "presets/store/preset_store.h"
@@ -26,7 +26,7 @@ int UIPresetListWnd::SavePreset() {
     if (index < 0 || name.empty()) {
         return 0;
     }
-    const CRenderPauseHold hold;
+    const CRenderPause pause("preset save");
     PresetStore.PutPreset(name, CurrentPreset);
     PutPresetOptions(name, CurrentPresetOptions);
 

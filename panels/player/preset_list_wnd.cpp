@@ -8,6 +8,7 @@
 #include "core/dialogs/yfile_dialog.h"
 #include "core/image/image_helpers.h"
 #include "core/text/text_file.h"
+#include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/list_menu.h"
 #include "panels/player/player_dialogs.h"
@@ -15,7 +16,6 @@
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_list_registry.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/store/preset_store.h"
 #include "resources/player/player_ids.h"
 #include "shell/command_line.h"
@@ -79,7 +79,7 @@ int UIPresetListWnd::AddFile(const std::string& path) {
     }
     // The import replaces presets and images the engine reads; a pause an outer operation holds is
     // left for it to end.
-    const CRenderPauseHold hold;
+    const CRenderPause pause("preset import");
     if (ext == "PSL") {
         presetFile_->ImportPresetList(path.c_str());
         return 1;
@@ -315,7 +315,7 @@ int UIPresetListWnd::PasteItems(int position) {
     if (!history.HasPending()) {
         return 0;
     }
-    const CRenderPauseHold hold;
+    const CRenderPause pause("preset list paste");
     if (history.pendingKind == 2) {
         // A copy stays pending: it can be pasted again.
         PasteCopies(position);

@@ -7,7 +7,6 @@
 #include "engine/render_pause.h"
 #include "engine/sequence/sequence_host.h"
 #include "panels/player/live_preset_reload.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
@@ -47,16 +46,18 @@ void UIShapeListWnd::ApplyShapes(int) {
     if (chosen.empty()) {
         return;
     }
-    RenderPauseBegin();
-    KeepOutgoingPreset();
     const std::size_t count = std::min<std::size_t>(chosen.size(), kPresetListSlots);
-    for (std::size_t i = 0; i < count; ++i) {
-        CurrentPreset.aStrShape[i] = CurrentPreset.aStrShapeBox[static_cast<std::size_t>(chosen[i])];
+    {
+        const CRenderPause pause("shape list");
+        KeepOutgoingPreset();
+        for (std::size_t i = 0; i < count; ++i) {
+            CurrentPreset.aStrShape[i] = CurrentPreset.aStrShapeBox[static_cast<std::size_t>(chosen[i])];
+        }
+        CurrentPreset.nShapeCnt = static_cast<int>(count);
+        CurrentPreset.nShapeIndex = 0;
+        // The first image shapes of a preset replace its outlines at once; a change of images fades.
+        RecreateLiveEffects(LiveTextures::Shapes, !switchedOn);
     }
-    CurrentPreset.nShapeCnt = static_cast<int>(count);
-    CurrentPreset.nShapeIndex = 0;
-    // The first image shapes of a preset replace its outlines at once; a change of images fades.
-    RecreateLiveEffects(LiveTextures::Shapes, !switchedOn);
 
     const int animate = count > 1 ? 1 : 0;
     Store(CurrentPreset.bAnimateShape, animate);
@@ -146,7 +147,7 @@ int UIShapeListWnd::OpenFiles() {
 }
 
 int UIShapeListWnd::OnImageAdded(const std::string& path) {
-    const CRenderPauseHold hold;
+    const CRenderPause pause("shape image added");
     LoadLiveTexture(path, LiveTextures::Shapes);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "core/image/image_helpers.h"
 #include "engine/render_pause.h"
 #include "panels/player/active_list.h"
-#include "panels/player/live_preset_reload.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "resources/player/player_ids.h"
@@ -69,7 +68,8 @@ int UIListWnd::PasteItems() {
     if (pressPosition < 0) {
         pressPosition = GetCount() - 1;
     }
-    const CPasteHold hold;
+    // The changes made on the way keep the engine held until the whole paste is done.
+    const CRenderPause hold("list paste");
     if (clip.state == 1 && clip.source && clip.source != this) {
         InsertClipboardItems(*clip.source);
     } else if (clip.state == 2 && clip.source == this) {

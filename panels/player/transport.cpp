@@ -5,6 +5,7 @@
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/outputs/output_globals.h"
+#include "engine/render_pause.h"
 #include "engine/sound_analyzer.h"
 #include "panels/player/play_list_text.h"
 #include "panels/player/player_bar.h"
@@ -14,7 +15,6 @@
 #include "platform/base/paths.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
-#include "presets/files/render_pause_hold.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
@@ -51,7 +51,7 @@ std::string PathOf(const PropValue& value) {
 // engine reads the MIDI event list and the stream every frame: both change inside the pause, which
 // also ends at every early return.
 bool SwitchToCurrentEntry(UIMainFrame& bar) {
-    const CRenderPauseHold pause;
+    const CRenderPause pause("play-list entry");
     if (CurrentIsMidi.load() == 1) {
         MidiPlayer.Stop();
         MidiPlayer.Close(MidiEventList);
@@ -254,7 +254,7 @@ int UIMainFrame::StopPlay() {
     if (CDRip.IsBound()) {
         CDRip.LockCD(0);
     }
-    const CRenderPauseHold pause;
+    const CRenderPause pause("stop");
     ClearScreens();
     for (unsigned i = 0; i < OutputCount && i < 2; ++i) {
         if (PreviousEffect[i]) {

@@ -9,6 +9,7 @@
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
+#include "engine/render_pause.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
 #include "panels/visual/live_value.h"
@@ -152,8 +153,12 @@ int UIControlFrame::OnFullScreen() {
     if (!IsEnabled(Buttons[kFullScreen])) {
         return 0;
     }
-    if (!services_.EnterFullScreen()) {
-        services_.FallBackToPreview();
+    {
+        // One pause over the switch and its fall-back.
+        const CRenderPause pause("full-screen button");
+        if (!services_.EnterFullScreen()) {
+            services_.FallBackToPreview();
+        }
     }
     Buttons[kFullScreen].SetState(0, -1, FALSE);
     Screen.caption.SetState(0, TRUE);

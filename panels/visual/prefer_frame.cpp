@@ -7,6 +7,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_globals.h"
+#include "engine/render_pause.h"
 #include "engine/volume_jump.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
@@ -321,11 +322,16 @@ int UIPreferFrame::EnterOutput(YUIBtnWnd& button, int choice) {
     if (OutputChoice == choice) {
         return 1;
     }
-    const int ok = choice == 1 ? services_.EnterVOutMode() : services_.EnterBothMode();
-    if (ok) {
-        OutputChoice = choice;
-    } else {
-        services_.FallBackToPreview();
+    {
+        // One pause over the switch and its fall-back: the engine never draws what a failed switch
+        // left.
+        const CRenderPause pause("output choice");
+        const int ok = choice == 1 ? services_.EnterVOutMode() : services_.EnterBothMode();
+        if (ok) {
+            OutputChoice = choice;
+        } else {
+            services_.FallBackToPreview();
+        }
     }
     QueCaption.SetState(0, TRUE);
     return 1;

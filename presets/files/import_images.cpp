@@ -2,12 +2,12 @@
 
 #include "core/image/yimage.h"
 #include "core/infi/infi_archive.h"
+#include "engine/render_pause.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/image_decode.h"
 #include "presets/files/package_bytes.h"
 #include "presets/files/preset_entry.h"
 #include "presets/files/preset_file.h"
-#include "presets/files/render_pause_hold.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ bool CImportImages::Place(const std::string& group, const std::string& file) {
         // Decoded here, outside the render pause: only the insertion changes what the engine reads.
         item.entry = library_->MakeEntry(std::move(item.bytes), kPresetPreviewWidth, kPresetPreviewHeight);
     }
-    const CRenderPauseHold hold;
+    const CRenderPause pause("preset image import");
     library_->InsertEntry(group, file, item.entry);
     return true;
 }

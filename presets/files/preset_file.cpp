@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include "core/infi/infi_archive.h"
+#include "engine/render_pause.h"
 #include "platform/base/debug.h"
 #include "presets/files/import_images.h"
 #include "presets/files/package_bytes.h"
 #include "presets/files/preset_files_host.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/files/staging_folder.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/store/preset_store.h"
@@ -299,7 +299,7 @@ void CPresetFile::StoreReadPreset(const std::string& name) {
     CPresetImageLibrary* library = PresetFilesHost().ImageLibrary();
     std::unique_ptr<ImageBytes> thumbnail = ThumbnailBmp();
     if (library && thumbnail) {
-        const CRenderPauseHold hold;
+        const CRenderPause pause("preset file images");
         library->RemoveGroup(name);
         library->AddImage(name, name, std::move(thumbnail), kPresetPreviewWidth, kPresetPreviewHeight);
     }

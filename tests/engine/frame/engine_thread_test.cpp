@@ -123,23 +123,25 @@ TEST_F(EngineThread, LoudFrameAfterQuietOnePostsOneJump) {
 TEST_F(EngineThread, RenderPauseHoldsAllFrameWork) {
     ASSERT_EQ(engine->Create(), 1);
     compositor.renders.WaitFor(2);
-    RenderPauseBegin();
-    const int reads = out.s.reads.Get(), renders = compositor.renders.Get(), builds = effect.builds.Get();
-    // The loop goes on turning while held, but does nothing.
-    host.frames.WaitFor(host.frames.Get() + 3);
-    EXPECT_EQ(out.s.reads.Get(), reads);
-    EXPECT_EQ(compositor.renders.Get(), renders);
-    EXPECT_EQ(effect.builds.Get(), builds);
-    RenderPauseEnd();
+    int renders = 0;
+    {
+        const CRenderPause pause("preset application");
+        const int reads = out.s.reads.Get(), builds = effect.builds.Get();
+        renders = compositor.renders.Get();
+        // The loop goes on turning while held, but does nothing.
+        host.frames.WaitFor(host.frames.Get() + 3);
+        EXPECT_EQ(out.s.reads.Get(), reads);
+        EXPECT_EQ(compositor.renders.Get(), renders);
+        EXPECT_EQ(effect.builds.Get(), builds);
+    }
     compositor.renders.WaitFor(renders + 2);
     // Shut-down: hold, then stop; the thread ends by itself.
-    RenderPauseBegin();
+    const CRenderPause close("close");
     FrameDoneEvent->Set();
     StopEvent->Set();
     FrameDoneEvent->Wait();
     engine->Destroy();
     EXPECT_FALSE(engine->IsRunning());
-    RenderPauseEnd();
 }
 
 TEST_F(EngineThread, FftSizeChangeRestartsTheThread) {

@@ -229,11 +229,15 @@ TEST_F(DisplayOutputs, TheNtFamilyMakesTheSecondDisplaysDeviceFirst) {
 TEST_F(DisplayOutputs, AFailedSwitchFallsBackToARebuiltPreview) {
     Start();
     host.failSecondWindow = true;
-    EXPECT_EQ(outputs->EnterBothMode(1), 0);
-    EXPECT_EQ(outputs->ModeSwitching, 0);
-    // Released already: the pause stays held for the fall-back, which ends it.
-    EXPECT_EQ(RenderPauseBusy.load(), 1);
-    EXPECT_EQ(outputs->FallBackToPreview(), 1);
+    {
+        // As the preference panel does: one pause over the switch and its fall-back, which end none.
+        const CRenderPause caller("output choice");
+        EXPECT_EQ(outputs->EnterBothMode(1), 0);
+        EXPECT_EQ(outputs->ModeSwitching, 0);
+        EXPECT_STREQ(RenderPauseHolder(), "output choice");
+        EXPECT_EQ(outputs->FallBackToPreview(), 1);
+        EXPECT_STREQ(RenderPauseHolder(), "output choice");
+    }
     ExpectSettled();
     EXPECT_EQ(OutputMode.load(), kOutputPreview);
     EXPECT_EQ(OutputCount, 1u);
@@ -288,8 +292,11 @@ TEST_F(DisplayOutputs, WhenNothingCanBeRebuiltTheProgramCloses) {
     ASSERT_EQ(outputs->EnterFullScreen(1, 1), 1);
     host.badDataFolders = 3;
     outputs->ReapplyOutputMode();
-    EXPECT_EQ(outputs->ModeSwitching, 0);
+    ExpectSettled();
     EXPECT_EQ(host.closes, 1);
+    // The engine, let go before the close arrives, finds nothing to draw with.
+    EXPECT_EQ(ScreenDevices[0].GetDevice(), nullptr);
+    EXPECT_EQ(CurrentEffect[0], nullptr);
 }
 
 TEST_F(DisplayOutputs, EffectsThatCannotBeMadeFailTheRebuildInsteadOfRecursing) {

@@ -197,13 +197,14 @@ protected:
         DisplayOutputs = outputs.get();
     }
     void TearDown() override {
-        RenderPauseBegin();
-        for (int s = 0; s < 2; ++s) {
-            outputs->DeleteEffectInstances(s);
+        {
+            const CRenderPause pause("teardown");
+            for (int s = 0; s < 2; ++s) {
+                outputs->DeleteEffectInstances(s);
+            }
+            OutputCount = 2;
+            outputs->ReleaseGraphics();
         }
-        OutputCount = 2;
-        outputs->ReleaseGraphics();
-        RenderPauseEnd();
         outputs.reset();
         OutputCount = 1;
         OutputMode = kOutputPreview;

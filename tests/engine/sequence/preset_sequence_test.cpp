@@ -38,15 +38,23 @@ public:
             PresetSequence.ApplyPreset(0, 1, nullptr, nullptr);
         }
     }
-    void ReapplyOutputMode() override { ++reapplies; }
-    void SetPlayState(int state) override { playStates.push_back(state); }
+    void ReapplyOutputMode() override {
+        ++reapplies;
+        holderWhileReapplied = RenderPauseHolder();
+    }
+    void SetPlayState(int state) override {
+        playStates.push_back(state);
+        pauseHeldWhileSwitched = RenderPauseBusy.load();
+    }
     float TransitionDelay() override { return 1.5f; }
     void LoadImageTexture(const PresetTextureRequest& request) override { textures.push_back(request.name); }
 
     int modeSwitching = 0;
     unsigned listType = 1;
     bool reenter = false;
-    int osdTimerKills = 0, tipHides = 0, reapplies = 0, appliedCaps29 = 0, pauseHeldWhileApplied = -1;
+    int osdTimerKills = 0, tipHides = 0, reapplies = 0, appliedCaps29 = 0, pauseHeldWhileApplied = -1,
+        pauseHeldWhileSwitched = -1;
+    const char* holderWhileReapplied = nullptr;
     std::vector<int> autoPreset, playStates;
     std::vector<std::string> applied, textures;
 };
@@ -102,7 +110,6 @@ protected:
         CrossFadeActive = 0;
         FrequencyHandlesFlag = 0;
         PresetStore.FreeAll();
-        RenderPauseEnd();
         SetSequenceHost(nullptr);
         DeletePauseEvents();
     }
@@ -198,10 +205,11 @@ TEST_F(Sequence, StepsAreRefusedWhileSwitchingOrPaused) {
     EXPECT_EQ(PresetSequence.Previous(), 0);
     EXPECT_EQ(PresetSequence.Random(), 0);
     host.modeSwitching = 0;
-    RenderPauseBegin();
-    EXPECT_EQ(PresetSequence.Next(), 0);
-    EXPECT_EQ(PresetSequence.Random(), 0);
-    RenderPauseEnd();
+    {
+        const CRenderPause pause("list paste");
+        EXPECT_EQ(PresetSequence.Next(), 0);
+        EXPECT_EQ(PresetSequence.Random(), 0);
+    }
     EXPECT_EQ(Applied().size(), before);
     EXPECT_EQ(PresetSequence.CurrentIndex(), 1);
 }
@@ -352,7 +360,7 @@ TEST_F(Sequence, SoundSourceSwitchesTheInputUnlessAlreadyThere) {
     PresetOptionsMap.clear();
 }
 
-TEST_F(Sequence, EffectsThatCannotBeMadeLeaveThePauseToTheOutputRebuild) {
+TEST_F(Sequence, EffectsThatCannotBeMadeRebuildTheOutputInsideTheApplicationsPause) {
     PresetSequence.Add(1, "Alpha");
     Instance(0, 0)->createSucceeds = false;
     PresetOptions options;
@@ -360,7 +368,10 @@ TEST_F(Sequence, EffectsThatCannotBeMadeLeaveThePauseToTheOutputRebuild) {
     PresetOptionsMap["Alpha"] = options;
     PresetSequence.Start(1);
     EXPECT_EQ(host.reapplies, 1);
-    EXPECT_EQ(RenderPauseBusy.load(), 1);
+    EXPECT_STREQ(host.holderWhileReapplied, "preset application");
+    // The application ends the pause it began, before the input is switched.
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
+    EXPECT_EQ(host.pauseHeldWhileSwitched, 0);
     EXPECT_EQ(PresetSequence.Busy(), 0);
     EXPECT_TRUE(host.applied.empty());
     EXPECT_EQ(host.playStates, std::vector<int>{LineIn});
@@ -381,12 +392,15 @@ TEST_F(Sequence, ReapplyingTheLiveRecordsCopiesThemSafely) {
     PresetSequence.Start(1);
     CurrentPreset.nShapeSize = 77;
     CurrentPresetOptions.color = 33;
-    RenderPauseBegin();
-    PresetSequence.ApplyPreset(CPresetSequence::kCurrentIndex, 0, &CurrentPreset, &CurrentPresetOptions);
-    EXPECT_EQ(CurrentPreset.nShapeSize, 77);
-    EXPECT_EQ(CurrentPresetOptions.color, 33);
-    EXPECT_EQ(PreviousPreset.nShapeSize, 77);
-    // The caller's pause ends with the application.
+    {
+        // As an output switch re-applies the preset: inside its own pause, which it ends itself.
+        const CRenderPause caller("output switch");
+        PresetSequence.ApplyPreset(CPresetSequence::kCurrentIndex, 0, &CurrentPreset, &CurrentPresetOptions);
+        EXPECT_EQ(CurrentPreset.nShapeSize, 77);
+        EXPECT_EQ(CurrentPresetOptions.color, 33);
+        EXPECT_EQ(PreviousPreset.nShapeSize, 77);
+        EXPECT_STREQ(RenderPauseHolder(), "output switch");
+    }
     EXPECT_EQ(RenderPauseBusy.load(), 0);
 }
 

@@ -25,7 +25,6 @@
 #include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/record/preset_record.h"
 #include "resources/player/player_resources.h"
 #include "shell/main_window.h"
@@ -67,11 +66,15 @@ struct Bmp {
     std::vector<unsigned char> bytes;
 };
 
-// Counts the output mode's re-entries; the test holds the pause itself.
+// Counts the output mode's re-entries and who held the engine then.
 class RecordingHost : public CSequenceHost {
 public:
-    void ReapplyOutputMode() override { ++reapplies; }
+    void ReapplyOutputMode() override {
+        ++reapplies;
+        holder = RenderPauseHolder();
+    }
     int reapplies = 0;
+    const char* holder = nullptr;
 };
 
 class PlayerCapture : public ::testing::Test {
@@ -187,7 +190,7 @@ TEST_F(PlayerCapture, TheSavedPictureIsTheFrozenViewInTheColoursShown) {
     for (int invert : {0, 1}) {
         SCOPED_TRACE(invert);
         // An operation that holds the engine already keeps its pause through the capture.
-        CRenderPauseHold hold;
+        const CRenderPause hold("known target");
         UseKnownTarget();
         CurrentPreset.bInvertColor = invert;
         const std::string name = invert ? "inverted" : "plain";
@@ -221,7 +224,12 @@ TEST_F(PlayerCapture, ACancelledCaptureWritesNothingAndHandsTheEngineBack) {
     CrossFadeActive.store(0);
     YUIEventRecord click;
     click.sender = &Bar().Buttons[UIMainFrame::CaptureButton];
-    WithSteps({[] { Press(VK_ESCAPE); }}, [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_DOWN); });
+    WithSteps({[] {
+                  // The engine is held while the dialog stands.
+                  EXPECT_STREQ(RenderPauseHolder(), "capture");
+                  Press(VK_ESCAPE);
+              }},
+              [&] { UIMainFrame::MainFrameEventProc(&click, YUIN_BTN_DOWN); });
     EXPECT_TRUE(fs::is_directory(Captures()));
     EXPECT_TRUE(fs::is_empty(Captures()));
     EXPECT_EQ(RenderPauseBusy.load(), 0);
@@ -233,7 +241,8 @@ TEST_F(PlayerCapture, ACancelledCaptureWritesNothingAndHandsTheEngineBack) {
 // A grab that makes no picture shows none; effects that cannot be made again re-enter the output
 // mode, as the lists do.
 TEST_F(PlayerCapture, AFailedGrabShowsNothingAndFailedEffectsReenterTheOutputMode) {
-    CRenderPauseHold hold;
+    // Held over the swaps of what the engine draws with; the capture joins it and ends nothing.
+    const CRenderPause hold("failing effects");
     std::swap(CurrentTargets[0].resource, known_.resource);
     std::vector<std::unique_ptr<outputtest::FillEffect>> failing;
     CVisualEffect* saved[kEffectTypeCount][2]{};
@@ -262,6 +271,8 @@ TEST_F(PlayerCapture, AFailedGrabShowsNothingAndFailedEffectsReenterTheOutputMod
     std::swap(CurrentTargets[0].resource, known_.resource);
     EXPECT_EQ(CaptureImage, nullptr);
     EXPECT_EQ(recording.reapplies, 1);
+    EXPECT_STREQ(recording.holder, "failing effects");
+    EXPECT_STREQ(RenderPauseHolder(), "failing effects") << "the holder ends its own pause";
     EXPECT_TRUE(fs::is_empty(Captures())) << "no picture, no file";
 }
 

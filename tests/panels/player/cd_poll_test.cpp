@@ -119,13 +119,14 @@ TEST_F(CdPollTest, APauseHeldElsewhereOutlivesThePoll) {
     ASSERT_TRUE(bar.BindCdLibrary(FakeCd("complete")));
     CreatePauseEvents();
     PlaySecondRow();
-    RenderPauseBegin();
-    Disc(1);
-    EXPECT_EQ(bar.PollCDMedia(), 1);
-    EXPECT_EQ(PlayState.load(), Stopped);
-    EXPECT_EQ(RenderPauseBusy.load(), 1);
-    EXPECT_TRUE(HoldEvent->IsSet());
-    RenderPauseEnd();
+    {
+        const CRenderPause outer("open media files");
+        Disc(1);
+        EXPECT_EQ(bar.PollCDMedia(), 1);
+        EXPECT_EQ(PlayState.load(), Stopped);
+        EXPECT_STREQ(RenderPauseHolder(), "open media files");
+        EXPECT_TRUE(HoldEvent->IsSet());
+    }
     // Taken by the poll itself, the pause is let go.
     PlaySecondRow();
     Disc(0);

@@ -33,11 +33,12 @@ public:
     void HideFrequencyTip() override { ++tipHides; }
     void ReapplyOutputMode() override {
         ++reapplies;
-        RenderPauseEnd();
+        holderWhileReapplied = RenderPauseHolder();
     }
     void LoadImageTexture(const PresetTextureRequest& request) override { textures.push_back(request.name); }
 
     int tipHides = 0, reapplies = 0;
+    const char* holderWhileReapplied = nullptr;
     std::vector<std::string> textures;
 };
 

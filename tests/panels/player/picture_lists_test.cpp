@@ -100,6 +100,9 @@ TEST_F(ListsTest, EffectsThatCannotBeMadeReenterTheOutputModeAndKeepTheChange) {
     }
     Click(shapes, {4});
     EXPECT_EQ(host.reapplies, 1);
+    // Re-entered inside the list's own pause, which the list ends.
+    EXPECT_STREQ(host.holderWhileReapplied, "shape list");
+    EXPECT_EQ(RenderPauseBusy.load(), 0);
     EXPECT_EQ(ActiveShapes(), std::vector<std::string>{Shape(4)});
     EXPECT_EQ(CrossFadeActive.load(), 0);
     Click(images, {2});
@@ -312,12 +315,12 @@ TEST_F(ListsTest, ACutPastedIntoAnotherListHoldsTheEngineToTheEnd) {
     EXPECT_EQ(images.GetItemName(5), "bg5.jpg");
     // The removal re-applies the live preset; inside a paste that leaves the engine held.
     {
-        const CPasteHold hold;
+        const CRenderPause hold("list paste");
         images.selection = {3};
         images.DeleteSelected();
         colours.selection = {0};
         colours.DeleteSelected();
-        EXPECT_EQ(RenderPauseBusy.load(), 1);
+        EXPECT_STREQ(RenderPauseHolder(), "list paste");
     }
     EXPECT_EQ(RenderPauseBusy.load(), 0);
 }

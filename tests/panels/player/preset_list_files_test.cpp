@@ -7,7 +7,6 @@
 
 #include "engine/render_pause.h"
 #include "presets/files/preset_list_registry.h"
-#include "presets/files/render_pause_hold.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
 #include "resources/player/player_ids.h"
@@ -61,9 +60,9 @@ TEST_F(PresetListFiles, PresetFilesAndListsAreAddedUnderThePause) {
 
     // Inside an operation that holds the pause, the add leaves it for that operation to end.
     {
-        const CRenderPauseHold outer;
+        const CRenderPause outer("list paste");
         EXPECT_EQ(Presets().AddFile(PresetFile(main, "inside.klv")), 1);
-        EXPECT_EQ(RenderPauseBusy.load(), 1);
+        EXPECT_STREQ(RenderPauseHolder(), "list paste");
         EXPECT_TRUE(HoldEvent->IsSet());
     }
     EXPECT_EQ(RenderPauseBusy.load(), 0);

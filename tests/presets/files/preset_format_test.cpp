@@ -227,11 +227,12 @@ TEST_F(PresetFormat, ImportsHoldTheEngineAndLeaveAnOuterPauseToItsOwner) {
     // Inside an operation that holds the engine already, the import does not let it go.
     PresetStore.FreeAll();
     host.items.pop_back();
-    RenderPauseBegin();
-    ASSERT_EQ(file.ImportPresetFile(path.string()), 1);
-    EXPECT_EQ(RenderPauseBusy.load(), 1);
-    EXPECT_TRUE(HoldEvent->IsSet());
-    RenderPauseEnd();
+    {
+        const CRenderPause outer("list paste");
+        ASSERT_EQ(file.ImportPresetFile(path.string()), 1);
+        EXPECT_STREQ(RenderPauseHolder(), "list paste");
+        EXPECT_TRUE(HoldEvent->IsSet());
+    }
     DeletePauseEvents();
 }
 
