@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+// A variant per processor, chosen when the program is loaded. Not in ThreadSanitizer builds: the loader
+// runs the choosing function before the sanitizer's runtime is set up, and its instrumented code
+// crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define KALEVO_AVX2_CLONES
+#else
+#define KALEVO_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace {
 
 // The full turn as the analysis has always written it (a hair short of 2 pi).
@@ -59,9 +68,8 @@ inline void TwoPointPass(double* __restrict r0, double* __restrict i0, double* _
 // remaining radix-2 stages two at a time (the stages of spans s and 2s in one pass over the data), and
 // a last lone stage when their count is odd. Every point goes through the same butterflies, in the
 // same order and so with the same rounding, as the plain stage-by-stage transform gives it.
-__attribute__((target_clones("avx2", "default"))) void
-HalfTransform(double* re, double* im, const double* input, const int* bitReverse, int m,
-              const double* stageRe, const double* stageIm) {
+KALEVO_AVX2_CLONES void HalfTransform(double* re, double* im, const double* input, const int* bitReverse,
+                                      int m, const double* stageRe, const double* stageIm) {
     int stages = 0;
     for (int s = m; s > 1; s /= 2) {
         ++stages;
@@ -257,8 +265,8 @@ constexpr double kLargest = 1.7976931348623157e308;
 // 20 / ln(10): decibels of an amplitude ratio per neper.
 constexpr double kDbPerNeper = 8.6858896380650365530;
 
-__attribute__((target_clones("avx2", "default"))) void
-PowerToDecibels(double* out, const double* re, const double* im, int count, double scale) {
+KALEVO_AVX2_CLONES void PowerToDecibels(double* out, const double* re, const double* im, int count,
+                                        double scale) {
     // 20 log10(|x| s) = 10 log10(|x|^2 s^2); the floor applies to the squared value alike.
     const double floor2 = kFloor * kFloor;
     for (int k = 0; k < count; ++k) {
@@ -277,7 +285,7 @@ void CFFT::GetDecibels(double* out) const {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) int ToDecibels(double* out, const double* in, int count) {
+KALEVO_AVX2_CLONES int ToDecibels(double* out, const double* in, int count) {
     if (!out || !in || count <= 0) {
         return 0;
     }
