@@ -1,13 +1,13 @@
 #include "shell/folder_files.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include "core/text/text_mode.h"
 
-bool ReadPlainLines(const std::string& path, std::vector<std::string>& lines) {
-    std::string text;
-    if (!textmode::ReadFile(path.c_str(), text)) {
-        return false;
-    }
-    lines.clear();
+std::vector<std::string> SplitPlainLines(const std::string& text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -22,6 +22,15 @@ bool ReadPlainLines(const std::string& path, std::vector<std::string>& lines) {
         lines.push_back(std::move(line));
         start = end + 1;
     }
+    return lines;
+}
+
+bool ReadPlainLines(const std::string& path, std::vector<std::string>& lines) {
+    std::string text;
+    if (!textmode::ReadFile(path.c_str(), text)) {
+        return false;
+    }
+    lines = SplitPlainLines(text);
     return true;
 }
 
@@ -45,8 +54,20 @@ bool LoadDirectoryDat(const std::string& path, std::array<std::string, 4>& folde
     return true;
 }
 
+namespace {
+
+// A file that cannot be read (a FIFO, a device, a file past the text reader's cap) is never written
+// over: what it holds would be lost. Nothing under the name may be written.
+bool MayWriteOver(const std::string& path) {
+    struct stat info {};
+    std::string text;
+    return ::lstat(path.c_str(), &info) != 0 ? errno == ENOENT : textmode::ReadFile(path.c_str(), text);
+}
+
+} // namespace
+
 bool SaveDirectoryDat(const std::string& path, const std::array<std::string, 4>& folders) {
-    return WritePlainLines(path, {folders.begin(), folders.end()});
+    return MayWriteOver(path) && WritePlainLines(path, {folders.begin(), folders.end()});
 }
 
 void LoadMusicFolders(const std::string& path, std::vector<std::string>& folders) {
@@ -57,5 +78,5 @@ void LoadMusicFolders(const std::string& path, std::vector<std::string>& folders
 }
 
 bool SaveMusicFolders(const std::string& path, const std::vector<std::string>& folders) {
-    return WritePlainLines(path, folders);
+    return MayWriteOver(path) && WritePlainLines(path, folders);
 }

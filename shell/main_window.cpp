@@ -281,7 +281,8 @@ void CKLV::FirstShowing() {
     } else if (HelpWindow) {
         ShowWindow(HelpWindow->m_hWnd, SW_SHOW);
         HelpWindow->Restart();
-        UpdateWindow(HelpWindow->m_hWnd);
+        // The intro's area of the bar is still to be repainted: the bar first, the help over it.
+        UpdateWindow(GetParent(HelpWindow->m_hWnd));
         StartPageState = 2;
         HelpShown = 1;
         Panels().SetHelpViewShown(1);

@@ -163,8 +163,10 @@ public:
     std::vector<std::string> MusicFolders;
     int HelpShown = 0;
     TypedDigits Typed;
-    // How "option.dat" was read at start: a file that could not be read is never written over.
+    // How "option.dat" was read at start, and the map as it was read: the close writes the file only
+    // when it was fully understood (or missing) and a setting changed.
     OptionsLoad OptionsState = OptionsLoad::Missing;
+    OptionsMapType OptionsAsRead;
     std::unique_ptr<CRenderFullScreen> FullScreenWindow;
     // The intro film, the help pages and the capture picture, all over the render area.
     std::unique_ptr<YUIIntroWnd> IntroWindow;

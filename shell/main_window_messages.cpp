@@ -289,15 +289,24 @@ void CKLV::AudioDebugInfo() {
 
 int CKLV::LoadOptions() {
     OptionsState = LoadOptionsFile(SettingsPath("option.dat"), OptionsMap);
+    OptionsAsRead = OptionsMap;
     if (OptionsState == OptionsLoad::Failed) {
         plat::DebugOut("shell: option.dat cannot be read; it is left as it is\n");
+    } else if (OptionsState == OptionsLoad::NotUnderstood) {
+        plat::DebugOut(
+            "shell: option.dat holds lines this program does not write; it is never written over\n");
     }
-    return OptionsState == OptionsLoad::Loaded ? 1 : 0;
+    return OptionsState == OptionsLoad::Loaded || OptionsState == OptionsLoad::NotUnderstood ? 1 : 0;
 }
 
 int CKLV::SaveOptions() {
-    if (OptionsState != OptionsLoad::Failed) {
-        SaveOptionsFile(SettingsPath("option.dat"), OptionsMap);
+    if (OptionsNeedSaving(OptionsState, OptionsAsRead, OptionsMap)) {
+        if (SaveOptionsFile(SettingsPath("option.dat"), OptionsMap)) {
+            OptionsAsRead = OptionsMap;
+            OptionsState = OptionsMap.empty() ? OptionsLoad::Empty : OptionsLoad::Loaded;
+        }
+    } else if (OptionsMap != OptionsAsRead) {
+        plat::DebugOut("shell: the changed options are not saved: option.dat is left as it is\n");
     }
     return 1;
 }

@@ -1,23 +1,56 @@
 #include "shell/options.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <system_error>
 
+#include "core/text/text_mode.h"
 #include "shell/folder_files.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 19> kOptionKeys = {
+    "AUTOPLAY",   "BGINCLUDE", "BGTYPE",       "BYTIME",     "BYVOLUME", "FFT",        "FPS",
+    "MIDIINPORT", "MODE",      "PLAYLIST",     "PLAYMODE",   "PRESET",   "PRESETLIST", "QUITTIME",
+    "REPEAT",     "RES",       "SHAPEINCLUDE", "TRANSITION", "VOLUME"};
+
+// Whether the file holds only what the program writes: pairs of a known key (each once) and its
+// value, and no CR but those of the line ends (`text` has its CR LF line ends read as LF already).
+bool Understood(const std::string& text, const std::vector<std::string>& lines) {
+    if (lines.size() % 2 != 0 || text.find('\r') != std::string::npos) {
+        return false;
+    }
+    std::set<std::string_view> seen;
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        if (!IsOptionKey(lines[i]) || !seen.insert(lines[i]).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsOptionKey(const std::string& key) {
+    return std::find(kOptionKeys.begin(), kOptionKeys.end(), key) != kOptionKeys.end();
+}
 
 OptionsLoad LoadOptionsFile(const std::string& path, OptionsMapType& map) {
     map.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return OptionsLoad::Missing;
     }
-    std::vector<std::string> lines;
-    if (!ReadPlainLines(path, lines)) {
+    std::string text;
+    if (!textmode::ReadFile(path.c_str(), text)) {
         return OptionsLoad::Failed;
     }
+    const std::vector<std::string> lines = SplitPlainLines(text);
     if (lines.empty()) {
         return OptionsLoad::Empty;
     }
@@ -26,7 +59,7 @@ OptionsLoad LoadOptionsFile(const std::string& path, OptionsMapType& map) {
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
         map[lines[i]] = lines[i + 1];
     }
-    return OptionsLoad::Loaded;
+    return Understood(text, lines) ? OptionsLoad::Loaded : OptionsLoad::NotUnderstood;
 }
 
 bool SaveOptionsFile(const std::string& path, const OptionsMapType& map) {
@@ -36,6 +69,12 @@ bool SaveOptionsFile(const std::string& path, const OptionsMapType& map) {
         lines.push_back(value);
     }
     return WritePlainLines(path, lines);
+}
+
+bool OptionsNeedSaving(OptionsLoad load, const OptionsMapType& asRead, const OptionsMapType& now) {
+    const bool mayWrite =
+        load == OptionsLoad::Missing || load == OptionsLoad::Empty || load == OptionsLoad::Loaded;
+    return mayWrite && now != asRead;
 }
 
 std::vector<std::string> ParsePlayListOption(const std::string& value) {

@@ -14,11 +14,22 @@ using OptionsMapType = std::map<std::string, std::string>;
 enum class OptionsLoad {
     Missing, // no file: the map is empty and may be written at close
     Empty,   // a file without a line
-    Loaded,  // at least one line read
-    Failed,  // the file exists but could not be read: it must not be written over
+    Loaded,  // at least one line read, every line as the program writes them
+    // Read, but with lines the program never writes: a comment or an unknown key (which shift the
+    // pairing of every line after them), a key twice, an unpaired last line or a CR inside a line.
+    // The pairs are applied as read; the file must not be written over, since writing the map back
+    // would make the damage permanent.
+    NotUnderstood,
+    Failed, // the file exists but could not be read: it must not be written over
 };
 OptionsLoad LoadOptionsFile(const std::string& path, OptionsMapType& map);
+// Writes every pair in key order, replacing the file at once; false when it cannot be written.
 bool SaveOptionsFile(const std::string& path, const OptionsMapType& map);
+// Whether the close writes "option.dat": only over a file the program fully understood (or none),
+// and only when the map is no longer what was read.
+bool OptionsNeedSaving(OptionsLoad load, const OptionsMapType& asRead, const OptionsMapType& now);
+// The keys of the options the program reads and the "Environment" dialog writes.
+bool IsOptionKey(const std::string& key);
 
 // "PLAYLIST": the quoted paths of "(\"a\",\"b\")", in order.
 std::vector<std::string> ParsePlayListOption(const std::string& value);

@@ -8,7 +8,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/regular_file.h"
+
 namespace {
+
+// Packages are named by users too (preset files and lists on the command line, dropped or in a
+// list): opened without waiting and only as regular files, so that a FIFO or a device never holds
+// the reader. The cap is what the directory's 32-bit offsets and sizes can reach.
+constexpr std::uint64_t kPackageFileCap = std::uint64_t{2} << 32;
+
+infi::FileHandle OpenPackageFile(const char* path) {
+    return infi::FileHandle(plat::RegularFile::Open(path, kPackageFileCap).ReleaseToStream());
+}
 
 struct Header {
     std::uint32_t bucketCount = 0;
@@ -69,7 +80,7 @@ bool ReadEntry(std::FILE* file, std::uint64_t fileLength, std::string& scratch, 
 
 // The whole directory, read before anything is built from it so that a damaged file costs nothing.
 bool ReadDirectory(const char* path, Header& header, std::vector<InFiEntry>& entries) {
-    infi::FileHandle file(std::fopen(path, "rb"));
+    infi::FileHandle file(OpenPackageFile(path));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
         return false;
     off_t length = ftello(file.get());
@@ -157,7 +168,7 @@ InFiStream* CInFiArchive::OpenEntry(const char* name) {
     const InFiEntry* entry = FindEntry(name);
     if (!entry)
         return nullptr;
-    infi::FileHandle file(std::fopen(path_.c_str(), "rb"));
+    infi::FileHandle file(OpenPackageFile(path_.c_str()));
     if (!file)
         return nullptr;
     std::unique_ptr<InFiStream> stream(new InFiStream(std::move(file), entry));

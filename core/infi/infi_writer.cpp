@@ -1,6 +1,7 @@
 #include "core/infi/infi_writer.h"
 
 #include "core/infi/infi_archive.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/temp_file.h"
 
 #include <cstring>
@@ -53,7 +54,9 @@ bool CopyFromPackage(std::FILE* out, const InFiWriterRecord& record) {
 }
 
 bool CopyFromFile(std::FILE* out, const InFiWriterRecord& record) {
-    infi::FileHandle source(std::fopen(record.sourcePath.c_str(), "rb"));
+    // Only a regular file, opened without waiting; its entry is never more than 32 bits of bytes.
+    infi::FileHandle source(
+        plat::RegularFile::Open(record.sourcePath.c_str(), std::uint64_t{0xFFFFFFFF}).ReleaseToStream());
     if (!source)
         return false;
     return CopyBlocks(out, record.size, [&](unsigned char* buffer, unsigned n) {

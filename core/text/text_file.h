@@ -8,8 +8,10 @@
 
 class CTextFile {
 public:
-    // A split line, CR LF included, holds at most this many characters; stored texts rely on it.
-    static constexpr int kMaxLineLength = 1023;
+    // A split line, CR LF included, holds at most this many characters. Four times the system's
+    // path limit (4096 bytes with its end): a path line, or a play-list title line whose title came
+    // from another list, always fits. Writers of lines that are read back keep within it.
+    static constexpr int kMaxLineLength = 16384;
 
     CTextFile() = default;
     virtual ~CTextFile() = default;

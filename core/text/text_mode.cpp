@@ -1,19 +1,14 @@
 #include "core/text/text_mode.h"
 
 #include "platform/base/paths.h"
+#include "platform/base/regular_file.h"
+#include "platform/base/temp_file.h"
 
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <system_error>
 
 namespace textmode {
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-} // namespace
 
 std::string ToDisk(std::string_view text) {
     std::string out;
@@ -43,17 +38,8 @@ bool ReadFile(const char* path, std::string& text) {
     if (path == nullptr) {
         return false;
     }
-    File file(std::fopen(plat::NormalizeSeparators(path).c_str(), "rb"));
-    if (!file) {
-        return false;
-    }
     std::string bytes;
-    char chunk[8192];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
-    }
-    if (std::ferror(file.get())) {
+    if (!plat::ReadRegularFile(plat::NormalizeSeparators(path), kTextFileCap, bytes)) {
         return false;
     }
     text = FromDisk(bytes);
@@ -64,14 +50,24 @@ bool WriteFile(const char* path, std::string_view text) {
     if (path == nullptr) {
         return false;
     }
-    std::FILE* raw = std::fopen(plat::NormalizeSeparators(path).c_str(), "wb");
-    if (raw == nullptr) {
+    // Written beside the target and renamed over it: a failed or interrupted write leaves the old
+    // file whole, and a FIFO under the name is replaced instead of blocking the writer.
+    // A name that is a link to the user's own file keeps being a link: the file it leads to is
+    // the one replaced.
+    std::string target = plat::NormalizeSeparators(path);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec) {
+            target = resolved.string();
+        }
+    }
+    plat::TempFile file(target);
+    if (file.File() == nullptr) {
         return false;
     }
     const std::string bytes = ToDisk(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
-    const bool closed = std::fclose(raw) == 0;
-    return written && closed;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file.File()) == bytes.size() && file.Commit();
 }
 
 } // namespace textmode

@@ -2,21 +2,28 @@
 // each CR LF back into LF (a lone LF reads as it is). Paths may use '\' or '/'.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace textmode {
+
+// The largest text file read: far above any settings or list file the program writes (a play list
+// of 100,000 songs with paths of 600 characters), and small enough that a damaged or hostile file
+// named as a list costs a bounded amount of memory.
+inline constexpr std::uint64_t kTextFileCap = 64u << 20;
 
 // Every LF becomes CR LF.
 std::string ToDisk(std::string_view text);
 // Every CR directly followed by LF is dropped.
 std::string FromDisk(std::string_view bytes);
 
-// Reads the whole file (opened for reading only) and undoes the line-end translation; false when
-// it cannot be opened or read.
+// Reads the whole file (opened for reading only, without waiting) and undoes the line-end
+// translation; false when it cannot be opened or read, is not a regular file (a FIFO, a device) or
+// is larger than kTextFileCap.
 bool ReadFile(const char* path, std::string& text);
-// Creates or truncates the file and writes the text with CR LF line ends; false when the file cannot
-// be created or any byte of it cannot be written.
+// Writes the text with CR LF line ends to a new file that then replaces the named one at once; false
+// (and the named file as it was) when the file cannot be created or any byte of it cannot be written.
 bool WriteFile(const char* path, std::string_view text);
 
 } // namespace textmode

@@ -1,5 +1,6 @@
-// Reads the input as an M3U play list, writes the entries back and reads them again: the second
-// reading must give the same entries, so a written list never splits or shifts an entry.
+// Reads the input as an M3U play list (extended, plain or mixed), writes the entries back and reads
+// them again: the second reading must give the same entries, so a written list never splits, shifts
+// or loses an entry, and every written line fits the line reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,13 @@ namespace {
 
 std::string Same(const std::string& line) {
     return line;
+}
+
+std::string Blanked(std::string text) {
+    for (char& c : text) {
+        c = (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return text;
 }
 
 } // namespace
@@ -32,11 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CTextFile again;
     if (!again.Parse(text.data(), static_cast<unsigned>(text.size()))) {
-        return 0; // a line grew past the reader's limit
+        std::abort(); // the writer keeps every line within the reader's limit
     }
     std::vector<PlayListEntry> reread;
     if (!ParseM3U(again, &Same, &reread) || reread.size() != entries.size()) {
         std::abort();
+    }
+    for (std::size_t i = 0; i < reread.size(); ++i) {
+        // Written entries are always described; a line break inside a path is written as a blank
+        // (the line must stay one line); a title may only have been cut to fit its line.
+        if (!reread[i].described || reread[i].path != Blanked(entries[i].path) ||
+            Blanked(entries[i].title).compare(0, reread[i].title.size(), reread[i].title) != 0) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -42,7 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const OptionsLoad reloaded = LoadOptionsFile(out, back);
-    if (!anyCr && (back != map || reloaded != (map.empty() ? OptionsLoad::Empty : OptionsLoad::Loaded))) {
+    // A written file is one the program understands exactly when every key is an option key.
+    bool known = true;
+    for (const auto& [key, value] : map) {
+        known = known && IsOptionKey(key);
+    }
+    const OptionsLoad expected =
+        map.empty() ? OptionsLoad::Empty : (known ? OptionsLoad::Loaded : OptionsLoad::NotUnderstood);
+    if (!anyCr && (back != map || reloaded != expected)) {
+        std::abort();
+    }
+    // Nothing changed, nothing written; a file not understood is never written over.
+    if (OptionsNeedSaving(loaded, map, map) ||
+        (loaded == OptionsLoad::NotUnderstood &&
+         OptionsNeedSaving(loaded, map, OptionsMapType{{"FPS", "1"}}))) {
         std::abort();
     }
     std::remove(out.c_str());

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/base/regular_file.h"
+
 namespace tonewire {
 
 namespace {
@@ -15,7 +17,9 @@ constexpr long kMaxFileBytes = 64L << 20;
 std::optional<SmfSong> ReadFile(const char* path) {
     if (!path)
         return std::nullopt;
-    std::FILE* f = std::fopen(path, "rb");
+    // The name comes from the user: opened without waiting and only as a regular file, so that a
+    // FIFO or a device never holds the caller.
+    std::FILE* f = plat::RegularFile::Open(path, kMaxFileBytes).ReleaseToStream();
     if (!f)
         return std::nullopt;
     std::optional<SmfSong> song;

@@ -36,18 +36,20 @@ struct ByteReader {
         out = *p;
         return true;
     }
-    // Variable-length quantity: at most four bytes, as the file format allows.
-    bool Vlq(std::uint32_t& out) {
+    // Variable-length quantity: at most four bytes, as the file format allows. Short: the bytes ran
+    // out first; Bad: the fourth byte still asks for another.
+    enum class Vlq { Ok, Short, Bad };
+    Vlq Quantity(std::uint32_t& out) {
         out = 0;
         for (int i = 0; i < 4; ++i) {
             std::uint8_t b;
             if (!Byte(b))
-                return false;
+                return Vlq::Short;
             out = out << 7 | (b & 0x7F);
             if (!(b & 0x80))
-                return true;
+                return Vlq::Ok;
         }
-        return false;
+        return Vlq::Bad;
     }
     bool Skip(std::uint32_t n) {
         if (n > Left())
@@ -70,6 +72,7 @@ struct RawTempo {
 
 struct TrackResult {
     std::uint64_t endTick = 0; // of the last event read intact
+    bool damaged = false;      // a byte stood where no byte of its kind may stand
 };
 
 int DataBytesOf(std::uint8_t status) {
@@ -77,17 +80,26 @@ int DataBytesOf(std::uint8_t status) {
     return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
 }
 
-// Reads one track chunk; stops quietly at the first byte that makes no sense (a damaged track
-// keeps what came before it).
+// Reads one track chunk. A track that runs out of bytes keeps what came before (a file cut short
+// still plays up to the cut); a byte that cannot stand where it stands marks the track damaged: a
+// data byte with no status to run on, a status byte among the data, a meta type of 0x80 or more, or
+// a system message that has no place in a file. After such a byte nothing read so far can be
+// trusted either (flipped bits turn notes into huge delta times long before the reader trips), so
+// the caller refuses the whole file.
 TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>& events,
                       std::vector<RawTempo>& tempos) {
     TrackResult result;
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
+    auto damaged = [&result] {
+        result.damaged = true;
+        return result;
+    };
     while (!in.AtEnd()) {
         std::uint32_t delta;
-        if (!in.Vlq(delta))
-            break;
+        if (const auto got = in.Quantity(delta); got != ByteReader::Vlq::Ok) {
+            return got == ByteReader::Vlq::Bad ? damaged() : result;
+        }
         tick += delta;
         std::uint8_t status;
         if (!in.Peek(status))
@@ -97,13 +109,19 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         } else if (running) {
             status = running;
         } else {
-            break; // a data byte with no status to run on
+            return damaged(); // a data byte with no status to run on
         }
 
         if (status == 0xFF) {
             std::uint8_t type;
             std::uint32_t length;
-            if (!in.Byte(type) || !in.Vlq(length) || length > in.Left())
+            if (!in.Byte(type))
+                break;
+            if (type & 0x80)
+                return damaged();
+            if (const auto got = in.Quantity(length); got != ByteReader::Vlq::Ok)
+                return got == ByteReader::Vlq::Bad ? damaged() : result;
+            if (length > in.Left())
                 break;
             if (type == 0x51 && length >= 3)
                 tempos.push_back(
@@ -116,28 +134,27 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         }
         if (status == 0xF0 || status == 0xF7) {
             std::uint32_t length;
-            if (!in.Vlq(length) || !in.Skip(length))
+            if (const auto got = in.Quantity(length); got != ByteReader::Vlq::Ok)
+                return got == ByteReader::Vlq::Bad ? damaged() : result;
+            if (!in.Skip(length))
                 break;
             result.endTick = tick;
             continue;
         }
         if (status >= 0xF0)
-            break; // real-time and common messages have no place in a file
+            return damaged(); // real-time and common messages have no place in a file
 
         running = status;
         std::uint32_t message = status;
         const int count = DataBytesOf(status);
-        bool ok = true;
         for (int i = 0; i < count; ++i) {
             std::uint8_t data;
-            if (!in.Byte(data) || (data & 0x80)) {
-                ok = false;
-                break;
-            }
+            if (!in.Byte(data))
+                return result;
+            if (data & 0x80)
+                return damaged(); // a status byte where a data byte belongs
             message |= std::uint32_t(data) << (8 * (i + 1));
         }
-        if (!ok)
-            break;
         events.push_back({tick, message, track});
         result.endTick = tick;
     }
@@ -262,7 +279,10 @@ std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
         const std::size_t body = std::min<std::size_t>(length, available);
         if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
             ByteReader in{chunk + 8, chunk + 8 + body};
-            endTicks.push_back(ReadTrack(in, tracks, raw, rawTempos).endTick);
+            const TrackResult read = ReadTrack(in, tracks, raw, rawTempos);
+            if (read.damaged)
+                return std::nullopt;
+            endTicks.push_back(read.endTick);
             ++tracks;
         }
         pos += 8 + body;

@@ -33,8 +33,9 @@ inline constexpr std::size_t kSmfProbeBytes = 14;
 // True when the first bytes carry a MIDI file header; cheap enough to run on every file the user plays.
 bool LooksLikeSmf(std::span<const std::uint8_t> head);
 
-// The whole file; nothing when it is not a MIDI file this reader can play or holds no intact channel
-// event. Damaged tracks are read up to their first bad byte; nothing is read outside `bytes`.
+// The whole file; nothing when it is not a MIDI file this reader can play, holds no intact channel
+// event, or has a damaged track (a byte that cannot stand where it stands). A track that is cut
+// short keeps the events before the cut; nothing is read outside `bytes`.
 std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes);
 
 // The tempo in force at `timeMs` (microseconds per quarter note).

@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -16,6 +17,15 @@ namespace tonewire {
 namespace {
 
 constexpr int kDrumChannel = 9;
+
+// FluidSynth's own gain (0.2) leaves a General MIDI arrangement of drums, bass, chords and a tune
+// some 17 dB under an ordinary audio file at the same volume. At this gain such a file peaks near
+// -9 dBFS; denser files would pass full scale, and the limiter turns those down (to -1 dBFS at most)
+// rather than letting them clip.
+constexpr double kSynthGain = 0.6;
+constexpr float kCeiling = 0.891f; // -1 dBFS
+constexpr float kReleaseSeconds = 0.5f;
+constexpr int kChunkFrames = 256;
 
 void QuietFluidSynth() {
     static std::once_flag once;
@@ -57,6 +67,7 @@ std::unique_ptr<SynthOutput> SynthOutput::Open(RenderFn render, void* user) {
         return nullptr;
     fluid_settings_setnum(f.settings, "synth.sample-rate", double(out->rate_));
     fluid_settings_setint(f.settings, "synth.threadsafe-api", 1);
+    fluid_settings_setnum(f.settings, "synth.gain", kSynthGain);
     f.synth = new_fluid_synth(f.settings);
     if (!f.synth)
         return nullptr;
@@ -66,6 +77,7 @@ std::unique_ptr<SynthOutput> SynthOutput::Open(RenderFn render, void* user) {
     });
     if (!loaded)
         return nullptr;
+    out->limiter_ = std::make_unique<PeakLimiter>(out->rate_, kCeiling, kReleaseSeconds);
     return out;
 }
 
@@ -122,12 +134,22 @@ void SynthOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 int SynthOutput::Synthesise(std::int16_t* out, int frames) {
-    if (frames <= 0)
-        return 0;
-    fluid_synth_write_s16(fluid_->synth, frames, out, 0, 2, out, 1, 2);
     int peak = 0;
-    for (int i = 0; i < frames * 2; ++i)
-        peak = std::max(peak, std::abs(int(out[i])));
+    float left[kChunkFrames];
+    float right[kChunkFrames];
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kChunkFrames, frames - done);
+        fluid_synth_write_float(fluid_->synth, n, left, 0, 1, right, 0, 1);
+        limiter_->Process(left, right, n);
+        for (int i = 0; i < n; ++i) {
+            for (const float sample : {left[i], right[i]}) {
+                const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
+                peak = std::max(peak, int(std::labs(value)));
+                *out++ = std::int16_t(value);
+            }
+        }
+        done += n;
+    }
     return peak;
 }
 

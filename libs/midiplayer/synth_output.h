@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "libs/midiplayer/peak_limiter.h"
+
 namespace tonewire {
 
 class SynthOutput {
@@ -27,7 +29,8 @@ public:
     void CloseDevice();
     // Starts or pauses the open device; never call it from inside the render function.
     void Run(bool on);
-    // Synthesises `frames` frames into `out` (stereo, interleaved); returns the block's peak sample.
+    // Synthesises `frames` frames into `out` (stereo, interleaved), kept under full scale by the
+    // limiter; returns the block's peak sample.
     int Synthesise(std::int16_t* out, int frames);
     // One channel message; note keys move by `transpose` semitones except on the drum channel.
     void Send(std::uint32_t message, int transpose);
@@ -42,6 +45,7 @@ private:
 
     struct Fluid;
     std::unique_ptr<Fluid> fluid_;
+    std::unique_ptr<PeakLimiter> limiter_; // used by the render function only
     std::uint32_t device_ = 0;
     bool sdlStarted_ = false;
     int rate_ = 44100;

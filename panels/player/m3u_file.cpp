@@ -1,8 +1,12 @@
 #include "panels/player/m3u_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include "core/text/text_file.h"
 #include "panels/player/play_list_text.h"
@@ -39,6 +43,8 @@ int ClampedNumber(const char* text) {
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 bool IsAbsolute(const std::string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
 }
@@ -47,43 +53,80 @@ bool IsAbsolute(const std::string& path) {
 
 bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::string&)>& resolve,
               std::vector<PlayListEntry>* entries) {
-    if (file.GetLineCount() < 1 || LineAt(file, 0) != "#EXTM3U") {
-        return false;
-    }
-    for (int i = 1; i + 1 < file.GetLineCount(); i += 2) {
-        const std::string line = LineAt(file, i);
-        const std::size_t comma = line.find(',');
-        const std::string head = line.substr(0, comma);
-        const std::size_t colon = head.find(':');
-        if (head.substr(0, colon) != "#EXTINF") {
-            break;
+    bool read = false;
+    // The description of the next path line, when an "#EXTINF" line gave one.
+    std::optional<PlayListEntry> described;
+    for (int i = 0; i < file.GetLineCount(); ++i) {
+        std::string line = LineAt(file, i);
+        // A list saved as UTF-8 by an editor may start with the byte-order mark.
+        if (i == 0 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0) {
+            line.erase(0, sizeof kByteOrderMark - 1);
         }
-        const int seconds = colon == std::string::npos ? 0 : ClampedNumber(head.c_str() + colon + 1);
+        if (line.empty()) {
+            continue;
+        }
+        if (line[0] == '#') {
+            const std::size_t comma = line.find(',');
+            const std::string head = line.substr(0, comma);
+            const std::size_t colon = head.find(':');
+            if (head.substr(0, colon) == "#EXTINF") {
+                const int seconds = colon == std::string::npos ? 0 : ClampedNumber(head.c_str() + colon + 1);
+                described.emplace();
+                described->title = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+                described->lengthText = LengthText(seconds, LengthStyle::Plain);
+            }
+            continue;
+        }
         PlayListEntry entry;
-        entry.title = comma == std::string::npos ? std::string() : line.substr(comma + 1);
-        entry.lengthText = LengthText(seconds, LengthStyle::Plain);
-        entry.path = resolve(LineAt(file, i + 1));
+        if (described) {
+            entry = std::move(*described);
+            described.reset();
+        } else {
+            entry.described = false;
+        }
+        entry.path = resolve(line);
         entries->push_back(std::move(entry));
+        read = true;
     }
-    return true;
+    return read;
 }
 
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file) {
+    // The longest line the reader takes back, without its CR LF.
+    constexpr std::size_t kLongest = CTextFile::kMaxLineLength - 2;
     file->AddLine("#EXTM3U");
     for (const PlayListEntry& entry : entries) {
-        file->AddLine("#EXTINF:" + std::to_string(SecondsOfLengthText(entry.lengthText)) + "," +
-                      WithoutLineBreaks(entry.title));
-        file->AddLine(WithoutLineBreaks(entry.path));
+        std::string path = WithoutLineBreaks(entry.path);
+        if (!path.empty() && path[0] == '#') {
+            path.insert(0, "./");
+        }
+        if (path.empty() || path.size() > kLongest) {
+            continue;
+        }
+        const std::string head = "#EXTINF:" + std::to_string(SecondsOfLengthText(entry.lengthText)) + ",";
+        std::string title = WithoutLineBreaks(entry.title);
+        if (head.size() + title.size() > kLongest) {
+            std::size_t cut = kLongest - head.size();
+            // Not inside a UTF-8 sequence.
+            while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) {
+                --cut;
+            }
+            title.resize(cut);
+        }
+        file->AddLine(head + title);
+        file->AddLine(std::move(path));
     }
 }
 
-bool ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries) {
+ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries) {
     CTextFile file;
     if (!file.Read(path.c_str())) {
-        return false;
+        struct stat info {};
+        const bool missing = ::lstat(plat::NormalizeSeparators(path).c_str(), &info) != 0 && errno == ENOENT;
+        return missing ? ListFileRead::Missing : ListFileRead::Unreadable;
     }
     const std::string folder = plat::FolderOf(path);
-    return ParseM3U(
+    ParseM3U(
         file,
         [&folder](const std::string& line) {
             if (!IsAbsolute(line) && !line.empty()) {
@@ -95,6 +138,7 @@ bool ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries) {
             return line;
         },
         entries);
+    return ListFileRead::Read;
 }
 
 bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries) {

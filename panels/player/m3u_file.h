@@ -1,5 +1,7 @@
-// Extended M3U play lists, which are also the stored play list: "#EXTM3U", then per entry an
-// "#EXTINF:<seconds>,<title>" line and the path line.
+// M3U play lists, which are also the stored play list. Read: "#EXTM3U" is optional; lines that start
+// with "#" are skipped except "#EXTINF:<seconds>,<title>", which describes the path line after it;
+// every other non-empty line is a path. Written: always the extended form, "#EXTM3U" and then an
+// "#EXTINF" line and the path line per entry.
 #pragma once
 
 #include <functional>
@@ -12,21 +14,33 @@ struct PlayListEntry {
     std::string title;
     std::string lengthText;
     std::string path;
+    // False for a path line without an "#EXTINF" line before it: the entry still needs the title and
+    // length that adding the file gives.
+    bool described = true;
 };
 
 // Reads the entries of a list whose lines are in `file`; `resolve` turns a path line into the path
-// to keep (relative paths may be found next to the list). False when the first line is not
-// "#EXTM3U"; reading stops at the first pair whose first line is not an "#EXTINF" line, and a last
-// "#EXTINF" line without its path adds nothing.
+// to keep (relative paths may be found next to the list). An "#EXTINF" line describes the next path
+// line, whatever other "#" lines stand between them; one without a path line after it adds nothing.
+// True when at least one entry was read.
 bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::string&)>& resolve,
               std::vector<PlayListEntry>* entries);
 
 // The lines of a list. A line break inside a title or path would split the entry and shift every
-// entry after it, so CR and LF there are written as blanks.
+// entry after it, so CR and LF there are written as blanks. Every line fits the line reader: a title
+// is cut to fit, and an entry with an empty path or a path longer than a line can hold (far beyond
+// what the system opens) is left out. A path that starts with "#" is written as "./#...", so that it
+// is not read back as a comment.
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file);
 
-// Reads a list file; false when it cannot be read or is not a list. Relative path lines are taken
-// next to the list when a file exists there, else as written.
-bool ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries);
-// Writes a list file; false when it cannot be written.
+// How reading a list file went.
+enum class ListFileRead {
+    Missing,    // nothing under the name
+    Unreadable, // not a regular file, over the text reader's limits, or a read error
+    Read,       // read; it may hold no entry
+};
+// Reads a list file. Relative path lines are taken next to the list when a file exists there, else
+// as written.
+ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries);
+// Writes a list file (replacing it at once); false when it cannot be written.
 bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries);

@@ -45,6 +45,36 @@ int MeasureWithDecoder(const std::string& path) {
     return bytes == 0 ? 0 : seconds;
 }
 
+// The length text that adding the media file gives: measured by the MIDI-file player (by an object
+// of its own, so that the file that plays and its events are left alone) or a probe decoder; empty
+// when neither measures it.
+std::string MeasuredLengthText(const std::string& path) {
+    std::uint32_t ms = 0;
+    if (MidiPlayer.IsBound() && MidiPlayer.MeasureFile(path.c_str(), ms)) {
+        return ms > 0 ? LengthText(static_cast<int>(ms / 1000), LengthStyle::Plain) : std::string();
+    }
+    const int seconds = MeasureWithDecoder(path);
+    return seconds > 0 ? LengthText(seconds, LengthStyle::Decoder) : std::string();
+}
+
+// Adds the entries of a list to the play list; a path line without its description is added as the
+// file itself would be (and passed over when that adds nothing). The number of rows added.
+int AddListEntries(UISetPlayList& list, std::vector<PlayListEntry>& entries) {
+    int added = 0;
+    for (PlayListEntry& e : entries) {
+        if (!e.described) {
+            e.lengthText = MeasuredLengthText(e.path);
+            if (e.lengthText.empty()) {
+                continue;
+            }
+            e.title = TitleOfPath(e.path);
+        }
+        list.AddItem(e.title.c_str(), e.lengthText.c_str(), PropValue(e.path.c_str()), PropValue(""));
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 std::string UIMainFrame::PlayListDatPath() {
@@ -60,36 +90,23 @@ int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath)
     int result = 0;
     if (ext == "M3U") {
         result = ReadM3U(path);
-    } else {
-        std::string lengthText;
-        std::uint32_t ms = 0;
-        // Measured by an object of its own: the file that plays and its events are left alone.
-        if (MidiPlayer.IsBound() && MidiPlayer.MeasureFile(path, ms)) {
-            if (ms > 0) {
-                lengthText = LengthText(static_cast<int>(ms / 1000), LengthStyle::Plain);
-            }
-        } else if (const int seconds = MeasureWithDecoder(file); seconds > 0) {
-            lengthText = LengthText(seconds, LengthStyle::Decoder);
-        }
-        if (!lengthText.empty()) {
-            PlayList->AddItem(TitleOfPath(file).c_str(), lengthText.c_str(), PropValue(path),
-                              PropValue(presetListPath ? presetListPath : ""));
-            result = 1;
-        }
+    } else if (const std::string lengthText = MeasuredLengthText(file); !lengthText.empty()) {
+        PlayList->AddItem(TitleOfPath(file).c_str(), lengthText.c_str(), PropValue(path),
+                          PropValue(presetListPath ? presetListPath : ""));
+        result = 1;
     }
     return PlayList->Count() == 0 ? 0 : result;
 }
 
 int UIMainFrame::ReadM3U(const char* path) {
     std::vector<PlayListEntry> entries;
-    if (!PlayList || !ReadM3UFile(path, &entries)) {
+    if (!PlayList || !path || ReadM3UFile(path, &entries) != ListFileRead::Read) {
         return 0;
     }
-    for (const PlayListEntry& e : entries) {
-        PlayList->AddItem(e.title.c_str(), e.lengthText.c_str(), PropValue(e.path.c_str()), PropValue(""));
-    }
+    // Read when at least one entry came of it; only a list without any is refused as a list.
+    const int added = AddListEntries(*PlayList, entries);
     RefreshPlayList();
-    return 1;
+    return added > 0 ? 1 : 0;
 }
 
 int UIMainFrame::WriteM3U(const char* path) {
@@ -132,8 +149,20 @@ void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
     // Songs the command line opened are already in the list, in front of the stored ones.
     const int opened = PlayList ? PlayList->Count() : 0;
-    const bool stored = ReadM3U(PlayListDatPath().c_str()) == 1;
-    PlayListLoaded = 1;
+    std::vector<PlayListEntry> entries;
+    const ListFileRead read = ReadM3UFile(PlayListDatPath(), &entries);
+    int added = 0;
+    if (PlayList && read == ListFileRead::Read) {
+        added = AddListEntries(*PlayList, entries);
+        RefreshPlayList();
+    }
+    const bool stored = added > 0;
+    // A stored list that could not be read is never written over: the close writes the list only
+    // when it was read, or when there was none.
+    PlayListLoaded = read == ListFileRead::Unreadable ? 0 : 1;
+    if (read == ListFileRead::Unreadable) {
+        plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
+    }
     const int count = PlayList ? PlayList->Count() : 0;
     if (count == 0) {
         DrawSongInfo(-1);

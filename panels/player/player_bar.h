@@ -107,6 +107,9 @@ public:
     int StopPlay();
     int PlayPrev();
     int PlayNext();
+    // Previous (-1) or Next (1): starts the row before or after the current one (a random one when
+    // shuffling), passing over rows that do not open.
+    int StepToPlayableRow(int direction);
     int PlayNextAuto();
     int OpenCurrentEntry();
     int StartAddedEntry(int start, int index);

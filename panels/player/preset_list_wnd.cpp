@@ -19,6 +19,7 @@
 #include "presets/store/preset_store.h"
 #include "resources/player/player_ids.h"
 #include "shell/command_line.h"
+#include "shell/folder_files.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "widgets/shell_seam.h"
@@ -240,23 +241,14 @@ BOOL UIPresetListWnd::CanDragItem(int position) {
 
 bool UIPresetListWnd::LoadUserPresetList(const std::string& path, const std::string& rootFolder,
                                          int firstStart) {
-    CTextFile file;
-    if (!file.Read(path.c_str()) || file.GetLineCount() < 1) {
+    // Lines of any length: one line that is no preset (or a path longer than any other) is passed
+    // over like a missing file, and never hides the presets around it.
+    std::vector<std::string> lines;
+    if (!ReadPlainLines(path, lines) || lines.empty() || lines[0] != kFileHeader) {
         return false;
     }
-    const auto lineAt = [&file](int i) {
-        std::string line = file.GetLine(i);
-        while (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        const std::size_t cr = line.rfind('\r');
-        return cr == std::string::npos ? line : line.substr(0, cr);
-    };
-    if (lineAt(0) != kFileHeader) {
-        return false;
-    }
-    for (int i = 1; i < file.GetLineCount(); ++i) {
-        std::string line = lineAt(i);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
         if (line.size() > 4 && line.compare(0, 4, "[PF]") == 0) {
             line = rootFolder + line.substr(4);
         }

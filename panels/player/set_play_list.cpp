@@ -1,5 +1,7 @@
 #include "panels/player/set_play_list.h"
 
+#include <string_view>
+
 #include "engine/engine_globals.h"
 #include "panels/player/list_menu.h"
 #include "panels/player/player_bar.h"
@@ -16,6 +18,8 @@ constexpr const char* kPieceKeys[YUIPlayListWnd::kPieceCount] = {
     "PlayList_centermiddle", "PlayList_rightmiddle", "PlayList_leftbottom",     "PlayList_centerbottom",
     "PlayList_rightbottom",  "PlayList_rightbtntop", "PlayList_rightbtnmiddle", "PlayList_rightbtnbottom",
     "PlayList_rightbtnother"};
+constexpr int kCentreMiddle = 4;
+static_assert(std::string_view(kPieceKeys[kCentreMiddle]) == "PlayList_centermiddle");
 
 } // namespace
 
@@ -30,6 +34,10 @@ BOOL UISetPlayList::Create(const RECT& rect, HWND parent) {
         auto piece = std::make_unique<YImage>();
         if (SoundControlSkin.HasPicture() && r.right > r.left && r.bottom > r.top &&
             piece->CreateFromImage(SoundControlSkin, r)) {
+            // The skin's list ground is its centre piece, chosen to carry the rows' text colours.
+            if (i == kCentreMiddle) {
+                backgroundColour = GetPixel(piece->GetSafeHdc(), 0, 0);
+            }
             SetImage(i, std::move(piece));
         }
     }

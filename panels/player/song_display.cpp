@@ -183,5 +183,8 @@ void UIMainFrame::ToggleHelpView() {
     }
     ShowWindow(help, SW_SHOW);
     MainWindow->HelpWindow->Restart();
-    UpdateWindow(help);
+    // Hiding the view left the player bar an area to repaint, and the bar paints over its children:
+    // painting the help alone first would let the bar's black view area cover it again. The bar
+    // first, then the help over it.
+    UpdateWindow(GetParent(help));
 }

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 
 #include "core/dialogs/yfile_dialog.h"
 #include "panels/player/player_dialogs.h"
+#include "platform/base/regular_file.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
@@ -47,22 +48,18 @@ bool ShowOpenDialog(HWND owner, const std::string& startFolder, std::vector<std:
 } // namespace
 
 std::unique_ptr<ImageBytes> ReadWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    // The user names the file: opened without waiting and only as a regular file, and no larger than
+    // a picture a preset may hold (32 MB, the cap of pictures named by preset files).
+    constexpr std::uint64_t kPictureFileCap = 32u << 20;
+    std::string bytes;
+    if (!plat::ReadRegularFile(path, kPictureFileCap, bytes)) {
         return nullptr;
     }
-    auto bytes = std::make_unique<ImageBytes>();
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        length = std::ftell(file);
-    }
-    if (length >= 0 && length < 0x7FFFFFFF && std::fseek(file, 0, SEEK_SET) == 0) {
-        bytes->data = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
-        bytes->size =
-            static_cast<int>(std::fread(bytes->data.get(), 1, static_cast<std::size_t>(length), file));
-    }
-    std::fclose(file);
-    return length >= 0 && bytes->size == length ? std::move(bytes) : nullptr;
+    auto image = std::make_unique<ImageBytes>();
+    image->data = std::make_unique<char[]>(bytes.size() + 1);
+    std::copy(bytes.begin(), bytes.end(), image->data.get());
+    image->size = static_cast<int>(bytes.size());
+    return image;
 }
 
 int UIListWnd::OpenFiles() {

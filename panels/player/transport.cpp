@@ -188,6 +188,9 @@ int UIMainFrame::OpenCurrentEntry() {
         MidiInput->Stop();
     }
     if (!SwitchToCurrentEntry(*this)) {
+        // Nothing plays: neither the title nor the time of what played before may stand.
+        DrawSongInfo(-1);
+        DrawText(TimeRect, "");
         return 0;
     }
     DrawSongInfo(0);
@@ -265,37 +268,42 @@ int UIMainFrame::StopPlay() {
 }
 
 int UIMainFrame::PlayPrev() {
-    Buttons[PlayPauseButton].SetFrame(1, 0, TRUE);
-    const int n = RowCount(PlayList);
-    if (n == 0) {
-        return 0;
-    }
-    const int c = PlayList->currentRow;
-    int r = 0;
-    if (Shuffle) {
-        r = plat::CrtRand() % n;
-        if (r == c) {
-            r = std::min(r + 1, n - 1);
-        }
-    } else {
-        r = c < 1 ? n - 1 : c - 1;
-    }
-    if (r >= 0 && r < n) {
-        ActivateRow(r);
-    }
-    return 1;
+    return StepToPlayableRow(-1);
 }
 
 int UIMainFrame::PlayNext() {
+    return StepToPlayableRow(1);
+}
+
+int UIMainFrame::StepToPlayableRow(int direction) {
     Buttons[PlayPauseButton].SetFrame(1, 0, TRUE);
     const int n = RowCount(PlayList);
     if (n == 0) {
         return 0;
     }
-    const int c = PlayList->currentRow;
-    const int r = Shuffle ? plat::CrtRand() % n : (c + 1 < n ? c + 1 : 0);
-    if (r >= 0 && r < n) {
+    // An entry that does not open is passed over for the next one the same way, once round the list
+    // at most, as the advance at a song's end passes over it.
+    for (int tries = 0; tries < n; ++tries) {
+        const int count = RowCount(PlayList);
+        if (count == 0) {
+            break;
+        }
+        const int c = PlayList->currentRow;
+        int r = 0;
+        if (Shuffle) {
+            r = plat::CrtRand() % count;
+            if (direction < 0 && r == c) {
+                r = std::min(r + 1, count - 1);
+            }
+        } else if (direction < 0) {
+            r = c < 1 ? count - 1 : c - 1;
+        } else {
+            r = c + 1 < count ? c + 1 : 0;
+        }
         ActivateRow(r);
+        if (PlayState.load() == Playing) {
+            break;
+        }
     }
     return 1;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/regular_file.h"
+
 namespace {
 std::uint32_t Le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -25,7 +27,9 @@ std::optional<CdaTrack> ParseCdaTrack(const void* data, size_t bytes) {
 }
 
 std::optional<CdaTrack> ReadCdaFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // The user names the file: opened without waiting and only as a regular file. A track file is
+    // 44 bytes; anything larger than 64 KB is no track file.
+    std::FILE* file = plat::RegularFile::Open(path, 64u << 10).ReleaseToStream();
     if (!file)
         return std::nullopt;
     std::uint8_t bytes[64];

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/regular_file.h"
+
 namespace {
 
 class FileSource final : public ByteSource {
@@ -57,17 +59,16 @@ private:
 } // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // The name comes from the user (command line, dropped files, a play list): opened without
+    // waiting and only as a regular file, so a FIFO or a device never holds the caller's thread.
+    plat::RegularFile opened = plat::RegularFile::Open(path, kMaxFileSourceBytes);
+    if (!opened.IsOpen())
+        return nullptr;
+    const std::uint64_t size = opened.Size();
+    std::FILE* file = opened.ReleaseToStream();
     if (!file)
         return nullptr;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return std::make_unique<FileSource>(file, static_cast<std::uint64_t>(size));
+    return std::make_unique<FileSource>(file, size);
 }
 
 std::unique_ptr<ByteSource> MakeMemorySource(const void* data, size_t bytes) {

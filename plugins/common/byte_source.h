@@ -18,7 +18,12 @@ public:
     virtual std::uint64_t Size() const = 0;
 };
 
-// Null when the file cannot be opened.
+// The largest file a decoder opens: a RIFF file's 32-bit size and its 8-byte head. An MPEG file of
+// that size plays for days.
+constexpr std::uint64_t kMaxFileSourceBytes = (std::uint64_t{1} << 32) + 8;
+
+// Null when the file cannot be opened, is not a regular file (a FIFO, a device) or is larger than
+// kMaxFileSourceBytes.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);
 // Keeps its own copy of the bytes.
 std::unique_ptr<ByteSource> MakeMemorySource(const void* data, size_t bytes);

@@ -67,7 +67,7 @@ TEST(PresetStore, RebuildsFromTheBaseDirectory) {
         {"a number not in its plain form", "[Base]\nnValidCnt = 2\nstrValid[01] = A\n", 1, 0},
         {"huge count", "[Base]\nnValidCnt = 2147483647\nstrValid[0] = A\n", 1, 1},
         {"syntax error after the directory", "[Base]\nnValidCnt = 1\nstrValid[0] = A\n/ oops\n", 1, 1},
-        {"over-long line", "[Base]\nnValidCnt = 1\nstrValid[0] = A\nk = " + std::string(1100, 'x'), 0, 5},
+        {"over-long line", "[Base]\nnValidCnt = 1\nstrValid[0] = A\nk = " + std::string(20000, 'x'), 0, 5},
     };
     for (const ParseCase& c : cases) {
         CPresetStore store;

@@ -1,6 +1,7 @@
 // The small settings files: "option.dat", "directory.dat", "musicdirectory.ini" and section "Info".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/settings/ini_file.h"
@@ -8,6 +9,7 @@
 #include "shell/info_settings.h"
 #include "shell/options.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -26,10 +28,9 @@ TEST_F(FilesTest, OptionsLoadInPairsAndSaveSortedByKey) {
     const std::string path = folder.Path() + "/option.dat";
     OptionsMapType map;
     EXPECT_EQ(LoadOptionsFile(path, map), OptionsLoad::Missing);
-    // A later pair of a key replaces the earlier one; a final unpaired line is ignored; a value far
-    // longer than a settings line loads whole.
+    // A value far longer than a settings line loads whole.
     const std::string longList = "(\"" + std::string(3000, 'x') + ".mp3\")";
-    WriteText(path, "VOLUME\r\n50\r\nFFT\r\n1024\r\nVOLUME\r\n70\r\nPLAYLIST\r\n" + longList + "\r\nODD\r\n");
+    WriteText(path, "VOLUME\r\n70\r\nFFT\r\n1024\r\nPLAYLIST\r\n" + longList + "\r\n");
     ASSERT_EQ(LoadOptionsFile(path, map), OptionsLoad::Loaded);
     EXPECT_EQ(map.size(), 3u);
     EXPECT_EQ(map.at("VOLUME"), "70");
@@ -39,6 +40,43 @@ TEST_F(FilesTest, OptionsLoadInPairsAndSaveSortedByKey) {
     WriteText(path, "");
     EXPECT_EQ(LoadOptionsFile(path, map), OptionsLoad::Empty);
     EXPECT_TRUE(map.empty());
+}
+
+TEST_F(FilesTest, OptionsFilesWithLinesTheProgramNeverWritesAreNotUnderstood) {
+    AppFolder folder(Bare());
+    const std::string path = folder.Path() + "/option.dat";
+    struct Case {
+        const char* text;
+        OptionsLoad load;
+        OptionsMapType map; // the pairs as the start applies them
+    };
+    const Case cases[] = {
+        {"FPS\r\n30\r\n", OptionsLoad::Loaded, {{"FPS", "30"}}},
+        {"FPS\n30", OptionsLoad::Loaded, {{"FPS", "30"}}},
+        // A comment shifts the pairing of every line after it.
+        {"# note\r\nFPS\r\n30\r\nVOLUME\r\n",
+         OptionsLoad::NotUnderstood,
+         {{"# note", "FPS"}, {"30", "VOLUME"}}},
+        {"FPS\r\n30\r\nCOLOUR\r\nred\r\n", OptionsLoad::NotUnderstood, {{"FPS", "30"}, {"COLOUR", "red"}}},
+        // A later pair of a key replaces the earlier one; a final unpaired line is ignored.
+        {"FPS\r\n30\r\nFPS\r\n60\r\n", OptionsLoad::NotUnderstood, {{"FPS", "60"}}},
+        {"FPS\r\n30\r\nVOLUME\r\n", OptionsLoad::NotUnderstood, {{"FPS", "30"}}},
+        {"FPS\r\n30\rx\r\n", OptionsLoad::NotUnderstood, {{"FPS", "30"}}},
+        {"\r\n", OptionsLoad::NotUnderstood, {}},
+    };
+    for (const Case& c : cases) {
+        WriteText(path, c.text);
+        OptionsMapType map;
+        EXPECT_EQ(LoadOptionsFile(path, map), c.load) << c.text;
+        EXPECT_EQ(map, c.map) << c.text;
+        // Written only over a file that was understood (or none), and only when something changed.
+        OptionsMapType changed = map;
+        changed["FPS"] = "120";
+        EXPECT_FALSE(OptionsNeedSaving(c.load, map, map)) << c.text;
+        EXPECT_EQ(OptionsNeedSaving(c.load, map, changed), c.load == OptionsLoad::Loaded) << c.text;
+    }
+    EXPECT_TRUE(OptionsNeedSaving(OptionsLoad::Missing, {}, {{"FPS", "30"}}));
+    EXPECT_FALSE(OptionsNeedSaving(OptionsLoad::Failed, {}, {{"FPS", "30"}}));
 }
 
 TEST_F(FilesTest, OptionValuesAreReadAsTheStartUpAppliesThem) {
@@ -124,6 +162,22 @@ TEST_F(FilesTest, FolderFiles) {
     ASSERT_TRUE(SaveMusicFolders(folder.Path() + "/musicdirectory.ini", {"/m/one", "/m/two"}));
     LoadMusicFolders(folder.Path() + "/musicdirectory.ini", music);
     EXPECT_EQ(music, (std::vector<std::string>{"/m/one", "/m/two"}));
+
+    // A file that cannot be read is neither read nor written over.
+    for (const char* name : {"/directory.dat", "/musicdirectory.ini"}) {
+        const std::string path = folder.Path() + name;
+        std::filesystem::remove(path);
+        testsupport::Fifo fifo(path);
+        ASSERT_TRUE(fifo.Made());
+        music.clear();
+        LoadMusicFolders(path, music);
+        EXPECT_TRUE(music.empty()) << name;
+        EXPECT_FALSE(LoadDirectoryDat(path, f)) << name;
+        EXPECT_FALSE(SaveMusicFolders(path, {"/m/one"})) << name;
+        EXPECT_FALSE(SaveDirectoryDat(path, f)) << name;
+        EXPECT_TRUE(std::filesystem::is_fifo(path)) << name;
+        EXPECT_FALSE(fifo.Rescued()) << name;
+    }
 }
 
 TEST_F(FilesTest, InfoSectionReadingsAndWriting) {

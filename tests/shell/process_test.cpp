@@ -184,7 +184,8 @@ TEST_F(ProcessTest, RunsHeadlessWithAWavAndClosesCleanly) {
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_GT(std::atof(log.c_str() + at + 18), 1.0) << log;
     EXPECT_NE(ReadText(folder_->Data("config.ini")).find("FirstStart = 0"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(folder_->Data("option.dat")));
+    // No option was changed, so no options file is written.
+    EXPECT_FALSE(std::filesystem::exists(folder_->Data("option.dat")));
 }
 
 TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {

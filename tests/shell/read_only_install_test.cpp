@@ -157,7 +157,8 @@ TEST(ReadOnlyInstall, TheFilesThePlayerWritesGoToTheUsersDataFolder) {
     const std::string config = ReadText((user / "config.ini").string());
     EXPECT_NE(config.find("FirstStart = 0"), std::string::npos) << config;
     EXPECT_NE(config.find("[Info]"), std::string::npos) << "the shipped sections came along";
-    EXPECT_TRUE(fs::exists(user / "option.dat"));
+    // No option was changed, so no options file is written.
+    EXPECT_FALSE(fs::exists(user / "option.dat"));
     EXPECT_TRUE(fs::exists(user / "directory.dat"));
     EXPECT_EQ(Snapshot(shipped), before) << "the installed folder is left as it was";
 }

@@ -27,9 +27,13 @@ inline constexpr Colour kTitleBottom = Rgb8(36, 39, 44);
 inline constexpr Colour kPanel = Rgb8(121, 125, 130);
 inline constexpr Colour kPanelHi = Rgb8(150, 154, 159);
 inline constexpr Colour kPanelLo = Rgb8(92, 96, 101);
-// The display glass: the song display and the play list fill their text with this colour.
+// The display glass: the song display fills its text with this colour.
 inline constexpr Colour kGlass = Rgb8(192, 222, 219);
 inline constexpr Colour kGlassInk = Rgb8(52, 82, 78);
+// The play list's ground (the list takes it from its centre piece): a teal of middle lightness, on
+// which both the list's black row text and its near-white current row read at 4.5:1 or better, and
+// whose hue sets it apart from the grey selection.
+inline constexpr Colour kListGround = Rgb8(50, 129, 124);
 // The played part of the position bar and the play list's selection.
 inline constexpr Colour kTrackFill = Rgb8(96, 111, 109);
 inline constexpr Colour kAccent = Rgb8(58, 214, 196);

@@ -532,7 +532,7 @@ bool DrawPiece(cairo_t* cr, const PieceDecl& p, const Art& art, std::string& why
     if (r == "fill") {
         // Pieces whose sizes matter to a widget but which it never draws.
         const std::string c = Param(p.params, "colour", "glass");
-        FillAll(cr, c == "track" ? kTrackFill : c == "ink" ? kGlassInk : kGlass);
+        FillAll(cr, c == "track" ? kTrackFill : c == "ink" ? kGlassInk : c == "list" ? kListGround : kGlass);
         return true;
     }
     if (r == "cellframe") {

@@ -186,7 +186,11 @@ private:
         FT_Face face = FaceFor(c);
         if (!face)
             return g;
-        const FT_Int32 load = FT_LOAD_DEFAULT | (antialias_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+        // The face's own hints, not the light auto-hinter: the auto-hinter snaps each glyph to its
+        // own nearest row, so a period drawn lower than the letters' foot (as the Korean faces the
+        // dialogs use draw it) lands a whole row under the baseline the letters sit on and reads as
+        // a comma. The faces' hints keep punctuation on the letters' baseline; advances are the same.
+        const FT_Int32 load = FT_LOAD_DEFAULT | (antialias_ ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
         if (FT_Load_Char(face, c, load) != 0)
             return g;
         FT_GlyphSlot slot = face->glyph;

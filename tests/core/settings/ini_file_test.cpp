@@ -28,6 +28,7 @@ struct GrammarCase {
 };
 
 TEST(IniFile, ParsesTheSettingsGrammar) {
+    const std::string pathValue(4095, 'p');
     const GrammarCase cases[] = {
         {"[Info]\r\nFirstStart = 0\r\n", 1, "Info", "FirstStart", "0"},
         {"[Info]\nFirstStart=0", 1, "Info", "FirstStart", "0"},
@@ -56,7 +57,9 @@ TEST(IniFile, ParsesTheSettingsGrammar) {
         {"[S]\nk = v\n[]\n", -1, "S", "k", "v"},
         {"[S]\nk = v\n[9x]\n", -1, "S", "k", "v"},
         // A line too long for the text file fails the split: 0.
-        {"[S]\nk = " + std::string(1020, 'x') + "\n", 0, "S", "k", "<missing>"},
+        {"[S]\nk = " + std::string(CTextFile::kMaxLineLength, 'x') + "\n", 0, "S", "k", "<missing>"},
+        // A path as long as the system allows fits a line.
+        {"[S]\nk = " + pathValue + "\n", 1, "S", "k", pathValue.c_str()},
     };
     for (const GrammarCase& c : cases) {
         CIniFile store;

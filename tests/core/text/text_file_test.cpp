@@ -1,7 +1,9 @@
 #include "core/text/text_file.h"
 #include "tests/core/text/temp_folder.h"
+#include "tests/support/fifo.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,8 +25,11 @@ struct SplitCase {
 };
 
 TEST(TextFile, SplitsEveryLineToOneCrLf) {
-    const std::string l1021(1021, 'x');
-    const std::string l1022(1022, 'y');
+    // The longest line that fits, CR LF included, and one more character.
+    const std::string longest(CTextFile::kMaxLineLength - 2, 'x');
+    const std::string tooLong(CTextFile::kMaxLineLength - 1, 'y');
+    // A path as long as the system allows (4096 bytes with its end) reads as one line.
+    const std::string path = "/" + std::string(4094, 'p');
     const std::vector<SplitCase> cases = {
         {"a\nb", 1, {"a\r\n", "b\r\n"}},
         {"a\r\nb\r\n", 1, {"a\r\n", "b\r\n"}},
@@ -32,13 +37,14 @@ TEST(TextFile, SplitsEveryLineToOneCrLf) {
         {"", 1, {"\r\n"}},
         {"a\r\r\n", 1, {"a\r\r\n"}},
         {"lone\rcr\n", 1, {"lone\rcr\r\n"}},
-        {l1021 + "\n", 1, {l1021 + "\r\n"}},
-        {l1021 + "\r\n", 1, {l1021 + "\r\n"}},
-        {l1021, 1, {l1021 + "\r\n"}},
+        {path + "\r\nnext\r\n", 1, {path + "\r\n", "next\r\n"}},
+        {longest + "\n", 1, {longest + "\r\n"}},
+        {longest + "\r\n", 1, {longest + "\r\n"}},
+        {longest, 1, {longest + "\r\n"}},
         // An over-long line fails the split; the lines before it stay.
-        {"first\n" + l1022 + "\nafter\n", 0, {"first\r\n"}},
-        {"first\n" + l1022, 0, {"first\r\n"}},
-        {std::string(1023, 'z'), 0, {}},
+        {"first\n" + tooLong + "\nafter\n", 0, {"first\r\n"}},
+        {"first\n" + tooLong, 0, {"first\r\n"}},
+        {std::string(CTextFile::kMaxLineLength, 'z'), 0, {}},
     };
     for (const SplitCase& c : cases) {
         CTextFile file;
@@ -99,6 +105,32 @@ TEST(TextFile, ReadsReadOnlyFilesAndReportsMissingOnes) {
 
     EXPECT_EQ(file.Read(folder.File("missing.txt").c_str()), 0);
     EXPECT_EQ(file.Write(folder.File("no/such/folder.txt").c_str()), 0);
+}
+
+TEST(TextFile, ReadsOnlyRegularFilesAndReplacesWhatItWrites) {
+    TempFolder folder;
+    testsupport::Fifo fifo(folder.File("list.m3u"));
+    ASSERT_TRUE(fifo.Made());
+    std::filesystem::create_symlink("/dev/zero", folder.File("zero.m3u"));
+    CTextFile file;
+    file.AddLine("stale");
+    EXPECT_EQ(file.Read(fifo.Path().c_str()), 0);
+    EXPECT_EQ(file.Read(folder.File("zero.m3u").c_str()), 0);
+    EXPECT_FALSE(fifo.Rescued());
+
+    // Writing replaces the name, so a FIFO there never holds the writer; the old file stays whole
+    // when the new one cannot be made.
+    EXPECT_EQ(file.Write(fifo.Path().c_str()), 1);
+    EXPECT_EQ(TempFolder::ReadBytes(fifo.Path()), "stale\r\n");
+    std::filesystem::create_directory(folder.File("settings"));
+    const std::string kept = folder.File("settings/option.dat");
+    TempFolder::WriteBytes(kept, "old\r\n");
+    ASSERT_EQ(chmod(folder.File("settings").c_str(), 0555), 0);
+    if (access(folder.File("settings").c_str(), W_OK) != 0) {
+        EXPECT_EQ(file.Write(kept.c_str()), 0);
+    }
+    EXPECT_EQ(TempFolder::ReadBytes(kept), "old\r\n");
+    ASSERT_EQ(chmod(folder.File("settings").c_str(), 0755), 0);
 }
 
 TEST(TextFile, ReadAcceptsBackslashPaths) {

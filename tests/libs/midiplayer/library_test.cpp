@@ -2,8 +2,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
@@ -233,6 +238,113 @@ TEST_F(MidiLibrary, PlaysSilentlyWithoutAnAudioDevice) {
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// Track events at absolute ticks, written in time order.
+Track TrackOf(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Track t;
+    std::uint32_t now = 0;
+    for (const auto& [tick, bytes] : events) {
+        Vlq(t.body, tick - now);
+        t.body.insert(t.body.end(), bytes.begin(), bytes.end());
+        now = tick;
+    }
+    return t.End(480);
+}
+
+// A General MIDI arrangement as files usually are: drums, a bass, piano chords and a tune, at the
+// usual velocities and the channels' default volume; eight beats at 120 per minute.
+Bytes TypicalArrangement() {
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> drums, bass, piano, tune;
+    bass.push_back({0, {0xC1, 33}});
+    tune.push_back({0, {0xC2, 73}});
+    const std::uint8_t scale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    for (std::uint32_t beat = 0; beat < 8; ++beat) {
+        const std::uint32_t at = beat * 480;
+        const std::uint8_t kick = beat % 2 ? 38 : 36;
+        drums.push_back({at, {0x99, kick, 100}});
+        drums.push_back({at, {0x99, 42, 90}});
+        drums.push_back({at + 120, {0x89, kick, 0}});
+        drums.push_back({at + 120, {0x89, 42, 0}});
+        const std::uint8_t root = std::uint8_t(36 + (beat / 2 % 2 ? 5 : 0));
+        bass.push_back({at, {0x91, root, 100}});
+        bass.push_back({at + 440, {0x81, root, 0}});
+        tune.push_back({at, {0x92, std::uint8_t(72 + scale[beat]), 100}});
+        tune.push_back({at + 440, {0x82, std::uint8_t(72 + scale[beat]), 0}});
+        if (beat % 2 == 0) {
+            for (std::uint8_t key : {60, 64, 67}) {
+                piano.push_back({at, {0x90, key, 80}});
+                piano.push_back({at + 900, {0x80, key, 0}});
+            }
+        }
+    }
+    return File(1, 480, {TrackOf(drums), TrackOf(bass), TrackOf(piano), TrackOf(tune)});
+}
+
+// Everything at once: four loud sustained instruments of eight keys each at full velocity and full
+// channel volume, with cymbal and kick. Their sum passes full scale several times over.
+Bytes DenseChord() {
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> events;
+    const std::uint8_t programs[] = {19, 61, 48, 30};
+    for (std::uint8_t channel = 0; channel < 4; ++channel) {
+        events.push_back({0, {std::uint8_t(0xB0 | channel), 7, 127}});
+        events.push_back({0, {std::uint8_t(0xC0 | channel), programs[channel]}});
+        for (std::uint8_t key : {36, 48, 55, 60, 64, 67, 72, 76}) {
+            events.push_back({0, {std::uint8_t(0x90 | channel), key, 127}});
+            events.push_back({1920, {std::uint8_t(0x80 | channel), key, 0}});
+        }
+    }
+    events.push_back({0, {0x99, 49, 127}});
+    events.push_back({0, {0x99, 36, 127}});
+    return File(0, 480, {TrackOf(events)});
+}
+
+// The file as the sound device received it, through SDL's disk driver (as fast as it can write),
+// in a child process so that the driver setting stays there; the child exits with 0 when the
+// loudest sample lies within [low, high] (of 32767), printing it either way.
+void ExpectRenderedPeak(CMidiPlayerModule& player, CMidiEventList& events, const std::string& midi,
+                        const std::string& raw, int low, int high) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+            ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+            bool ok = player.Open(midi.c_str(), events);
+            player.Play();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ok && !player.IsStop() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            player.Close(events);
+            std::ifstream in(raw, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+            int peak = 0;
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                std::int16_t sample;
+                std::memcpy(&sample, bytes.data() + i, 2);
+                peak = std::max(peak, std::abs(int(sample)));
+            }
+            std::fprintf(stderr, "%zu samples, peak %d (%.1f dBFS)\n", bytes.size() / 2, peak,
+                         20.0 * std::log10(std::max(peak, 1) / 32768.0));
+            std::exit(ok && bytes.size() > 44100 && peak >= low && peak <= high ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+// A usual General MIDI file peaks near where an ordinary audio file does (-7 dBFS): between -12 and
+// -4 dBFS. The loudest file there is never passes -1 dBFS, so nothing clips.
+TEST_F(MidiLibrary, RenderedFilesPeakNearOrdinaryAudioAndNeverClip) {
+    const std::string raw = folder.Write("rendered.raw", {});
+    SCOPED_TRACE("typical arrangement");
+    ExpectRenderedPeak(player, events, folder.Write("typical.mid", TypicalArrangement()), raw, 8230, 20675);
+    SCOPED_TRACE("dense chord");
+    ExpectRenderedPeak(player, events, folder.Write("dense.mid", DenseChord()), raw, 16384, 29204);
 }
 
 // Another reader from the distribution reads the same notes at the same times from real files.

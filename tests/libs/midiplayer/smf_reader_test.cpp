@@ -66,7 +66,9 @@ TEST(SmfReader, SmpteDivisionCountsTicksAsFrames) {
     EXPECT_EQ(song->lengthMs, 1000u);
 }
 
-TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
+// A file cut short plays up to the cut; a byte that cannot stand where it stands refuses the whole
+// file, in whichever track it stands, since what was read before it cannot be trusted either.
+TEST(SmfReader, DamagedFilesAreRefusedAndCutFilesReadUpToTheCut) {
     Track good;
     good.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0}).End();
     const Bytes file = File(0, 96, {good});
@@ -96,6 +98,14 @@ TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
         hugeDeltas.Event(0x0FFFFFFF, {0x90, 60, 1});
     Track zeroTempo;
     zeroTempo.Tempo(0, 0).Event(10, {0x90, 60, 1}).Event(10, {0x90, 61, 1});
+    // A bit flipped in a track's first status byte (the meta event 0xFF read as the data byte 0x7F):
+    // what follows would read as delta times of hours.
+    Track flippedFirstStatus;
+    flippedFirstStatus.body = {0x00, 0x7F, 0x03, 0x8F, 0xFF, 0xFF, 0x7F, 0x90, 60, 1, 0x00, 0xFF, 0x2F, 0x00};
+    Track badMetaType;
+    badMetaType.Event(0, {0x90, 60, 1}).Event(0, {0xFF, 0x81, 0x00});
+    Track systemCommon;
+    systemCommon.Event(0, {0x90, 60, 1}).Event(0, {0xF4}).Event(0, {0x90, 61, 1});
 
     const std::vector<Case> cases = {
         {"complete", file, true, 2},
@@ -110,9 +120,14 @@ TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
         {"track cut inside an event", Bytes(file.begin(), file.end() - 5), true, 1},
         {"data byte without a status", File(0, 96, {noStatus}), false, 0},
         {"tempo and end only", File(0, 96, {Track().Tempo(0, 400000).End(960)}), false, 0},
-        {"status byte inside the data", File(0, 96, {badData}), true, 1},
+        {"status byte inside the data", File(0, 96, {badData}), false, 0},
         {"meta longer than the track", File(0, 96, {longMeta}), true, 1},
-        {"unterminated delta", File(0, 96, {endlessVlq}), true, 1},
+        {"delta of five bytes", File(0, 96, {endlessVlq}), false, 0},
+        {"first status flipped to a data byte", File(0, 96, {flippedFirstStatus}), false, 0},
+        {"the same in a later track", File(1, 96, {good, flippedFirstStatus}), false, 0},
+        {"status byte inside a later track's data", File(1, 96, {good, badData}), false, 0},
+        {"meta type of 0x80 or more", File(0, 96, {badMetaType}), false, 0},
+        {"system common message", File(0, 96, {systemCommon}), false, 0},
         {"huge deltas", File(0, 1, {hugeDeltas}), true, 40},
         {"tempo 0", File(0, 96, {zeroTempo}), true, 2},
     };
@@ -128,18 +143,16 @@ TEST(SmfReader, DamagedFilesAreRefusedOrReadUpToTheDamage) {
     }
 }
 
-// A length counts only what was read intact: a delta time followed by damage, or running into the end
-// of the file, adds nothing (these once opened as songs hours long).
+// A length counts only what was read intact: a delta time that runs into the end of the track, or a
+// meta event longer than what is left, adds nothing (these once opened as songs hours long).
 TEST(SmfReader, LengthEndsAtTheLastIntactEvent) {
     Track note;
     note.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0});
-    Track badStatus = note;
-    badStatus.body.insert(badStatus.body.end(), {0xFF, 0xFF, 0xFF, 0x7F, 0xF4, 0x00});
     Track cutAfterDelta = note;
     cutAfterDelta.body.insert(cutAfterDelta.body.end(), {0xFF, 0xFF, 0xFF, 0x7F});
-    Track badData = note;
-    badData.Event(0x0FFFFFFF, {0x90, 0x85, 1});
-    for (const Track& t : {badStatus, cutAfterDelta, badData}) {
+    Track cutInsideMeta = note;
+    cutInsideMeta.Event(0x0FFFFFFF, {0xFF, 0x01, 0x7F, 'x'});
+    for (const Track& t : {cutAfterDelta, cutInsideMeta}) {
         auto song = ReadSmf(File(0, 96, {t}));
         ASSERT_TRUE(song);
         EXPECT_EQ(song->events.size(), 2u);

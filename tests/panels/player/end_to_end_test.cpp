@@ -15,6 +15,7 @@
 #include "panels/player/set_frame.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
+#include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
@@ -25,6 +26,7 @@
 #include "tests/panels/player/whole_player.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/contrast.h"
 #include "widgets/intro_wnd.h"
 
 namespace {
@@ -43,6 +45,37 @@ testsmf::Bytes ShortMidi() {
 void WriteBytes(const fs::path& path, const testsmf::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How many points of a grid across the view area the window's surface composes in the first help
+// page's colours, of how many.
+std::pair<int, int> FirstHelpPagePoints(YUIIntroWnd& help) {
+    if (help.pictures.empty()) {
+        return {0, 1};
+    }
+    YImage& page = *help.pictures.front();
+    int same = 0, total = 0;
+    for (int y = 5; y < page.Height(); y += 10) {
+        for (int x = 5; x < page.Width(); x += 10) {
+            ++total;
+            same +=
+                plat::win::GetComposedPixel(help.m_hWnd, x, y) == GetPixel(page.GetSafeHdc(), x, y) ? 1 : 0;
+        }
+    }
+    return {same, total};
+}
+
+bool ShowsFirstHelpPage(YUIIntroWnd& help) {
+    const auto [same, total] = FirstHelpPagePoints(help);
+    return same == total;
+}
+
+// F1 as the user presses it, into the focused main window.
+void PressF1() {
+    plat::win::InjectKey(VK_F1, true);
+    plat::win::PumpPending();
+    plat::win::InjectKey(VK_F1, false);
+    Pump();
 }
 
 int CurrentRow(CPlayerPanels& panels) {
@@ -85,8 +118,29 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
         EXPECT_EQ(rows[0]->secondText, " 0:01");
         EXPECT_EQ(rows[2]->text, "tune");
         EXPECT_EQ(rows[2]->secondText, "0:01");
+        // The list's ground comes from the skin, and the row colours read on it.
+        const UISetPlayList& list = panels.Set().PlayList;
+        auto luminance = [](COLORREF c) {
+            return contrast::Luminance(GetRValue(c), GetGValue(c), GetBValue(c));
+        };
+        for (const COLORREF text : {list.textColour, list.currentTextColour}) {
+            EXPECT_GE(contrast::Ratio(luminance(list.backgroundColour), luminance(text)), 4.5)
+                << std::hex << text;
+        }
         EXPECT_EQ(PlayState.load(), Stopped);
         EXPECT_EQ(bar.SongShown, 1);
+
+        // The first showing puts the help pages up in place of the start page (none is configured).
+        main.FirstShowing();
+        ASSERT_TRUE(main.HelpWindow);
+        EXPECT_EQ(main.HelpShown, 1);
+        Pump();
+        EXPECT_TRUE(ShowsFirstHelpPage(*main.HelpWindow));
+        // A click turns to the second page.
+        SendMessage(main.HelpWindow->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        SendMessage(main.HelpWindow->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        Pump();
+        EXPECT_FALSE(ShowsFirstHelpPage(*main.HelpWindow));
 
         // Play: the first entry's stream runs and its position advances.
         panels.Act(PanelAction::PlayPause);
@@ -101,17 +155,24 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
         bar.OnTimer(kTimerSongTick);
         EXPECT_GT(bar.PosSlider.value, 0.0f);
 
-        // The first playback put the help pictures away for the render view; Help brings them back
-        // over it and takes them away again.
+        // The first playback put the help pages away for the render view; F1 brings them back over it,
+        // from the first page, and F1 again gives the view back.
         ASSERT_TRUE(main.HelpWindow);
         EXPECT_EQ(RenderViewShown, 1);
         EXPECT_FALSE(IsWindowVisible(main.HelpWindow->m_hWnd));
-        bar.ToggleHelpView();
+        SetFocus(main.Window());
+        PressF1();
         EXPECT_TRUE(IsWindowVisible(main.HelpWindow->m_hWnd));
         EXPECT_FALSE(IsWindowVisible(RenderSurfaceWindow->Window()));
-        bar.ToggleHelpView();
+        EXPECT_TRUE(ShowsFirstHelpPage(*main.HelpWindow));
+        PressF1();
         EXPECT_FALSE(IsWindowVisible(main.HelpWindow->m_hWnd));
         EXPECT_TRUE(IsWindowVisible(RenderSurfaceWindow->Window()));
+        // The render view's frames take the help's place again.
+        EXPECT_TRUE(PumpUntil([&main] {
+            const auto [same, total] = FirstHelpPagePoints(*main.HelpWindow);
+            return same < total / 2;
+        }));
 
         // Its end starts the next entry.
         ASSERT_TRUE(PumpUntil([&panels] { return CurrentRow(panels) == 1; }));

@@ -8,6 +8,7 @@
 
 #include "core/text/text_file.h"
 #include "panels/player/m3u_file.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -39,43 +40,94 @@ struct TempFolder {
 
 } // namespace
 
-TEST(M3U, ReadsEntriesAndStopsWhereTheFormatEnds) {
-    bool ok = false;
-    const auto entries = Parse("#EXTM3U\r\n#EXTINF:3725,A, B\r\n/music/a.mp3\r\n#EXTINF:-1,Live\r\n"
-                               "http://x/y\r\n#EXTINF:10,Last without path\r\n",
-                               &ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].title, "A, B");
-    EXPECT_EQ(entries[0].lengthText, "1:02:05");
-    EXPECT_EQ(entries[0].path, "/music/a.mp3");
-    EXPECT_EQ(entries[1].lengthText, "0:-1");
-
-    const auto stopped =
-        Parse("#EXTM3U\n#EXTINF:5,One\n/a.wav\n# comment\n/b.wav\n#EXTINF:6,Two\n/c.wav\n", &ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(stopped.size(), 1u);
-
-    EXPECT_TRUE(Parse("#EXTM3U\r\n", &ok).empty());
-    EXPECT_TRUE(ok);
-    Parse("#EXTM3Ux\n#EXTINF:5,One\n/a.wav\n", &ok);
-    EXPECT_FALSE(ok);
-    Parse("", &ok);
-    EXPECT_FALSE(ok);
+TEST(M3U, ReadsExtendedPlainAndMixedLists) {
+    struct Entry {
+        const char* title; // null: a path line without "#EXTINF"
+        const char* lengthText;
+        const char* path;
+    };
+    struct Case {
+        std::string text;
+        bool read;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"#EXTM3U\r\n#EXTINF:3725,A, B\r\n/music/a.mp3\r\n#EXTINF:-1,Live\r\nhttp://x/y\r\n"
+         "#EXTINF:10,Last without path\r\n",
+         true,
+         {{"A, B", "1:02:05", "/music/a.mp3"}, {"Live", "0:-1", "http://x/y"}}},
+        // Without "#EXTM3U": every line a path; blank lines and comments are passed over.
+        {"a.mp3\n\n# my songs\n/m/b.wav\n", true, {{nullptr, "", "a.mp3"}, {nullptr, "", "/m/b.wav"}}},
+        // "#EXTM3U" and paths without "#EXTINF".
+        {"#EXTM3U\r\n/m/a.wav\r\n/m/b.wav\r\n", true, {{nullptr, "", "/m/a.wav"}, {nullptr, "", "/m/b.wav"}}},
+        // Mixed: a description is for the next path line, whatever comments stand between.
+        {"#EXTM3U\n#EXTINF:5,One\n/a.wav\n# comment\n/b.wav\n#EXTINF:6,Two\n#EXTVLCOPT:x\n/c.wav\n",
+         true,
+         {{"One", "0:05", "/a.wav"}, {nullptr, "", "/b.wav"}, {"Two", "0:06", "/c.wav"}}},
+        // A byte-order mark before the first line.
+        {"\xEF\xBB\xBF#EXTM3U\n/a.wav\n", true, {{nullptr, "", "/a.wav"}}},
+        {"\xEF\xBB\xBF/a.wav\n", true, {{nullptr, "", "/a.wav"}}},
+        // No entry at all: not read as a list.
+        {"#EXTM3U\r\n", false, {}},
+        {"#EXTM3U\n#EXTINF:5,One\n", false, {}},
+        {"", false, {}},
+        {"\r\n\r\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.read;
+        const auto entries = Parse(c.text, &ok);
+        EXPECT_EQ(ok, c.read) << c.text;
+        ASSERT_EQ(entries.size(), c.entries.size()) << c.text;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = c.entries[i];
+            EXPECT_EQ(entries[i].described, e.title != nullptr) << c.text << " #" << i;
+            EXPECT_EQ(entries[i].title, e.title ? e.title : "") << c.text << " #" << i;
+            EXPECT_EQ(entries[i].lengthText, e.lengthText) << c.text << " #" << i;
+            EXPECT_EQ(entries[i].path, e.path) << c.text << " #" << i;
+        }
+    }
 }
 
 TEST(M3U, WritesSecondsAndKeepsEveryEntryOnItsLines) {
     CTextFile file;
     FormatM3U({{"Hour", "1:02:03", "/m/h.mp3"},
                {"Short", " 3:05", "/m/s.mp3"},
-               {"Two\r\nlines", "0:10", "/m/evil\n#EXTINF:1,injected"}},
+               {"Two\r\nlines", "0:10", "/m/evil\n#EXTINF:1,injected"},
+               {"Hash", "0:01", "#1 hit.mp3"},
+               {"No path", "0:01", ""}},
               &file);
-    ASSERT_EQ(file.GetLineCount(), 7);
+    ASSERT_EQ(file.GetLineCount(), 9);
     EXPECT_EQ(file.GetLine(0), "#EXTM3U");
     EXPECT_EQ(file.GetLine(1), "#EXTINF:3723,Hour");
     EXPECT_EQ(file.GetLine(3), "#EXTINF:185,Short");
     EXPECT_EQ(file.GetLine(5), "#EXTINF:10,Two  lines");
     EXPECT_EQ(file.GetLine(6), "/m/evil #EXTINF:1,injected");
+    // Not read back as a comment.
+    EXPECT_EQ(file.GetLine(8), "./#1 hit.mp3");
+}
+
+TEST(M3U, EveryWrittenLineFitsTheReader) {
+    // A title as long as a line may be, from another list, with a two-byte letter where the line
+    // must end ("#EXTINF:60," before it): the cut keeps the letter whole by leaving it out.
+    const std::string title = "#" + std::string(CTextFile::kMaxLineLength - 15, 't') + "\xC3\xA9" + "end";
+    const std::string path = "/" + std::string(4094, 'p');
+    const std::string tooLong = "/" + std::string(CTextFile::kMaxLineLength, 'q');
+    CTextFile file;
+    FormatM3U({{title, "1:00", path}, {"Lost", "1:00", tooLong}, {"Kept", "0:02", "/k.wav"}}, &file);
+    ASSERT_EQ(file.GetLineCount(), 5);
+    std::string text;
+    for (int i = 0; i < file.GetLineCount(); ++i) {
+        EXPECT_LE(file.GetLine(i).size() + 2, static_cast<std::size_t>(CTextFile::kMaxLineLength)) << i;
+        text += file.GetLine(i) + "\r\n";
+    }
+    bool ok = false;
+    const auto entries = Parse(text, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].path, path);
+    EXPECT_EQ(entries[0].title, title.substr(0, entries[0].title.size()));
+    EXPECT_EQ(entries[0].title.back(), 't');
+    EXPECT_EQ(entries[1].title, "Kept");
 }
 
 TEST(M3U, FileRoundTripResolvesRelativePathsNextToTheList) {
@@ -89,7 +141,7 @@ TEST(M3U, FileRoundTripResolvesRelativePathsNextToTheList) {
                "#EXTINF:61,Gone\r\nmissing/gone.mp3\r\n#EXTINF:62,Abs\r\n/abs/a.mp3\r\n";
     }
     std::vector<PlayListEntry> entries;
-    ASSERT_TRUE(ReadM3UFile(list, &entries));
+    ASSERT_EQ(ReadM3UFile(list, &entries), ListFileRead::Read);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(fs::path(entries[0].path), song);
     EXPECT_EQ(entries[1].path, "C:\\Music\\far.mp3");
@@ -99,12 +151,30 @@ TEST(M3U, FileRoundTripResolvesRelativePathsNextToTheList) {
     const std::string copy = (folder.path / "copy.m3u").string();
     ASSERT_TRUE(WriteM3UFile(copy, entries));
     std::vector<PlayListEntry> again;
-    ASSERT_TRUE(ReadM3UFile(copy, &again));
+    ASSERT_EQ(ReadM3UFile(copy, &again), ListFileRead::Read);
     ASSERT_EQ(again.size(), entries.size());
     for (std::size_t i = 0; i < again.size(); ++i) {
         EXPECT_EQ(again[i].title, entries[i].title);
         EXPECT_EQ(again[i].lengthText, entries[i].lengthText);
         EXPECT_EQ(again[i].path, entries[i].path);
     }
-    EXPECT_FALSE(ReadM3UFile((folder.path / "none.m3u").string(), &again));
+    EXPECT_EQ(ReadM3UFile((folder.path / "none.m3u").string(), &again), ListFileRead::Missing);
+}
+
+TEST(M3U, AListFileThatCannotBeReadIsToldFromAMissingOne) {
+    TempFolder folder;
+    testsupport::Fifo fifo((folder.path / "fifo.m3u").string());
+    ASSERT_TRUE(fifo.Made());
+    fs::create_symlink("/dev/zero", folder.path / "zero.m3u");
+    fs::create_symlink(folder.path / "nowhere", folder.path / "dangling.m3u");
+    const std::string overLong = (folder.path / "long.m3u").string();
+    std::ofstream(overLong, std::ios::binary)
+        << "#EXTM3U\r\n#EXTINF:1,x\r\n/" << std::string(CTextFile::kMaxLineLength, 'p') << "\r\n";
+    for (const std::string& path : {fifo.Path(), (folder.path / "zero.m3u").string(), overLong,
+                                    (folder.path / "dangling.m3u").string()}) {
+        std::vector<PlayListEntry> entries;
+        EXPECT_EQ(ReadM3UFile(path, &entries), ListFileRead::Unreadable) << path;
+        EXPECT_TRUE(entries.empty()) << path;
+    }
+    EXPECT_FALSE(fifo.Rescued());
 }

@@ -16,6 +16,22 @@ protected:
         AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
     }
     int Row() const { return list.currentRow; }
+    // Whether a rectangle of the song display shows no text (one colour throughout).
+    bool Blank(const RECT& r) const {
+        const YImage& image = bar.displayBuffer;
+        auto at = [&](LONG x, LONG y) {
+            const BYTE* p = image.Bits() + (static_cast<std::size_t>(y) * image.Width() + x) * 4;
+            return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+        };
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            for (LONG x = r.left; x < r.right; ++x) {
+                if (at(x, y) != at(r.left, r.top)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     // The pixels of the time display, to compare what it shows.
     std::vector<BYTE> TimePixels() const {
         const YImage& image = bar.displayBuffer;
@@ -208,6 +224,37 @@ TEST_F(TransportTest, TheAdvancePassesOverEntriesThatDoNotOpenAndStopsWhenNoneDo
     EXPECT_EQ(PlayState.load(), Stopped);
     EXPECT_EQ(bar.SongShown, 0);
     EXPECT_EQ(out.inits, inits);
+}
+
+// Previous and Next pass over an entry that does not open as the advance does; when none opens the
+// player stops and the display shows neither the old title nor the old time.
+TEST_F(TransportTest, NextAndPreviousPassOverEntriesThatDoNotOpen) {
+    std::ofstream(folder_ / "b.wav") << "not a sound";
+    Current(0);
+    bar.PlayPause();
+    bar.PlayNext();
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(PlayState.load(), Playing);
+    bar.PlayPrev();
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(PlayState.load(), Playing);
+    out.position = 65000;
+    out.length = 240000;
+    bar.OnTimer(kTimerSongTick);
+    ASSERT_FALSE(Blank(bar.TimeRect));
+    ASSERT_FALSE(Blank(bar.SongRect));
+    for (const char* name : {"a.wav", "c.wav"}) {
+        std::ofstream(folder_ / name) << "not a sound";
+    }
+    for (const bool next : {true, false}) {
+        SCOPED_TRACE(next ? "next" : "previous");
+        next ? bar.PlayNext() : bar.PlayPrev();
+        EXPECT_EQ(PlayState.load(), Stopped);
+        EXPECT_EQ(bar.SongShown, 0);
+        bar.OnTimer(kTimerSongTick);
+        EXPECT_TRUE(Blank(bar.TimeRect));
+        EXPECT_TRUE(Blank(bar.SongRect));
+    }
 }
 
 TEST_F(TransportTest, AStaleEndMessageNeverSkipsTheSongJustStarted) {

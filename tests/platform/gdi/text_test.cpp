@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,41 @@ TEST(Text, DrawTextPlacesAntialiasedTextInsideTheRectangle) {
         }
         EXPECT_GT(grey, 0);
         EXPECT_EQ(c.At(0, 0), 0xFFFFFFu);
+    }
+}
+
+// The lowest row that holds ink darker than half grey, drawn black on white; -1 when none does.
+int LowestInkRow(const Canvas& c) {
+    for (int y = c.height - 1; y >= 0; --y)
+        for (int x = 0; x < c.width; ++x)
+            if ((c.At(x, y) & 0xFF) < 0x80)
+                return y;
+    return -1;
+}
+
+// A period sits on the letters' baseline and a comma reaches below it, so "chords.wav" never reads
+// "chords,wav": in the dialogs' face and the player's list face, at the sizes they use.
+TEST(Text, PeriodSitsOnTheBaselineAndCommaReachesBelowIt) {
+    for (const char* face : {"MS Sans Serif", "Gulim"}) {
+        for (int height : {-11, -12, -13, -16}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+            int lowest[3] = {};
+            std::vector<std::uint32_t> pictures[3];
+            const char* texts[] = {"x", ".", ","};
+            for (int i = 0; i < 3; ++i) {
+                Canvas c(24, 32, RGB(255, 255, 255));
+                FontScope f(c.dc, height, face);
+                SetBkMode(c.dc, TRANSPARENT);
+                SetTextColor(c.dc, RGB(0, 0, 0));
+                TextOut(c.dc, 4, 4, texts[i], 1);
+                lowest[i] = LowestInkRow(c);
+                pictures[i].assign(c.pixels, c.pixels + c.width * c.height);
+            }
+            ASSERT_GT(lowest[0], 0);
+            EXPECT_LE(lowest[1], lowest[0]) << "the period drops below the letters";
+            EXPECT_GT(lowest[2], lowest[0]) << "the comma does not reach below the letters";
+            EXPECT_NE(pictures[1], pictures[2]);
+        }
     }
 }
 

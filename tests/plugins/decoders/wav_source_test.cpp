@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 #include "plugins/decoder_wav/wav_source.h"
 #include "tests/plugins/decoders/wav_maker.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -212,6 +214,29 @@ TEST(WavSource, ChunksBeforeTheFormatAndOddPaddingAreSkipped) {
     auto source = Open(bytes);
     ASSERT_TRUE(source);
     EXPECT_EQ(ReadAll(*source), (std::vector<std::int16_t>{1, 1, 2, 2, 3, 3}));
+}
+
+} // namespace
+
+namespace {
+
+// A name given to the decoders may be a FIFO or a device: refused at once, never waited on or read
+// without end; a regular file of a WAV opens.
+TEST(WavSource, OnlyRegularFilesAreOpened) {
+    const wavtest::ScratchFolder dir("kalevo-wav-named");
+    testsupport::Fifo fifo(dir / "pipe.wav");
+    ASSERT_TRUE(fifo.Made());
+    const std::string link = dir / "zero.wav";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    EXPECT_EQ(OpenFileSource(fifo.Path()), nullptr);
+    EXPECT_EQ(OpenFileSource(link), nullptr);
+    EXPECT_EQ(OpenFileSource(dir.path.string()), nullptr);
+    const std::string wav = dir / "tone.wav";
+    ASSERT_TRUE(wavtest::WriteFile(wav, MakeWav(2, 16, 8000, wavtest::Tone(800, 8000))));
+    auto source = OpenWavSource(OpenFileSource(wav));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(ReadAll(*source).size(), 1600u);
+    EXPECT_FALSE(fifo.Rescued());
 }
 
 } // namespace

@@ -1,0 +1,265 @@
+// The files the whole player reads and writes for the user: the stored play list, M3U lists (plain
+// or extended), the user preset list and the start options. What the player wrote always comes back,
+// a file it could not read (or did not fully understand) is never written over, and a FIFO or a
+// device named as a file is refused at once instead of holding the window's thread.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "panels/player/m3u_file.h"
+#include "tests/panels/player/whole_player.h"
+#include "tests/support/fifo.h"
+
+namespace {
+
+using namespace wholeplayer;
+namespace fs = std::filesystem;
+
+std::vector<std::string> openErrors;
+void CollectOpenError(const char* text) {
+    openErrors.emplace_back(text);
+}
+
+class StoredFiles : public WholePlayer {
+protected:
+    void SetUp() override {
+        WholePlayer::SetUp();
+        openErrors.clear();
+        SetOpenErrorSink(&CollectOpenError);
+        fs::remove(folder.Data("option.dat"));
+    }
+    void TearDown() override {
+        SetOpenErrorSink(nullptr);
+        WholePlayer::TearDown();
+    }
+    // A WAV file of the media folder that plays for `seconds`.
+    std::string Song(const std::string& name, int seconds = 2) {
+        const fs::path path = media / name;
+        fs::create_directories(path.parent_path());
+        EXPECT_TRUE(
+            wavtest::WriteFile(path.string(), wavtest::MakeWav(2, 16, 8000, wavtest::Tone(8000 * seconds))));
+        return path.string();
+    }
+    UISetPlayList& List() { return player->Set().PlayList; }
+    // Each row as "title|length|path".
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (const auto& row : List().rows) {
+            const char* path = row ? row->value.AsString() : nullptr;
+            rows.push_back(row ? row->text + "|" + row->secondText + "|" + (path ? path : "") : "null");
+        }
+        return rows;
+    }
+};
+
+TEST_F(StoredFiles, AStoredPlayListWithAPathAsLongAsTheSystemAllowsComesBackWhole) {
+    const std::string song = Song("a.wav");
+    // A path of 1,100 bytes (the play list keeps what it is given; the file need not exist here).
+    std::string deep = media.string();
+    while (deep.size() < 1100) {
+        deep += "/" + std::string(200, 'd');
+    }
+    deep = deep.substr(0, 1096) + ".wav";
+    WriteText(folder.Data("playlist.dat"),
+              "#EXTM3U\r\n#EXTINF:2,a\r\n" + song + "\r\n#EXTINF:75,Deep\r\n" + deep + "\r\n");
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"a|0:02|" + song, "Deep|1:15|" + deep}));
+        // "Save List" writes a list that opens again.
+        const std::string saved = (media / "saved.m3u").string();
+        ASSERT_EQ(player->Bar().WriteM3U(saved.c_str()), 1);
+        List().RemoveAll();
+        EXPECT_EQ(player->Bar().AddFileToPlayList(saved.c_str(), ""), 1);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"a|0:02|" + song, "Deep|1:15|" + deep}));
+        Close(main);
+    }
+    const std::string stored = ReadText(folder.Data("playlist.dat"));
+    EXPECT_EQ(stored, "#EXTM3U\r\n#EXTINF:2,a\r\n" + song + "\r\n#EXTINF:75,Deep\r\n" + deep + "\r\n");
+}
+
+TEST_F(StoredFiles, AStoredPlayListThatCannotBeReadIsNeverWrittenOver) {
+    const std::string song = Song("a.wav");
+    const std::string overLong = "#EXTM3U\r\n#EXTINF:2,a\r\n" + song + "\r\n#EXTINF:1,x\r\n/" +
+                                 std::string(CTextFile::kMaxLineLength, 'p') + "\r\n";
+    // An over-long line, and a FIFO in the list's place.
+    for (const bool fifo : {false, true}) {
+        std::unique_ptr<testsupport::Fifo> pipe;
+        fs::remove(folder.Data("playlist.dat"));
+        if (fifo) {
+            pipe = std::make_unique<testsupport::Fifo>(folder.Data("playlist.dat"));
+            ASSERT_TRUE(pipe->Made());
+        } else {
+            WriteText(folder.Data("playlist.dat"), overLong);
+        }
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_TRUE(Rows().empty()) << fifo;
+        // Songs added in this session do not replace the list that could not be read.
+        ASSERT_EQ(player->Bar().AddFileToPlayList(song.c_str(), ""), 1);
+        Close(main);
+        if (fifo) {
+            struct stat info {};
+            EXPECT_EQ(stat(folder.Data("playlist.dat").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            EXPECT_FALSE(pipe->Rescued()) << "the player waited on the FIFO";
+        } else {
+            EXPECT_EQ(ReadText(folder.Data("playlist.dat")), overLong);
+        }
+    }
+}
+
+TEST_F(StoredFiles, PlainAndMixedListsAddTheirFilesAsAddingThemWould) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    const std::string a = Song("a.wav", 2);
+    const std::string b = Song("sub/b.wav", 3);
+    // What adding the files themselves gives.
+    ASSERT_EQ(player->Bar().AddFileToPlayList(a.c_str(), ""), 1);
+    ASSERT_EQ(player->Bar().AddFileToPlayList(b.c_str(), ""), 1);
+    const std::vector<std::string> added = Rows();
+    ASSERT_EQ(added.size(), 2u);
+
+    const auto write = [this](const std::string& name, const std::string& text) {
+        const std::string path = (media / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    fs::create_symlink("/dev/zero", media / "zero.wav");
+    struct Case {
+        std::string list;
+        int result;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        // Paths only, relative to the list, with a comment and a blank line.
+        {write("plain.m3u", "a.wav\n# my songs\n\nsub/b.wav\n"), 1, added},
+        {write("header.m3u", "#EXTM3U\r\n" + a + "\r\nsub\\b.wav\r\n"), 1, added},
+        {write("mixed.m3u", "#EXTM3U\n#EXTINF:200,Named\n" + a + "\n#EXTVLCOPT:x\n" + b + "\n"),
+         1,
+         {"Named|3:20|" + a, added[1]}},
+        // Paths that add nothing are passed over; a list of nothing but those is no list.
+        {write("some.m3u", "missing.wav\n/dev/zero\nzero.wav\nplain.m3u\na.wav\n"), 1, {added[0]}},
+        {write("none.m3u", "missing.wav\n/dev/zero\nzero.wav\n"), 0, {}},
+        {write("empty.m3u", "#EXTM3U\r\n"), 0, {}},
+    };
+    for (const Case& c : cases) {
+        List().RemoveAll();
+        EXPECT_EQ(player->Bar().AddFileToPlayList(c.list.c_str(), ""), c.result) << c.list;
+        EXPECT_EQ(Rows(), c.rows) << c.list;
+    }
+
+    // The stored play list is read the same way; the close writes it in the extended form.
+    List().RemoveAll();
+    Close(main);
+    WriteText(folder.Data("playlist.dat"), a + "\r\n");
+    CKLV again;
+    ASSERT_TRUE(Start(again));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{added[0]}));
+    Close(again);
+    EXPECT_EQ(ReadText(folder.Data("playlist.dat")), "#EXTM3U\r\n#EXTINF:2,a\r\n" + a + "\r\n");
+}
+
+TEST_F(StoredFiles, FifosAndDevicesNamedAsFilesAreRefusedWithoutWaiting) {
+    std::vector<std::unique_ptr<testsupport::Fifo>> fifos;
+    std::string commandLine;
+    for (const char* name : {"song.wav", "look.KLV", "set.PSL", "tune.mid", "list.m3u"}) {
+        fifos.push_back(std::make_unique<testsupport::Fifo>((media / name).string()));
+        ASSERT_TRUE(fifos.back()->Made());
+        commandLine += " \"" + fifos.back()->Path() + "\"";
+    }
+    fs::create_symlink("/dev/zero", media / "zero.m3u");
+    fs::create_symlink("/dev/zero", media / "zero.wav");
+    std::ofstream(media / "names-zero.m3u") << "#EXTM3U\n#EXTINF:1,zero\n/dev/zero\n/dev/zero\n";
+    for (const char* name : {"zero.m3u", "zero.wav", "names-zero.m3u"}) {
+        commandLine += " \"" + (media / name).string() + "\"";
+    }
+    CKLV main;
+    ASSERT_TRUE(Start(main, commandLine));
+    // Only the extended list's described entry is taken as written (it names a path, which is not
+    // opened before it plays); nothing else came of the names.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"zero|0:01|/dev/zero"}));
+    EXPECT_TRUE(UserItems().empty());
+    EXPECT_FALSE(openErrors.empty());
+    EXPECT_EQ(Presets().AddFile(fifos[1]->Path()), 0);
+    for (const auto& fifo : fifos) {
+        EXPECT_FALSE(fifo->Rescued()) << fifo->Path();
+    }
+    Close(main);
+}
+
+TEST_F(StoredFiles, OneLongLineNeverHidesTheUserPresets) {
+    std::string first, second, third;
+    std::string builtIn = "#UserPresetList#\r\n";
+    for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+        builtIn += "Preset" + std::to_string(i) + "\r\n";
+    }
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        first = PresetFile(main, "First.KLV");
+        second = PresetFile(main, "Second.KLV");
+        third = PresetFile(main, "Third.KLV");
+        Close(main);
+    }
+    WriteText(folder.Data("userpresetlist.dat"),
+              builtIn + first + "\r\n/" + std::string(20000, 'x') + ".KLV\r\n" + second + "\r\n");
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(UserItems(), (std::vector<std::string>{first, second}));
+        ASSERT_EQ(Presets().AddFile(third), 1);
+        Close(main);
+    }
+    // The presets of the file and the one added in the session are all kept.
+    EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")),
+              builtIn + first + "\r\n" + second + "\r\n" + third + "\r\n");
+}
+
+TEST_F(StoredFiles, TheOptionsFileIsWrittenOnlyWhenUnderstoodAndChanged) {
+    struct Case {
+        const char* name;
+        const char* before; // null: no file
+        const char* fps;    // null: no change in the session
+        const char* after;  // null: no file
+    };
+    const Case cases[] = {
+        // A comment shifts every pair after it: such a file stays as it is, even after a change.
+        {"comment", "FPS\r\n30\r\n# a note\r\nVOLUME\r\n50\r\n", "60",
+         "FPS\r\n30\r\n# a note\r\nVOLUME\r\n50\r\n"},
+        {"unknown key", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n", "60", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n"},
+        {"unpaired", "VOLUME\r\n50\r\nFPS\r\n", "60", "VOLUME\r\n50\r\nFPS\r\n"},
+        // Understood and unchanged: not written, so its order stays.
+        {"unchanged", "VOLUME\r\n50\r\nFPS\r\n30\r\n", nullptr, "VOLUME\r\n50\r\nFPS\r\n30\r\n"},
+        {"changed", "VOLUME\r\n50\r\nFPS\r\n30\r\n", "60", "FPS\r\n60\r\nVOLUME\r\n50\r\n"},
+        {"missing", nullptr, nullptr, nullptr},
+        {"new", nullptr, "60", "FPS\r\n60\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Data("option.dat");
+        fs::remove(path);
+        if (c.before) {
+            WriteText(path, c.before);
+        }
+        CKLV main;
+        ASSERT_TRUE(Start(main)) << c.name;
+        if (c.fps) {
+            main.OptionsMap["FPS"] = c.fps;
+        }
+        Close(main);
+        if (c.after) {
+            EXPECT_EQ(ReadText(path), c.after) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(path)) << c.name;
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << c.name << ": " << entry.path();
+        }
+    }
+}
+
+} // namespace
