@@ -37,6 +37,8 @@ enum ControlEnableEntry : int {
     kEnableAnimationResponse = 11,
     kEnableFadeStartValue = 13,
     kEnableFadeTime = 15,
+    // Set to 1 by every preset application once the effect has filled the record; no panel reads it.
+    kEnablePresetApplied = 29,
     kEnableAlphaBlend = 30
 };
 // The one record, zero at start; filled by GetCaps of screen 0's current effect.
@@ -99,6 +101,8 @@ public:
     void PlaceBackground(const float* imageWidth, const float* imageHeight, float* uMin, float* uMax,
                          float* vMin, float* vMax, float* left, float* top, float* right,
                          float* bottom) const;
+    // Writes the first background's quad; a picture without a texture gets an empty quad and is not
+    // drawn. False only when a buffer cannot be locked.
     bool LoadBackground(YDXVB* vb, YDXIB* ib);
     bool DrawBackground(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib);
 
