@@ -62,6 +62,13 @@ void StartSteps(Steps& steps) {
 void FinishSteps() {
     Player& p = Playing();
     KillTimer(nullptr, p.timer);
+    // A key that closed the dialog leaves its key-up waiting: it reaches the windows now, as it would
+    // the moment the dialog closed, so that no key stays down into what the test (or the next) does.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
     EXPECT_EQ(p.next, p.steps ? p.steps->size() : 0) << "every step ran while the dialog was open";
     p = Player{};
 }

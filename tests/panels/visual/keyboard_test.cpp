@@ -20,6 +20,7 @@
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
+#include "tests/support/message_loop.h"
 
 namespace {
 
@@ -125,8 +126,7 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
         EXPECT_EQ(GetOsdCode(), 45);
 
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        Pump();
+        testsupport::CloseMainWindow(main.Window());
     }
     // The engine's volume notices no longer have a window to go to.
     EXPECT_EQ(VolumeJumpWindow.load(), nullptr);
@@ -199,8 +199,7 @@ TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePre
     Pump();
     EXPECT_EQ(PlayState.load(), Playing);
     EXPECT_NE(CurrentPreset.presetIndex, index);
-    SendMessage(main.Window(), WM_CLOSE, 0, 0);
-    Pump();
+    testsupport::CloseMainWindow(main.Window());
 }
 
 } // namespace
