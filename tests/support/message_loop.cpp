@@ -20,6 +20,12 @@ bool RunUntilQuit() {
     return false;
 }
 
+void ForgetKeyPresses() {
+    for (int vk = 1; vk < 256; ++vk) {
+        GetAsyncKeyState(vk);
+    }
+}
+
 void CloseMainWindow(HWND main) {
     SendMessage(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(RunUntilQuit()) << "the close ends the message loop";
@@ -32,6 +38,7 @@ void CloseMainWindow(HWND main) {
             DispatchMessage(&m);
         }
     }
+    ForgetKeyPresses();
 }
 
 } // namespace testsupport

@@ -12,6 +12,11 @@ namespace testsupport {
 // the queue held no quit.
 bool RunUntilQuit();
 
+// The keyboard remembers, per key, whether it was pressed since the program last asked (the
+// shortcuts read chords so); keys typed into one test's dialogs would be "struck" in the next. This
+// asks once for every key, as a fresh process starts.
+void ForgetKeyPresses();
+
 // Closes a main window as the user does and ends the loop with it, handling what waits behind the
 // quit too, as if the process ended there. Expects the close to quit.
 void CloseMainWindow(HWND main);

@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message.h"
 #include "platform/win/test_hooks.h"
+#include "tests/support/message_loop.h"
 
 namespace testsupport {
 
@@ -69,6 +70,7 @@ void FinishSteps() {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+    ForgetKeyPresses();
     EXPECT_EQ(p.next, p.steps ? p.steps->size() : 0) << "every step ran while the dialog was open";
     p = Player{};
 }
