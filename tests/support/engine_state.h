@@ -1,5 +1,6 @@
 // The engine's globals that the panels, the shell and the tests write: the render pause and its
-// events, the play state, the effect instances and the effects on screen and their cross-fade, the outputs,
+// events, the play state, the effect instances (and which of each pair comes next) and the effects on
+// screen and their cross-fade, the outputs,
 // the analysis settings and the overlay flags. An EngineState keeps them as it found them and puts them back
 // when it goes, whatever the test did in between (a main window's close, for one, takes the render pause and
 // never ends it: the process ends after it). Header only: for programs that link the engine.
@@ -14,13 +15,33 @@
 #include "engine/osd/osd_globals.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
+#include "engine/sequence/preset_sequence.h"
 
 namespace testsupport {
+
+// Each screen alternates between the two instances of an effect type, and a fresh process starts
+// at the first. The counters are the engine's own; they are turned back through the lookup itself,
+// with two marks in the table's place that are never drawn.
+inline void ResetEffectAlternation() {
+    int marks[2] = {0, 0};
+    CVisualEffect* const second = reinterpret_cast<CVisualEffect*>(&marks[1]);
+    for (int screen = 0; screen < 2; ++screen) {
+        CVisualEffect** cells = EffectInstances[0][screen];
+        CVisualEffect* const kept[2] = {cells[0], cells[1]};
+        cells[0] = reinterpret_cast<CVisualEffect*>(&marks[0]);
+        cells[1] = second;
+        while (GetEffectInstance(EffectTypeNames[0], screen) != second) {
+        }
+        cells[0] = kept[0];
+        cells[1] = kept[1];
+    }
+}
 
 class EngineState {
 public:
     EngineState() : hadPauseEvents_(HoldEvent != nullptr) {
         std::copy_n(&EffectInstances[0][0][0], kInstanceCells, &instances_[0][0][0]);
+        ResetEffectAlternation();
     }
     ~EngineState() {
         if (!hadPauseEvents_) {
@@ -35,6 +56,7 @@ public:
         SecondScreenActive.store(secondScreen_);
         DeviceLostFlag.store(deviceLost_);
         std::copy_n(&instances_[0][0][0], kInstanceCells, &EffectInstances[0][0][0]);
+        ResetEffectAlternation();
         for (int s = 0; s < 2; ++s) {
             CurrentEffect[s] = currentEffect_[s];
             PreviousEffect[s] = previousEffect_[s];

@@ -1,14 +1,13 @@
 // The program's preset state as a fresh process has it: the preset sequence (nothing to play, no
-// current index), the live and the outgoing preset with their options, the preset store, the options
-// of the stored presets and the registry of opened preset lists. A test that reads or changes any of
-// it holds a PresetState, which gives it that state and leaves it so behind it. Header only: for
-// programs that link the engine and the presets.
+// current index), the live and the outgoing preset with their options, the preset store and the
+// options of the stored presets. A test that reads or changes any of it holds a PresetState, which
+// gives it that state and leaves it so behind it (the preset lists opened in the run have a holder of
+// their own, opened_lists_state.h). Header only: for programs that link the engine.
 #pragma once
 
 #include <memory>
 
 #include "engine/sequence/preset_sequence.h"
-#include "presets/files/preset_list_registry.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "presets/store/preset_store.h"
@@ -30,8 +29,6 @@ inline void ResetPresetState() {
     PreviousPresetOptions = PresetOptions();
     PresetStore.FreeAll();
     PresetOptionsMap.clear();
-    OpenedPresetLists.Clear();
-    OpenedPresetLists.ClearActiveMarks();
 }
 
 class PresetState {

@@ -27,6 +27,7 @@
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
+#include "tests/support/opened_lists_state.h"
 #include "tests/support/preset_state.h"
 
 namespace filestest {
@@ -336,6 +337,7 @@ protected:
 
     // The store, the sequence and the live preset, fresh for each test and left so.
     testsupport::PresetState presetState;
+    testsupport::OpenedListsState openedLists;
     fs::path dir;
     fs::path staging;
     std::optional<std::string> oldTmp;
