@@ -96,6 +96,12 @@ function(kalevo_add_test name)
     file(WRITE ${env_script}
         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${KALEVO_TEST_ENV}]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+    # The whole program once more in one process, shuffled: a test that leans on what ran before it
+    # fails here. The seed comes from the clock and is printed at the top of the output, so a failing
+    # order can be run again with --gtest_random_seed.
+    add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(whole.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS whole TIMEOUT 1500)
 endfunction()
 
 # kalevo_add_bench(<name> SOURCES... [LIBS...]): a Google Benchmark program, plus a quick smoke run in CTest.

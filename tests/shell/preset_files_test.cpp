@@ -20,6 +20,7 @@
 #include "shell/shell_globals.h"
 #include "sound/plugin_api/audio_plugin.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/message_loop.h"
 
 namespace {
 
@@ -162,13 +163,7 @@ TEST(MainWindowPresetFiles, ADroppedPresetFileIsImportedThroughTheInstalledSeam)
         }
         EXPECT_EQ(panels.shown, (std::vector<int>{0}));
 
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                DispatchMessage(&msg);
-            }
-        }
+        testsupport::CloseMainWindow(main.Window());
     }
     // The closed window's seam is gone with it.
     EXPECT_EQ(PresetFilesHost().ImageLibrary(), nullptr);
@@ -208,8 +203,7 @@ TEST(MainWindowDrops, DroppedFilesArriveWithTheirWholePaths) {
                                    {"/music/short.wav", longPath});
         plat::win::PumpPending();
         EXPECT_EQ(panels.songs, (std::vector<std::string>{"/music/short.wav", longPath}));
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        plat::win::PumpPending();
+        testsupport::CloseMainWindow(main.Window());
     }
     SetStartupErrorSink(nullptr);
     SetDirectXProbe(nullptr);

@@ -30,6 +30,7 @@
 #include "sound/audio_plugins.h"
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
+#include "tests/support/message_loop.h"
 #include "widgets/yui_wnd.h"
 
 namespace {
@@ -103,15 +104,7 @@ protected:
         return main.Create();
     }
 
-    void Close(CKLV& main) {
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message != WM_QUIT) {
-                DispatchMessage(&msg);
-            }
-        }
-    }
+    void Close(CKLV& main) { testsupport::CloseMainWindow(main.Window()); }
 };
 
 TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {

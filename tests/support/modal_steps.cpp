@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message.h"
 #include "platform/win/test_hooks.h"
+#include "tests/support/message_loop.h"
 
 namespace testsupport {
 
@@ -62,6 +63,14 @@ void StartSteps(Steps& steps) {
 void FinishSteps() {
     Player& p = Playing();
     KillTimer(nullptr, p.timer);
+    // A key that closed the dialog leaves its key-up waiting: it reaches the windows now, as it would
+    // the moment the dialog closed, so that no key stays down into what the test (or the next) does.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    ForgetKeyPresses();
     EXPECT_EQ(p.next, p.steps ? p.steps->size() : 0) << "every step ran while the dialog was open";
     p = Player{};
 }

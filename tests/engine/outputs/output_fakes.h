@@ -25,6 +25,8 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/preset_state.h"
 
 namespace outputtest {
 
@@ -189,10 +191,8 @@ protected:
         host.dataFolder = MakeDataFolder("fixture");
         CreatePauseEvents();
         MakeEffect = MakeFill;
-        CurrentPreset = PresetData{};
         CurrentPreset.strEqualizer = "Original";
         CurrentPreset.fTransitionTime = 2.0f;
-        CurrentPresetOptions = PresetOptions{};
         outputs = std::make_unique<CDisplayOutputs>(host);
         DisplayOutputs = outputs.get();
     }
@@ -206,13 +206,7 @@ protected:
             outputs->ReleaseGraphics();
         }
         outputs.reset();
-        OutputCount = 1;
-        OutputMode = kOutputPreview;
-        SecondScreenActive = 0;
-        DeviceLostFlag = 0;
-        CrossFadeActive = 0;
         MakeEffect = MakeBuiltInEffect;
-        DeletePauseEvents();
         plat::d3d::SetVideoMemoryTotal(0);
         plat::d3d::SimulateMaxTextureSize(0);
         plat::d3d::SimulateDisplays({});
@@ -234,6 +228,9 @@ protected:
         EXPECT_EQ(RenderPauseBusy.load(), 0);
     }
 
+    // The outputs' globals, the pause, the effects, the sequence and the live preset: as found.
+    testsupport::EngineState engineState;
+    testsupport::PresetState presetState;
     FakeOutputHost host;
     std::unique_ptr<CDisplayOutputs> outputs;
 };

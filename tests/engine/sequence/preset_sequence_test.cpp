@@ -18,6 +18,8 @@
 #include "presets/record/preset_record.h"
 #include "presets/store/preset_store.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/preset_state.h"
 
 namespace {
 
@@ -82,24 +84,13 @@ protected:
             }
         }
         OutputCount = 1;
-        CurrentPreset = PresetData{};
-        CurrentPresetOptions = PresetOptions{};
-        PresetStore.FreeAll();
         Store("Preset1", "Original");
         Store("Alpha", "Original");
         Store("Beta", "Spread");
         Store("Gamma", "Laser");
-        PresetSequence.Clear();
         plat::CrtSrand(1);
     }
     void TearDown() override {
-        PresetSequence.Clear();
-        // A fresh sequence for the next test: index and alternation start over.
-        PresetSequence.~CPresetSequence();
-        new (&PresetSequence) CPresetSequence();
-        while (GetEffectInstance("Original", 0) != EffectInstances[0][0][1]) {
-        }
-        CurrentEffect[0] = PreviousEffect[0] = nullptr;
         for (auto& type : EffectInstances) {
             for (auto& screen : type) {
                 for (auto& cell : screen) {
@@ -108,11 +99,7 @@ protected:
                 }
             }
         }
-        CrossFadeActive = 0;
-        FrequencyHandlesFlag = 0;
-        PresetStore.FreeAll();
         SetSequenceHost(nullptr);
-        DeletePauseEvents();
     }
     void Store(const std::string& name, const std::string& effect, int shapes = 1) {
         PresetStore.PutPreset(name, Named(name, effect, shapes));
@@ -121,6 +108,9 @@ protected:
     std::vector<std::string> Applied() const { return host.applied; }
     FillEffect* Instance(int type, int i) { return static_cast<FillEffect*>(EffectInstances[type][0][i]); }
 
+    // The pause, the effects and their alternation, the sequence and the store: fresh, and left so.
+    testsupport::EngineState engineState;
+    testsupport::PresetState presetState;
     FakeSequenceHost host;
 };
 

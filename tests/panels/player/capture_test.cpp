@@ -23,6 +23,7 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/player_panels.h"
 #include "platform/base/paths.h"
+#include "platform/media/play_sound.h"
 #include "platform/win/resource.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
@@ -33,7 +34,9 @@
 #include "shell/shell_globals.h"
 #include "tests/engine/outputs/fake_effect.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/message_loop.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/program_state.h"
 #include "widgets/intro_wnd.h"
 
 namespace {
@@ -103,14 +106,13 @@ protected:
     }
     void TearDown() override {
         if (main_ && main_->Window()) {
-            SendMessage(main_->Window(), WM_CLOSE, 0, 0);
-            plat::win::PumpPending();
+            testsupport::CloseMainWindow(main_->Window());
         }
         main_.reset();
-        plat::OverrideProgramFolder("");
-        StartupDone.store(0);
+        // The capture's click plays on a sound device of its own; left open, it would hold the output
+        // that the next test's stream opens.
+        sndPlaySoundA(nullptr, 0);
         ::setenv("HOME", savedHome_.c_str(), 1);
-        CurrentPreset.bInvertColor = 0;
     }
     UIMainFrame& Bar() { return panels_.Bar(); }
     fs::path Captures() const { return home_ / "Papers" / "Veltanix"; }
@@ -148,6 +150,7 @@ protected:
     }
     void RestoreTarget() { std::swap(CurrentTargets[0].resource, known_.resource); }
 
+    testsupport::ProgramState programState_;
     AppFolder folder_;
     fs::path home_;
     std::string savedHome_;

@@ -28,6 +28,8 @@
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 #include "tests/support/contrast.h"
+#include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 #include "widgets/intro_wnd.h"
 
 namespace {
@@ -84,6 +86,7 @@ int CurrentRow(CPlayerPanels& panels) {
 }
 
 TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
+    const testsupport::ProgramState state;
     AppFolder folder;
     // A fresh start: no play list or preset list stored by an earlier run.
     fs::remove(folder.Data("playlist.dat"));
@@ -201,11 +204,8 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
         }
         bar.StopPlay();
         EXPECT_EQ(PlayState.load(), Stopped);
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        Pump();
+        testsupport::CloseMainWindow(main.Window());
     }
-    plat::OverrideProgramFolder("");
-    StartupDone.store(0);
     // The close stored the play list for the next start.
     std::ifstream stored(folder.Data("playlist.dat"));
     std::string first;

@@ -22,6 +22,8 @@
 #include "shell/shell_globals.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -210,6 +212,7 @@ TEST_F(LibraryFrameTest, OpenAndDeleteWorkOnTheShownListAndAPressClosesThePopups
 // The player builds the panel hidden, with its tips on the main window's tool tip and every
 // button disabled, and starts with the preset list taking the edit keys.
 TEST(LibraryPanelInThePlayer, IsBuiltHiddenWithItsTipsAndNothingToPress) {
+    const testsupport::ProgramState state;
     AppFolder folder;
     plat::OverrideProgramFolder(folder.Path());
     CPlayerPanels panels;
@@ -240,11 +243,8 @@ TEST(LibraryPanelInThePlayer, IsBuiltHiddenWithItsTipsAndNothingToPress) {
             EXPECT_EQ(panels.Set().PresetMode, 0);
             EXPECT_EQ(ActiveList, &panels.Set().PlayList);
         }
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        wtest::Pump();
+        testsupport::CloseMainWindow(main.Window());
     }
-    plat::OverrideProgramFolder("");
-    StartupDone.store(0);
 }
 
 // The preset panel beside the library, joined as the player joins them.

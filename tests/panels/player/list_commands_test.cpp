@@ -42,6 +42,8 @@ TEST_F(PlayerTest, PlayListCommandsAndKeys) {
 }
 
 struct PresetEditTest : wtest::WidgetTest {
+    // The list hands what it applies to the preset sequence.
+    testsupport::PresetState presetState;
     UIPresetListWnd presets;
     // Three user items after the built-in ones, named by their first position.
     void SetUp() override {
@@ -114,6 +116,7 @@ namespace ptest {
 namespace {
 
 TEST(PanelHost, EditKeysReachThePresetListAndTheSelection) {
+    const testsupport::PresetState presetState;
     wtest::FakeShell shell;
     InstallWidgetShell(&shell);
     {

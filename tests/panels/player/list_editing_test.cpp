@@ -549,6 +549,7 @@ namespace ptest {
 namespace {
 
 TEST(PanelHost, EditKeysActOnTheListClickedLast) {
+    const testsupport::PresetState presetState;
     wtest::FakeShell shell;
     InstallWidgetShell(&shell);
     {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/support/preset_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace listtest {
@@ -47,6 +47,8 @@ inline std::string Shape(int i) {
 }
 
 struct ListsTest : wtest::WidgetTest {
+    // The live preset the lists edit and the sequence that makes its effects: fresh, and left so.
+    testsupport::PresetState presetState;
     UIShapeListWnd shapes;
     UIBGListWnd images;
     UIColorListWnd colours;
@@ -65,8 +67,6 @@ struct ListsTest : wtest::WidgetTest {
             }
         }
         OutputCount = 1;
-        CurrentPreset = PresetData{};
-        CurrentPresetOptions = PresetOptions{};
         CurrentPreset.strEqualizer = "Original";
         CurrentPreset.nShapeBoxCnt = 40;
         for (int i = 0; i < 40; ++i) {
@@ -108,8 +108,6 @@ struct ListsTest : wtest::WidgetTest {
                 cell = nullptr;
             }
         }
-        PresetSequence.~CPresetSequence();
-        new (&PresetSequence) CPresetSequence();
         CrossFadeActive.store(0);
         FrequencyHandlesFlag.store(0);
         SetSequenceHost(nullptr);

@@ -25,6 +25,7 @@
 #include "sound/audio_plugins.h"
 #include "tests/panels/player/fake_streams.h"
 #include "tests/plugins/decoders/wav_maker.h"
+#include "tests/support/program_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace ptest {
@@ -130,6 +131,8 @@ protected:
         SendMessage(slider, WM_LBUTTONUP, 0, MAKELPARAM(100, 5));
     }
 
+    // The settings folder, the play state and the rest of the program's globals: as found.
+    testsupport::ProgramState programState_;
     fs::path folder_;
     wtest::FakeShell shell;
     FakeOut out;

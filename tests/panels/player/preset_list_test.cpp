@@ -8,6 +8,7 @@
 
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/preset_list_wnd.h"
+#include "tests/support/preset_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -22,6 +23,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 struct PresetListTest : wtest::WidgetTest {
+    // The list hands what it applies to the preset sequence.
+    testsupport::PresetState presetState;
     UIPresetListWnd list;
     fs::path folder;
 

@@ -27,6 +27,8 @@ bool Shown(const YUIWnd& w) {
 
 class SetFrameButtons : public ::testing::Test {
 protected:
+    // The preset list hands what it applies to the preset sequence.
+    testsupport::PresetState presetState;
     void SetUp() override {
         InstallWidgetShell(&shell);
         ASSERT_TRUE(parent.Make());

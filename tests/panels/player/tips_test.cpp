@@ -94,6 +94,7 @@ TEST_F(PlayerTipsTest, RestingOnAButtonShowsItsTipUnderThePointer) {
 }
 
 TEST(PresetPanelTips, EveryButtonCarriesItsText) {
+    const testsupport::ProgramState state;
     wtest::FakeShell shell;
     InstallWidgetShell(&shell);
     {

@@ -30,6 +30,8 @@
 #include "shell/shell_globals.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 
 namespace wholeplayer {
 
@@ -76,10 +78,6 @@ protected:
         media = std::filesystem::path(folder.Path()) / "media";
         std::filesystem::create_directories(media);
     }
-    void TearDown() override {
-        plat::OverrideProgramFolder("");
-        StartupDone.store(0);
-    }
     // A start with fresh panels; the main window's settings stay in the program folder.
     bool Start(CKLV& main, const std::string& commandLine = "") {
         // A new process knows no preset list yet.
@@ -91,10 +89,7 @@ protected:
         return main.Create();
     }
     // Closes as the user does, which stores the lists for the next start.
-    static void Close(CKLV& main) {
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        Pump();
-    }
+    static void Close(CKLV& main) { testsupport::CloseMainWindow(main.Window()); }
     UIPresetListWnd& Presets() { return player->Set().PresetList; }
     // The names of the items after the built-in presets.
     std::vector<std::string> UserItems() {
@@ -132,6 +127,8 @@ protected:
         Pump();
     }
 
+    // The program folder, the globals a start and a close change and the preset state: as found.
+    testsupport::ProgramState programState;
     AppFolder folder;
     std::filesystem::path media;
     std::unique_ptr<CPlayerPanels> player;

@@ -22,6 +22,7 @@
 #include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
+#include "tests/support/message_loop.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
         EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
         EXPECT_EQ(GetOsdCode(), kOsdAutoPresetSequence);
 
-        SendMessage(main.Window(), WM_CLOSE, 0, 0);
-        Pump();
+        testsupport::CloseMainWindow(main.Window());
     }
     // The engine's volume notices no longer have a window to go to.
     EXPECT_EQ(VolumeJumpWindow.load(), nullptr);
@@ -201,8 +201,7 @@ TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePre
     Pump();
     EXPECT_EQ(PlayState.load(), Playing);
     EXPECT_NE(CurrentPreset.presetIndex, index);
-    SendMessage(main.Window(), WM_CLOSE, 0, 0);
-    Pump();
+    testsupport::CloseMainWindow(main.Window());
 }
 
 } // namespace

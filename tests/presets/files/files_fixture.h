@@ -27,6 +27,8 @@
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
+#include "tests/support/opened_lists_state.h"
+#include "tests/support/preset_state.h"
 
 namespace filestest {
 
@@ -297,7 +299,7 @@ inline PresetData UserPreset(const std::string& name) {
 }
 
 // Each test gets its own folder (also the staging parent, through TMPDIR), the fake host, an image
-// library, an empty store, the options map and registry cleared.
+// library and the program's preset state fresh.
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,21 +313,10 @@ protected:
         setenv("TMPDIR", staging.c_str(), 1);
         host.library = &library;
         SetPresetFilesHost(&host);
-        PresetStore.FreeAll();
-        PresetOptionsMap.clear();
-        OpenedPresetLists.Clear();
-        OpenedPresetLists.ClearActiveMarks();
-        PresetSequence.Clear();
-        CurrentPreset = PresetData();
-        CurrentPresetOptions = PresetOptions();
     }
 
     void TearDown() override {
         SetPresetFilesHost(nullptr);
-        PresetStore.FreeAll();
-        PresetOptionsMap.clear();
-        OpenedPresetLists.Clear();
-        PresetSequence.Clear();
         if (oldTmp) {
             setenv("TMPDIR", oldTmp->c_str(), 1);
         } else {
@@ -344,6 +335,9 @@ protected:
 
     bool StagingEmpty() const { return fs::is_empty(staging); }
 
+    // The store, the sequence and the live preset, fresh for each test and left so.
+    testsupport::PresetState presetState;
+    testsupport::OpenedListsState openedLists;
     fs::path dir;
     fs::path staging;
     std::optional<std::string> oldTmp;

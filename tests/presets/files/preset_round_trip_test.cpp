@@ -13,6 +13,8 @@
 #include "presets/store/preset_options_text.h"
 #include "tests/engine/effects/effect_fixture.h"
 #include "tests/presets/files/files_fixture.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/preset_state.h"
 
 namespace {
 
@@ -43,13 +45,7 @@ protected:
             delete instance;
             instance = nullptr;
         }
-        CurrentEffect[0] = PreviousEffect[0] = nullptr;
         ScreenDevices[0].device = nullptr;
-        OutputCount = 0;
-        PresetSequence.Clear();
-        PresetStore.FreeAll();
-        PresetOptionsMap.clear();
-        DeletePauseEvents();
         std::error_code ignored;
         filestest::fs::remove_all(dir, ignored);
         EffectDeviceTest::TearDown();
@@ -80,6 +76,9 @@ protected:
         return ReadTarget();
     }
 
+    // The pause, the outputs, the effects on screen, the sequence and the live preset are left as found.
+    testsupport::EngineState engineState;
+    testsupport::PresetState presetState;
     filestest::fs::path dir;
     filestest::FakeFilesHost files;
     CPresetImageLibrary library;
