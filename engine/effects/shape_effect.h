@@ -12,7 +12,7 @@
 #include <list>
 #include <vector>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/effects/visual_effect.h"
 
 struct NoteColour;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/image/image_helpers.h"
-#include "panels/visual/live_value.h"
+#include "panels/visual/live_value_writes.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"

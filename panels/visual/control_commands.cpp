@@ -11,7 +11,7 @@
 #include "engine/osd/osd_globals.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
-#include "panels/visual/live_value.h"
+#include "panels/visual/live_value_writes.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"

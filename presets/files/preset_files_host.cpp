@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "core/image/yimage.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/sequence/preset_sequence.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/effects/effect_factory.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "presets/record/preset_record.h"
