@@ -6,14 +6,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
-// Serves fixed bodies by path until it is destroyed.
+// Serves fixed bodies by path until it is destroyed. A path it does not serve gets 404, or, for a
+// site that stalls, is read, counted and left open until the site goes.
 class LoopbackSite {
 public:
-    explicit LoopbackSite(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
+    enum class Unknown { NotFound, Stalled };
+    explicit LoopbackSite(std::map<std::string, std::string> pages, Unknown unknown = Unknown::NotFound)
+        : pages_(std::move(pages)), unknown_(unknown) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -35,6 +40,11 @@ public:
                 const std::size_t start = request.find(' ') + 1;
                 const std::string path = request.substr(start, request.find(' ', start) - start);
                 const auto it = pages_.find(path);
+                if (it == pages_.end() && unknown_ == Unknown::Stalled) {
+                    ++stalled;
+                    held_.push_back(c);
+                    continue;
+                }
                 const std::string body = it == pages_.end() ? "" : it->second;
                 const std::string status = it == pages_.end() ? "404 Not Found" : "200 OK";
                 const std::string reply = "HTTP/1.1 " + status +
@@ -49,12 +59,18 @@ public:
         shutdown(fd_, SHUT_RDWR);
         close(fd_);
         thread_.join();
+        for (const int c : held_) {
+            close(c);
+        }
     }
     std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-    std::string Address(const std::string& path) const { return "http://" + Host() + path; }
+    std::string Address(const std::string& path = "") const { return "http://" + Host() + path; }
+    std::atomic<int> stalled{0};
 
 private:
     std::map<std::string, std::string> pages_;
+    Unknown unknown_;
+    std::vector<int> held_;
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;

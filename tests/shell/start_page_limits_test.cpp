@@ -2,15 +2,7 @@
 // each limit, and the view refusing a page the library could not take.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
@@ -124,66 +116,13 @@ TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
     UnregisterClass("StartPageLimitsOwner", nullptr);
 }
 
-// Answers the start page and never answers anything else: every other request is read, counted and
-// left open until the site goes.
-class StallingSite {
-public:
-    explicit StallingSite(std::string page) : page_(std::move(page)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 8);
-        thread_ = std::thread([this] {
-            for (;;) {
-                const int c = accept(fd_, nullptr, nullptr);
-                if (c < 0) {
-                    return;
-                }
-                char buffer[4096];
-                const ssize_t n = read(c, buffer, sizeof(buffer));
-                const std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-                if (request.find(" /klv_player/defaultpage.html ") != std::string::npos) {
-                    const std::string reply =
-                        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page_.size()) +
-                        "\r\nConnection: close\r\n\r\n" + page_;
-                    (void)!write(c, reply.data(), reply.size());
-                    close(c);
-                } else {
-                    ++stalled;
-                    held_.push_back(c);
-                }
-            }
-        });
-    }
-    ~StallingSite() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-        for (const int c : held_) {
-            close(c);
-        }
-    }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::atomic<int> stalled{0};
-
-private:
-    std::string page_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::vector<int> held_;
-    std::thread thread_;
-};
-
 // Images are fetched while the page is laid out: a host that never answers them holds the window's
 // thread for the page's one fetch time, not for that time once per image.
 TEST(StartPageLimitsTest, APageAndAllItsImagesShareOneFetchTime) {
-    StallingSite site(
-        "<html><body><img src=\"/a.png\"><img src=\"/b.png\"><img src=\"/c.png\"></body></html>");
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html",
+          "<html><body><img src=\"/a.png\"><img src=\"/b.png\"><img src=\"/c.png\"></body></html>"}},
+        LoopbackSite::Unknown::Stalled);
     WNDCLASS wc{};
     wc.lpfnWndProc = &DefWindowProc;
     wc.lpszClassName = "StartPageImagesOwner";

@@ -38,6 +38,10 @@ BOOL RecordPost(HWND window, UINT message, WPARAM, LPARAM) {
 class OurPlugins : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test counts its own stream's ends, whatever an earlier test's stream posted.
+        g_ends = 0;
+        g_endWindow = nullptr;
+        g_ended.Reset();
         plat::OverrideProgramFolder(AppFolder());
         SetPluginPostFunction(&RecordPost);
         dir_ = fs::temp_directory_path() / ("kalevo-play-" + std::to_string(::getpid()));
