@@ -26,6 +26,12 @@ struct ShapeState {
     float blend = 1.0f;
 };
 
+// The shape's colour scaled by `alpha` unless the blend factor carries it (no additive blending and
+// a device that blends by a constant), and `alpha` as its blend: the one colour fade every effect
+// uses.
+void FadeColour(ShapeState& state, const ShapeRecord& shape, float alpha, int alphaBlend,
+                std::uint8_t blendFactorMode);
+
 // The standard fade: the level rises from nFoEndValue to nFoStartValue percent over the options'
 // fade-in and sinks back over the preset's fade-out; the shape expires after both.
 ShapeState FadeEnvelope(const ShapeRecord& shape, double now, const PresetData& preset,

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/compositor/screen_compositor.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
@@ -34,18 +35,9 @@ int Clamped(int count) {
 
 } // namespace
 
-int EffectTypeOf(const std::string& effectName) {
-    for (int type = 0; type < kEffectTypeCount; ++type) {
-        if (effectName == EffectTypeNames[type]) {
-            return type;
-        }
-    }
-    return -1;
-}
-
 CVisualEffect* GetEffectInstance(const std::string& effectName, int screen) {
     const int slot = screen == 0 ? 0 : 1;
-    const int type = EffectTypeOf(effectName);
+    const int type = EffectTypeOfName(effectName.c_str());
     CVisualEffect* instance = type >= 0 && screen >= 0 && screen < 2
                                   ? EffectInstances[type][screen][InstanceCounter[slot]]
                                   : nullptr;
