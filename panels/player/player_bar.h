@@ -197,9 +197,9 @@ protected:
 private:
     bool CreateButton(Button which);
     YImage* Strip(int number, int part);
-    // One layout: rows drawn by `draw` into a new buffer of the size, then the shape and the size.
-    template <typename Draw>
-    int BuildLayout(int width, int height, Draw draw);
+    // One layout of the table in player_layouts.cpp: its bands drawn into a new buffer of its size,
+    // then the window's shape and size from it. Returns `value`.
+    int BuildLayout(int id, int value);
     void DrawRow(int width, int number, int* y);
     void DrawViewBand(int width, int height, int* y);
     void DrawDisplayBand(int width, int height, RECT piece, int* y);

@@ -1,5 +1,6 @@
 // The six layouts of the player bar and the switches between the standard, mini and simple scales
 // and the play-list part.
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -22,6 +23,81 @@ constexpr RECT kWidePiece{0, 0, 400, 24};
 constexpr RECT kWideListPiece{0, 0, 400, 23};
 constexpr RECT kCollapsedPiece{0, 0, 400, 18};
 constexpr RECT kNarrowPiece{0, 24, 226, 49};
+
+// The bands of a layout, drawn from the top down; a band of kind End (the unused rest) ends it.
+enum class BandKind {
+    End,
+    Row,      // one skin strip row at its own height: `value` is the strip number
+    View,     // the view area's sides, `value` high
+    Display,  // the song display, `value` high, showing `piece` of the skin picture
+    Fill,     // the plain fill, `value` high
+    ListFill, // the fill above the play list: as high as strip 10's left part is wide, plus `value`
+};
+
+struct Band {
+    BandKind kind = BandKind::End;
+    int value = 0;
+    RECT piece{};
+};
+
+constexpr Band Row(int number) {
+    return {BandKind::Row, number};
+}
+constexpr Band View(int height) {
+    return {BandKind::View, height};
+}
+constexpr Band Display(int height, RECT piece) {
+    return {BandKind::Display, height, piece};
+}
+constexpr Band Fill(int height) {
+    return {BandKind::Fill, height};
+}
+constexpr Band ListFill(int extra) {
+    return {BandKind::ListFill, extra};
+}
+
+// The six layouts: the standard and mini scales with the play list closed and open, the collapsed
+// standard bar and the simple scale.
+enum LayoutId { kStandard, kStandardList, kCollapsed, kMini, kMiniList, kSimple, kLayoutCount };
+
+struct Layout {
+    LayoutId id;
+    SIZE size;
+    std::array<Band, 11> bands;
+};
+
+constexpr std::array<Layout, kLayoutCount> kLayouts = {{
+    {kStandard,
+     {414, 381},
+     {Row(1), Row(2), View(300), Row(4), Row(5), Row(6), Row(7), Display(23, kWidePiece), Row(9), Fill(18),
+      Row(10)}},
+    {kStandardList,
+     {414, 381},
+     {Row(1), Row(2), View(300), Row(4), Row(5), Row(6), Row(7), Display(23, kWideListPiece), Row(9),
+      ListFill(17), Row(6)}},
+    {kCollapsed,
+     {414, 70},
+     {Row(1), Row(6), Row(7), Display(18, kCollapsedPiece), Row(9), Fill(18), Row(10)}},
+    {kMini,
+     {240, 251},
+     {Row(1), Row(2), View(170), Row(4), Row(5), Row(6), Row(7), Display(23, kNarrowPiece), Row(9), Fill(18),
+      Row(10)}},
+    {kMiniList,
+     {240, 251},
+     {Row(1), Row(2), View(170), Row(4), Row(5), Row(6), Row(7), Display(23, kNarrowPiece), Row(9),
+      ListFill(16), Row(6)}},
+    {kSimple, {240, 76}, {Row(1), Row(6), Row(7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
+}};
+
+constexpr bool InIdOrder() {
+    for (std::size_t i = 0; i < kLayouts.size(); ++i) {
+        if (static_cast<std::size_t>(kLayouts[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InIdOrder(), "one layout per id, in id order");
 
 void Shift(RECT& r, int dx, int dy) {
     OffsetRect(&r, dx, dy);
@@ -101,106 +177,61 @@ void UIMainFrame::DrawFillBand(int width, int height, int* y) {
     *y += height;
 }
 
-template <typename Draw>
-int UIMainFrame::BuildLayout(int width, int height, Draw draw) {
+int UIMainFrame::BuildLayout(int id, int value) {
+    const Layout& layout = kLayouts[static_cast<std::size_t>(id)];
+    const int width = layout.size.cx;
     displayBuffer.Release();
-    displayBuffer.Create(width, height, 32);
+    displayBuffer.Create(width, layout.size.cy, 32);
     int y = 0;
-    draw(&y);
+    for (const Band& band : layout.bands) {
+        switch (band.kind) {
+        case BandKind::End:
+            break;
+        case BandKind::Row:
+            DrawRow(width, band.value, &y);
+            break;
+        case BandKind::View:
+            DrawViewBand(width, band.value, &y);
+            break;
+        case BandKind::Display:
+            DrawDisplayBand(width, band.value, band.piece, &y);
+            break;
+        case BandKind::Fill:
+            DrawFillBand(width, band.value, &y);
+            break;
+        case BandKind::ListFill:
+            DrawFillBand(width, GetImageWidth(Strip(10, kStripLeft)) + band.value, &y);
+            break;
+        }
+    }
     SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(kShapeKey, 0), TRUE);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, width, layout.size.cy, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(m_hWnd, nullptr, TRUE);
-    return 0;
+    return value;
 }
 
 int UIMainFrame::BuildStandardLayout(int value) {
-    BuildLayout(414, 381, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 2, y);
-        DrawViewBand(414, 300, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(414, n, y);
-        }
-        DrawDisplayBand(414, 23, kWidePiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, 18, y);
-        DrawRow(414, 10, y);
-    });
-    return value;
+    return BuildLayout(kStandard, value);
 }
 
 int UIMainFrame::BuildStandardListLayout(int value) {
-    BuildLayout(414, 381, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 2, y);
-        DrawViewBand(414, 300, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(414, n, y);
-        }
-        DrawDisplayBand(414, 23, kWideListPiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, GetImageWidth(Strip(10, kStripLeft)) + 17, y);
-        DrawRow(414, 6, y);
-    });
-    return value;
+    return BuildLayout(kStandardList, value);
 }
 
 int UIMainFrame::BuildCollapsedLayout(int value) {
-    BuildLayout(414, 70, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 6, y);
-        DrawRow(414, 7, y);
-        DrawDisplayBand(414, 18, kCollapsedPiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, 18, y);
-        DrawRow(414, 10, y);
-    });
-    return value;
+    return BuildLayout(kCollapsed, value);
 }
 
 int UIMainFrame::BuildMiniLayout(int value) {
-    BuildLayout(240, 251, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 2, y);
-        DrawViewBand(240, 170, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(240, n, y);
-        }
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, 18, y);
-        DrawRow(240, 10, y);
-    });
-    return value;
+    return BuildLayout(kMini, value);
 }
 
 int UIMainFrame::BuildMiniListLayout(int value) {
-    BuildLayout(240, 251, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 2, y);
-        DrawViewBand(240, 170, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(240, n, y);
-        }
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, GetImageWidth(Strip(10, kStripLeft)) + 16, y);
-        DrawRow(240, 6, y);
-    });
-    return value;
+    return BuildLayout(kMiniList, value);
 }
 
 int UIMainFrame::BuildSimpleLayout(int value) {
-    BuildLayout(240, 76, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 6, y);
-        DrawRow(240, 7, y);
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, 18, y);
-        DrawRow(240, 10, y);
-    });
-    return value;
+    return BuildLayout(kSimple, value);
 }
 
 void UIMainFrame::MoveChild(int rect, HWND child) {
