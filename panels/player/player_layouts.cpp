@@ -24,80 +24,62 @@ constexpr RECT kWideListPiece{0, 0, 400, 23};
 constexpr RECT kCollapsedPiece{0, 0, 400, 18};
 constexpr RECT kNarrowPiece{0, 24, 226, 49};
 
-// The bands of a layout, drawn from the top down; a band of kind End (the unused rest) ends it.
+// The bands of a layout, drawn from the top down; the slots a layout leaves unused are End bands,
+// which draw nothing.
 enum class BandKind {
     End,
-    Row,      // one skin strip row at its own height: `value` is the strip number
-    View,     // the view area's sides, `value` high
-    Display,  // the song display, `value` high, showing `piece` of the skin picture
-    Fill,     // the plain fill, `value` high
-    ListFill, // the fill above the play list: as high as strip 10's left part is wide, plus `value`
+    Rows,     // skin strip rows `first` to `last`, each at its own height
+    View,     // the view area's sides, `height` high
+    Display,  // the song display, `height` high, showing `piece` of the skin picture
+    Fill,     // the plain fill, `height` high
+    ListFill, // the fill above the play list: as high as strip 10's left part is wide, plus `height`
 };
 
 struct Band {
     BandKind kind = BandKind::End;
-    int value = 0;
+    int first = 0, last = 0;
+    int height = 0;
     RECT piece{};
 };
 
+constexpr Band Rows(int first, int last) {
+    return {.kind = BandKind::Rows, .first = first, .last = last};
+}
 constexpr Band Row(int number) {
-    return {BandKind::Row, number};
+    return Rows(number, number);
 }
 constexpr Band View(int height) {
-    return {BandKind::View, height};
+    return {.kind = BandKind::View, .height = height};
 }
 constexpr Band Display(int height, RECT piece) {
-    return {BandKind::Display, height, piece};
+    return {.kind = BandKind::Display, .height = height, .piece = piece};
 }
 constexpr Band Fill(int height) {
-    return {BandKind::Fill, height};
+    return {.kind = BandKind::Fill, .height = height};
 }
 constexpr Band ListFill(int extra) {
-    return {BandKind::ListFill, extra};
+    return {.kind = BandKind::ListFill, .height = extra};
 }
-
-// The six layouts: the standard and mini scales with the play list closed and open, the collapsed
-// standard bar and the simple scale.
-enum LayoutId { kStandard, kStandardList, kCollapsed, kMini, kMiniList, kSimple, kLayoutCount };
 
 struct Layout {
-    LayoutId id;
     SIZE size;
-    std::array<Band, 11> bands;
+    std::array<Band, 8> bands;
 };
 
-constexpr std::array<Layout, kLayoutCount> kLayouts = {{
-    {kStandard,
-     {414, 381},
-     {Row(1), Row(2), View(300), Row(4), Row(5), Row(6), Row(7), Display(23, kWidePiece), Row(9), Fill(18),
-      Row(10)}},
-    {kStandardList,
-     {414, 381},
-     {Row(1), Row(2), View(300), Row(4), Row(5), Row(6), Row(7), Display(23, kWideListPiece), Row(9),
-      ListFill(17), Row(6)}},
-    {kCollapsed,
-     {414, 70},
-     {Row(1), Row(6), Row(7), Display(18, kCollapsedPiece), Row(9), Fill(18), Row(10)}},
-    {kMini,
-     {240, 251},
-     {Row(1), Row(2), View(170), Row(4), Row(5), Row(6), Row(7), Display(23, kNarrowPiece), Row(9), Fill(18),
-      Row(10)}},
-    {kMiniList,
-     {240, 251},
-     {Row(1), Row(2), View(170), Row(4), Row(5), Row(6), Row(7), Display(23, kNarrowPiece), Row(9),
-      ListFill(16), Row(6)}},
-    {kSimple, {240, 76}, {Row(1), Row(6), Row(7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
-}};
+// The six layouts, in the order of LayoutId: the standard scale with the play list closed and open,
+// the collapsed standard bar, the mini scale with the list closed and open, and the simple scale.
+enum LayoutId { kStandard, kStandardList, kCollapsed, kMini, kMiniList, kSimple, kLayoutCount };
 
-constexpr bool InIdOrder() {
-    for (std::size_t i = 0; i < kLayouts.size(); ++i) {
-        if (static_cast<std::size_t>(kLayouts[i].id) != i) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(InIdOrder(), "one layout per id, in id order");
+constexpr std::array<Layout, kLayoutCount> kLayouts = {{
+    {{414, 381}, {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWidePiece), Row(9), Fill(18), Row(10)}},
+    {{414, 381},
+     {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWideListPiece), Row(9), ListFill(17), Row(6)}},
+    {{414, 70}, {Row(1), Rows(6, 7), Display(18, kCollapsedPiece), Row(9), Fill(18), Row(10)}},
+    {{240, 251}, {Rows(1, 2), View(170), Rows(4, 7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
+    {{240, 251},
+     {Rows(1, 2), View(170), Rows(4, 7), Display(23, kNarrowPiece), Row(9), ListFill(16), Row(6)}},
+    {{240, 76}, {Row(1), Rows(6, 7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
+}};
 
 void Shift(RECT& r, int dx, int dy) {
     OffsetRect(&r, dx, dy);
@@ -187,20 +169,22 @@ int UIMainFrame::BuildLayout(int id, int value) {
         switch (band.kind) {
         case BandKind::End:
             break;
-        case BandKind::Row:
-            DrawRow(width, band.value, &y);
+        case BandKind::Rows:
+            for (int number = band.first; number <= band.last; ++number) {
+                DrawRow(width, number, &y);
+            }
             break;
         case BandKind::View:
-            DrawViewBand(width, band.value, &y);
+            DrawViewBand(width, band.height, &y);
             break;
         case BandKind::Display:
-            DrawDisplayBand(width, band.value, band.piece, &y);
+            DrawDisplayBand(width, band.height, band.piece, &y);
             break;
         case BandKind::Fill:
-            DrawFillBand(width, band.value, &y);
+            DrawFillBand(width, band.height, &y);
             break;
         case BandKind::ListFill:
-            DrawFillBand(width, GetImageWidth(Strip(10, kStripLeft)) + band.value, &y);
+            DrawFillBand(width, GetImageWidth(Strip(10, kStripLeft)) + band.height, &y);
             break;
         }
     }
