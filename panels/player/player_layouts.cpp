@@ -61,16 +61,15 @@ constexpr Band ListFill(int extra) {
     return {.kind = BandKind::ListFill, .height = extra};
 }
 
-struct Layout {
+struct LayoutPlan {
     SIZE size;
     std::array<Band, 8> bands;
 };
 
-// The six layouts, in the order of LayoutId: the standard scale with the play list closed and open,
-// the collapsed standard bar, the mini scale with the list closed and open, and the simple scale.
-enum LayoutId { kStandard, kStandardList, kCollapsed, kMini, kMiniList, kSimple, kLayoutCount };
-
-constexpr std::array<Layout, kLayoutCount> kLayouts = {{
+// The six layouts, in the order of UIMainFrame::Layout: the standard scale with the play list closed
+// and open, the collapsed standard bar, the mini scale with the list closed and open, and the simple
+// scale.
+constexpr std::array<LayoutPlan, 6> kLayouts = {{
     {{414, 381}, {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWidePiece), Row(9), Fill(18), Row(10)}},
     {{414, 381},
      {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWideListPiece), Row(9), ListFill(17), Row(6)}},
@@ -80,6 +79,8 @@ constexpr std::array<Layout, kLayoutCount> kLayouts = {{
      {Rows(1, 2), View(170), Rows(4, 7), Display(23, kNarrowPiece), Row(9), ListFill(16), Row(6)}},
     {{240, 76}, {Row(1), Rows(6, 7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
 }};
+static_assert(kLayouts.size() == static_cast<std::size_t>(UIMainFrame::Layout::Simple) + 1,
+              "one plan per layout");
 
 void Shift(RECT& r, int dx, int dy) {
     OffsetRect(&r, dx, dy);
@@ -159,8 +160,8 @@ void UIMainFrame::DrawFillBand(int width, int height, int* y) {
     *y += height;
 }
 
-int UIMainFrame::BuildLayout(int id, int value) {
-    const Layout& layout = kLayouts[static_cast<std::size_t>(id)];
+int UIMainFrame::BuildLayout(Layout which, int value) {
+    const LayoutPlan& layout = kLayouts[static_cast<std::size_t>(which)];
     const int width = layout.size.cx;
     displayBuffer.Release();
     displayBuffer.Create(width, layout.size.cy, 32);
@@ -192,30 +193,6 @@ int UIMainFrame::BuildLayout(int id, int value) {
     SetWindowPos(m_hWnd, nullptr, 0, 0, width, layout.size.cy, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(m_hWnd, nullptr, TRUE);
     return value;
-}
-
-int UIMainFrame::BuildStandardLayout(int value) {
-    return BuildLayout(kStandard, value);
-}
-
-int UIMainFrame::BuildStandardListLayout(int value) {
-    return BuildLayout(kStandardList, value);
-}
-
-int UIMainFrame::BuildCollapsedLayout(int value) {
-    return BuildLayout(kCollapsed, value);
-}
-
-int UIMainFrame::BuildMiniLayout(int value) {
-    return BuildLayout(kMini, value);
-}
-
-int UIMainFrame::BuildMiniListLayout(int value) {
-    return BuildLayout(kMiniList, value);
-}
-
-int UIMainFrame::BuildSimpleLayout(int value) {
-    return BuildLayout(kSimple, value);
 }
 
 void UIMainFrame::MoveChild(int rect, HWND child) {
