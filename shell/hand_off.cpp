@@ -10,6 +10,7 @@
 
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
+#include "platform/base/regular_file.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/message.h"
 #include "shell/main_window.h"
@@ -57,36 +58,37 @@ bool WriteHandOffFile(const std::string& path, const std::string& commandLine) {
 }
 
 bool TakeHandOffFile(const std::string& path, std::string& text) {
-    // Opened without blocking, so that a FIFO under the name cannot stop the listener.
-    const Fd f{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
-    if (f.fd < 0) {
+    // Only the file a later start made is taken: it creates the name itself and never follows a
+    // link, so a link under the name is someone else's and is left alone.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0) {
         return false;
     }
-    struct stat st {};
-    if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        plat::DebugOut("shell: %s is not a regular file\n", path.c_str());
+    if (S_ISLNK(named.st_mode)) {
+        plat::DebugOut("shell: %s is a link, not a hand-over\n", path.c_str());
         return false;
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > kHandOffLimit) {
-        plat::DebugOut("shell: %s is larger than a command line\n", path.c_str());
+    // Opened without blocking and regular only, so that a FIFO under the name cannot stop the
+    // listener.
+    plat::RegularFile file = plat::RegularFile::Open(path, kHandOffLimit);
+    if (!file.IsOpen()) {
+        plat::DebugOut("shell: %s: %s\n", path.c_str(), plat::RefusalText(file.Refusal()));
         return false;
     }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(f.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break; // cut short meanwhile: what is there is the hand-over
-        }
-        done += static_cast<std::size_t>(n);
+    // The name may have been replaced by a link between the look and the open: what was opened must
+    // be the file that was looked at.
+    struct stat opened {};
+    if (fstat(file.Descriptor(), &opened) != 0 || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        plat::DebugOut("shell: %s changed while it was opened\n", path.c_str());
+        return false;
     }
-    bytes.resize(done);
+    // A file cut short meanwhile gives what is there; one grown past the cap is refused.
+    std::string bytes;
+    if (!file.ReadAll(bytes)) {
+        plat::DebugOut("shell: %s: %s\n", path.c_str(), plat::RefusalText(file.Refusal()));
+        return false;
+    }
     plat::DeleteFileAt(path);
     text = std::move(bytes);
     return true;

@@ -26,8 +26,9 @@ std::string HandOffFilePath();
 // whole (a partial file is removed).
 bool WriteHandOffFile(const std::string& path, const std::string& commandLine);
 // The running player: the file's bytes, after which the file is deleted. False, and the file left as
-// it is, when it cannot be opened or read, is not a regular file (a FIFO or a device would block or
-// never end) or is larger than kHandOffLimit.
+// it is, when it cannot be opened or read, is a link, is not a regular file (a FIFO or a device would
+// block or never end) or is larger than kHandOffLimit (plat::RegularFile, as every reader of a named
+// file).
 bool TakeHandOffFile(const std::string& path, std::string& text);
 
 // What later starts handed over, between the listener thread that takes it and the main window

@@ -8,6 +8,7 @@
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
 #include "engine/effects/visual_effect.h"
+#include "platform/base/debug.h"
 #include "presets/record/preset_record.h"
 
 namespace {
@@ -74,14 +75,22 @@ bool CVisualEffect::LoadBackground(YDXVB* vb, YDXIB* ib) {
     if (!Preset || !ImageBackground(*Preset) || Preset->nBgCnt <= 0) {
         return true;
     }
+    // A picture without a texture (a preset file that names a background it does not carry, bytes
+    // no decoder takes, a texture the device refused) is left out as every missing picture is: the
+    // effect draws on the image background's black ground. Failing here would fail the effect, and
+    // with it the output mode, for want of one picture. The quad is then made empty, so that nothing
+    // of an earlier picture is drawn should a texture of that name appear later.
     YDXTexture* texture = EffectHost().GetTexture(Preset->aStrBg[0], Screen);
-    if (!texture) {
-        return false;
+    float uMin = 0.0f, uMax = 0.0f, vMin = 0.0f, vMax = 0.0f;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    if (texture) {
+        const float width = static_cast<float>(texture->width);
+        const float height = static_cast<float>(texture->height);
+        PlaceBackground(&width, &height, &uMin, &uMax, &vMin, &vMax, &left, &top, &right, &bottom);
+    } else {
+        plat::DebugOut("effects: background %s has no texture, drawn without it\n",
+                       Preset->aStrBg[0].c_str());
     }
-    const float width = static_cast<float>(texture->width);
-    const float height = static_cast<float>(texture->height);
-    float uMin, uMax, vMin, vMax, left, top, right, bottom;
-    PlaceBackground(&width, &height, &uMin, &uMax, &vMin, &vMax, &left, &top, &right, &bottom);
     void* data = nullptr;
     if (!vb->Lock(&data)) {
         return false;
@@ -127,9 +136,9 @@ bool CVisualEffect::DrawBackground(IDirect3DDevice9* device, YDXVB* vb, YDXIB* i
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    if (Preset->nBgCnt > 0 && vb->GetInterface() && ib->GetInterface()) {
-        YDXTexture* texture = EffectHost().GetTexture(Preset->aStrBg[0], Screen);
-        device->SetTexture(0, texture ? texture->GetInterface() : nullptr);
+    YDXTexture* texture = Preset->nBgCnt > 0 ? EffectHost().GetTexture(Preset->aStrBg[0], Screen) : nullptr;
+    if (texture && vb->GetInterface() && ib->GetInterface()) {
+        device->SetTexture(0, texture->GetInterface());
         device->SetFVF(kBackgroundVertexFvf);
         device->SetStreamSource(0, vb->GetInterface(), 0, sizeof(BackgroundVertex));
         device->SetPixelShader(nullptr);

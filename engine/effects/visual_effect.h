@@ -101,6 +101,8 @@ public:
     void PlaceBackground(const float* imageWidth, const float* imageHeight, float* uMin, float* uMax,
                          float* vMin, float* vMax, float* left, float* top, float* right,
                          float* bottom) const;
+    // Writes the first background's quad; a picture without a texture gets an empty quad and is not
+    // drawn. False only when a buffer cannot be locked.
     bool LoadBackground(YDXVB* vb, YDXIB* ib);
     bool DrawBackground(IDirect3DDevice9* device, YDXVB* vb, YDXIB* ib);
 

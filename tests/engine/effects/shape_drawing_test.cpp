@@ -232,9 +232,21 @@ TEST_F(ShapeDrawingTest, BackgroundIsLetterboxedOrPlainColour) {
         EXPECT_EQ(Rgb(pixels[static_cast<std::size_t>(95 * kSize + x)]), 0xFF0000u) << x;
         EXPECT_EQ(Rgb(pixels[static_cast<std::size_t>(96 * kSize + x)]), 0u) << x;
     }
-    // A missing first background fails the resources; an unknown type draws as a colour.
+    // A first background without a texture is drawn without it: the black ground, nothing of the
+    // picture placed before.
     preset.aStrBg[0] = "missing.bmp";
-    EXPECT_FALSE(effect.CreateResources(device));
+    ASSERT_TRUE(effect.CreateResources(device));
+    ASSERT_TRUE(effect.Render());
+    for (const std::uint32_t pixel : ReadTarget()) {
+        ASSERT_EQ(Rgb(pixel), 0u);
+    }
+    // ...also should a texture of that name appear after the resources were made.
+    AddTexture("missing.bmp", 64, 32, std::vector<std::uint32_t>(64 * 32, kRed));
+    ASSERT_TRUE(effect.Render());
+    for (const std::uint32_t pixel : ReadTarget()) {
+        ASSERT_EQ(Rgb(pixel), 0u);
+    }
+    // An unknown type draws as a colour.
     preset.nBgType = 9;
     preset.nBgRed = 0x110;
     preset.nBgGreen = 0x20;
