@@ -6,6 +6,7 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
+#include "engine/effects/effect_traits.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_codes.h"
@@ -222,8 +223,8 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
         osdCode.store(0);
         host.KillOsdTimer();
     }
-    const std::string& effect = CurrentPreset.strEqualizer;
-    if (CurrentPreset.nShapeCnt > 1 && (effect == "Spread" || effect == "Original")) {
+    const EffectTraits& traits = EffectTraitsOf(CurrentPreset.strEqualizer);
+    if (CurrentPreset.nShapeCnt > 1 && traits.responseHandles) {
         FrequencyHandlesFlag.store(1);
     } else {
         FrequencyHandlesFlag.store(0);
@@ -234,7 +235,7 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     if (CurrentEffect[0]) {
         CurrentEffect[0]->GetCaps(&EffectControls, &CurrentPreset);
     }
-    if (host.ShownListType() == 2 && (effect == "SonicRadar" || effect == "Laser")) {
+    if (host.ShownListType() == 2 && traits.leavesShapeList) {
         host.ShowPresetList();
     }
     EffectControls.entries[kEnablePresetApplied] = 1;
