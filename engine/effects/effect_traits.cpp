@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/effects/effect_factory.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
 
 namespace {
