@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "core/image/yimage.h"
 #include "platform/d3d/d3dx9.h"
 
