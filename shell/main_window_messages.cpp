@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/outputs/output_globals.h"
 #include "platform/base/debug.h"
@@ -17,6 +18,7 @@
 #include "shell/display_host.h"
 #include "shell/environment_dialog.h"
 #include "shell/hand_off.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
@@ -122,7 +124,7 @@ void CKLV::OnTimer(UINT_PTR id) {
         break;
     case kTimerOsdKey:
     case kTimerOsdPanel:
-        SetOsdCode(0);
+        SetOsdCode(kOsdNone);
         KillTimer(hwnd_, id);
         break;
     case kTimerQuitTime:
@@ -222,7 +224,7 @@ void CKLV::QuickCapture() {
     } while (plat::FileExists(LastCaptureFile));
     SetCaptureFileName(LastCaptureFile);
     Display().CaptureScreen(LastCaptureFile.c_str());
-    SetOsdCode(53);
+    SetOsdCode(kOsdCapture);
     SetTimer(hwnd_, kTimerOsdKey, 2000, nullptr);
 }
 
@@ -273,7 +275,7 @@ void CKLV::ToggleVoiceAnalysis() {
 }
 
 void CKLV::ShowBadPresetNumber() {
-    SetOsdCode(54);
+    SetOsdCode(kOsdInvalidNumber);
     SetTimer(hwnd_, kTimerOsdKey, 1000, nullptr);
 }
 
@@ -315,10 +317,14 @@ void CKLV::ApplyOptions() {
     CPanelHost& panels = Panels();
     for (const auto& [key, value] : OptionsMap) {
         if (key == "FFT") {
-            static constexpr const char* kSizes[] = {"512", "1024", "2048", "4096"};
-            for (int i = 0; i < 4; ++i) {
-                if (value == kSizes[i]) {
-                    panels.ApplyFftOption(i + 1);
+            static constexpr struct {
+                const char* size;
+                int command;
+            } kSizes[] = {
+                {"512", kPrefFft512}, {"1024", kPrefFft1024}, {"2048", kPrefFft2048}, {"4096", kPrefFft4096}};
+            for (const auto& s : kSizes) {
+                if (value == s.size) {
+                    panels.ApplyFftOption(s.command);
                 }
             }
         } else if (key == "FPS") {
@@ -374,9 +380,9 @@ void CKLV::ApplyOptions() {
     } else if (const auto mode = OptionsMap.find("MODE"); mode != OptionsMap.end()) {
         // Through the preference panel, whose output buttons and choice follow the mode.
         if (mode->second == "VOUT") {
-            panels.PreferKey(6);
+            panels.PreferKey(kPrefVideoOutMode);
         } else if (mode->second == "BOTH") {
-            panels.PreferKey(7);
+            panels.PreferKey(kPrefBothMode);
         }
     }
 }

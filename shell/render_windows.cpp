@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "platform/win/windows.h"
 #include "presets/record/preset_record.h"
@@ -162,14 +163,14 @@ void CRenderSurface::OnMouseMove(int x, int y) {
     ShowFrequencyTip(0);
     const float height = ViewHeight();
     if (DraggingMax) {
-        SetOsdCode(50);
+        SetOsdCode(kOsdResponseMax);
         if (!(CurrentPreset.fRespFreqMin > CurrentPreset.fRespFreqMax)) {
             const float f = FrequencyAt(static_cast<float>(y), height);
             WriteLive(CurrentPreset.fRespFreqMax, std::max(f, GetMinFrequency()));
         }
     }
     if (DraggingMin) {
-        SetOsdCode(51);
+        SetOsdCode(kOsdResponseMin);
         if (!(CurrentPreset.fRespFreqMin > CurrentPreset.fRespFreqMax)) {
             const float f = std::max(40.0f, FrequencyAt(static_cast<float>(std::max(0, y)), height));
             WriteLive(CurrentPreset.fRespFreqMin, std::min(f, GetMaxFrequency()));
@@ -207,7 +208,7 @@ LRESULT CRenderSurface::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         DraggingMax = 0;
         DraggingMin = 0;
-        SetOsdCode(0);
+        SetOsdCode(kOsdNone);
         if (GetCapture() == hwnd_) {
             ReleaseCapture();
         }

@@ -26,7 +26,7 @@ public:
     virtual void NextPreset() = 0;
     virtual void PreviousPreset() = 0;
     virtual void ToggleVoiceAnalysis() = 0;
-    // On-screen text 54 for a second: the typed number names no preset.
+    // The text kOsdInvalidNumber for a second: the typed number names no preset.
     virtual void ShowBadPresetNumber() = 0;
     virtual void SetOsd(int code) = 0;
     // The Tab key: the output stream's debug information.

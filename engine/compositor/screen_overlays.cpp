@@ -6,6 +6,7 @@
 #include "engine/compositor/overlay_draw.h"
 #include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/osd/osd_text.h"
 #include "engine/outputs/output_globals.h"
@@ -48,7 +49,7 @@ void DrawHandle(IDirect3DDevice9* device, const HandleBox& box, float hertz) {
 // other; with none dragged both follow the preset.
 void PlaceHandles(std::atomic<int>& lastDragged, int code, float m, float o) {
     const int mi = static_cast<int>(m), oi = static_cast<int>(o);
-    if (code == 50) {
+    if (code == kOsdResponseMax) {
         int top = mi - 11, bottom = mi + 11;
         const int minTop = MinHandleRect.top.load(std::memory_order_relaxed);
         if (bottom > minTop) {
@@ -57,7 +58,7 @@ void PlaceHandles(std::atomic<int>& lastDragged, int code, float m, float o) {
         }
         MaxHandleRect.Set(361, top, 401, bottom);
         lastDragged.store(0, std::memory_order_relaxed);
-    } else if (code == 51) {
+    } else if (code == kOsdResponseMin) {
         int top = oi - 11, bottom = oi + 11;
         const int maxBottom = MaxHandleRect.bottom.load(std::memory_order_relaxed);
         if (top < maxBottom) {
@@ -73,12 +74,12 @@ void PlaceHandles(std::atomic<int>& lastDragged, int code, float m, float o) {
 }
 
 void DrawHelpGuides(IDirect3DDevice9* device, int code, float w, float h) {
-    if (code == 14 || code == 15) {
+    if (code == kOsdWidth || code == kOsdHeight) {
         const float halfWidth = LiveInt(CurrentPreset.nWidth) * 0.01f * (w - 1.0f) * 0.5f;
         const float halfHeight = LiveInt(CurrentPreset.nHeight) * 0.01f * (h - 1.0f) * 0.5f;
         DrawLineStrip(device, w * 0.5f - halfWidth, h * 0.5f - halfHeight, w * 0.5f + halfWidth,
                       h * 0.5f + halfHeight, kSizeGuideColour);
-    } else if (code == 16 || code == 17) {
+    } else if (code == kOsdMoveH || code == kOsdMoveV) {
         const float x = static_cast<float>((LiveInt(CurrentPreset.nPanningx) * 0.02 + 1.0) * w * 0.5);
         const float y = static_cast<float>((-LiveInt(CurrentPreset.nPanningy) * 0.02 + 1.0) * h * 0.5);
         const OverlayVertex cross[4] = {At(x - 10.0f, y, kTextColour), At(x + 10.0f, y, kTextColour),
@@ -124,9 +125,10 @@ PresetOptions OptionFields(const PresetOptions& live) {
 
 void CScreenCompositor::DrawResponseRange(IDirect3DDevice9* device) {
     const int mode = OutputMode.load(std::memory_order_relaxed);
+    constexpr int kShownWith = kControlPanelOpen | kPresetPanelOpen;
     const int panels = PanelOpenFlags.load(std::memory_order_relaxed);
     const bool range = FrequencyHandlesFlag.load(std::memory_order_relaxed) == 1 && mode != kOutputVOut &&
-                       mode != kOutputFullScreen && (panels & 6) == 6;
+                       mode != kOutputFullScreen && (panels & kShownWith) == kShownWith;
     const bool help = HelpMode.load(std::memory_order_relaxed) == 1;
     if ((!range && !help) || device->BeginScene() != D3D_OK) {
         return;
@@ -168,7 +170,7 @@ void CScreenCompositor::DrawOsd(IDirect3DDevice9* device) {
     values.byTimeSeconds = AutoPresetByTimeSeconds.load(std::memory_order_relaxed);
     values.volumeJumpThreshold = VolumeJumpThreshold.load(std::memory_order_relaxed);
     values.fftSize = FftSize;
-    if (code == 53) {
+    if (code == kOsdCapture) {
         values.captureFileName = CaptureFileName();
     }
     values.videoMemoryFree = VideoMemoryFree.load(std::memory_order_relaxed);

@@ -2,7 +2,7 @@
 
 ControlEnableRecord* WriteCaps(ControlEnableRecord* rec, std::initializer_list<int> enabled) {
     for (int i = 0; i <= 30; ++i) {
-        if (i != 24 && i != 28 && i != 29) {
+        if (i != 24 && i != 28 && i != kEnablePresetApplied) {
             rec->entries[i] = 0;
         }
     }

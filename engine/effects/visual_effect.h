@@ -37,6 +37,8 @@ enum ControlEnableEntry : int {
     kEnableAnimationResponse = 11,
     kEnableFadeStartValue = 13,
     kEnableFadeTime = 15,
+    // Set to 1 by every preset application once the effect has filled the record; no panel reads it.
+    kEnablePresetApplied = 29,
     kEnableAlphaBlend = 30
 };
 // The one record, zero at start; filled by GetCaps of screen 0's current effect.

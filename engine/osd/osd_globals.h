@@ -12,8 +12,10 @@ extern std::atomic<int> TypedPresetNumber;
 // 1 while the preview offers its two response-frequency handles (written by preset application, the
 // shape list and the display control panel).
 extern std::atomic<int> FrequencyHandlesFlag;
-// Bit 2 the display control panel is open, bit 4 the preset panel.
+// Which panels are open, in the bits below: the response range shows only while both the display
+// control and the preset panel are.
 extern std::atomic<int> PanelOpenFlags;
+enum PanelOpenBit : int { kPreferPanelOpen = 1, kControlPanelOpen = 2, kPresetPanelOpen = 4 };
 // The preference panel's by-time interval of the automatic preset change, in seconds.
 extern std::atomic<int> AutoPresetByTimeSeconds;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/effects/note_colour.h"
+#include "engine/osd/osd_codes.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 
@@ -37,7 +38,7 @@ std::string FftText(int points) {
 } // namespace
 
 bool OsdShown(int helpMode, int code) {
-    return helpMode == 1 || code == 37 || code == 52;
+    return helpMode == 1 || code == kOsdHelpModeOff || code == kOsdResponseRange;
 }
 
 std::string OsdText(int code, const PresetData& p, const PresetOptions& o, const OsdValues& v) {
@@ -52,115 +53,115 @@ std::string OsdText(int code, const PresetData& p, const PresetOptions& o, const
     constexpr std::uint32_t kMb = 1024 * 1024;
 
     switch (code) {
-    case 10:
+    case kOsdShapeSize:
         return Format("ShapeSize : %d%%", p.nShapeSize);
-    case 11:
+    case kOsdShapeNumber:
         return Format("ShapeNumber : %d ea", p.nShapeNumber);
-    case 12:
+    case kOsdSizeContrast:
         return Format("SizeContrast : %d%%", p.nSizeContrast);
-    case 14:
+    case kOsdWidth:
         return Format("Width : %d%%", p.nWidth);
-    case 15:
+    case kOsdHeight:
         return Format("Height : %d%%", p.nHeight);
-    case 16:
+    case kOsdMoveH:
         return Format("Move - H : %d%%", p.nPanningx);
-    case 17:
+    case kOsdMoveV:
         return Format("Move - V : %d%%", p.nPanningy);
-    case 18:
+    case kOsdShapeOpacity:
         return Format("Shape Opacity : %d%%", p.nFoStartValue);
-    case 20:
+    case kOsdFadeOutTime:
         return Format("Fade-out Time : %.1f sec", static_cast<double>(p.fFoTime));
-    case 21:
+    case kOsdZoomFlowSpeed:
         return Format("ZoomFlow Speed : %d%%", p.nFoSpeed);
-    case 22:
+    case kOsdAnimateShapeSpeed:
         return Format("Animate Shape Speed: %d%%", p.nShapeChangeSpeed);
-    case 23:
+    case kOsdAnimateResponseSens:
         return Format("Animate Response Sens : %d%%", p.nRespSensitivity);
-    case 26:
+    case kOsdMixColor:
         return OnOff(p.bMixShape == 1, "Mix Color Mode On", "Mix Color Mode Off");
-    case 27:
+    case kOsdInvertColor:
         return OnOff(p.bInvertColor == 1, "Invert Color Mode On", "Invert Color Mode Off");
-    case 28:
+    case kOsdOpacityColor:
         return OnOff(p.bAlphaBlend == 1, "Opacity Color Mode On", "Opacity Color Mode Off");
-    case 29:
+    case kOsdRotateScreen:
         return Pick(kRotate, p.nRotateScr);
-    case 30:
+    case kOsdZoomIn:
         return OnOff(p.eDelayMode == kDelayZoomIn, "Zoom In Mode On", "Zoom In Mode Off");
-    case 31:
+    case kOsdZoomOut:
         return OnOff(p.eDelayMode == kDelayZoomOut, "Zoom Out Mode On", "Zoom Out Mode Off");
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        return p.eDelayMode == kDelayFlow ? kFlow[code - 32] : "Flow Mode Off";
-    case 36:
+    case kOsdFlowLeftward:
+    case kOsdFlowRightward:
+    case kOsdFlowUpward:
+    case kOsdFlowDownward:
+        return p.eDelayMode == kDelayFlow ? kFlow[code - kOsdFlowLeftward] : "Flow Mode Off";
+    case kOsdHelpModeOn:
         return "Help Mode On";
-    case 37:
+    case kOsdHelpModeOff:
         return "Help Mode Off";
-    case 38:
+    case kOsdTransitionDelay:
         return Format("Transition Delay Time : %.1f sec", static_cast<double>(p.fTransitionTime));
-    case 39:
+    case kOsdByTimeOn:
         return "Preset Change By Time Mode - On";
-    case 40:
+    case kOsdByTimeOff:
         return "Preset Change By Time Mode - Off";
-    case 41:
+    case kOsdByVolumeOn:
         return "Preset Change By Volume Change Mode - On";
-    case 42:
+    case kOsdByVolumeOff:
         return "Preset Change By Volume Change Mode - Off";
-    case 43:
+    case kOsdByTimeInterval:
         return Format("Preset Change By Time Mode - %d min %d sec", v.byTimeSeconds / 60,
                       v.byTimeSeconds % 60);
-    case 44:
+    case kOsdByVolumeThreshold:
         return Format("Preset Change By Volume Change Mode - %d %%", static_cast<int>(v.volumeJumpThreshold));
-    case 45:
-    case 46:
-    case 47:
-    case 48:
-        return kAuto[code - 45];
-    case 49:
+    case kOsdAutoPresetSequence:
+    case kOsdAutoPresetRandom:
+    case kOsdAutoPresetBySong:
+    case kOsdAutoPresetBase:
+        return kAuto[code - kOsdAutoPresetSequence];
+    case kOsdFftResolution:
         return FftText(v.fftSize);
-    case 50:
-    case 51:
-    case 52:
+    case kOsdResponseMax:
+    case kOsdResponseMin:
+    case kOsdResponseRange:
         return Format("Response Frequency Rate - %d ~ %d ", static_cast<int>(p.fRespFreqMin),
                       static_cast<int>(p.fRespFreqMax));
-    case 53:
+    case kOsdCapture:
         return Format("Now Capture the current Image\n - %s", v.captureFileName.c_str());
-    case 54:
+    case kOsdInvalidNumber:
         return "Invalid Number ";
-    case 55:
+    case kOsdTextureMemory:
         return Format("ReleaseTexture - Now: %d Need :%d First : %d ",
                       static_cast<int>(v.videoMemoryFree / kMb), v.videoMemoryNeeded / 1024 / 1024,
                       static_cast<int>(v.videoMemoryTotal / kMb));
-    case 56:
+    case kOsdFadeInTime:
         return Format("Fade-in Time : %.1f sec", static_cast<double>(o.fFadeInTime));
-    case 57:
+    case kOsdScaleOut:
         return Format("Scale-out: %d%%", static_cast<int>(o.cFadeSize));
-    case 58:
+    case kOsdMainTone:
         return OnOff(o.bMainTone == 1, "Main Tone Mode On", "Main Tone Mode Off");
-    case 59:
+    case kOsdMainAxisNumber:
         return Format("Main Axis Number : %d%%", o.nMainAxis);
-    case 60:
+    case kOsdTotalShapeNumber:
         return Format("Total Shape Number : %d%%", o.nTotalShape);
-    case 61:
+    case kOsdAxisInternalNumber:
         return Format("Axis Internal Number: %d%%", o.nAxisInternal);
-    case 62:
+    case kOsdSameFrequency:
         return OnOff(o.bSameFreq == 1, "Same Frequency Mode On", "Same Frequency Mode Off");
-    case 63:
+    case kOsdPosition:
         return Pick(kPosition, o.freqMode);
-    case 64: {
+    case kOsdColor: {
         const NoteColour c = OptionHueColour(o.color);
         return Format("Color : (%d, %d, %d )", c.red, c.green, c.blue);
     }
-    case 65:
+    case kOsdColorPercent:
         return Format("Color Percent : %d%%", o.colorPercent);
-    case 66:
+    case kOsdSizeFreeze:
         return OnOff(o.bSizeFreeze == 1, "Size Freeze Mode On", "Size Freeze Mode Off");
-    case 67:
+    case kOsdWaveMode:
         return Pick(kWave, o.waveType);
-    case 68:
+    case kOsdFillInside:
         return OnOff(o.bFillInside == 1, "Fill Inside Mode On", "Fill Inside Mode Off");
-    case 69:
+    case kOsdSmoothOutline:
         return OnOff(o.bSmoothOutline == 1, "Smooth out line Mode On", "Smooth out line Mode Off");
     default:
         return "";
@@ -168,7 +169,7 @@ std::string OsdText(int code, const PresetData& p, const PresetOptions& o, const
 }
 
 OsdPoint OsdTextPosition(int code, const PresetData& p, float width, float height) {
-    if (code == 16 || code == 17) {
+    if (code == kOsdMoveH || code == kOsdMoveV) {
         // Next to the move guide's cross.
         return {(width - 1.0f) * static_cast<float>(p.nPanningx * 0.02 + 1.0) * 0.5f + 5.0f,
                 (height - 1.0f) * static_cast<float>(-p.nPanningy * 0.02 + 1.0) * 0.5f + 5.0f};

@@ -7,6 +7,7 @@
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
@@ -23,7 +24,6 @@ CPresetSequence PresetSequence;
 namespace {
 
 constexpr const char* kFallbackName = "Preset1";
-constexpr int kKeptOsdCode = 55; // the texture-memory text outlives a preset change
 
 // Alternation per screen: screen 0 has its own, every other screen shares the second.
 int InstanceCounter[2] = {0, 0};
@@ -225,7 +225,8 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
         CrossFadeActive.store(1);
     }
     std::atomic_ref<int> osdCode(CurrentPreset.OsdCode);
-    if (osdCode.load() != kKeptOsdCode) {
+    // The texture-memory text outlives a preset change.
+    if (osdCode.load() != kOsdTextureMemory) {
         osdCode.store(0);
         host.KillOsdTimer();
     }
@@ -244,7 +245,7 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     if (host.ShownListType() == 2 && (effect == "SonicRadar" || effect == "Laser")) {
         host.ShowPresetList();
     }
-    EffectControls.entries[29] = 1;
+    EffectControls.entries[kEnablePresetApplied] = 1;
     host.PresetApplied(&EffectControls, &CurrentPreset);
     if (Compositor) {
         Compositor->LastDraggedHandle.store(-1);

@@ -9,6 +9,7 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "engine/sequence/sequence_host.h"
@@ -39,7 +40,6 @@ constexpr UINT kCaptureSoundId = 142;
 constexpr RECT kCapturedPart{0, 0, 512, 512};
 // How long the hidden view is given to leave the screen before the picture is taken.
 constexpr std::uint32_t kHideDelayMs = 100;
-constexpr int kCaptureOsdCode = 53;
 constexpr UINT kCaptureOsdMs = 2000;
 
 HWND RenderView() {
@@ -176,7 +176,7 @@ void UIMainFrame::CloseCaptureImage() {
 }
 
 void UIMainFrame::ShowCaptureOsd() {
-    SetOsdCode(kCaptureOsdCode);
+    SetOsdCode(kOsdCapture);
     if (MainWindow) {
         SetTimer(MainWindow->Window(), kTimerOsdKey, kCaptureOsdMs, nullptr);
     }

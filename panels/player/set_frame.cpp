@@ -19,9 +19,6 @@ UISetFrame* SetFramePanel = nullptr;
 
 namespace {
 
-// This panel's bit among the open panels.
-constexpr int kPanelOpenBit = 4;
-
 struct ButtonSpec {
     const char* layoutKey;
     const char* windowName;
@@ -96,7 +93,7 @@ UISetFrame::~UISetFrame() {
         SetFramePanel = nullptr;
     }
     if (Open == 1) {
-        PanelOpenFlags.fetch_and(~kPanelOpenBit);
+        PanelOpenFlags.fetch_and(~kPresetPanelOpen);
     }
     for (const YUIWnd* list :
          {static_cast<const YUIWnd*>(&PresetList), static_cast<const YUIWnd*>(&ShapeList),
@@ -283,9 +280,9 @@ void UISetFrame::FollowScale(int mini, bool open) {
     // The preview draws the response range only while this panel and the display control panel
     // are open.
     if (open) {
-        PanelOpenFlags.fetch_or(kPanelOpenBit);
+        PanelOpenFlags.fetch_or(kPresetPanelOpen);
     } else {
-        PanelOpenFlags.fetch_and(~kPanelOpenBit);
+        PanelOpenFlags.fetch_and(~kPresetPanelOpen);
     }
     if (!MainFrame) {
         return;

@@ -16,6 +16,7 @@
 #include "platform/win/windows.h"
 #include "presets/files/render_pause_hold.h"
 #include "shell/command_line.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
@@ -420,28 +421,28 @@ void UIMainFrame::SetRepeatMode(int mode) {
 int UIMainFrame::DoKeyCommand(int command) {
     const bool midi = CurrentIsMidi.load() == 1;
     switch (command) {
-    case 0: {
+    case kMainPlay: {
         const int state = PlayState.load();
         if (SongShown == 1 && (state == Paused || state == Stopped)) {
             PlayPause();
         }
         return 1;
     }
-    case 1:
+    case kMainStop:
         StopPlay();
         return 1;
-    case 2:
+    case kMainPlayPause:
         PlayPause();
         return 1;
-    case 3:
+    case kMainNext:
         PlayNext();
         return 1;
-    case 4:
+    case kMainPrevious:
         PlayPrev();
         return 1;
-    case 5:
-    case 6: {
-        const bool back = command == 5;
+    case kMainSeekBack:
+    case kMainSeekForward: {
+        const bool back = command == kMainSeekBack;
         if (midi) {
             const std::uint32_t pos = MidiPlayer.GetTimePos();
             if (back) {
@@ -460,15 +461,15 @@ int UIMainFrame::DoKeyCommand(int command) {
         const DWORD target = back ? (pos < 5000 ? 0 : pos - 5000) : pos + 5000;
         return CurrentAudioOut->setPos_Time(target) != 0 ? 1 : 0;
     }
-    case 7:
-    case 8: {
-        float v = VolumeSlider.value + (command == 7 ? 5.0f : -5.0f);
-        v = command == 7 ? (v > 99.0f ? 100.0f : v) : (v < 1.0f ? 0.0f : v);
+    case kMainVolumeUp:
+    case kMainVolumeDown: {
+        float v = VolumeSlider.value + (command == kMainVolumeUp ? 5.0f : -5.0f);
+        v = command == kMainVolumeUp ? (v > 99.0f ? 100.0f : v) : (v < 1.0f ? 0.0f : v);
         SetVolume(v);
         MasterVolume.SetFaderValue(MasterVolume.GetMaximum() * v * 0.01f);
         return 1;
     }
-    case 9:
+    case kMainMute:
         if (MutedVolume == -1.0f) {
             MutedVolume = VolumeSlider.value;
             SetVolume(0.0f);
@@ -479,7 +480,7 @@ int UIMainFrame::DoKeyCommand(int command) {
             MutedVolume = -1.0f;
         }
         return 1;
-    case 10: {
+    case kMainNextInput: {
         const int state = PlayState.load();
         SetPlayState(state == LineIn   ? MicIn
                      : state == MicIn  ? MidiIn

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/image/image_helpers.h"
+#include "engine/osd/osd_codes.h"
 #include "panels/visual/live_value.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "shell/key_commands.h"
 #include "shell/shared_tip.h"
 #include "shell/shell_globals.h"
 
@@ -19,14 +21,22 @@ namespace {
 
 constexpr float kColourPerDegree = 0.2777778f;
 
+// A slider group: its layout names, its live field, its key commands and its on-screen text.
 struct GroupSpec {
     const char* name;
     const char* key;
     const char* caption;
+    std::int32_t PresetOptions::*field;
+    int up, down;
+    int code;
 };
-constexpr GroupSpec kGroups[UIAddonFrame::kSliderGroupCount] = {{"MainAxis", "MAINAXIS", "MAINAXIS"},
-                                                                {"TotalShape", "TOTALSHAPE", "TOTALSHAPE"},
-                                                                {"AxisInternal", "AXISINTERNAL", "AXIS"}};
+constexpr GroupSpec kGroups[UIAddonFrame::kSliderGroupCount] = {
+    {"MainAxis", "MAINAXIS", "MAINAXIS", &PresetOptions::nMainAxis, kAddonMainAxisUp, kAddonMainAxisDown,
+     kOsdMainAxisNumber},
+    {"TotalShape", "TOTALSHAPE", "TOTALSHAPE", &PresetOptions::nTotalShape, kAddonTotalShapeUp,
+     kAddonTotalShapeDown, kOsdTotalShapeNumber},
+    {"AxisInternal", "AXISINTERNAL", "AXIS", &PresetOptions::nAxisInternal, kAddonAxisInternalUp,
+     kAddonAxisInternalDown, kOsdAxisInternalNumber}};
 
 struct ButtonSpec {
     const char* name;
@@ -46,11 +56,12 @@ struct Toggle {
     std::int32_t PresetOptions::*field;
     int code;
 };
-constexpr Toggle kToggles[] = {{1, UIAddonFrame::kMainTone, &PresetOptions::bMainTone, 58},
-                               {8, UIAddonFrame::kSameFrq, &PresetOptions::bSameFreq, 62},
-                               {14, UIAddonFrame::kSizeFreeze, &PresetOptions::bSizeFreeze, 66},
-                               {16, UIAddonFrame::kFill, &PresetOptions::bFillInside, 68},
-                               {17, UIAddonFrame::kSmooth, &PresetOptions::bSmoothOutline, 69}};
+constexpr Toggle kToggles[] = {
+    {kAddonMainTone, UIAddonFrame::kMainTone, &PresetOptions::bMainTone, kOsdMainTone},
+    {kAddonSameFrequency, UIAddonFrame::kSameFrq, &PresetOptions::bSameFreq, kOsdSameFrequency},
+    {kAddonSizeFreeze, UIAddonFrame::kSizeFreeze, &PresetOptions::bSizeFreeze, kOsdSizeFreeze},
+    {kAddonFillInside, UIAddonFrame::kFill, &PresetOptions::bFillInside, kOsdFillInside},
+    {kAddonSmoothOutline, UIAddonFrame::kSmooth, &PresetOptions::bSmoothOutline, kOsdSmoothOutline}};
 
 } // namespace
 
@@ -311,49 +322,44 @@ int UIAddonFrame::DoKeyCommand(int command) {
             return 1;
         }
     }
-    switch (command) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7: {
-        const int g = (command - 2) / 2;
-        std::int32_t PresetOptions::*fields[] = {&PresetOptions::nMainAxis, &PresetOptions::nTotalShape,
-                                                 &PresetOptions::nAxisInternal};
-        YUISliderWnd& slider = Groups[g].slider;
-        const float v = command % 2 == 0 ? slider.StepUp() : slider.StepDown();
-        SetLive(o.*fields[g], static_cast<std::int32_t>(v));
-        services_.ShowOsd(59 + g);
-        return 1;
+    for (int g = 0; g < kSliderGroupCount; ++g) {
+        if (command == kGroups[g].up || command == kGroups[g].down) {
+            YUISliderWnd& slider = Groups[g].slider;
+            const float v = command == kGroups[g].up ? slider.StepUp() : slider.StepDown();
+            SetLive(o.*kGroups[g].field, static_cast<std::int32_t>(v));
+            services_.ShowOsd(kGroups[g].code);
+            return 1;
+        }
     }
-    case 9: {
+    switch (command) {
+    case kAddonNextPosition: {
         int mode = GetLive(o.freqMode) + 1;
         if (mode > 2) {
             mode = 0;
         }
         SetLive(o.freqMode, mode);
         ShowPosition(mode);
-        services_.ShowOsd(63);
+        services_.ShowOsd(kOsdPosition);
         return 1;
     }
-    case 10:
-    case 11: {
-        const float v = command == 10 ? HueSlider.StepUp() : HueSlider.StepDown();
+    case kAddonHueUp:
+    case kAddonHueDown: {
+        const float v = command == kAddonHueUp ? HueSlider.StepUp() : HueSlider.StepDown();
         SetLive(o.color, HueToColour(v));
-        services_.ShowOsd(64);
+        services_.ShowOsd(kOsdColor);
         return 1;
     }
-    case 12:
-    case 13: {
-        const float v = command == 13 ? ColourPercentSlider.StepUp() : ColourPercentSlider.StepDown();
+    case kAddonColorPercentDown:
+    case kAddonColorPercentUp: {
+        const float v =
+            command == kAddonColorPercentUp ? ColourPercentSlider.StepUp() : ColourPercentSlider.StepDown();
         SetLive(o.colorPercent, static_cast<std::int32_t>(v));
-        services_.ShowOsd(65);
+        services_.ShowOsd(kOsdColorPercent);
         return 1;
     }
-    case 15:
+    case kAddonNextWaveMode:
         CycleWave();
-        services_.ShowOsd(67);
+        services_.ShowOsd(kOsdWaveMode);
         return 1;
     default:
         return 1;
@@ -373,19 +379,19 @@ int UIAddonFrame::EventProc(YUIEventRecord* record, YUIEventTag tag) {
         const int whole = static_cast<int>(value);
         if (record->sender == &panel->Groups[kTotalShape].slider) {
             SetLive(o.nTotalShape, whole);
-            panel->services_.ShowOsd(60);
+            panel->services_.ShowOsd(kOsdTotalShapeNumber);
         } else if (record->sender == &panel->Groups[kAxisInternal].slider) {
             SetLive(o.nAxisInternal, whole);
-            panel->services_.ShowOsd(61);
+            panel->services_.ShowOsd(kOsdAxisInternalNumber);
         } else if (record->sender == &panel->Groups[kMainAxis].slider) {
             SetLive(o.nMainAxis, whole);
-            panel->services_.ShowOsd(59);
+            panel->services_.ShowOsd(kOsdMainAxisNumber);
         } else if (record->sender == &panel->HueSlider) {
             SetLive(o.color, HueToColour(value));
-            panel->services_.ShowOsd(64);
+            panel->services_.ShowOsd(kOsdColor);
         } else if (record->sender == &panel->ColourPercentSlider) {
             SetLive(o.colorPercent, whole);
-            panel->services_.ShowOsd(65);
+            panel->services_.ShowOsd(kOsdColorPercent);
         }
     } else if (tag == YUIN_BTN_DOWN) {
         for (const Toggle& t : kToggles) {
@@ -397,15 +403,15 @@ int UIAddonFrame::EventProc(YUIEventRecord* record, YUIEventTag tag) {
             if (record->sender == &panel->Buttons[b]) {
                 SetLive(o.freqMode, b - kSound);
                 panel->ShowPosition(b - kSound);
-                panel->services_.ShowOsd(63);
+                panel->services_.ShowOsd(kOsdPosition);
             }
         }
         if (record->sender == &panel->Buttons[kWave17]) {
             SetLive(o.waveType, GetLive(o.waveType) == 0 ? -2 : -1);
-            panel->DoKeyCommand(15);
+            panel->DoKeyCommand(kAddonNextWaveMode);
         } else if (record->sender == &panel->Buttons[kWaveXP]) {
             SetLive(o.waveType, GetLive(o.waveType) == 1 ? -2 : 0);
-            panel->DoKeyCommand(15);
+            panel->DoKeyCommand(kAddonNextWaveMode);
         }
     }
     return 1;

@@ -1,6 +1,7 @@
 // The automatic preset change of the preference panel: its modes and trigger bits, the interval
 // timer, the volume-jump notice and enabling or disabling the whole mechanism.
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/volume_jump.h"
 #include "panels/visual/panel_build.h"
 #include "panels/visual/prefer_frame.h"
@@ -39,7 +40,7 @@ int UIPreferFrame::EnterMode(int mode, int force) {
         AutoPresetFlags = (AutoPresetFlags & kTriggerBits) | mode;
         SavedAutoPresetFlags = AutoPresetFlags;
         VolumeJumpThreshold.store(1000.0f, std::memory_order_relaxed);
-        services_.ShowOsd(47);
+        services_.ShowOsd(kOsdAutoPresetBySong);
         return 1;
     }
     EnableByTimeGroup(true);
@@ -56,7 +57,7 @@ int UIPreferFrame::EnterMode(int mode, int force) {
         ShowOn(ByMuteButton, true);
         VolumeJumpThreshold.store(ByMuteSlider.value, std::memory_order_relaxed);
     }
-    services_.ShowOsd(mode == AUTOPRESET_SEQUENCE ? 45 : 46);
+    services_.ShowOsd(mode == AUTOPRESET_SEQUENCE ? kOsdAutoPresetSequence : kOsdAutoPresetRandom);
     return 1;
 }
 
@@ -83,7 +84,7 @@ int UIPreferFrame::SetAutoPresetOff() {
     ShowModeButtons(0);
     VolumeJumpThreshold.store(-1.0f, std::memory_order_relaxed);
     services_.StopTimer(m_hWnd, kIntervalTimer);
-    services_.ShowOsd(48);
+    services_.ShowOsd(kOsdAutoPresetBase);
     return 1;
 }
 
@@ -96,7 +97,7 @@ int UIPreferFrame::ToggleByTime() {
     AutoPresetFlags = on ? AutoPresetFlags | AUTOPRESET_BYTIME : AutoPresetFlags & ~AUTOPRESET_BYTIME;
     SavedAutoPresetFlags = AutoPresetFlags;
     RestartPresetTimer();
-    services_.ShowOsd(on ? 39 : 40);
+    services_.ShowOsd(on ? kOsdByTimeOn : kOsdByTimeOff);
     return 1;
 }
 
@@ -109,7 +110,7 @@ int UIPreferFrame::ToggleByVolume() {
     AutoPresetFlags = on ? AutoPresetFlags | AUTOPRESET_BYVOLUME : AutoPresetFlags & ~AUTOPRESET_BYVOLUME;
     VolumeJumpThreshold.store(on ? ByMuteSlider.value : -1.0f, std::memory_order_relaxed);
     SavedAutoPresetFlags = AutoPresetFlags;
-    services_.ShowOsd(on ? 41 : 42);
+    services_.ShowOsd(on ? kOsdByVolumeOn : kOsdByVolumeOff);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/analysis/analysis_tables.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
@@ -16,12 +17,16 @@
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
+#include "shell/key_commands.h"
 
 namespace {
 
 // The live field of each slider and the code of its on-screen text, in the order of the enum.
-constexpr int kSliderCodes[UIControlFrame::kSliderCount] = {10, 11, 14, 16, 18, 56, 57,
-                                                            22, 23, 12, 15, 17, 20, 21};
+constexpr int kSliderCodes[UIControlFrame::kSliderCount] = {
+    kOsdShapeSize,           kOsdShapeNumber,  kOsdWidth,    kOsdMoveH,
+    kOsdShapeOpacity,        kOsdFadeInTime,   kOsdScaleOut, kOsdAnimateShapeSpeed,
+    kOsdAnimateResponseSens, kOsdSizeContrast, kOsdHeight,   kOsdMoveV,
+    kOsdFadeOutTime,         kOsdZoomFlowSpeed};
 
 int* IntField(UIControlFrame::Slider which) {
     PresetData& p = CurrentPreset;
@@ -123,15 +128,15 @@ int UIControlFrame::ToggleColour(Button which, int& field, int code) {
 }
 
 int UIControlFrame::OnMixColor() {
-    return ToggleColour(kMixColor, CurrentPreset.bMixShape, 26);
+    return ToggleColour(kMixColor, CurrentPreset.bMixShape, kOsdMixColor);
 }
 
 int UIControlFrame::OnInvertColor() {
-    return ToggleColour(kInvertColor, CurrentPreset.bInvertColor, 27);
+    return ToggleColour(kInvertColor, CurrentPreset.bInvertColor, kOsdInvertColor);
 }
 
 int UIControlFrame::OnOpacColor() {
-    return ToggleColour(kOpacColor, CurrentPreset.bAlphaBlend, 28);
+    return ToggleColour(kOpacColor, CurrentPreset.bAlphaBlend, kOsdOpacityColor);
 }
 
 int UIControlFrame::OnRotateScreen() {
@@ -144,7 +149,7 @@ int UIControlFrame::OnRotateScreen() {
     }
     SetLive(CurrentPreset.nRotateScr, r);
     Buttons[kRotateScreen].NextFrame();
-    services_.ShowOsd(29);
+    services_.ShowOsd(kOsdRotateScreen);
     return 1;
 }
 
@@ -200,11 +205,11 @@ int UIControlFrame::ZoomAction(Button which, int mode, int code) {
 }
 
 int UIControlFrame::OnZoomIn() {
-    return ZoomAction(kZoomIn, kDelayZoomIn, 30);
+    return ZoomAction(kZoomIn, kDelayZoomIn, kOsdZoomIn);
 }
 
 int UIControlFrame::OnZoomOut() {
-    return ZoomAction(kZoomOut, kDelayZoomOut, 31);
+    return ZoomAction(kZoomOut, kDelayZoomOut, kOsdZoomOut);
 }
 
 int UIControlFrame::FlowAction(Button which, int direction, int code) {
@@ -231,19 +236,19 @@ int UIControlFrame::FlowAction(Button which, int direction, int code) {
 }
 
 int UIControlFrame::OnFlowLeft() {
-    return FlowAction(kFlowLeftBtn, kFlowLeft, 32);
+    return FlowAction(kFlowLeftBtn, kFlowLeft, kOsdFlowLeftward);
 }
 
 int UIControlFrame::OnFlowRight() {
-    return FlowAction(kFlowRightBtn, kFlowRight, 33);
+    return FlowAction(kFlowRightBtn, kFlowRight, kOsdFlowRightward);
 }
 
 int UIControlFrame::OnFlowTop() {
-    return FlowAction(kFlowTopBtn, kFlowUp, 34);
+    return FlowAction(kFlowTopBtn, kFlowUp, kOsdFlowUpward);
 }
 
 int UIControlFrame::OnFlowBottom() {
-    return FlowAction(kFlowBottomBtn, kFlowDown, 35);
+    return FlowAction(kFlowBottomBtn, kFlowDown, kOsdFlowDownward);
 }
 
 namespace {
@@ -334,18 +339,18 @@ int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetDa
         int field;
     } buttons[] = {{kMixColor, kEnableMixShape, p.bMixShape},
                    {kInvertColor, kEnableInvertColour, p.bInvertColor},
-                   {kOpacColor, 30, p.bAlphaBlend},
-                   {kRotateScreen, 2, p.nRotateScr}};
+                   {kOpacColor, kEnableAlphaBlend, p.bAlphaBlend},
+                   {kRotateScreen, kEnableRotateScreen, p.nRotateScr}};
     for (const auto& b : buttons) {
         Buttons[b.button].EnableWnd(r[b.entry] == 1 ? TRUE : FALSE);
         if (r[b.entry] == 1) {
             Buttons[b.button].SetState(0, b.field, FALSE);
         }
     }
-    EnableGroup(kShapeSize, r[3] == 1);
-    EnableGroup(kShapeNumber, r[4] == 1);
-    EnableGroup(kSizeContrast, r[5] == 1);
-    EnableGroup(kFOTime, r[15] == 1);
+    EnableGroup(kShapeSize, r[kEnableShapeSize] == 1);
+    EnableGroup(kShapeNumber, r[kEnableShapeNumber] == 1);
+    EnableGroup(kSizeContrast, r[kEnableSizeContrast] == 1);
+    EnableGroup(kFOTime, r[kEnableFadeTime] == 1);
 
     const struct {
         Slider slider;
@@ -371,7 +376,8 @@ int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetDa
     if (preset && preset->bAlphaBlend == 0) {
         SetLive(p.bAlphaBlend, services_.AlphaTargetsSupported() ? 0 : 1);
     }
-    if (p.bImageShape == 1 && p.nShapeCnt > 1 && r[10] == 1 && r[11] == 1) {
+    if (p.bImageShape == 1 && p.nShapeCnt > 1 && r[kEnableAnimationSpeed] == 1 &&
+        r[kEnableAnimationResponse] == 1) {
         SetLive(p.bAnimateShape, 1);
         EnableGroup(kAniShapeSpeed, true);
         EnableGroup(kAniResponseSens, true);
@@ -390,7 +396,7 @@ int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetDa
     } else {
         ShowAniShapeSpeed();
     }
-    Sliders[kFOStartRate].slider.EnableWnd(r[13] == 1 ? TRUE : FALSE);
+    Sliders[kFOStartRate].slider.EnableWnd(r[kEnableFadeStartValue] == 1 ? TRUE : FALSE);
     if (p.eDelayMode >= kDelayZoomIn && p.eDelayMode <= kDelayFlow) {
         ShowZoomFlowSpeed();
     }
@@ -432,19 +438,27 @@ void UIControlFrame::StepSlider(Slider which, bool up) {
 int UIControlFrame::DoKeyCommand(int command) {
     services_.ClearTypedNumber();
     struct Step {
-        int command;
+        int up, down;
         Slider slider;
     };
-    static constexpr Step kSteps[] = {{1, kShapeSize},        {3, kShapeNumber},    {7, kWidth},
-                                      {9, kHeight},           {11, kHMove},         {13, kVMove},
-                                      {15, kFOStartRate},     {17, kFOTime},        {19, kAniShapeSpeed},
-                                      {21, kAniResponseSens}, {23, kZoomFlowSpeed}, {39, kFITime},
-                                      {41, kFadeSize}};
+    static constexpr Step kSteps[] = {{kCtlShapeSizeUp, kCtlShapeSizeDown, kShapeSize},
+                                      {kCtlShapeNumberUp, kCtlShapeNumberDown, kShapeNumber},
+                                      {kCtlWidthUp, kCtlWidthDown, kWidth},
+                                      {kCtlHeightUp, kCtlHeightDown, kHeight},
+                                      {kCtlMoveHUp, kCtlMoveHDown, kHMove},
+                                      {kCtlMoveVUp, kCtlMoveVDown, kVMove},
+                                      {kCtlFadeStartUp, kCtlFadeStartDown, kFOStartRate},
+                                      {kCtlFadeOutTimeUp, kCtlFadeOutTimeDown, kFOTime},
+                                      {kCtlAniShapeSpeedUp, kCtlAniShapeSpeedDown, kAniShapeSpeed},
+                                      {kCtlAniResponseSensUp, kCtlAniResponseSensDown, kAniResponseSens},
+                                      {kCtlZoomFlowSpeedUp, kCtlZoomFlowSpeedDown, kZoomFlowSpeed},
+                                      {kCtlFadeInTimeUp, kCtlFadeInTimeDown, kFITime},
+                                      {kCtlFadeSizeUp, kCtlFadeSizeDown, kFadeSize}};
     for (const Step& s : kSteps) {
-        if (command == s.command || command == s.command + 1) {
+        if (command == s.up || command == s.down) {
             const bool animated = s.slider == kAniShapeSpeed || s.slider == kAniResponseSens;
             if (!animated || GetLive(CurrentPreset.bAnimateShape) == 1) {
-                StepSlider(s.slider, command == s.command);
+                StepSlider(s.slider, command == s.up);
             }
             return 1;
         }
@@ -452,78 +466,78 @@ int UIControlFrame::DoKeyCommand(int command) {
     PresetData& p = CurrentPreset;
     const bool several = p.nShapeCnt > 1;
     switch (command) {
-    case 5:
-    case 6: {
+    case kCtlSizeContrastNext:
+    case kCtlSizeContrastPrevious: {
         YUISliderWnd& slider = Sliders[kSizeContrast].slider;
-        const float data = command == 5 ? slider.NextSnapPoint() : slider.PrevSnapPoint();
+        const float data = command == kCtlSizeContrastNext ? slider.NextSnapPoint() : slider.PrevSnapPoint();
         StoreSliderValue(kSizeContrast, slider.value, data);
         break;
     }
-    case 25:
+    case kCtlMixColor:
         OnMixColor();
         break;
-    case 26:
+    case kCtlInvertColor:
         OnInvertColor();
         break;
-    case 27:
+    case kCtlOpacColor:
         OnOpacColor();
         break;
-    case 28:
+    case kCtlRotateScreen:
         OnRotateScreen();
         break;
-    case 29:
+    case kCtlZoomIn:
         OnZoomIn();
         break;
-    case 30:
+    case kCtlZoomOut:
         OnZoomOut();
         break;
-    case 31:
+    case kCtlFlowLeft:
         OnFlowLeft();
         break;
-    case 32:
+    case kCtlFlowRight:
         OnFlowRight();
         break;
-    case 33:
+    case kCtlFlowTop:
         OnFlowTop();
         break;
-    case 34:
+    case kCtlFlowBottom:
         OnFlowBottom();
         break;
-    case 35:
+    case kCtlResponseMaxUp:
         if (several) {
             SetLive(p.fRespFreqMax, std::min(FrequencyStep(GetLive(p.fRespFreqMax), 1), kTopHertz));
-            services_.ShowOsd(50);
+            services_.ShowOsd(kOsdResponseMax);
         }
         break;
-    case 36:
+    case kCtlResponseMaxDown:
         if (several) {
             float f = std::max(FrequencyStep(GetLive(p.fRespFreqMax), -1), GetLive(p.fRespFreqMin));
             f = std::max(f, services_.MinHandleFrequency());
             SetLive(p.fRespFreqMax, f);
-            services_.ShowOsd(50);
+            services_.ShowOsd(kOsdResponseMax);
         }
         break;
-    case 37:
+    case kCtlResponseMinUp:
         if (several) {
             float f = std::min(FrequencyStep(GetLive(p.fRespFreqMin), 1), GetLive(p.fRespFreqMax));
             f = std::min(f, services_.MaxHandleFrequency());
             SetLive(p.fRespFreqMin, f);
-            services_.ShowOsd(51);
+            services_.ShowOsd(kOsdResponseMin);
         }
         break;
-    case 38:
+    case kCtlResponseMinDown:
         if (several) {
             SetLive(p.fRespFreqMin, std::max(FrequencyStep(GetLive(p.fRespFreqMin), -1), kBottomHertz));
-            services_.ShowOsd(51);
+            services_.ShowOsd(kOsdResponseMin);
         }
         break;
-    case 100:
+    case kCtlHelpMode:
         if (HelpMode.load() == 1) {
             HelpMode.store(0);
-            services_.ShowOsd(37);
+            services_.ShowOsd(kOsdHelpModeOff);
         } else {
             HelpMode.store(1);
-            services_.ShowOsd(36);
+            services_.ShowOsd(kOsdHelpModeOn);
         }
         break;
     default:

@@ -220,7 +220,7 @@ int UIControlFrame::SlidePanel() {
     const int closedX =
         services_.PanelWidths().prefer - displayBuffer.Width() + services_.PanelWidths().player;
     if (topLeft.x == closedX) {
-        PanelOpenFlags.fetch_or(2);
+        PanelOpenFlags.fetch_or(kControlPanelOpen);
         SlideDirection = 1;
         SlideOffset = 0;
         RestoreWindowRegion();
@@ -230,7 +230,7 @@ int UIControlFrame::SlidePanel() {
         SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
         // A panel found anywhere but closed is closed: its bit is cleared, never flipped on.
-        PanelOpenFlags.fetch_and(~2);
+        PanelOpenFlags.fetch_and(~kControlPanelOpen);
         SlideDirection = 0;
         SlideOffset = 346;
         while (!SlideStep(300, closedX, 17)) {

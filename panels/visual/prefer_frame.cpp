@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/volume_jump.h"
 #include "panels/visual/addon_frame.h"
@@ -18,6 +19,7 @@
 #include "platform/win/window_tree.h"
 #include "presets/record/preset_record.h"
 #include "shell/info_settings.h"
+#include "shell/key_commands.h"
 #include "shell/shared_tip.h"
 #include "shell/shell_globals.h"
 
@@ -310,7 +312,7 @@ int UIPreferFrame::SetFftResolution(int position) {
         return 0;
     }
     services_.RestartEngine(size);
-    services_.ShowOsd(49);
+    services_.ShowOsd(kOsdFftResolution);
     return 1;
 }
 
@@ -367,7 +369,7 @@ int UIPreferFrame::SlidePanel() {
     ScreenToClient(GetParent(m_hWnd), &topLeft);
     const int base = displayBuffer.Width();
     if (topLeft.x == base) {
-        PanelOpenFlags.fetch_or(1);
+        PanelOpenFlags.fetch_or(kPreferPanelOpen);
         SlideOffset = 0;
         SlideDirection = 1;
         RestoreWindowRegion();
@@ -377,7 +379,7 @@ int UIPreferFrame::SlidePanel() {
         SetSharedTipText(ScrollButton.m_hWnd, kCloseTip);
     } else {
         // A panel found anywhere but closed is closed: its bit is cleared, never flipped on.
-        PanelOpenFlags.fetch_and(~1);
+        PanelOpenFlags.fetch_and(~kPreferPanelOpen);
         SlideOffset = -kOpenTravel;
         SlideDirection = 0;
         while (!SlideStep(300, base, 17)) {
@@ -419,7 +421,7 @@ bool UIPreferFrame::SlideStep(int step, int baseX, int y) {
 void UIPreferFrame::SetTransition(float seconds) {
     SetLive(CurrentPreset.fTransitionTime, seconds);
     InfoSettings.TransitionDelay = seconds;
-    services_.ShowOsd(38);
+    services_.ShowOsd(kOsdTransitionDelay);
 }
 
 void UIPreferFrame::PublishByTime() {
@@ -441,12 +443,12 @@ int UIPreferFrame::EventProc(YUIEventRecord* record, YUIEventTag tag) {
             panel->PublishByTime();
             if (tag != YUIN_SLIDER_DRAG && (panel->AutoPresetFlags & AUTOPRESET_BYTIME)) {
                 panel->RestartPresetTimer();
-                panel->services_.ShowOsd(43);
+                panel->services_.ShowOsd(kOsdByTimeInterval);
             }
         } else if (sender == &panel->ByMuteSlider) {
             if (panel->AutoPresetFlags & AUTOPRESET_BYVOLUME) {
                 VolumeJumpThreshold.store(value, std::memory_order_relaxed);
-                panel->services_.ShowOsd(44);
+                panel->services_.ShowOsd(kOsdByVolumeThreshold);
             }
         } else if (sender == &panel->TransitionSlider) {
             panel->SetTransition(value);
@@ -472,11 +474,11 @@ int UIPreferFrame::EventProc(YUIEventRecord* record, YUIEventTag tag) {
         if (sender == &panel->ScrollButton) {
             panel->SlidePanel();
         } else if (sender == &panel->SequenceButton) {
-            panel->DoKeyCommand(10);
+            panel->DoKeyCommand(kPrefSequenceMode);
         } else if (sender == &panel->RandomButton) {
-            panel->DoKeyCommand(11);
+            panel->DoKeyCommand(kPrefRandomMode);
         } else if (sender == &panel->BySongButton) {
-            panel->DoKeyCommand(14);
+            panel->DoKeyCommand(kPrefBySongMode);
         } else if (sender == &panel->ByTimeButton) {
             panel->ToggleByTime();
         } else if (sender == &panel->ByMuteButton) {
@@ -496,59 +498,59 @@ int UIPreferFrame::DoKeyCommand(int command) {
     services_.ClearTypedNumber();
     const int flags = AutoPresetFlags;
     switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: {
-        const int position = kFftPositions[command - 1];
+    case kPrefFft512:
+    case kPrefFft1024:
+    case kPrefFft2048:
+    case kPrefFft4096: {
+        const int position = kFftPositions[command - kPrefFft512];
         FftSlider.SetValue(static_cast<float>(position), 0, 1);
         return SetFftResolution(position);
     }
-    case 5:
+    case kPrefPreviewMode:
         return SetPreviewMode();
-    case 6:
+    case kPrefVideoOutMode:
         return SetVideoOutMode();
-    case 7:
+    case kPrefBothMode:
         return SetBothMode();
-    case 9:
+    case kPrefAutoPresetOff:
         return SetAutoPresetOff();
-    case 10:
+    case kPrefSequenceMode:
         return (flags & AUTOPRESET_SEQUENCE) ? SetAutoPresetOff() : SetSequenceMode(0);
-    case 11:
+    case kPrefRandomMode:
         return (flags & AUTOPRESET_RANDOM) ? SetAutoPresetOff() : SetRandomMode(0);
-    case 14:
+    case kPrefBySongMode:
         return (flags & AUTOPRESET_BYSONG) ? SetAutoPresetOff() : SetBySongMode(0);
-    case 12:
-    case 13:
-        SetTransition(command == 12 ? TransitionSlider.StepUp() : TransitionSlider.StepDown());
+    case kPrefTransitionUp:
+    case kPrefTransitionDown:
+        SetTransition(command == kPrefTransitionUp ? TransitionSlider.StepUp() : TransitionSlider.StepDown());
         return 1;
-    case 15:
-    case 16:
+    case kPrefByTimeUp:
+    case kPrefByTimeDown:
         if (!IsEnabled(ByTimeSlider)) {
             return 0;
         }
-        if (command == 15) {
+        if (command == kPrefByTimeUp) {
             ByTimeSlider.StepUp();
         } else {
             ByTimeSlider.StepDown();
         }
         PublishByTime();
         RestartPresetTimer();
-        services_.ShowOsd(43);
+        services_.ShowOsd(kOsdByTimeInterval);
         return 1;
-    case 17:
-    case 18: {
+    case kPrefByVolumeUp:
+    case kPrefByVolumeDown: {
         if (!IsEnabled(ByMuteSlider)) {
             return 0;
         }
-        const float v = command == 17 ? ByMuteSlider.StepUp() : ByMuteSlider.StepDown();
+        const float v = command == kPrefByVolumeUp ? ByMuteSlider.StepUp() : ByMuteSlider.StepDown();
         if (AutoPresetFlags & AUTOPRESET_BYVOLUME) {
             VolumeJumpThreshold.store(v, std::memory_order_relaxed);
-            services_.ShowOsd(44);
+            services_.ShowOsd(kOsdByVolumeThreshold);
         }
         return 1;
     }
-    case 19:
+    case kPrefNextMode:
         if (flags & AUTOPRESET_SEQUENCE) {
             return SetRandomMode(0);
         }

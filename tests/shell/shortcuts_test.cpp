@@ -6,10 +6,25 @@
 #include <vector>
 
 #include "platform/win/input.h"
+#include "shell/key_commands.h"
 #include "shell/panel_host.h"
 #include "shell/shortcuts.h"
 
 namespace {
+
+// What the recorder writes for a key command to each panel.
+std::string Ctl(int command) {
+    return "Ctl" + std::to_string(command);
+}
+std::string Add(int command) {
+    return "Add" + std::to_string(command);
+}
+std::string Pref(int command) {
+    return "Pref" + std::to_string(command);
+}
+std::string Main(int command) {
+    return "Main" + std::to_string(command);
+}
 
 struct Recorder : CShortcutShell, CPanelHost {
     std::set<int> down;
@@ -36,10 +51,10 @@ struct Recorder : CShortcutShell, CPanelHost {
     void SetOsd(int) override {}
     void AudioDebugInfo() override { log.push_back("debug"); }
 
-    void ControlKey(int c) override { log.push_back("Ctl" + std::to_string(c)); }
-    void AddonKey(int c) override { log.push_back("Add" + std::to_string(c)); }
-    void PreferKey(int c) override { log.push_back("Pref" + std::to_string(c)); }
-    void MainKey(int c) override { log.push_back("Main" + std::to_string(c)); }
+    void ControlKey(int c) override { log.push_back(Ctl(c)); }
+    void AddonKey(int c) override { log.push_back(Add(c)); }
+    void PreferKey(int c) override { log.push_back(Pref(c)); }
+    void MainKey(int c) override { log.push_back(Main(c)); }
     void Act(PanelAction a) override { log.push_back("act" + std::to_string(static_cast<int>(a))); }
     int MiniScale() override { return mini; }
     int PresetListCount() override { return presets; }
@@ -76,23 +91,23 @@ TEST(ShortcutsTest, KeyStatesToActions) {
         {{VK_TAB}, {}, KD, VK_TAB, {"debug"}},
         {{VK_SHIFT}, {F1 + 2}, KD, F1 + 2, {Act(PanelAction::ToggleByTime)}},
         {{VK_SHIFT}, {F1 + 3}, KD, F1 + 3, {Act(PanelAction::ToggleByVolume)}},
-        {{VK_CONTROL, 'B', VK_LEFT, VK_UP}, {}, KD, 'B', {"Pref16", "Pref17"}},
-        {{VK_CONTROL, VK_RIGHT}, {'B'}, KD, VK_RIGHT, {"Pref15"}},
+        {{VK_CONTROL, 'B', VK_LEFT, VK_UP}, {}, KD, 'B', {Pref(kPrefByTimeDown), Pref(kPrefByVolumeUp)}},
+        {{VK_CONTROL, VK_RIGHT}, {'B'}, KD, VK_RIGHT, {Pref(kPrefByTimeUp)}},
         {{VK_CONTROL, 'B'}, {}, KD, 'B', {}},
         {{VK_CONTROL, 'D', VK_UP}, {}, SK, 'D', {}},
-        {{VK_CONTROL, 'D', VK_LEFT}, {}, KD, 'D', {"Pref13"}},
-        {{VK_CONTROL, 'F', VK_DOWN}, {}, KD, 'F', {"Ctl34"}},
-        {{VK_MENU, 'F', VK_LEFT}, {}, SK, 'F', {"Ctl16"}},
-        {{VK_MENU, 'D', VK_RIGHT}, {}, SK, 'D', {"Ctl41"}},
-        {{VK_MENU, 'A', VK_UP}, {}, SK, 'A', {"Ctl21"}},
-        {{VK_MENU, 'Z', VK_DOWN}, {}, SK, 'Z', {"Ctl24"}},
-        {{VK_MENU, 'R', VK_DOWN}, {}, SK, 'R', {"Ctl36"}},
-        {{VK_CONTROL, 'R', VK_UP}, {}, KD, 'R', {"Ctl37"}},
-        {{VK_ADD}, {}, KD, VK_ADD, {"Ctl1"}},
-        {{VK_OEM_4}, {}, KD, VK_OEM_4, {"Ctl6"}},
-        {{VK_OEM_PERIOD}, {}, KD, VK_OEM_PERIOD, {"Ctl3"}},
-        {{VK_CONTROL, VK_LEFT}, {}, KD, VK_LEFT, {"Ctl12"}},
-        {{VK_MENU, VK_RIGHT}, {}, SK, VK_RIGHT, {"Ctl7"}},
+        {{VK_CONTROL, 'D', VK_LEFT}, {}, KD, 'D', {Pref(kPrefTransitionDown)}},
+        {{VK_CONTROL, 'F', VK_DOWN}, {}, KD, 'F', {Ctl(kCtlFlowBottom)}},
+        {{VK_MENU, 'F', VK_LEFT}, {}, SK, 'F', {Ctl(kCtlFadeStartDown)}},
+        {{VK_MENU, 'D', VK_RIGHT}, {}, SK, 'D', {Ctl(kCtlFadeSizeUp)}},
+        {{VK_MENU, 'A', VK_UP}, {}, SK, 'A', {Ctl(kCtlAniResponseSensUp)}},
+        {{VK_MENU, 'Z', VK_DOWN}, {}, SK, 'Z', {Ctl(kCtlZoomFlowSpeedDown)}},
+        {{VK_MENU, 'R', VK_DOWN}, {}, SK, 'R', {Ctl(kCtlResponseMaxDown)}},
+        {{VK_CONTROL, 'R', VK_UP}, {}, KD, 'R', {Ctl(kCtlResponseMinUp)}},
+        {{VK_ADD}, {}, KD, VK_ADD, {Ctl(kCtlShapeSizeUp)}},
+        {{VK_OEM_4}, {}, KD, VK_OEM_4, {Ctl(kCtlSizeContrastPrevious)}},
+        {{VK_OEM_PERIOD}, {}, KD, VK_OEM_PERIOD, {Ctl(kCtlShapeNumberUp)}},
+        {{VK_CONTROL, VK_LEFT}, {}, KD, VK_LEFT, {Ctl(kCtlMoveHDown)}},
+        {{VK_MENU, VK_RIGHT}, {}, SK, VK_RIGHT, {Ctl(kCtlWidthUp)}},
         {{VK_CONTROL, F1}, {}, KD, F1, {"capture"}},
         {{VK_CONTROL, VK_SHIFT, 'S'}, {}, KD, 'S', {Act(PanelAction::AddPreset)}},
         {{VK_CONTROL, 'S'}, {}, KD, 'S', {Act(PanelAction::SavePreset)}},
@@ -100,20 +115,20 @@ TEST(ShortcutsTest, KeyStatesToActions) {
         {{VK_CONTROL, 'Z'}, {}, KD, 'Z', {Act(PanelAction::ListUndo)}},
         {{VK_MENU, F1 + 3}, {}, SK, F1 + 3, {"close"}},
         {{VK_DELETE}, {}, KD, VK_DELETE, {Act(PanelAction::ListDelete)}},
-        {{VK_CONTROL, F1 + 2}, {}, KD, F1 + 2, {"Main10"}},
-        {{VK_MENU, 'B'}, {}, SK, 'B', {"Pref7"}},
+        {{VK_CONTROL, F1 + 2}, {}, KD, F1 + 2, {Main(kMainNextInput)}},
+        {{VK_MENU, 'B'}, {}, SK, 'B', {Pref(kPrefBothMode)}},
         {{VK_MENU, VK_RETURN}, {}, SK, VK_RETURN, {"fullscreen"}},
         {{VK_ESCAPE}, {}, KD, VK_ESCAPE, {}},
         {{VK_SPACE}, {}, KD, VK_SPACE, {Act(PanelAction::PlayPause)}},
         {{'H'}, {}, KD, 'H', {"voice"}},
-        {{'B'}, {}, KD, 'B', {"Main3"}},
-        {{'X'}, {}, KD, 'X', {"Main0"}},
-        {{VK_NEXT}, {}, KD, VK_NEXT, {"Main6"}},
+        {{'B'}, {}, KD, 'B', {Main(kMainNext)}},
+        {{'X'}, {}, KD, 'X', {Main(kMainPlay)}},
+        {{VK_NEXT}, {}, KD, VK_NEXT, {Main(kMainSeekForward)}},
         {{VK_LEFT}, {}, KD, VK_LEFT, {"previous"}},
         {{VK_RIGHT}, {}, KD, VK_RIGHT, {"next"}},
-        {{F1 + 4}, {}, KD, F1 + 4, {"Pref1"}},
-        {{F1 + 10}, {}, KD, F1 + 10, {"Ctl28"}},
-        {{F1 + 3}, {}, KD, F1 + 3, {"Ctl27"}},
+        {{F1 + 4}, {}, KD, F1 + 4, {Pref(kPrefFft512)}},
+        {{F1 + 10}, {}, KD, F1 + 10, {Ctl(kCtlRotateScreen)}},
+        {{F1 + 3}, {}, KD, F1 + 3, {Ctl(kCtlOpacColor)}},
         {{VK_INSERT}, {}, KD, VK_INSERT, {Act(PanelAction::TogglePlayListPart)}},
         {{VK_MENU, VK_SPACE}, {}, SK, VK_SPACE, {Act(PanelAction::PlayPause)}},
         {{'Q'}, {}, KD, 'Q', {}},
@@ -130,12 +145,12 @@ TEST(ShortcutsTest, KeyStatesToActions) {
 
 TEST(ShortcutsTest, TheCtrlDigitBlock) {
     const std::vector<Press> table = {
-        {{VK_CONTROL, '1'}, {}, WM_KEYDOWN, '1', {"Add1"}},
-        {{VK_CONTROL, VK_UP, '2'}, {}, WM_KEYDOWN, '2', {"Add2"}},
-        {{VK_CONTROL, VK_DOWN, '4'}, {}, WM_SYSKEYDOWN, '4', {"Add7"}},
-        {{VK_CONTROL, VK_RIGHT, '7'}, {}, WM_KEYDOWN, '7', {"Add13"}},
-        {{VK_CONTROL, '0'}, {}, WM_KEYDOWN, '0', {"Add16"}},
-        {{VK_CONTROL, VK_OEM_MINUS}, {}, WM_KEYDOWN, VK_OEM_MINUS, {"Add17"}},
+        {{VK_CONTROL, '1'}, {}, WM_KEYDOWN, '1', {Add(kAddonMainTone)}},
+        {{VK_CONTROL, VK_UP, '2'}, {}, WM_KEYDOWN, '2', {Add(kAddonMainAxisUp)}},
+        {{VK_CONTROL, VK_DOWN, '4'}, {}, WM_SYSKEYDOWN, '4', {Add(kAddonAxisInternalDown)}},
+        {{VK_CONTROL, VK_RIGHT, '7'}, {}, WM_KEYDOWN, '7', {Add(kAddonColorPercentUp)}},
+        {{VK_CONTROL, '0'}, {}, WM_KEYDOWN, '0', {Add(kAddonFillInside)}},
+        {{VK_CONTROL, VK_OEM_MINUS}, {}, WM_KEYDOWN, VK_OEM_MINUS, {Add(kAddonSmoothOutline)}},
         // Ctrl and 2 without an arrow: no line of the block, so the chain goes on to its end.
         {{VK_CONTROL, '2'}, {}, WM_KEYDOWN, '2', {}},
     };

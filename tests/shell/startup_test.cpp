@@ -15,6 +15,7 @@
 
 #include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/sound_analyzer.h"
 #include "platform/base/paths.h"
 #include "platform/sys/power_off.h"
@@ -461,7 +462,7 @@ TEST_F(StartupTest, CtrlF1SavesNumberedCapturesOfTheView) {
         plat::win::InjectKey(VK_CONTROL, false);
         plat::win::PumpPending();
     }
-    EXPECT_EQ(GetOsdCode(), 53);
+    EXPECT_EQ(GetOsdCode(), kOsdCapture);
     EXPECT_EQ(main.LastCaptureFile, folder.Path() + "/Kalevo/Capture/00002.bmp");
     EXPECT_EQ(ReadText(earlier), "earlier run");
     for (const char* name : {"00001.bmp", "00002.bmp"}) {

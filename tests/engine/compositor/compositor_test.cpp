@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/effects/effect_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "tests/engine/outputs/output_fakes.h"
 
@@ -156,22 +157,21 @@ TEST_F(Compositor, ModeSevenDrawsBothScreens) {
 
 TEST_F(Compositor, TextsShowOutsideHelpModeOnlyForTheirCodes) {
     CrossFadeActive = 0;
-    CurrentPreset.OsdCode = 10;
+    CurrentPreset.OsdCode = kOsdShapeSize;
     compositor.RenderScreens();
     EXPECT_EQ(TextPixels(40, 48, 300, 66), 0);
     HelpMode = 1;
     compositor.RenderScreens();
     EXPECT_GT(TextPixels(40, 48, 300, 66), 10);
     HelpMode = 0;
-    CurrentPreset.OsdCode = 52;
+    CurrentPreset.OsdCode = kOsdResponseRange;
     compositor.RenderScreens();
     EXPECT_GT(TextPixels(40, 48, 300, 66), 10);
 }
 
 TEST_F(Compositor, HandlesArePlacedOnTheFrequencyAxis) {
     FrequencyHandlesFlag = 1;
-    // The display control panel (2) and the preset panel (4) are open.
-    PanelOpenFlags = 6;
+    PanelOpenFlags = kControlPanelOpen | kPresetPanelOpen;
     CurrentPreset.fRespFreqMax = 22050.0f;
     CurrentPreset.fRespFreqMin = 40.0f;
     compositor.LastDraggedHandle = -1;
@@ -181,7 +181,7 @@ TEST_F(Compositor, HandlesArePlacedOnTheFrequencyAxis) {
     EXPECT_EQ(MinHandleRect.top.load(), 300 - 22);
     EXPECT_EQ(MinHandleRect.left.load(), 361);
     // Dragging the max handle below the min handle stops at it.
-    CurrentPreset.OsdCode = 50;
+    CurrentPreset.OsdCode = kOsdResponseMax;
     CurrentPreset.fRespFreqMax = 41.0f;
     compositor.RenderScreens();
     EXPECT_EQ(compositor.LastDraggedHandle.load(), 0);

@@ -56,8 +56,8 @@ TEST(EffectCatalogueTest, GetCapsWritesEachEffectsColumn) {
                 EXPECT_EQ(rec.entries[i], c.ones[i] - '0') << EffectTypeNames[c.type] << " entry " << i;
             }
         }
-        EXPECT_EQ(rec.entries[30], 1) << EffectTypeNames[c.type];
-        for (int i : {24, 28, 29, 31}) {
+        EXPECT_EQ(rec.entries[kEnableAlphaBlend], 1) << EffectTypeNames[c.type];
+        for (int i : {24, 28, int{kEnablePresetApplied}, 31}) {
             EXPECT_EQ(rec.entries[i], 7) << EffectTypeNames[c.type] << " entry " << i;
         }
     }

@@ -51,15 +51,16 @@ TEST_F(OriginalEffectTest, CapsFollowImageAndDelayModes) {
         preset.bAnimateShape = c.animate;
         preset.eDelayMode = c.mode;
         effect.GetCaps(&rec, &preset);
-        for (int i : {0, 1, 2, 3, 4, 5, 30}) {
+        for (int i : {kEnableMixShape, kEnableInvertColour, kEnableRotateScreen, kEnableShapeSize,
+                      kEnableShapeNumber, kEnableSizeContrast, kEnableAlphaBlend}) {
             EXPECT_EQ(rec.entries[i], 1) << i;
         }
-        EXPECT_EQ(rec.entries[10], c.animation) << c.mode;
-        EXPECT_EQ(rec.entries[11], c.animation) << c.mode;
-        EXPECT_EQ(rec.entries[13], c.fadeStart) << c.mode;
-        EXPECT_EQ(rec.entries[15], c.fadeTime) << c.mode;
+        EXPECT_EQ(rec.entries[kEnableAnimationSpeed], c.animation) << c.mode;
+        EXPECT_EQ(rec.entries[kEnableAnimationResponse], c.animation) << c.mode;
+        EXPECT_EQ(rec.entries[kEnableFadeStartValue], c.fadeStart) << c.mode;
+        EXPECT_EQ(rec.entries[kEnableFadeTime], c.fadeTime) << c.mode;
         // Entries the preset code owns stay as they were.
-        for (int i : {24, 28, 29, 31}) {
+        for (int i : {24, 28, int{kEnablePresetApplied}, 31}) {
             EXPECT_EQ(rec.entries[i], 7) << i;
         }
         EXPECT_EQ(rec.entries[6], 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/note_colour.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_text.h"
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
@@ -12,8 +13,10 @@ TEST(OsdText, ShownOutsideHelpModeOnlyForHelpOffAndResponseRate) {
         int help, code;
         bool shown;
     };
-    for (const Case c : {Case{0, 10, false}, Case{0, 0, false}, Case{0, 36, false}, Case{0, 37, true},
-                         Case{0, 52, true}, Case{0, 50, false}, Case{1, 10, true}, Case{1, 0, true}}) {
+    for (const Case c :
+         {Case{0, kOsdShapeSize, false}, Case{0, kOsdNone, false}, Case{0, kOsdHelpModeOn, false},
+          Case{0, kOsdHelpModeOff, true}, Case{0, kOsdResponseRange, true}, Case{0, kOsdResponseMax, false},
+          Case{1, kOsdShapeSize, true}, Case{1, kOsdNone, true}}) {
         EXPECT_EQ(OsdShown(c.help, c.code), c.shown) << c.help << " " << c.code;
     }
 }
@@ -52,34 +55,34 @@ TEST(OsdText, TextsOfTheCodes) {
         const char* text;
     };
     const Case cases[] = {
-        {10, "ShapeSize : 80%"},
-        {11, "ShapeNumber : 30 ea"},
-        {16, "Move - H : -20%"},
-        {17, "Move - V : 10%"},
-        {20, "Fade-out Time : 2.2 sec"},
-        {26, "Mix Color Mode On"},
-        {27, "Invert Color Mode Off"},
-        {29, "Rotate Screen - Downward"},
-        {30, "Zoom In Mode Off"},
-        {32, "Flow Mode - Leftward"},
-        {35, "Flow Mode - Downward"},
-        {37, "Help Mode Off"},
-        {38, "Transition Delay Time : 1.5 sec"},
-        {43, "Preset Change By Time Mode - 2 min 30 sec"},
-        {44, "Preset Change By Volume Change Mode - 42 %"},
-        {46, "AUTO PRESET PLAY - RANDOM MODE"},
-        {49, "FFT Resoltion - 1024"},
-        {52, "Response Frequency Rate - 40 ~ 16000 "},
-        {53, "Now Capture the current Image\n - /home/u/Capture/00003.bmp"},
-        {54, "Invalid Number "},
-        {55, "ReleaseTexture - Now: 100 Need :53 First : 256 "},
-        {57, "Scale-out: -12%"},
-        {63, "Position : Grid"},
-        {64, "Color : (0, 255, 255 )"},
-        {67, "Wave Mode: XP"},
-        {69, "Smooth out line Mode Off"},
+        {kOsdShapeSize, "ShapeSize : 80%"},
+        {kOsdShapeNumber, "ShapeNumber : 30 ea"},
+        {kOsdMoveH, "Move - H : -20%"},
+        {kOsdMoveV, "Move - V : 10%"},
+        {kOsdFadeOutTime, "Fade-out Time : 2.2 sec"},
+        {kOsdMixColor, "Mix Color Mode On"},
+        {kOsdInvertColor, "Invert Color Mode Off"},
+        {kOsdRotateScreen, "Rotate Screen - Downward"},
+        {kOsdZoomIn, "Zoom In Mode Off"},
+        {kOsdFlowLeftward, "Flow Mode - Leftward"},
+        {kOsdFlowDownward, "Flow Mode - Downward"},
+        {kOsdHelpModeOff, "Help Mode Off"},
+        {kOsdTransitionDelay, "Transition Delay Time : 1.5 sec"},
+        {kOsdByTimeInterval, "Preset Change By Time Mode - 2 min 30 sec"},
+        {kOsdByVolumeThreshold, "Preset Change By Volume Change Mode - 42 %"},
+        {kOsdAutoPresetRandom, "AUTO PRESET PLAY - RANDOM MODE"},
+        {kOsdFftResolution, "FFT Resoltion - 1024"},
+        {kOsdResponseRange, "Response Frequency Rate - 40 ~ 16000 "},
+        {kOsdCapture, "Now Capture the current Image\n - /home/u/Capture/00003.bmp"},
+        {kOsdInvalidNumber, "Invalid Number "},
+        {kOsdTextureMemory, "ReleaseTexture - Now: 100 Need :53 First : 256 "},
+        {kOsdScaleOut, "Scale-out: -12%"},
+        {kOsdPosition, "Position : Grid"},
+        {kOsdColor, "Color : (0, 255, 255 )"},
+        {kOsdWaveMode, "Wave Mode: XP"},
+        {kOsdSmoothOutline, "Smooth out line Mode Off"},
         // Codes without a text, and values outside an enumeration, draw nothing.
-        {0, ""},
+        {kOsdNone, ""},
         {13, ""},
         {19, ""},
         {70, ""},
@@ -93,21 +96,21 @@ TEST(OsdText, TextsOfTheCodes) {
     o.freqMode = 3;
     o.waveType = -1;
     v.fftSize = 8192;
-    for (int code : {29, 63, 67, 49}) {
+    for (int code : {kOsdRotateScreen, kOsdPosition, kOsdWaveMode, kOsdFftResolution}) {
         EXPECT_EQ(OsdText(code, p, o, v), "") << code;
     }
-    EXPECT_EQ(OsdText(30, p, o, v), "Zoom In Mode On");
-    EXPECT_EQ(OsdText(33, p, o, v), "Flow Mode Off");
+    EXPECT_EQ(OsdText(kOsdZoomIn, p, o, v), "Zoom In Mode On");
+    EXPECT_EQ(OsdText(kOsdFlowRightward, p, o, v), "Flow Mode Off");
 }
 
 TEST(OsdText, MoveTextsSitBesideTheCrossOthersAtTheCorner) {
     PresetData p;
     p.nPanningx = 50;
     p.nPanningy = -50;
-    const OsdPoint move = OsdTextPosition(16, p, 401.0f, 301.0f);
+    const OsdPoint move = OsdTextPosition(kOsdMoveH, p, 401.0f, 301.0f);
     EXPECT_FLOAT_EQ(move.x, 400.0f * 1.0f + 5.0f);
     EXPECT_FLOAT_EQ(move.y, 300.0f * 1.0f + 5.0f);
-    const OsdPoint other = OsdTextPosition(10, p, 401.0f, 301.0f);
+    const OsdPoint other = OsdTextPosition(kOsdShapeSize, p, 401.0f, 301.0f);
     EXPECT_FLOAT_EQ(other.x, 42.0f);
     EXPECT_FLOAT_EQ(other.y, 50.0f);
 }

@@ -6,6 +6,7 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/outputs/effect_factory.h"
 #include "engine/outputs/output_globals.h"
@@ -32,7 +33,7 @@ public:
     void ShowPresetList() override { listType = 1; }
     void PresetApplied(ControlEnableRecord* caps, PresetData* preset) override {
         applied.push_back(preset->presetFileName);
-        appliedCaps29 = caps->entries[29];
+        appliedMark = caps->entries[kEnablePresetApplied];
         pauseHeldWhileApplied = RenderPauseBusy.load();
         if (reenter) {
             PresetSequence.ApplyPreset(0, 1, nullptr, nullptr);
@@ -46,7 +47,7 @@ public:
     int modeSwitching = 0;
     unsigned listType = 1;
     bool reenter = false;
-    int osdTimerKills = 0, tipHides = 0, reapplies = 0, appliedCaps29 = 0, pauseHeldWhileApplied = -1;
+    int osdTimerKills = 0, tipHides = 0, reapplies = 0, appliedMark = 0, pauseHeldWhileApplied = -1;
     std::vector<int> autoPreset, playStates;
     std::vector<std::string> applied, textures;
 };
@@ -212,7 +213,7 @@ TEST_F(Sequence, FirstApplicationIsPreset1AndLaterCurrentReappliesTheLastIndex) 
     EXPECT_EQ(CurrentPreset.presetFileName, "Preset1");
     // No outgoing effect yet: no cross-fade.
     EXPECT_EQ(CrossFadeActive.load(), 0);
-    EXPECT_EQ(host.appliedCaps29, 1);
+    EXPECT_EQ(host.appliedMark, 1);
     EXPECT_EQ(EffectControls.entries[0], 7);
     EXPECT_EQ(host.pauseHeldWhileApplied, 1);
     EXPECT_FLOAT_EQ(CurrentPreset.fTransitionTime, 1.5f);
@@ -308,15 +309,15 @@ TEST_F(Sequence, FrequencyHandlesForSpreadAndOriginalWithMoreThanOneShape) {
     EXPECT_EQ(host.tipHides, 2);
 }
 
-TEST_F(Sequence, OsdCode55SurvivesAnyOtherIsCleared) {
+TEST_F(Sequence, TextureMemoryTextSurvivesAnyOtherIsCleared) {
     PresetSequence.Add(1, "Alpha");
-    CurrentPreset.OsdCode = 55;
+    CurrentPreset.OsdCode = kOsdTextureMemory;
     PresetSequence.Start(1);
-    EXPECT_EQ(CurrentPreset.OsdCode, 55);
+    EXPECT_EQ(CurrentPreset.OsdCode, kOsdTextureMemory);
     EXPECT_EQ(host.osdTimerKills, 0);
-    CurrentPreset.OsdCode = 12;
+    CurrentPreset.OsdCode = kOsdSizeContrast;
     PresetSequence.ApplyPreset(1, 1, nullptr, nullptr);
-    EXPECT_EQ(CurrentPreset.OsdCode, 0);
+    EXPECT_EQ(CurrentPreset.OsdCode, kOsdNone);
     EXPECT_EQ(host.osdTimerKills, 1);
 }
 

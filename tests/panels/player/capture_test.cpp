@@ -15,6 +15,7 @@
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/sequence_host.h"
@@ -202,7 +203,7 @@ TEST_F(PlayerCapture, TheSavedPictureIsTheFrozenViewInTheColoursShown) {
         RestoreTarget();
         EXPECT_FALSE(main_->CacheWindow);
         EXPECT_TRUE(IsWindowVisible(View()));
-        EXPECT_EQ(GetOsdCode(), 53);
+        EXPECT_EQ(GetOsdCode(), kOsdCapture);
         EXPECT_EQ(RenderPauseBusy.load(), 1) << "the holder ends its own pause";
 
         const Bmp file(Captures() / (name + ".bmp"));

@@ -17,6 +17,7 @@
 #include "platform/base/paths.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
@@ -186,7 +187,7 @@ TEST(EndToEnd, CommandLineSongsPlayAdvanceAndReachTheMidiPlayer) {
             EXPECT_EQ(CurrentIsMidi.load(), 1);
             EXPECT_TRUE(MidiPlayer.IsPlay());
             // Back by five seconds from the first second goes to the start.
-            bar.DoKeyCommand(5);
+            bar.DoKeyCommand(kMainSeekBack);
             EXPECT_LT(MidiPlayer.GetTimePos(), 1000u);
             // Its end wraps to the first entry, whose stream opens the sound driver's only device
             // again and plays.

@@ -6,6 +6,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
+#include "shell/key_commands.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/smf_builder.h"
 #include "tests/panels/player/player_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(MidiTransportTest, SeekingPastTheEndOfAMidiFileStartsTheNextEntry) {
     Current(1);
     bar.PlayPause();
     ASSERT_EQ(CurrentIsMidi.load(), 1);
-    bar.DoKeyCommand(6);
+    bar.DoKeyCommand(kMainSeekForward);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(CurrentIsMidi.load(), 0);
 }

@@ -1,5 +1,6 @@
 // The play-state machine: every transition through SetPlayState, the input buttons and the input
 // cycle key, the partial-failure returns and the live input restarted after a stop.
+#include "shell/key_commands.h"
 #include "tests/panels/player/player_fixture.h"
 
 namespace ptest {
@@ -25,7 +26,7 @@ void Apply(UIMainFrame& bar, Act act) {
         bar.SetPlayState(Stopped, 0);
         break;
     case Act::InputCycle:
-        bar.DoKeyCommand(10);
+        bar.DoKeyCommand(kMainNextInput);
         break;
     }
 }

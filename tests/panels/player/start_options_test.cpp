@@ -7,6 +7,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/set_play_list.h"
 #include "platform/d3d/simulation.h"
+#include "shell/key_commands.h"
 #include "tests/panels/player/whole_player.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(StartOptions, SecondDisplayModesStartThroughThePreferencePanel) {
         EXPECT_EQ(OutputMode.load(), c.output) << c.mode;
         if (c.choice != 0) {
             // The panel knows the mode it is in: Alt+I returns to the preview.
-            player->PreferKey(5);
+            player->PreferKey(kPrefPreviewMode);
             EXPECT_EQ(player->Visual().Prefer().OutputChoice, 0) << c.mode;
             EXPECT_EQ(OutputMode.load(), kOutputPreview) << c.mode;
         }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/base/crt_rand.h"
+#include "shell/key_commands.h"
 #include "tests/panels/player/player_fixture.h"
 
 namespace ptest {
@@ -305,12 +306,12 @@ TEST_F(TransportTest, APausedSongShowsWhereItStands) {
 
 TEST_F(TransportTest, SeekKeysMoveFiveSecondsAndNeverBelowZero) {
     out.position = 3000;
-    bar.DoKeyCommand(5);
+    bar.DoKeyCommand(kMainSeekBack);
     EXPECT_EQ(out.lastSeek, 0u);
     out.position = 12000;
-    bar.DoKeyCommand(5);
+    bar.DoKeyCommand(kMainSeekBack);
     EXPECT_EQ(out.lastSeek, 7000u);
-    bar.DoKeyCommand(6);
+    bar.DoKeyCommand(kMainSeekForward);
     EXPECT_EQ(out.lastSeek, 12000u);
 }
 
@@ -319,16 +320,19 @@ TEST_F(TransportTest, VolumeKeysStepClampAndMuteRestores) {
         float from;
         int command;
         float to;
-    } cases[] = {{94, 7, 99}, {96, 7, 100}, {4, 8, 0}, {50, 8, 45}};
+    } cases[] = {{94, kMainVolumeUp, 99},
+                 {96, kMainVolumeUp, 100},
+                 {4, kMainVolumeDown, 0},
+                 {50, kMainVolumeDown, 45}};
     for (const Case& c : cases) {
         bar.VolumeSlider.SetValue(c.from, 0, 1);
         bar.DoKeyCommand(c.command);
         EXPECT_FLOAT_EQ(bar.VolumeSlider.value, c.to) << c.from;
     }
     bar.VolumeSlider.SetValue(70, 0, 1);
-    bar.DoKeyCommand(9);
+    bar.DoKeyCommand(kMainMute);
     EXPECT_FLOAT_EQ(bar.VolumeSlider.value, 0.0f);
-    bar.DoKeyCommand(9);
+    bar.DoKeyCommand(kMainMute);
     EXPECT_FLOAT_EQ(bar.VolumeSlider.value, 70.0f);
     EXPECT_FLOAT_EQ(bar.MutedVolume, -1.0f);
 }

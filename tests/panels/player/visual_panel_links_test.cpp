@@ -6,6 +6,7 @@
 
 #include "engine/osd/osd_globals.h"
 #include "presets/record/preset_record.h"
+#include "shell/key_commands.h"
 #include "tests/panels/player/whole_player.h"
 
 namespace {
@@ -30,12 +31,12 @@ TEST_F(VisualPanelLinks, WaveModesKeepTheShapeSelectionAsideAndGiveItBack) {
     o.waveType = -1;
     select({0, 2});
     // Ctrl+9: "1.7", then "XP", then none; the second wave mode saved the empty selection.
-    player->AddonKey(15);
+    player->AddonKey(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, 0);
     EXPECT_TRUE(shapes.selection.empty());
-    player->AddonKey(15);
+    player->AddonKey(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, 1);
-    player->AddonKey(15);
+    player->AddonKey(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, -1);
     EXPECT_TRUE(shapes.selection.empty());
 
@@ -58,16 +59,17 @@ TEST_F(VisualPanelLinks, TheResponseRangeShowsWhileTheControlAndPresetPanelsAreO
     ASSERT_TRUE(Start(main));
     UIControlFrame& control = player->Visual().Control();
     const int handles = FrequencyHandlesFlag.load();
-    ASSERT_EQ(PanelOpenFlags.load() & 6, 0);
+    constexpr int kBoth = kControlPanelOpen | kPresetPanelOpen;
+    ASSERT_EQ(PanelOpenFlags.load() & kBoth, 0);
     // The display control panel does not start at its closed place: the first slide closes it, and
     // its bit stays clear.
     control.SlidePanel();
-    EXPECT_EQ(PanelOpenFlags.load() & 6, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & kBoth, 0);
     control.SlidePanel();
-    EXPECT_EQ(PanelOpenFlags.load() & 6, 2);
+    EXPECT_EQ(PanelOpenFlags.load() & kBoth, kControlPanelOpen);
     // The preset panel sets its bit while it is open.
     player->Bar().TogglePlayListPart();
-    EXPECT_EQ(PanelOpenFlags.load() & 6, 6);
+    EXPECT_EQ(PanelOpenFlags.load() & kBoth, kBoth);
 
     // The engine places the handles on the frequency axis of the preview.
     MaxHandleRect.Set(0, 0, 0, 0);
@@ -76,9 +78,9 @@ TEST_F(VisualPanelLinks, TheResponseRangeShowsWhileTheControlAndPresetPanelsAreO
     FrequencyHandlesFlag.store(handles);
 
     player->Bar().TogglePlayListPart();
-    EXPECT_EQ(PanelOpenFlags.load() & 6, 2);
+    EXPECT_EQ(PanelOpenFlags.load() & kBoth, kControlPanelOpen);
     control.SlidePanel();
-    EXPECT_EQ(PanelOpenFlags.load() & 6, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & kBoth, 0);
     Close(main);
 }
 

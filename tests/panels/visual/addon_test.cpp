@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/osd/osd_codes.h"
+#include "shell/key_commands.h"
 #include "tests/panels/visual/panels_fixture.h"
 
 namespace {
@@ -19,15 +21,24 @@ TEST_F(PanelsTest, AddonCommandsWriteTheLiveOptions) {
         int expected;
         int code;
     } cases[] = {
-        {1, [&] { return o.bMainTone; }, 1, 58},      {1, [&] { return o.bMainTone; }, 0, 58},
-        {2, [&] { return o.nMainAxis; }, 51, 59},     {3, [&] { return o.nMainAxis; }, 50, 59},
-        {4, [&] { return o.nTotalShape; }, 51, 60},   {5, [&] { return o.nTotalShape; }, 50, 60},
-        {7, [&] { return o.nAxisInternal; }, 49, 61}, {8, [&] { return o.bSameFreq; }, 1, 62},
-        {9, [&] { return o.freqMode; }, 1, 63},       {9, [&] { return o.freqMode; }, 2, 63},
-        {9, [&] { return o.freqMode; }, 0, 63},       {10, [&] { return o.color; }, 14, 64}, // 51 degrees
-        {11, [&] { return o.color; }, 13, 64},        {12, [&] { return o.colorPercent; }, 49, 65},
-        {13, [&] { return o.colorPercent; }, 50, 65}, {14, [&] { return o.bSizeFreeze; }, 0, 66},
-        {16, [&] { return o.bFillInside; }, 1, 68},   {17, [&] { return o.bSmoothOutline; }, 1, 69},
+        {kAddonMainTone, [&] { return o.bMainTone; }, 1, kOsdMainTone},
+        {kAddonMainTone, [&] { return o.bMainTone; }, 0, kOsdMainTone},
+        {kAddonMainAxisUp, [&] { return o.nMainAxis; }, 51, kOsdMainAxisNumber},
+        {kAddonMainAxisDown, [&] { return o.nMainAxis; }, 50, kOsdMainAxisNumber},
+        {kAddonTotalShapeUp, [&] { return o.nTotalShape; }, 51, kOsdTotalShapeNumber},
+        {kAddonTotalShapeDown, [&] { return o.nTotalShape; }, 50, kOsdTotalShapeNumber},
+        {kAddonAxisInternalDown, [&] { return o.nAxisInternal; }, 49, kOsdAxisInternalNumber},
+        {kAddonSameFrequency, [&] { return o.bSameFreq; }, 1, kOsdSameFrequency},
+        {kAddonNextPosition, [&] { return o.freqMode; }, 1, kOsdPosition},
+        {kAddonNextPosition, [&] { return o.freqMode; }, 2, kOsdPosition},
+        {kAddonNextPosition, [&] { return o.freqMode; }, 0, kOsdPosition},
+        {kAddonHueUp, [&] { return o.color; }, 14, kOsdColor}, // 51 degrees
+        {kAddonHueDown, [&] { return o.color; }, 13, kOsdColor},
+        {kAddonColorPercentDown, [&] { return o.colorPercent; }, 49, kOsdColorPercent},
+        {kAddonColorPercentUp, [&] { return o.colorPercent; }, 50, kOsdColorPercent},
+        {kAddonSizeFreeze, [&] { return o.bSizeFreeze; }, 0, kOsdSizeFreeze},
+        {kAddonFillInside, [&] { return o.bFillInside; }, 1, kOsdFillInside},
+        {kAddonSmoothOutline, [&] { return o.bSmoothOutline; }, 1, kOsdSmoothOutline},
     };
     for (const Case& c : cases) {
         services.osd.clear();
@@ -44,11 +55,11 @@ TEST_F(PanelsTest, AddonCommandsWriteTheLiveOptions) {
 
 TEST_F(PanelsTest, HueStepsStopAtTheEndsOfTheCircle) {
     Addon().HueSlider.SetValue(360, 0, 1);
-    Addon().DoKeyCommand(10);
+    Addon().DoKeyCommand(kAddonHueUp);
     EXPECT_FLOAT_EQ(Addon().HueSlider.value, 360.0f);
     EXPECT_EQ(CurrentPresetOptions.color, 100);
     Addon().HueSlider.SetValue(0, 0, 1);
-    Addon().DoKeyCommand(11);
+    Addon().DoKeyCommand(kAddonHueDown);
     EXPECT_EQ(CurrentPresetOptions.color, 0);
     EXPECT_EQ(HueToColour(180.0f), 50);
     EXPECT_EQ(HueToColour(359.0f), 99);
@@ -142,17 +153,17 @@ TEST_F(PanelsTest, WaveCycleSavesAndRestoresTheShapeSelection) {
     o.waveType = -1;
     CurrentPreset.bImageShape = 1;
     services.selection = {2, 5};
-    Addon().DoKeyCommand(15);
+    Addon().DoKeyCommand(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, 0);
     EXPECT_EQ(CurrentPreset.bImageShape, 0);
     EXPECT_TRUE(services.selection.empty());
     EXPECT_EQ(Addon().Buttons[A::kWave17].frame, 1);
-    EXPECT_EQ(services.LastOsd(), 67);
-    Addon().DoKeyCommand(15);
+    EXPECT_EQ(services.LastOsd(), kOsdWaveMode);
+    Addon().DoKeyCommand(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, 1);
     EXPECT_EQ(Addon().Buttons[A::kWaveXP].frame, 1);
     EXPECT_EQ(Addon().Buttons[A::kWave17].frame, 0);
-    Addon().DoKeyCommand(15);
+    Addon().DoKeyCommand(kAddonNextWaveMode);
     EXPECT_EQ(o.waveType, -1);
     EXPECT_EQ(CurrentPreset.bImageShape, 1);
     EXPECT_TRUE(services.reselected.empty()); // mode XP replaced the saved set with an empty one
@@ -189,7 +200,7 @@ TEST_F(PanelsTest, AppliedPresetShowsTheOptionsAndDisablesEveryControl) {
     }
     EXPECT_FALSE(IsWindowEnabled(Addon().HueSlider.m_hWnd));
     // The commands work on the disabled controls all the same.
-    Addon().DoKeyCommand(2);
+    Addon().DoKeyCommand(kAddonMainAxisUp);
     EXPECT_EQ(o.nMainAxis, 31);
 }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/osd/osd_codes.h"
 #include "panels/visual/panel_build.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -47,20 +49,21 @@ TEST_F(PanelsTest, SliderCommandsStepTheSliderAndWriteTheLiveField) {
         float expected;
         int code;
     } cases[] = {
-        {1, [&] { return float(p.nShapeSize); }, 24, 10},
-        {2, [&] { return float(p.nShapeSize); }, 23, 10},
-        {3, [&] { return float(p.nShapeNumber); }, 53, 11},
-        {7, [&] { return float(p.nWidth); }, 51, 14},
-        {10, [&] { return float(p.nHeight); }, 49, 15},
-        {11, [&] { return float(p.nPanningx); }, -14, 16},
-        {13, [&] { return float(p.nPanningy); }, 50, 17}, // at the top already
-        {14, [&] { return float(p.nPanningy); }, 49, 17},
-        {16, [&] { return float(p.nFoStartValue); }, 94, 18},
-        {17, [&] { return p.fFoTime; }, 1.6f, 20},
-        {24, [&] { return float(p.nFoSpeed); }, 49, 21}, // 49.9 stored whole
-        {39, [&] { return o.fFadeInTime; }, 1.6f, 56},
-        {42, [&] { return float(o.cFadeSize); }, -1, 57},
-        {42, [&] { return float(o.cFadeSize); }, -2, 57},
+        {kCtlShapeSizeUp, [&] { return float(p.nShapeSize); }, 24, kOsdShapeSize},
+        {kCtlShapeSizeDown, [&] { return float(p.nShapeSize); }, 23, kOsdShapeSize},
+        {kCtlShapeNumberUp, [&] { return float(p.nShapeNumber); }, 53, kOsdShapeNumber},
+        {kCtlWidthUp, [&] { return float(p.nWidth); }, 51, kOsdWidth},
+        {kCtlHeightDown, [&] { return float(p.nHeight); }, 49, kOsdHeight},
+        {kCtlMoveHUp, [&] { return float(p.nPanningx); }, -14, kOsdMoveH},
+        {kCtlMoveVUp, [&] { return float(p.nPanningy); }, 50, kOsdMoveV}, // at the top already
+        {kCtlMoveVDown, [&] { return float(p.nPanningy); }, 49, kOsdMoveV},
+        {kCtlFadeStartDown, [&] { return float(p.nFoStartValue); }, 94, kOsdShapeOpacity},
+        {kCtlFadeOutTimeUp, [&] { return p.fFoTime; }, 1.6f, kOsdFadeOutTime},
+        // 49.9 stored whole
+        {kCtlZoomFlowSpeedDown, [&] { return float(p.nFoSpeed); }, 49, kOsdZoomFlowSpeed},
+        {kCtlFadeInTimeUp, [&] { return o.fFadeInTime; }, 1.6f, kOsdFadeInTime},
+        {kCtlFadeSizeDown, [&] { return float(o.cFadeSize); }, -1, kOsdScaleOut},
+        {kCtlFadeSizeDown, [&] { return float(o.cFadeSize); }, -2, kOsdScaleOut},
     };
     for (const Case& c : cases) {
         services.osd.clear();
@@ -74,32 +77,32 @@ TEST_F(PanelsTest, SliderCommandsStepTheSliderAndWriteTheLiveField) {
 
 TEST_F(PanelsTest, StepsClampAtTheEndsAndStillShowTheirText) {
     Control().Sliders[C::kShapeSize].slider.SetValue(1, 0, 1);
-    Control().DoKeyCommand(2);
+    Control().DoKeyCommand(kCtlShapeSizeDown);
     EXPECT_EQ(CurrentPreset.nShapeSize, 1);
-    EXPECT_EQ(services.LastOsd(), 10);
+    EXPECT_EQ(services.LastOsd(), kOsdShapeSize);
 }
 
 TEST_F(PanelsTest, AnimatedShapeCommandsActOnlyWhileShapesAnimate) {
-    Control().DoKeyCommand(19);
-    Control().DoKeyCommand(21);
+    Control().DoKeyCommand(kCtlAniShapeSpeedUp);
+    Control().DoKeyCommand(kCtlAniResponseSensUp);
     EXPECT_TRUE(services.osd.empty());
     EXPECT_EQ(CurrentPreset.nShapeChangeSpeed, 0);
     CurrentPreset.bAnimateShape = 1;
-    Control().DoKeyCommand(19);
-    Control().DoKeyCommand(22);
+    Control().DoKeyCommand(kCtlAniShapeSpeedUp);
+    Control().DoKeyCommand(kCtlAniResponseSensDown);
     EXPECT_EQ(CurrentPreset.nShapeChangeSpeed, 57);
     EXPECT_EQ(CurrentPreset.nRespSensitivity, 14);
-    EXPECT_EQ(services.osd, (std::vector<int>{22, 23}));
+    EXPECT_EQ(services.osd, (std::vector<int>{kOsdAnimateShapeSpeed, kOsdAnimateResponseSens}));
 }
 
 TEST_F(PanelsTest, SizeContrastMovesBetweenSnapPointsAndStoresTheirData) {
     const int expected[] = {25, 50, 75, 100, 100};
     for (int e : expected) {
-        Control().DoKeyCommand(5);
+        Control().DoKeyCommand(kCtlSizeContrastNext);
         EXPECT_EQ(CurrentPreset.nSizeContrast, e);
-        EXPECT_EQ(services.LastOsd(), 12);
+        EXPECT_EQ(services.LastOsd(), kOsdSizeContrast);
     }
-    Control().DoKeyCommand(6);
+    Control().DoKeyCommand(kCtlSizeContrastPrevious);
     EXPECT_EQ(CurrentPreset.nSizeContrast, 75);
 }
 
@@ -114,12 +117,12 @@ TEST_F(PanelsTest, ResponseRangeStepsFollowTheLogAxisWithinTheirBounds) {
         float expectMax, expectMin;
         int code;
     } cases[] = {
-        {20000, 100, 35, 40, 22050, 22050, 100, 50}, // the step's 27422 capped
-        {1000, 45, 38, 40, 22050, 1000, 40, 51},     // 32.8 raised to 40
-        {1000, 900, 36, 40, 22050, 900, 900, 50},    // not below the minimum
-        {1000, 100, 36, 800, 22050, 800, 100, 50},   // not below the min handle
-        {1000, 800, 37, 40, 22050, 1000, 1000, 51},  // not above the maximum
-        {1000, 100, 37, 40, 120, 1000, 120, 51},     // not above the max handle
+        {20000, 100, kCtlResponseMaxUp, 40, 22050, 22050, 100, kOsdResponseMax}, // the step's 27422 capped
+        {1000, 45, kCtlResponseMinDown, 40, 22050, 1000, 40, kOsdResponseMin},   // 32.8 raised to 40
+        {1000, 900, kCtlResponseMaxDown, 40, 22050, 900, 900, kOsdResponseMax},  // not below the minimum
+        {1000, 100, kCtlResponseMaxDown, 800, 22050, 800, 100, kOsdResponseMax}, // not below the min handle
+        {1000, 800, kCtlResponseMinUp, 40, 22050, 1000, 1000, kOsdResponseMin},  // not above the maximum
+        {1000, 100, kCtlResponseMinUp, 40, 120, 1000, 120, kOsdResponseMin},     // not above the max handle
     };
     for (const Case& c : cases) {
         CurrentPreset.fRespFreqMax = c.max;
@@ -133,24 +136,24 @@ TEST_F(PanelsTest, ResponseRangeStepsFollowTheLogAxisWithinTheirBounds) {
     }
     CurrentPreset.nShapeCnt = 1;
     services.osd.clear();
-    Control().DoKeyCommand(35);
+    Control().DoKeyCommand(kCtlResponseMaxUp);
     EXPECT_TRUE(services.osd.empty());
 }
 
 TEST_F(PanelsTest, HelpModeCommandTogglesWithItsTwoTexts) {
-    Control().DoKeyCommand(100);
+    Control().DoKeyCommand(kCtlHelpMode);
     EXPECT_EQ(HelpMode.load(), 1);
-    EXPECT_EQ(services.LastOsd(), 36);
-    Control().DoKeyCommand(100);
+    EXPECT_EQ(services.LastOsd(), kOsdHelpModeOn);
+    Control().DoKeyCommand(kCtlHelpMode);
     EXPECT_EQ(HelpMode.load(), 0);
-    EXPECT_EQ(services.LastOsd(), 37);
+    EXPECT_EQ(services.LastOsd(), kOsdHelpModeOff);
     services.osd.clear();
     EXPECT_EQ(Control().DoKeyCommand(77), 1);
     EXPECT_TRUE(services.osd.empty());
 }
 
 TEST_F(PanelsTest, ButtonCommandsDoNothingWhileTheirButtonsAreDisabled) {
-    for (int command = 25; command <= 34; ++command) {
+    for (int command = kCtlMixColor; command <= kCtlFlowBottom; ++command) {
         EXPECT_EQ(Control().DoKeyCommand(command), 1);
     }
     EXPECT_TRUE(services.osd.empty());
@@ -166,19 +169,19 @@ TEST_F(PanelsTest, EnabledButtonsSwitchTheirModes) {
     EXPECT_EQ(Control().OnMixColor(), 1);
     EXPECT_EQ(CurrentPreset.bMixShape, 1);
     EXPECT_EQ(Control().Buttons[C::kMixColor].frame, 1);
-    EXPECT_EQ(services.LastOsd(), 26);
+    EXPECT_EQ(services.LastOsd(), kOsdMixColor);
     CurrentPreset.bAlphaBlend = 2; // anything but 1 counts as off
     Control().OnOpacColor();
     EXPECT_EQ(CurrentPreset.bAlphaBlend, 1);
     CurrentPreset.nRotateScr = 3;
     Control().OnRotateScreen();
     EXPECT_EQ(CurrentPreset.nRotateScr, 0);
-    EXPECT_EQ(services.LastOsd(), 29);
+    EXPECT_EQ(services.LastOsd(), kOsdRotateScreen);
 
     Control().OnFlowLeft();
     EXPECT_EQ(CurrentPreset.eDelayMode, kDelayFlow);
     EXPECT_EQ(CurrentPreset.eFoFlow, kFlowLeft);
-    EXPECT_EQ(services.LastOsd(), 32);
+    EXPECT_EQ(services.LastOsd(), kOsdFlowLeftward);
     Control().OnFlowLeft();
     EXPECT_EQ(CurrentPreset.eDelayMode, kDelayStay);
     EXPECT_EQ(CurrentPreset.eFoFlow, kFlowNone);
@@ -192,7 +195,7 @@ TEST_F(PanelsTest, EnabledButtonsSwitchTheirModes) {
     EXPECT_EQ(CurrentPreset.eDelayMode, kDelayStay);
     Control().OnFlowBottom();
     EXPECT_EQ(CurrentPreset.eFoFlow, kFlowDown);
-    EXPECT_EQ(services.LastOsd(), 35);
+    EXPECT_EQ(services.LastOsd(), kOsdFlowDownward);
     Control().OnFlowBottom();
     EXPECT_EQ(CurrentPreset.eFoFlow, kFlowNone);
 }
@@ -209,7 +212,7 @@ TEST_F(PanelsTest, AppliedPresetShowsItsValuesThenDisablesAllButFullScreen) {
     p.nShapeCnt = 3;
     p.nShapeChangeSpeed = 40;
     CurrentPresetOptions.cFadeSize = -20;
-    Apply("Original", {kEnableMixShape, 10, 11});
+    Apply("Original", {kEnableMixShape, kEnableAnimationSpeed, kEnableAnimationResponse});
     EXPECT_FLOAT_EQ(Control().Sliders[C::kShapeSize].slider.value, 500.0f);
     EXPECT_EQ(p.nShapeSize, 700);
     EXPECT_FLOAT_EQ(Control().Sliders[C::kFadeSize].slider.value, -20.0f);
@@ -227,7 +230,7 @@ TEST_F(PanelsTest, AppliedPresetShowsItsValuesThenDisablesAllButFullScreen) {
         EXPECT_EQ(IsWindowEnabled(Control().Buttons[b].m_hWnd) != 0, b == C::kFullScreen) << b;
     }
     // Steps still change the live values of disabled sliders.
-    Control().DoKeyCommand(3);
+    Control().DoKeyCommand(kCtlShapeNumberUp);
     EXPECT_EQ(p.nShapeNumber, 13);
 }
 
@@ -241,7 +244,7 @@ TEST_F(PanelsTest, EffectNameChoosesTheSharedPlacesAndAnimation) {
         CurrentPreset.eDelayMode = c.delayMode;
         CurrentPreset.bImageShape = 1;
         CurrentPreset.nShapeCnt = 1; // one shape never animates
-        Apply(c.effect, {10, 11});
+        Apply(c.effect, {kEnableAnimationSpeed, kEnableAnimationResponse});
         EXPECT_EQ(IsWindowVisible(Control().Sliders[C::kFadeSize].region.m_hWnd) != 0, c.fadeSize)
             << c.effect;
         EXPECT_EQ(IsWindowVisible(Control().Sliders[C::kAniShapeSpeed].region.m_hWnd) != 0, !c.fadeSize);

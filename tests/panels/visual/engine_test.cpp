@@ -4,6 +4,7 @@
 #include "engine/render_pause.h"
 #include "engine/sound_analyzer.h"
 #include "engine/volume_jump.h"
+#include "shell/key_commands.h"
 #include "tests/panels/visual/engine_stream.h"
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -56,10 +57,10 @@ TEST_F(EnginePanelsTest, FftChangeRestartsTheEngineWithBuffersForTheNewSize) {
     EXPECT_EQ(stream.lastRequest.load(), 4 * 1024);
     // Jumps on every other frame keep notices coming while the size changes.
     stream.SetPlan([](int read) { return read % 2 ? 2500.0 : 8000.0; });
-    Prefer().DoKeyCommand(10);
+    Prefer().DoKeyCommand(kPrefSequenceMode);
     Prefer().ToggleByVolume();
     VolumeJumpThreshold = 150.0f;
-    for (int command : {3, 1, 4, 2, 3}) {
+    for (int command : {kPrefFft2048, kPrefFft512, kPrefFft4096, kPrefFft1024, kPrefFft2048}) {
         Prefer().DoKeyCommand(command);
         EXPECT_TRUE(Analyzer->IsRunning());
         RunFrames(3);
@@ -71,7 +72,7 @@ TEST_F(EnginePanelsTest, FftChangeRestartsTheEngineWithBuffersForTheNewSize) {
 }
 
 TEST_F(EnginePanelsTest, LoudPassageAfterAQuietOneChangesThePreset) {
-    Prefer().DoKeyCommand(11);
+    Prefer().DoKeyCommand(kPrefRandomMode);
     Prefer().ToggleByVolume(); // threshold 200 %
     struct Case {
         double quiet, loud;

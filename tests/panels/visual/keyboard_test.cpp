@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_text.h"
 #include "engine/sound_analyzer.h"
 #include "engine/volume_jump.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/user_folders.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -105,25 +107,25 @@ TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
 
         Chord({VK_OEM_PERIOD});
         EXPECT_EQ(CurrentPreset.nShapeNumber, shapes + 1);
-        EXPECT_EQ(GetOsdCode(), 11);
-        EXPECT_EQ(Text(11), "ShapeNumber : " + std::to_string(shapes + 1) + " ea");
+        EXPECT_EQ(GetOsdCode(), kOsdShapeNumber);
+        EXPECT_EQ(Text(kOsdShapeNumber), "ShapeNumber : " + std::to_string(shapes + 1) + " ea");
 
         const int mainTone = CurrentPresetOptions.bMainTone;
         Chord({VK_CONTROL, '1'});
         EXPECT_EQ(CurrentPresetOptions.bMainTone, mainTone == 0 ? 1 : 0);
-        EXPECT_EQ(GetOsdCode(), 58);
+        EXPECT_EQ(GetOsdCode(), kOsdMainTone);
 
         Chord({VK_F1 + 7});
         EXPECT_EQ(FftSize, 4096);
         EXPECT_TRUE(Analyzer->IsRunning());
-        EXPECT_EQ(GetOsdCode(), 49);
-        EXPECT_EQ(Text(49), "FFT Resoltion - 4096");
+        EXPECT_EQ(GetOsdCode(), kOsdFftResolution);
+        EXPECT_EQ(Text(kOsdFftResolution), "FFT Resoltion - 4096");
 
         // From the off mode Ctrl+F2 enters the sequence.
-        panels.PreferKey(9);
+        panels.PreferKey(kPrefAutoPresetOff);
         Chord({VK_CONTROL, VK_F1 + 1});
         EXPECT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
-        EXPECT_EQ(GetOsdCode(), 45);
+        EXPECT_EQ(GetOsdCode(), kOsdAutoPresetSequence);
 
         SendMessage(main.Window(), WM_CLOSE, 0, 0);
         Pump();
@@ -186,14 +188,14 @@ TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePre
     doubleClick.sender = &set.PlayList;
     // Sequence mode without by volume: a started song leaves the preset.
     panels.EnableAutoPreset(1);
-    panels.PreferKey(10);
+    panels.PreferKey(kPrefSequenceMode);
     ASSERT_EQ(panels.AutoPresetFlags() & 0x0F, 2);
     const int index = CurrentPreset.presetIndex;
     UISetFrame::OnPanelButton(&doubleClick, YUIN_PLAYLIST_DBLCLK);
     Pump();
     EXPECT_EQ(CurrentPreset.presetIndex, index);
     // By song: the next preset with the song.
-    panels.PreferKey(14);
+    panels.PreferKey(kPrefBySongMode);
     ASSERT_EQ(panels.AutoPresetFlags() & 0x0F, 8);
     UISetFrame::OnPanelButton(&doubleClick, YUIN_PLAYLIST_DBLCLK);
     Pump();

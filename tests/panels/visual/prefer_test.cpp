@@ -1,7 +1,9 @@
 // The preference panel: FFT size, output modes, resolution and frame-rate rows, transition delay and
 // the automatic preset change's state table, interval timer and triggers.
+#include "engine/osd/osd_codes.h"
 #include "engine/volume_jump.h"
 #include "shell/display_host.h"
+#include "shell/key_commands.h"
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 
@@ -12,14 +14,14 @@ using vtest::PanelsTest;
 
 TEST_F(PanelsTest, FftCommandsRestartTheEngineWithTheirSize) {
     const int sizes[] = {512, 1024, 2048, 4096};
-    for (int command = 1; command <= 4; ++command) {
+    for (int command = kPrefFft512; command <= kPrefFft4096; ++command) {
         services.osd.clear();
         EXPECT_EQ(Prefer().DoKeyCommand(command), 1);
-        EXPECT_EQ(FftSize, sizes[command - 1]);
-        EXPECT_EQ(services.osd, std::vector<int>{49});
+        EXPECT_EQ(FftSize, sizes[command - kPrefFft512]);
+        EXPECT_EQ(services.osd, std::vector<int>{kOsdFftResolution});
     }
-    Prefer().DoKeyCommand(1);
-    Prefer().DoKeyCommand(1); // the same size restarts all the same
+    Prefer().DoKeyCommand(kPrefFft512);
+    Prefer().DoKeyCommand(kPrefFft512); // the same size restarts all the same
     EXPECT_EQ(services.restarts, (std::vector<int>{512, 1024, 2048, 4096, 512, 512}));
     EXPECT_EQ(FftSizeOfPosition(33), 1024);
     EXPECT_EQ(FftSizeOfPosition(50), 0);
@@ -27,44 +29,44 @@ TEST_F(PanelsTest, FftCommandsRestartTheEngineWithTheirSize) {
     // A position that names no size leaves the engine alone.
     EXPECT_EQ(Prefer().SetFftResolution(50), 0);
     Prefer().FftRegion.EnableWnd(FALSE);
-    EXPECT_EQ(Prefer().DoKeyCommand(2), 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefFft1024), 0);
     EXPECT_EQ(services.restarts.size(), 6u);
 }
 
 TEST_F(PanelsTest, OutputModesNeedTwoAdaptersAndEnabledButtons) {
     // The output buttons are built disabled: every switch is refused.
-    for (int command : {5, 6, 7}) {
+    for (int command : {kPrefPreviewMode, kPrefVideoOutMode, kPrefBothMode}) {
         EXPECT_EQ(Prefer().DoKeyCommand(command), 0);
     }
     services.adapters = 2;
-    EXPECT_EQ(Prefer().DoKeyCommand(6), 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefVideoOutMode), 0);
     panels->SetOutputButtons(2); // the display outputs enable VOut and Both
     services.adapters = 1;
-    EXPECT_EQ(Prefer().DoKeyCommand(6), 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefVideoOutMode), 0);
     EXPECT_EQ(services.vouts, 0);
     services.adapters = 2;
-    EXPECT_EQ(Prefer().DoKeyCommand(6), 1);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefVideoOutMode), 1);
     EXPECT_EQ(Prefer().OutputChoice, 1);
-    EXPECT_EQ(Prefer().DoKeyCommand(6), 1); // already there
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefVideoOutMode), 1); // already there
     EXPECT_EQ(services.vouts, 1);
     services.bothResult = 0;
-    EXPECT_EQ(Prefer().DoKeyCommand(7), 1);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefBothMode), 1);
     EXPECT_EQ(services.fallbacks, 1);
     EXPECT_EQ(Prefer().OutputChoice, 1); // the fall-back resets it through the host
     panels->ResetOutputSelection();
     EXPECT_EQ(Prefer().OutputChoice, 0);
-    EXPECT_EQ(Prefer().DoKeyCommand(5), 0); // the preview button stays disabled
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefPreviewMode), 0); // the preview button stays disabled
 }
 
 TEST_F(PanelsTest, PreviewLeavesTheOtherOutputsThroughTheDisplayHost) {
     services.adapters = 2;
     panels->SetOutputButtons(2);
-    ASSERT_EQ(Prefer().DoKeyCommand(6), 1);
+    ASSERT_EQ(Prefer().DoKeyCommand(kPrefVideoOutMode), 1);
     Prefer().PreviewButton.EnableWnd(TRUE);
-    EXPECT_EQ(Prefer().DoKeyCommand(5), 1);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefPreviewMode), 1);
     EXPECT_EQ(services.previews, 1);
     EXPECT_EQ(Prefer().OutputChoice, 0);
-    EXPECT_EQ(Prefer().DoKeyCommand(5), 1); // already in the preview
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefPreviewMode), 1); // already in the preview
     EXPECT_EQ(services.previews, 1);
 
     // The running player's services hand the return to the main window's display host.
@@ -106,10 +108,10 @@ TEST_F(ResolutionTest, RowsComeFromTheAdapterModesAndTheStoredChoicesAreMended) 
 
 TEST_F(PanelsTest, TransitionKeysStepTheDelayForThisAndLaterPresets) {
     Prefer().TransitionSlider.SetValue(9.9f, 0, 1);
-    Prefer().DoKeyCommand(12);
+    Prefer().DoKeyCommand(kPrefTransitionUp);
     EXPECT_FLOAT_EQ(CurrentPreset.fTransitionTime, 9.9f);
-    EXPECT_EQ(services.LastOsd(), 38);
-    Prefer().DoKeyCommand(13);
+    EXPECT_EQ(services.LastOsd(), kOsdTransitionDelay);
+    Prefer().DoKeyCommand(kPrefTransitionDown);
     EXPECT_FLOAT_EQ(CurrentPreset.fTransitionTime, 9.8f);
     EXPECT_FLOAT_EQ(InfoSettings.TransitionDelay, 9.8f);
     CurrentPreset.fTransitionTime = 4.0f;
@@ -129,8 +131,12 @@ TEST_F(PanelsTest, AutoPresetStateTable) {
         int mode;
         int code;
     } steps[] = {
-        {10, 1, 2, 45}, {10, 1, 1, 48}, {11, 1, 4, 46}, {10, 1, 2, 45}, {14, 1, 8, 47}, {14, 1, 1, 48},
-        {19, 1, 2, 45}, {19, 1, 4, 46}, {19, 1, 8, 47}, {19, 1, 1, 48}, {11, 1, 4, 46}, {9, 1, 1, 48},
+        {kPrefSequenceMode, 1, 2, kOsdAutoPresetSequence}, {kPrefSequenceMode, 1, 1, kOsdAutoPresetBase},
+        {kPrefRandomMode, 1, 4, kOsdAutoPresetRandom},     {kPrefSequenceMode, 1, 2, kOsdAutoPresetSequence},
+        {kPrefBySongMode, 1, 8, kOsdAutoPresetBySong},     {kPrefBySongMode, 1, 1, kOsdAutoPresetBase},
+        {kPrefNextMode, 1, 2, kOsdAutoPresetSequence},     {kPrefNextMode, 1, 4, kOsdAutoPresetRandom},
+        {kPrefNextMode, 1, 8, kOsdAutoPresetBySong},       {kPrefNextMode, 1, 1, kOsdAutoPresetBase},
+        {kPrefRandomMode, 1, 4, kOsdAutoPresetRandom},     {kPrefAutoPresetOff, 1, 1, kOsdAutoPresetBase},
     };
     for (const Step& s : steps) {
         services.osd.clear();
@@ -155,46 +161,46 @@ TEST_F(PanelsTest, TriggerTogglesWorkOnlyInSequenceAndRandom) {
     // The build leaves the groups enabled, so the toggle works once before any mode is chosen...
     EXPECT_EQ(Prefer().ToggleByVolume(), 1);
     EXPECT_EQ(Prefer().ToggleByVolume(), 1);
-    Prefer().DoKeyCommand(9); // ...but not in the off mode
+    Prefer().DoKeyCommand(kPrefAutoPresetOff); // ...but not in the off mode
     EXPECT_EQ(Prefer().ToggleByVolume(), 0);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
-    Prefer().DoKeyCommand(10);
+    Prefer().DoKeyCommand(kPrefSequenceMode);
     services.osd.clear();
     EXPECT_EQ(Prefer().ToggleByVolume(), 1);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 200.0f);
-    EXPECT_EQ(services.LastOsd(), 41);
-    Prefer().DoKeyCommand(17);
+    EXPECT_EQ(services.LastOsd(), kOsdByVolumeOn);
+    Prefer().DoKeyCommand(kPrefByVolumeUp);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 250.0f);
-    EXPECT_EQ(services.LastOsd(), 44);
+    EXPECT_EQ(services.LastOsd(), kOsdByVolumeThreshold);
     EXPECT_EQ(Prefer().ToggleByTime(), 1);
     EXPECT_EQ(services.timers.at(0), 90000u);
-    EXPECT_EQ(services.LastOsd(), 39);
-    Prefer().DoKeyCommand(16);
+    EXPECT_EQ(services.LastOsd(), kOsdByTimeOn);
+    Prefer().DoKeyCommand(kPrefByTimeDown);
     EXPECT_EQ(services.timers.at(0), 89000u);
-    EXPECT_EQ(services.LastOsd(), 43);
+    EXPECT_EQ(services.LastOsd(), kOsdByTimeInterval);
     EXPECT_EQ(AutoPresetByTimeSeconds.load(), 89);
     // By song keeps the trigger bits but kills the timer and lets every song change the preset.
-    Prefer().DoKeyCommand(14);
+    Prefer().DoKeyCommand(kPrefBySongMode);
     EXPECT_EQ(Prefer().AutoPresetFlags, 0x38);
     EXPECT_TRUE(services.timers.empty());
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 1000.0f);
     EXPECT_EQ(Prefer().ToggleByTime(), 0);
-    EXPECT_EQ(Prefer().DoKeyCommand(15), 0);
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefByTimeUp), 0);
     // Back in sequence the bits bring their triggers back.
-    Prefer().DoKeyCommand(10);
+    Prefer().DoKeyCommand(kPrefSequenceMode);
     EXPECT_EQ(services.timers.at(0), 89000u);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 250.0f);
     Prefer().ToggleByVolume();
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
-    EXPECT_EQ(services.LastOsd(), 42);
+    EXPECT_EQ(services.LastOsd(), kOsdByVolumeOff);
     Prefer().ByMuteSlider.SetValue(100, 0, 1);
-    Prefer().DoKeyCommand(17); // by volume is off: the slider moves, nothing else
+    Prefer().DoKeyCommand(kPrefByVolumeUp); // by volume is off: the slider moves, nothing else
     EXPECT_FLOAT_EQ(Prefer().ByMuteSlider.value, 150.0f);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
 }
 
 TEST_F(PanelsTest, DisablingAndEnablingRestoresTheSavedMode) {
-    Prefer().DoKeyCommand(11);
+    Prefer().DoKeyCommand(kPrefRandomMode);
     Prefer().ToggleByVolume();
     panels->EnableAutoPreset(0);
     EXPECT_EQ(Prefer().AutoPresetFlags, 1);
@@ -202,14 +208,14 @@ TEST_F(PanelsTest, DisablingAndEnablingRestoresTheSavedMode) {
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), -1.0f);
     EXPECT_FALSE(IsWindowEnabled(Prefer().RandomButton.m_hWnd));
     EXPECT_EQ(Prefer().ByMuteButton.frame, 0);
-    EXPECT_EQ(Prefer().DoKeyCommand(19), 0); // disabled: refused
+    EXPECT_EQ(Prefer().DoKeyCommand(kPrefNextMode), 0); // disabled: refused
     services.osd.clear();
     panels->EnableAutoPreset(1);
     EXPECT_EQ(Prefer().AutoPresetFlags, 0x24);
     EXPECT_EQ(Prefer().RandomButton.frame, 1);
     EXPECT_EQ(Prefer().ByMuteButton.frame, 1);
     EXPECT_FLOAT_EQ(VolumeJumpThreshold.load(), 200.0f);
-    EXPECT_EQ(services.osd, std::vector<int>{46});
+    EXPECT_EQ(services.osd, std::vector<int>{kOsdAutoPresetRandom});
     // Start options hand their flags and values over the same way.
     panels->ApplyAutoPreset(0x19, 30, -1);
     EXPECT_EQ(Mode(Prefer()), 8);
@@ -219,7 +225,7 @@ TEST_F(PanelsTest, DisablingAndEnablingRestoresTheSavedMode) {
 }
 
 TEST_F(PanelsTest, IntervalTicksChangeThePresetOnlyWhilePlaying) {
-    Prefer().DoKeyCommand(10);
+    Prefer().DoKeyCommand(kPrefSequenceMode);
     Prefer().ToggleByTime();
     ASSERT_EQ(services.timers.count(0), 1u);
     // The clock: each tick is the panel's timer 0 firing.
@@ -236,7 +242,7 @@ TEST_F(PanelsTest, IntervalTicksChangeThePresetOnlyWhilePlaying) {
     EXPECT_EQ(services.nexts, 1);
     services.paused = false;
     Prefer().OnTimer(3); // not the panel's timer
-    Prefer().DoKeyCommand(11);
+    Prefer().DoKeyCommand(kPrefRandomMode);
     Prefer().OnTimer(0);
     EXPECT_EQ(services.randoms, 1);
     EXPECT_EQ(services.nexts, 1);
@@ -250,10 +256,10 @@ TEST_F(PanelsTest, IntervalTicksChangeThePresetOnlyWhilePlaying) {
 TEST_F(PanelsTest, SongStartsChangeThePresetWhileTheThresholdIsPositive) {
     panels->SongStarted();
     EXPECT_EQ(services.nexts, 0);
-    Prefer().DoKeyCommand(14); // by song: threshold 1000
+    Prefer().DoKeyCommand(kPrefBySongMode); // by song: threshold 1000
     panels->SongStarted();
     EXPECT_EQ(services.nexts, 1);
-    Prefer().DoKeyCommand(11);
+    Prefer().DoKeyCommand(kPrefRandomMode);
     panels->SongStarted(); // random without by volume: no change per song
     EXPECT_EQ(services.randoms, 0);
     Prefer().ToggleByVolume();
@@ -262,7 +268,7 @@ TEST_F(PanelsTest, SongStartsChangeThePresetWhileTheThresholdIsPositive) {
 }
 
 TEST_F(PanelsTest, VolumeJumpNoticeChangesThePresetAndRestartsTheInterval) {
-    Prefer().DoKeyCommand(10);
+    Prefer().DoKeyCommand(kPrefSequenceMode);
     Prefer().ToggleByTime();
     services.timers.clear();
     ASSERT_EQ(VolumeJumpWindow.load(), Prefer().m_hWnd);
@@ -310,18 +316,18 @@ TEST_F(PanelsTest, ScrollButtonsSlideThePanelsBetweenTheirEnds) {
     Prefer().SlidePanel();
     EXPECT_EQ(Place(Prefer()).x, 40); // the width of its background
     EXPECT_EQ(Place(Prefer()).y, 17);
-    EXPECT_EQ(PanelOpenFlags.load() & 1, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & kPreferPanelOpen, 0);
     Prefer().SlidePanel();
     EXPECT_EQ(Place(Prefer()).x, 40 - 183);
     EXPECT_EQ(Prefer().ScrollButton.frame, 1);
-    EXPECT_EQ(PanelOpenFlags.load() & 1, 1);
+    EXPECT_EQ(PanelOpenFlags.load() & kPreferPanelOpen, kPreferPanelOpen);
     // The display control panel's closed place: preference width - its own + the player bar's.
     Control().SlidePanel();
     EXPECT_EQ(Place(Control()).x, 346);
-    EXPECT_EQ(PanelOpenFlags.load() & 2, 2);
+    EXPECT_EQ(PanelOpenFlags.load() & kControlPanelOpen, kControlPanelOpen);
     Control().SlidePanel();
     EXPECT_EQ(Place(Control()).x, 0);
-    EXPECT_EQ(PanelOpenFlags.load() & 2, 0);
+    EXPECT_EQ(PanelOpenFlags.load() & kControlPanelOpen, 0);
     PanelOpenFlags.store(0);
 }
 

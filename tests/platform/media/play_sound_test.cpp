@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,8 @@ TEST(PlaySound, OnlyPcmWaveInMemoryIsPlayed) {
     EXPECT_EQ(sndPlaySoundA(nullptr, 0), TRUE) << "stopping when nothing plays";
 }
 
-// The disk driver writes what the output plays to a file: the samples arrive unchanged, and a data
-// chunk that claims more than the file holds is cut at the file's end.
+// The disk driver writes what the output plays to a file: the samples arrive unchanged and in one
+// piece, and a data chunk that claims more than the file holds is cut at the file's end.
 TEST(PlaySound, TheSamplesReachTheOutput) {
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("kalevo-sound-" + std::to_string(::getpid()) + ".raw");
@@ -71,9 +72,12 @@ TEST(PlaySound, TheSamplesReachTheOutput) {
     std::ifstream in(out, std::ios::binary);
     const Bytes played{std::istreambuf_iterator<char>(in), {}};
     std::filesystem::remove(out);
-    ASSERT_GE(played.size(), samples.size());
-    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), played.begin()));
-    for (std::size_t i = samples.size(); i < played.size(); ++i) {
+    // The device plays silence while it waits to be started, so the samples may follow some.
+    const auto first = std::find_if(played.begin(), played.end(), [](std::uint8_t b) { return b != 0x80; });
+    const auto start = static_cast<std::size_t>(first - played.begin());
+    ASSERT_GE(played.size() - start, samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), first));
+    for (std::size_t i = start + samples.size(); i < played.size(); ++i) {
         ASSERT_EQ(played[i], 0x80) << "silence after the samples, nothing past the file at " << i;
     }
 }
