@@ -83,7 +83,7 @@ public:
     // Without a preset panel the start-up plays the first built-in preset.
     virtual bool HasPresetList() { return false; }
 
-    // Numbered key commands of the four panels.
+    // Numbered key commands of the four panels, named in shell/key_commands.h.
     virtual void ControlKey(int command) { (void)command; }
     virtual void AddonKey(int command) { (void)command; }
     virtual void PreferKey(int command) { (void)command; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "core/image/yimage.h"
 #include "engine/outputs/output_globals.h"
 #include "platform/d3d/d3dx9.h"

@@ -1,5 +1,5 @@
 // The keyboard shortcuts of the main window and the render windows: one chain of tests on the live
-// key state, which sends numbered commands to the panels or acts itself.
+// key state, which sends numbered commands (shell/key_commands.h) to the panels or acts itself.
 #pragma once
 
 #include "platform/base/types.h"

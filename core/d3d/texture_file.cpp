@@ -1,4 +1,4 @@
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "platform/d3d/d3dx9.h"
 
 int YDXTexture::CreateFromFileInMemory(IDirect3DDevice9* device, const void* data, unsigned size,

@@ -2,7 +2,7 @@
 // scratch buffer.
 #pragma once
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 
 struct OverlayVertex {
     float x, y, z, rhw;

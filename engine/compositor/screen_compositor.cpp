@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/d3d/device.h"
-#include "engine/compositor/live_value.h"
+#include "core/d3d/dx_device.h"
+#include "engine/compositor/live_value_reads.h"
 #include "engine/compositor/overlay_draw.h"
 #include "engine/compositor/redraw_background.h"
 #include "engine/effects/effect_globals.h"

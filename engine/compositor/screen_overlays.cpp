@@ -2,7 +2,7 @@
 // the text of the setting changed last.
 #include <algorithm>
 
-#include "engine/compositor/live_value.h"
+#include "engine/compositor/live_value_reads.h"
 #include "engine/compositor/overlay_draw.h"
 #include "engine/compositor/screen_compositor.h"
 #include "engine/engine_globals.h"

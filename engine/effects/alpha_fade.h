@@ -17,11 +17,6 @@ struct LifePhase {
 // shape with both at 0 lives only while its age is 0.
 LifePhase PhaseAt(double age, float fadeInSeconds, float fadeOutSeconds);
 
-// Colour scaled by `alpha` unless the blend factor carries it (no additive blending and a device
-// that blends by a constant).
-void FadeColour(ShapeState& state, const ShapeRecord& shape, float alpha, int alphaBlend,
-                std::uint8_t blendFactorMode);
-
 // The shape at `now` with the plain phase as its alpha; position and size are its own.
 ShapeState AlphaFade(const ShapeRecord& shape, double now, const PresetData& preset,
                      const PresetOptions& options, std::uint8_t blendFactorMode);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
 #include "engine/effects/visual_effect.h"

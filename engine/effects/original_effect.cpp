@@ -20,11 +20,6 @@ std::uint8_t originalGroupCounter = 0;
 constexpr float kNearLimit = -3.0f;
 constexpr float kFarLimit = 8.0f;
 
-std::uint8_t ScaledByte(std::uint8_t channel, float p) {
-    const float v = static_cast<float>(channel) * p;
-    return static_cast<std::uint8_t>(static_cast<int>(std::isfinite(v) ? std::clamp(v, 0.0f, 255.0f) : 0.0f));
-}
-
 void FullTargetQuad(ScreenVertex* out, float width, float height) {
     const float w = width - 0.5f, h = height - 0.5f;
     constexpr D3DCOLOR kWhiteNoAlpha = 0x00FFFFFFu;
@@ -227,12 +222,7 @@ ShapeState COriginalEffect::FadeShape(const ShapeRecord& shape, double now) {
         state.expired = true;
         return state;
     }
-    if (Preset->bAlphaBlend || BlendFactorMode != 1) {
-        state.red = ScaledByte(shape.red, p);
-        state.green = ScaledByte(shape.green, p);
-        state.blue = ScaledByte(shape.blue, p);
-    }
-    state.blend = p;
+    FadeColour(state, shape, p, Preset->bAlphaBlend, BlendFactorMode);
     return state;
 }
 

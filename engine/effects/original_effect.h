@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/d3d/device.h"
+#include "core/d3d/dx_device.h"
 #include "engine/effects/shape_effect.h"
 
 class COriginalEffect : public CShapeEffect {

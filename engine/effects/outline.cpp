@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
 #include "engine/effects/visual_effect.h"

@@ -1,5 +1,5 @@
 // Shape quads and the batches that draw up to a hundred of them in one call.
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/effects/visual_effect.h"
 
 bool CVisualEffect::BuildShapeQuad(float cx, float cy, float z, float size, std::uint8_t red,

@@ -15,12 +15,26 @@ namespace {
 // Samples of the frame's waveform copied into an outline outside main-tone mode.
 constexpr int kWaveOutlineSamples = 512;
 
-std::uint8_t ScaledByte(std::uint8_t channel, float p) {
-    const float v = static_cast<float>(channel) * p;
+std::uint8_t ScaledByte(std::uint8_t channel, float alpha) {
+    const float v = static_cast<float>(channel) * alpha;
     return static_cast<std::uint8_t>(static_cast<int>(std::isfinite(v) ? std::clamp(v, 0.0f, 255.0f) : 0.0f));
 }
 
 } // namespace
+
+void FadeColour(ShapeState& state, const ShapeRecord& shape, float alpha, int alphaBlend,
+                std::uint8_t blendFactorMode) {
+    if (alphaBlend == 0 && blendFactorMode == 1) {
+        state.red = shape.red;
+        state.green = shape.green;
+        state.blue = shape.blue;
+    } else {
+        state.red = ScaledByte(shape.red, alpha);
+        state.green = ScaledByte(shape.green, alpha);
+        state.blue = ScaledByte(shape.blue, alpha);
+    }
+    state.blend = alpha;
+}
 
 ShapeState FadeEnvelope(const ShapeRecord& shape, double now, const PresetData& preset,
                         const PresetOptions& options, std::uint8_t blendFactorMode) {
@@ -44,16 +58,7 @@ ShapeState FadeEnvelope(const ShapeRecord& shape, double now, const PresetData& 
     state.y = shape.y;
     state.z = shape.z;
     state.size = shape.size;
-    if (preset.bAlphaBlend || blendFactorMode != 1) {
-        state.red = ScaledByte(shape.red, p);
-        state.green = ScaledByte(shape.green, p);
-        state.blue = ScaledByte(shape.blue, p);
-    } else {
-        state.red = shape.red;
-        state.green = shape.green;
-        state.blue = shape.blue;
-    }
-    state.blend = p;
+    FadeColour(state, shape, p, preset.bAlphaBlend, blendFactorMode);
     return state;
 }
 

@@ -12,7 +12,7 @@
 #include <list>
 #include <vector>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/effects/visual_effect.h"
 
 struct NoteColour;
@@ -25,6 +25,12 @@ struct ShapeState {
     std::uint8_t red = 0, green = 0, blue = 0;
     float blend = 1.0f;
 };
+
+// The shape's colour scaled by `alpha` unless the blend factor carries it (no additive blending and
+// a device that blends by a constant), and `alpha` as its blend: the one colour fade every effect
+// uses.
+void FadeColour(ShapeState& state, const ShapeRecord& shape, float alpha, int alphaBlend,
+                std::uint8_t blendFactorMode);
 
 // The standard fade: the level rises from nFoEndValue to nFoStartValue percent over the options'
 // fade-in and sinks back over the preset's fade-out; the shape expires after both.

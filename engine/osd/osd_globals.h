@@ -33,6 +33,6 @@ struct HandleBox {
 extern HandleBox MaxHandleRect;
 extern HandleBox MinHandleRect;
 
-// The path of the image the quick capture saved last (set by the shell before OsdCode 53).
+// The path of the image the quick capture saved last (set by the shell before kOsdCapture).
 void SetCaptureFileName(const std::string& path);
 std::string CaptureFileName();

@@ -18,9 +18,10 @@ struct OsdValues {
     int videoMemoryNeeded = 0;
 };
 
-// Outside help mode only "Help Mode Off" (37) and the response-frequency text (52) show.
+// Outside help mode only "Help Mode Off" (kOsdHelpModeOff) and the response-frequency text
+// (kOsdResponseRange) show.
 bool OsdShown(int helpMode, int code);
-// The text of a code, or empty for a code (or a value) that has none.
+// The text of a code (engine/osd/osd_codes.h), or empty for a code (or a value) that has none.
 std::string OsdText(int code, const PresetData& preset, const PresetOptions& options,
                     const OsdValues& values);
 

@@ -9,7 +9,7 @@
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
-#include "engine/outputs/effect_factory.h"
+#include "engine/outputs/effect_maker.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"

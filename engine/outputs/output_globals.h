@@ -6,9 +6,9 @@
 #include <atomic>
 #include <memory>
 
-#include "core/d3d/device.h"
+#include "core/d3d/dx_device.h"
+#include "core/d3d/dx_resources.h"
 #include "core/d3d/font.h"
-#include "core/d3d/resources.h"
 
 // 5 preview, 6 the second display alone, 7 both, 8 full screen on the first display. Written by the
 // switches (user-interface thread); the engine reads it for its overlays.

@@ -4,12 +4,14 @@
 #include <atomic>
 
 #include "engine/compositor/screen_compositor.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
+#include "engine/effects/effect_traits.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
-#include "engine/outputs/effect_factory.h"
+#include "engine/outputs/effect_maker.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/sequence_host.h"
@@ -34,18 +36,9 @@ int Clamped(int count) {
 
 } // namespace
 
-int EffectTypeOf(const std::string& effectName) {
-    for (int type = 0; type < kEffectTypeCount; ++type) {
-        if (effectName == EffectTypeNames[type]) {
-            return type;
-        }
-    }
-    return -1;
-}
-
 CVisualEffect* GetEffectInstance(const std::string& effectName, int screen) {
     const int slot = screen == 0 ? 0 : 1;
-    const int type = EffectTypeOf(effectName);
+    const int type = EffectTypeOfName(effectName.c_str());
     CVisualEffect* instance = type >= 0 && screen >= 0 && screen < 2
                                   ? EffectInstances[type][screen][InstanceCounter[slot]]
                                   : nullptr;
@@ -230,8 +223,8 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
         osdCode.store(0);
         host.KillOsdTimer();
     }
-    const std::string& effect = CurrentPreset.strEqualizer;
-    if (CurrentPreset.nShapeCnt > 1 && (effect == "Spread" || effect == "Original")) {
+    const EffectTraits& traits = EffectTraitsOf(CurrentPreset.strEqualizer);
+    if (CurrentPreset.nShapeCnt > 1 && traits.responseHandles) {
         FrequencyHandlesFlag.store(1);
     } else {
         FrequencyHandlesFlag.store(0);
@@ -242,7 +235,7 @@ void CPresetSequence::ApplyPreset(int index, int pause, const PresetData* preset
     if (CurrentEffect[0]) {
         CurrentEffect[0]->GetCaps(&EffectControls, &CurrentPreset);
     }
-    if (host.ShownListType() == 2 && (effect == "SonicRadar" || effect == "Laser")) {
+    if (host.ShownListType() == 2 && traits.leavesShapeList) {
         host.ShowPresetList();
     }
     EffectControls.entries[kEnablePresetApplied] = 1;

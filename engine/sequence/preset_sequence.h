@@ -63,7 +63,5 @@ private:
 // The instance to use next for an effect type on a screen (each screen alternates between two), or
 // null for an unknown name. Every call flips the screen's alternation.
 CVisualEffect* GetEffectInstance(const std::string& effectName, int screen);
-// The effect type of a name in instance-table order, or -1.
-int EffectTypeOf(const std::string& effectName);
 
 extern CPresetSequence PresetSequence;

@@ -1,6 +1,6 @@
 #include "panels/player/add_preset_wnd.h"
 
-#include "panels/player/preset_files_host.h"
+#include "panels/player/player_preset_files_host.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "resources/player/player_ids.h"

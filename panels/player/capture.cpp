@@ -16,10 +16,10 @@
 #include "engine/sound_analyzer.h"
 #include "panels/player/live_preset_reload.h"
 #include "panels/player/player_bar.h"
-#include "panels/player/player_dialogs.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/media/play_sound.h"
+#include "platform/sys/user_folders.h"
 #include "platform/win/resource.h"
 #include "platform/win/windows.h"
 #include "presets/record/preset_options.h"
@@ -64,7 +64,7 @@ std::string CaptureFileName(const std::tm& local) {
 }
 
 std::string CaptureStartFolder() {
-    const std::string documents = UserDocumentsFolder();
+    const std::string documents = plat::UserDocumentsFolder();
     return documents.empty() ? plat::JoinPath(RootFolder, "Capture") : plat::JoinPath(documents, "Veltanix");
 }
 

@@ -78,13 +78,14 @@ public:
     int Create(HWND parent);
     static int MainFrameEventProc(YUIEventRecord* record, YUIEventTag tag);
 
-    // The layouts: each returns its argument.
-    int BuildStandardLayout(int value);
-    int BuildStandardListLayout(int value);
-    int BuildCollapsedLayout(int value);
-    int BuildMiniLayout(int value);
-    int BuildMiniListLayout(int value);
-    int BuildSimpleLayout(int value);
+    // The six layouts, drawn from the table in player_layouts.cpp: each returns its argument.
+    enum class Layout { Standard, StandardList, Collapsed, Mini, MiniList, Simple };
+    int BuildStandardLayout(int value) { return BuildLayout(Layout::Standard, value); }
+    int BuildStandardListLayout(int value) { return BuildLayout(Layout::StandardList, value); }
+    int BuildCollapsedLayout(int value) { return BuildLayout(Layout::Collapsed, value); }
+    int BuildMiniLayout(int value) { return BuildLayout(Layout::Mini, value); }
+    int BuildMiniListLayout(int value) { return BuildLayout(Layout::MiniList, value); }
+    int BuildSimpleLayout(int value) { return BuildLayout(Layout::Simple, value); }
     void DrawStrip(int width, YImage* left, YImage* middle, YImage* right, int y);
     void ToggleMiniScale();
     void ToggleSimpleScale();
@@ -197,9 +198,9 @@ protected:
 private:
     bool CreateButton(Button which);
     YImage* Strip(int number, int part);
-    // One layout: rows drawn by `draw` into a new buffer of the size, then the shape and the size.
-    template <typename Draw>
-    int BuildLayout(int width, int height, Draw draw);
+    // One layout: its bands drawn into a new buffer of its size, then the window's shape and size
+    // from it. Returns `value`.
+    int BuildLayout(Layout which, int value);
     void DrawRow(int width, int number, int* y);
     void DrawViewBand(int width, int height, int* y);
     void DrawDisplayBand(int width, int height, RECT piece, int* y);

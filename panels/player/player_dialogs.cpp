@@ -1,14 +1,12 @@
 // The media open dialog with several files at once, and the play list open and save dialogs.
 #include "panels/player/player_dialogs.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/dialogs/yfile_dialog.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
-#include "platform/base/paths.h"
+#include "platform/sys/user_folders.h"
 #include "presets/files/render_pause_hold.h"
 #include "shell/main_window.h"
 #include "shell/music_open_filter.h"
@@ -32,35 +30,13 @@ std::string* LastMediaFolderSlot() {
 
 std::string OpenStartFolder() {
     const std::string* last = LastMediaFolderSlot();
-    return last && !last->empty() ? *last : UserDocumentsFolder();
+    return last && !last->empty() ? *last : plat::UserDocumentsFolder();
 }
 
 void RememberMediaFolder(const std::string& path) {
     if (std::string* last = LastMediaFolderSlot()) {
         *last = std::filesystem::path(path).parent_path().string();
     }
-}
-
-// The value of `key` in the user's directory settings ("$HOME/..." expanded); empty when missing.
-std::string UserDirSetting(const std::string& home, const char* key) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = config && *config ? std::string(config) : plat::JoinPath(home, ".config");
-    std::ifstream in(plat::JoinPath(folder, "user-dirs.dirs"));
-    const std::string prefix = std::string(key) + "=";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) != 0) {
-            continue;
-        }
-        std::string value = line.substr(prefix.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        if (value.rfind("$HOME", 0) == 0) {
-            value = home + value.substr(5);
-        }
-        return value;
-    }
-    return {};
 }
 
 } // namespace
@@ -91,19 +67,6 @@ std::string MediaOpenFilter(const std::string& decoderFilter) {
         filter += '|';
     }
     return filter + kMidiAndListPairs + "|";
-}
-
-std::string UserDocumentsFolder() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        return {};
-    }
-    const std::string setting = UserDirSetting(home, "XDG_DOCUMENTS_DIR");
-    if (!setting.empty() && plat::DirectoryExists(setting)) {
-        return setting;
-    }
-    const std::string documents = plat::JoinPath(home, "Documents");
-    return plat::DirectoryExists(documents) ? documents : std::string();
 }
 
 int UIMainFrame::OpenMediaFiles() {
@@ -158,7 +121,7 @@ int UIMainFrame::OpenPlayListDialog() {
 
 int UIMainFrame::SavePlayListDialog() {
     YFileDialog dialog(FALSE, "m3u", "", OFN_OVERWRITEPROMPT, kPlayListSaveFilter, nullptr);
-    const std::string start = UserDocumentsFolder();
+    const std::string start = plat::UserDocumentsFolder();
     dialog.m_ofn.lpstrInitialDir = start.c_str();
     if (dialog.DoModal() == IDOK) {
         WriteM3U(dialog.GetPathName().c_str());

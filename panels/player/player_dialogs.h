@@ -1,4 +1,4 @@
-// The player bar's file dialogs: the media open filter and the folder the dialogs start in.
+// The player bar's file dialogs: the media open filter.
 #pragma once
 
 #include <string>
@@ -14,7 +14,3 @@ std::vector<IFilterString*> MediaDecoderFilters(const CDecoderRegistry& registry
 // list and the MIDI and play list pairs added. They go in front of the Ogg decoder's pair when there
 // is one; otherwise "*.mid" joins the "All supported files" patterns and the pairs close the filter.
 std::string MediaOpenFilter(const std::string& decoderFilter);
-
-// The user's documents folder (XDG_DOCUMENTS_DIR of the user's directory settings, else ~/Documents
-// when it exists); empty when there is none.
-std::string UserDocumentsFolder();

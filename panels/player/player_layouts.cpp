@@ -1,5 +1,6 @@
 // The six layouts of the player bar and the switches between the standard, mini and simple scales
 // and the play-list part.
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -22,6 +23,64 @@ constexpr RECT kWidePiece{0, 0, 400, 24};
 constexpr RECT kWideListPiece{0, 0, 400, 23};
 constexpr RECT kCollapsedPiece{0, 0, 400, 18};
 constexpr RECT kNarrowPiece{0, 24, 226, 49};
+
+// The bands of a layout, drawn from the top down; the slots a layout leaves unused are End bands,
+// which draw nothing.
+enum class BandKind {
+    End,
+    Rows,     // skin strip rows `first` to `last`, each at its own height
+    View,     // the view area's sides, `height` high
+    Display,  // the song display, `height` high, showing `piece` of the skin picture
+    Fill,     // the plain fill, `height` high
+    ListFill, // the fill above the play list: as high as strip 10's left part is wide, plus `height`
+};
+
+struct Band {
+    BandKind kind = BandKind::End;
+    int first = 0, last = 0;
+    int height = 0;
+    RECT piece{};
+};
+
+constexpr Band Rows(int first, int last) {
+    return {.kind = BandKind::Rows, .first = first, .last = last};
+}
+constexpr Band Row(int number) {
+    return Rows(number, number);
+}
+constexpr Band View(int height) {
+    return {.kind = BandKind::View, .height = height};
+}
+constexpr Band Display(int height, RECT piece) {
+    return {.kind = BandKind::Display, .height = height, .piece = piece};
+}
+constexpr Band Fill(int height) {
+    return {.kind = BandKind::Fill, .height = height};
+}
+constexpr Band ListFill(int extra) {
+    return {.kind = BandKind::ListFill, .height = extra};
+}
+
+struct LayoutPlan {
+    SIZE size;
+    std::array<Band, 8> bands;
+};
+
+// The six layouts, in the order of UIMainFrame::Layout: the standard scale with the play list closed
+// and open, the collapsed standard bar, the mini scale with the list closed and open, and the simple
+// scale.
+constexpr std::array<LayoutPlan, 6> kLayouts = {{
+    {{414, 381}, {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWidePiece), Row(9), Fill(18), Row(10)}},
+    {{414, 381},
+     {Rows(1, 2), View(300), Rows(4, 7), Display(23, kWideListPiece), Row(9), ListFill(17), Row(6)}},
+    {{414, 70}, {Row(1), Rows(6, 7), Display(18, kCollapsedPiece), Row(9), Fill(18), Row(10)}},
+    {{240, 251}, {Rows(1, 2), View(170), Rows(4, 7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
+    {{240, 251},
+     {Rows(1, 2), View(170), Rows(4, 7), Display(23, kNarrowPiece), Row(9), ListFill(16), Row(6)}},
+    {{240, 76}, {Row(1), Rows(6, 7), Display(23, kNarrowPiece), Row(9), Fill(18), Row(10)}},
+}};
+static_assert(kLayouts.size() == static_cast<std::size_t>(UIMainFrame::Layout::Simple) + 1,
+              "one plan per layout");
 
 void Shift(RECT& r, int dx, int dy) {
     OffsetRect(&r, dx, dy);
@@ -101,105 +160,38 @@ void UIMainFrame::DrawFillBand(int width, int height, int* y) {
     *y += height;
 }
 
-template <typename Draw>
-int UIMainFrame::BuildLayout(int width, int height, Draw draw) {
+int UIMainFrame::BuildLayout(Layout which, int value) {
+    const LayoutPlan& layout = kLayouts[static_cast<std::size_t>(which)];
+    const int width = layout.size.cx;
     displayBuffer.Release();
-    displayBuffer.Create(width, height, 32);
+    displayBuffer.Create(width, layout.size.cy, 32);
     int y = 0;
-    draw(&y);
+    for (const Band& band : layout.bands) {
+        switch (band.kind) {
+        case BandKind::End:
+            break;
+        case BandKind::Rows:
+            for (int number = band.first; number <= band.last; ++number) {
+                DrawRow(width, number, &y);
+            }
+            break;
+        case BandKind::View:
+            DrawViewBand(width, band.height, &y);
+            break;
+        case BandKind::Display:
+            DrawDisplayBand(width, band.height, band.piece, &y);
+            break;
+        case BandKind::Fill:
+            DrawFillBand(width, band.height, &y);
+            break;
+        case BandKind::ListFill:
+            DrawFillBand(width, GetImageWidth(Strip(10, kStripLeft)) + band.height, &y);
+            break;
+        }
+    }
     SetWindowRgn(m_hWnd, displayBuffer.CreateRegion(kShapeKey, 0), TRUE);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, width, layout.size.cy, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(m_hWnd, nullptr, TRUE);
-    return 0;
-}
-
-int UIMainFrame::BuildStandardLayout(int value) {
-    BuildLayout(414, 381, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 2, y);
-        DrawViewBand(414, 300, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(414, n, y);
-        }
-        DrawDisplayBand(414, 23, kWidePiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, 18, y);
-        DrawRow(414, 10, y);
-    });
-    return value;
-}
-
-int UIMainFrame::BuildStandardListLayout(int value) {
-    BuildLayout(414, 381, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 2, y);
-        DrawViewBand(414, 300, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(414, n, y);
-        }
-        DrawDisplayBand(414, 23, kWideListPiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, GetImageWidth(Strip(10, kStripLeft)) + 17, y);
-        DrawRow(414, 6, y);
-    });
-    return value;
-}
-
-int UIMainFrame::BuildCollapsedLayout(int value) {
-    BuildLayout(414, 70, [this](int* y) {
-        DrawRow(414, 1, y);
-        DrawRow(414, 6, y);
-        DrawRow(414, 7, y);
-        DrawDisplayBand(414, 18, kCollapsedPiece, y);
-        DrawRow(414, 9, y);
-        DrawFillBand(414, 18, y);
-        DrawRow(414, 10, y);
-    });
-    return value;
-}
-
-int UIMainFrame::BuildMiniLayout(int value) {
-    BuildLayout(240, 251, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 2, y);
-        DrawViewBand(240, 170, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(240, n, y);
-        }
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, 18, y);
-        DrawRow(240, 10, y);
-    });
-    return value;
-}
-
-int UIMainFrame::BuildMiniListLayout(int value) {
-    BuildLayout(240, 251, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 2, y);
-        DrawViewBand(240, 170, y);
-        for (int n : {4, 5, 6, 7}) {
-            DrawRow(240, n, y);
-        }
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, GetImageWidth(Strip(10, kStripLeft)) + 16, y);
-        DrawRow(240, 6, y);
-    });
-    return value;
-}
-
-int UIMainFrame::BuildSimpleLayout(int value) {
-    BuildLayout(240, 76, [this](int* y) {
-        DrawRow(240, 1, y);
-        DrawRow(240, 6, y);
-        DrawRow(240, 7, y);
-        DrawDisplayBand(240, 23, kNarrowPiece, y);
-        DrawRow(240, 9, y);
-        DrawFillBand(240, 18, y);
-        DrawRow(240, 10, y);
-    });
     return value;
 }
 

@@ -9,7 +9,7 @@
 #include "panels/player/library_frame.h"
 #include "panels/player/list_counterparts.h"
 #include "panels/player/player_bar.h"
-#include "panels/player/preset_files_host.h"
+#include "panels/player/player_preset_files_host.h"
 #include "panels/player/set_frame.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"

@@ -10,8 +10,8 @@
 #include "core/text/text_file.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/list_menu.h"
-#include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
+#include "platform/sys/user_folders.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_list_registry.h"
@@ -91,7 +91,7 @@ int UIPresetListWnd::OpenFiles() {
     YFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, kOpenFilter, nullptr);
     dialog.SetFileBuffer(kOpenBufferSize);
     const std::string folder = MainWindow ? MainWindow->LastPresetFolder : std::string();
-    const std::string start = folder.empty() ? UserDocumentsFolder() : folder;
+    const std::string start = folder.empty() ? plat::UserDocumentsFolder() : folder;
     dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
     int result = 0;
     if (dialog.DoModal() == IDOK) {

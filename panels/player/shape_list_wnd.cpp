@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/effects/effect_traits.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/sequence_host.h"
@@ -68,7 +69,7 @@ void UIShapeListWnd::ApplyShapes(int) {
         SequenceHost().HideFrequencyTip();
     }
     if (hooks.effectGroup) {
-        hooks.effectGroup(CurrentPreset.strEqualizer == "Spread");
+        hooks.effectGroup(EffectTraitsOf(CurrentPreset.strEqualizer).scaleOut);
     }
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/dialogs/yfile_dialog.h"
-#include "panels/player/player_dialogs.h"
 #include "platform/base/regular_file.h"
+#include "platform/sys/user_folders.h"
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
@@ -64,7 +64,7 @@ std::unique_ptr<ImageBytes> ReadWholeFile(const std::string& path) {
 
 int UIListWnd::OpenFiles() {
     std::string start =
-        RememberedFolder && !RememberedFolder->empty() ? *RememberedFolder : UserDocumentsFolder();
+        RememberedFolder && !RememberedFolder->empty() ? *RememberedFolder : plat::UserDocumentsFolder();
     std::vector<std::string> chosen;
     if (!(chooseFiles ? chooseFiles(start, chosen) : ShowOpenDialog(m_hWnd, start, chosen))) {
         return 0;

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/image/image_helpers.h"
+#include "engine/effects/effect_traits.h"
 #include "engine/osd/osd_codes.h"
-#include "panels/visual/live_value.h"
+#include "panels/visual/live_value_writes.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
@@ -274,14 +275,13 @@ int UIAddonFrame::UpdateFromPreset() {
     Groups[kAxisInternal].slider.SetValue(static_cast<float>(o.nAxisInternal), 0, 1);
     HueSlider.SetValue(static_cast<float>(o.color) * 3.6f, 1, 1);
     ColourPercentSlider.SetValue(static_cast<float>(o.colorPercent), 1, 1);
-    const std::string& effect = CurrentPreset.strEqualizer;
-    const bool starOrLaser = effect == "StarGate" || effect == "Laser";
-    Buttons[kSizeFreeze].EnableWnd(effect == "SonicRadar" || starOrLaser ? FALSE : TRUE);
+    const EffectTraits& traits = EffectTraitsOf(CurrentPreset.strEqualizer);
+    Buttons[kSizeFreeze].EnableWnd(traits.sizeFreeze ? TRUE : FALSE);
     for (Button b : {kWave17, kWaveXP, kFill, kSmooth}) {
-        Buttons[b].EnableWnd(starOrLaser ? FALSE : TRUE);
+        Buttons[b].EnableWnd(traits.outlines ? TRUE : FALSE);
     }
     for (Button b : {kSameFrq, kSound, kRandom, kGrid}) {
-        Buttons[b].EnableWnd(effect == "Spread" ? TRUE : FALSE);
+        Buttons[b].EnableWnd(traits.shapePositions ? TRUE : FALSE);
     }
     EnableAll(false);
     return 1;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/analysis/analysis_tables.h"
+#include "engine/effects/effect_traits.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
-#include "panels/visual/live_value.h"
+#include "panels/visual/live_value_writes.h"
 #include "panels/visual/panel_build.h"
 #include "platform/win/window_pos.h"
 #include "presets/record/preset_options.h"
@@ -61,8 +62,8 @@ int* IntField(UIControlFrame::Slider which) {
 constexpr float kTopHertz = 22050.0f;
 constexpr float kBottomHertz = 40.0f;
 
-bool IsOriginal() {
-    return CurrentPreset.strEqualizer == "Original";
+bool ZoomsOrFlows() {
+    return EffectTraitsOf(CurrentPreset.strEqualizer).zoomFlow;
 }
 
 } // namespace
@@ -176,7 +177,7 @@ void UIControlFrame::ZoomFlowEnding() {
     const int flow = GetLive(CurrentPreset.eFoFlow);
     if (mode >= kDelayZoomIn && mode <= kDelayFlow) {
         ShowZoomFlowSpeed();
-    } else if (!IsOriginal()) {
+    } else if (!ZoomsOrFlows()) {
         ShowFITime();
     }
     EnableGroup(kZoomFlowSpeed, mode == kDelayZoomIn || mode == kDelayZoomOut || (flow >= 1 && flow <= 4));
@@ -302,11 +303,10 @@ void UIControlFrame::SelectSizeContrastCurve() {
 int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetData* preset) {
     PresetData& p = CurrentPreset;
     const int* r = record->entries;
-    const std::string& effect = p.strEqualizer;
-    const bool original = effect == "Original";
-    EnableGroup(kWidth, original || effect == "Spread");
-    EnableGroup(kHeight, original || effect == "Spread");
-    if (original) {
+    const EffectTraits& traits = EffectTraitsOf(p.strEqualizer);
+    EnableGroup(kWidth, traits.sizedArea);
+    EnableGroup(kHeight, traits.sizedArea);
+    if (traits.zoomFlow) {
         ZoomORFlow.region.EnableWnd(TRUE);
         EnableGroup(kZoomFlowSpeed, true);
         ResetZoomFlowButtons();
@@ -391,7 +391,7 @@ int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetDa
         FrequencyHandlesFlag.store(0, std::memory_order_relaxed);
         services_.HideFrequencyTip();
     }
-    if (effect == "Spread") {
+    if (traits.scaleOut) {
         ShowFadeSize();
     } else {
         ShowAniShapeSpeed();
@@ -400,7 +400,7 @@ int UIControlFrame::UpdateFromPreset(const ControlEnableRecord* record, PresetDa
     if (p.eDelayMode >= kDelayZoomIn && p.eDelayMode <= kDelayFlow) {
         ShowZoomFlowSpeed();
     }
-    if (!original) {
+    if (!traits.zoomFlow) {
         ShowFITime();
     }
     for (Slider s : {kShapeSize, kShapeNumber, kWidth, kHMove, kFOStartRate}) {

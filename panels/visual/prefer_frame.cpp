@@ -11,7 +11,7 @@
 #include "engine/volume_jump.h"
 #include "panels/visual/addon_frame.h"
 #include "panels/visual/control_frame.h"
-#include "panels/visual/live_value.h"
+#include "panels/visual/live_value_writes.h"
 #include "panels/visual/panel_build.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/paint.h"

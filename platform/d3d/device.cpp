@@ -2,8 +2,8 @@
 
 #include "platform/d3d/direct3d.h"
 #include "platform/d3d/formats.h"
+#include "platform/d3d/frame_delivery.h"
 #include "platform/d3d/gl/gl.h"
-#include "platform/d3d/present.h"
 #include "platform/d3d/state_block.h"
 
 #include <algorithm>

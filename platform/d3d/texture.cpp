@@ -1,7 +1,7 @@
 #include "platform/d3d/device.h"
 #include "platform/d3d/formats.h"
-#include "platform/d3d/gl/formats.h"
 #include "platform/d3d/gl/gl.h"
+#include "platform/d3d/gl/gl_formats.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/base/debug.h"
@@ -22,6 +23,27 @@ std::string XdgFolder(const char* variable, const char* underHome) {
     }
     if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
         return JoinPath(home, underHome);
+    }
+    return {};
+}
+
+// The value of `key` in the user's directory settings, "$HOME" expanded; empty when it is missing or
+// not an absolute path (the only forms those settings may take).
+std::string UserDirSetting(const std::string& home, const std::string& key) {
+    std::ifstream in(JoinPath(XdgFolder("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"));
+    const std::string prefix = key + "=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        std::string value = line.substr(prefix.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) {
+            value = home + value.substr(5);
+        }
+        return value.empty() || value[0] != '/' ? std::string() : value;
     }
     return {};
 }
@@ -52,6 +74,19 @@ std::string UserDataHome() {
 
 std::string UserCacheHome() {
     return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string UserDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        return {};
+    }
+    const std::string setting = UserDirSetting(home, "XDG_DOCUMENTS_DIR");
+    if (!setting.empty() && DirectoryExists(setting)) {
+        return setting;
+    }
+    const std::string documents = JoinPath(home, "Documents");
+    return DirectoryExists(documents) ? documents : std::string(home);
 }
 
 DataFolders ResolveDataFolders(const std::string& programFolder) {

@@ -21,6 +21,11 @@ DataFolders ResolveDataFolders(const std::string& programFolder);
 std::string UserDataHome();
 std::string UserCacheHome();
 
+// The folder every file dialog and capture of the player starts from: the documents folder of the
+// user's directory settings ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs) when it
+// exists, else ~/Documents when it exists, else the home folder; empty without an absolute $HOME.
+std::string UserDocumentsFolder();
+
 // The settings files the player writes; copied from the shipped folder into a new user folder.
 extern const char* const kSettingsFileNames[6];
 

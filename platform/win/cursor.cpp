@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/win/internal/cursor_object.h"
-#include "platform/win/internal/resources.h"
+#include "platform/win/internal/program_resources.h"
 #include "platform/win/internal/visual.h"
 
 namespace win {

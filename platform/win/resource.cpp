@@ -13,7 +13,7 @@
 #include "platform/gdi/text_chars.h"
 #include "platform/win/cursor.h"
 #include "platform/win/internal/cursor_object.h"
-#include "platform/win/internal/resources.h"
+#include "platform/win/internal/program_resources.h"
 #include "platform/win/menu.h"
 
 struct HRSRC__ {

@@ -1,13 +1,11 @@
 #include "presets/files/preset_files_host.h"
 
-#include <cstdlib>
-
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "core/image/yimage.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/sequence/preset_sequence.h"
-#include "platform/base/paths.h"
 #include "platform/d3d/d3dx9.h"
+#include "platform/sys/user_folders.h"
 #include "presets/record/preset_record.h"
 
 namespace {
@@ -53,12 +51,7 @@ std::unique_ptr<YImage> CPresetFilesHost::PresetCellImage(int position, int widt
 }
 
 std::string CPresetFilesHost::DocumentsFolder() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        return {};
-    }
-    const std::string documents = plat::JoinPath(home, "Documents");
-    return plat::DirectoryExists(documents) ? documents : std::string(home);
+    return plat::UserDocumentsFolder();
 }
 
 // Screen 0's render target, scaled into a 74 x 54 picture and centred on black; inverted like the

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "core/image/image_bytes.h"
 #include "engine/effects/effect_host.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <numeric>
 
-#include "tests/updater/temp_folder.h"
 #include "tests/updater/test_signer.h"
+#include "tests/updater/updater_temp_folder.h"
 #include "tests/updater/zip_maker.h"
 #include "updater/folder_clear.h"
 #include "updater/ini_value.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "tests/updater/loopback_server.h"
-#include "tests/updater/temp_folder.h"
+#include "tests/updater/updater_temp_folder.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/updater/temp_folder.h"
+#include "tests/updater/updater_temp_folder.h"
 
 namespace updatertest {
 

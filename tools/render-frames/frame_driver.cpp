@@ -8,15 +8,15 @@
 #include <cstring>
 #include <memory>
 
-#include "core/d3d/device.h"
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_device.h"
+#include "core/d3d/dx_resources.h"
 #include "core/infi/infi_archive.h"
 #include "core/settings/ini_file.h"
 #include "engine/analysis/analysis_tables.h"
 #include "engine/analysis/note_analyzer.h"
 #include "engine/analysis/spectrum_analysis.h"
 #include "engine/compositor/screen_compositor.h"
-#include "engine/effects/effect_factory.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
 #include "engine/effects/visual_effect.h"

@@ -11,19 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/paths.h"
-#include "tools/render-frames/frame_driver.h"
+#include "tools/render-frames/frame_tool.h"
 
 namespace {
 
 constexpr int kBuiltInPresets = 20;
-
-std::string DefaultDataFolder() {
-    if (const char* folder = std::getenv("KALEVO_DATA_DIR")) {
-        return folder;
-    }
-    return plat::ProgramFolder() + "/Kalevo/dat";
-}
 
 std::uint64_t Fnv1a(const std::vector<std::uint32_t>& pixels) {
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -52,20 +44,16 @@ int main(int argc, char** argv) {
     FrameDriverConfig config;
     config.width = std::atoi(argv[3]);
     config.height = std::atoi(argv[4]);
-    if (frames <= 0 || frames > 100000 || config.width < 16 || config.height < 16 || config.width > 4096 ||
-        config.height > 4096) {
+    if (frames <= 0 || frames > 100000 || !IsToolViewSize(config.width, config.height)) {
         return Usage();
     }
-    config.dataFolder = DefaultDataFolder();
     std::vector<std::int16_t> pcm;
-    std::string error;
-    if (!LoadWavFrames(wav, &pcm, &config.sampleRate, &error)) {
-        std::fprintf(stderr, "frame-hashes: %s\n", error.c_str());
+    if (!LoadToolSound("frame-hashes", wav, &config, &pcm)) {
         return 1;
     }
+    std::string error;
     std::vector<std::string> lines;
-    const std::size_t window = 2 * static_cast<std::size_t>(config.fftSize);
-    std::vector<std::int16_t> frame(window);
+    std::vector<std::int16_t> frame;
     std::vector<std::uint32_t> pixels;
     for (int n = 1; n <= kBuiltInPresets; ++n) {
         config.preset = "Preset" + std::to_string(n);
@@ -75,13 +63,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int i = 0; i < frames; ++i) {
-            // The frame's sound starts where 60 frames a second put it; past the end it is silence.
-            const std::size_t start =
-                2 * static_cast<std::size_t>(static_cast<double>(i) * config.sampleRate / 60.0);
-            for (std::size_t k = 0; k < window; ++k) {
-                frame[k] = start + k < pcm.size() ? pcm[start + k] : 0;
-            }
-            if (!driver.RenderFrame(frame.data(), i * 1000.0 / 60.0) || !driver.ReadView(&pixels)) {
+            FrameSound(pcm, config, i, &frame);
+            if (!driver.RenderFrame(frame.data(), FrameTimeMs(i)) || !driver.ReadView(&pixels)) {
                 std::fprintf(stderr, "frame-hashes: %s frame %d failed\n", config.preset.c_str(), i);
                 return 1;
             }

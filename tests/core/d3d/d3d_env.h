@@ -2,7 +2,7 @@
 // driver allocations that live for the whole process.
 #pragma once
 
-#include "core/d3d/device.h"
+#include "core/d3d/dx_device.h"
 #include "platform/d3d/simulation.h"
 
 #include <gtest/gtest.h>

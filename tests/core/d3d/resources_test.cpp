@@ -1,4 +1,4 @@
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "platform/d3d/d3dx9.h"
 #include "tests/core/d3d/d3d_env.h"
 

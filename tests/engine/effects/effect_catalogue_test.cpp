@@ -3,8 +3,9 @@
 
 #include <memory>
 
-#include "engine/effects/effect_factory.h"
+#include "engine/effects/built_in_effects.h"
 #include "engine/effects/effect_globals.h"
+#include "engine/effects/effect_traits.h"
 #include "engine/effects/visual_effect.h"
 #include "presets/record/preset_record.h"
 
@@ -21,6 +22,22 @@ TEST(EffectCatalogueTest, TypesAreMadeAndFoundByTheirExactNames) {
         EXPECT_EQ(EffectTypeOfName(name), -1) << name;
     }
     EXPECT_EQ(EffectTypeOfName(nullptr), -1);
+}
+
+TEST(EffectCatalogueTest, TraitsFollowTheExactNameAndAnUnknownNameKeepsTheCommonControls) {
+    EXPECT_TRUE(EffectTraitsOf("Spread").shapePositions);
+    EXPECT_TRUE(EffectTraitsOf("Original").zoomFlow);
+    EXPECT_TRUE(EffectTraitsOf("Laser").leavesShapeList);
+    EXPECT_FALSE(EffectTraitsOf("Laser").outlines);
+    // A name of no effect, however close, asks for no special place: size freeze and the outline
+    // controls apply, as they do to most effects.
+    for (const char* name : {"spread", "Sonic Radar", ""}) {
+        const EffectTraits& t = EffectTraitsOf(name);
+        EXPECT_TRUE(t.sizeFreeze && t.outlines) << name;
+        EXPECT_FALSE(t.responseHandles || t.sizedArea || t.zoomFlow || t.scaleOut || t.shapePositions ||
+                     t.leavesShapeList)
+            << name;
+    }
 }
 
 TEST(EffectCatalogueTest, GetCapsWritesEachEffectsColumn) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 #include "engine/analysis/note_analyzer.h"
 #include "engine/effects/effect_host.h"
 #include "engine/effects/shape_effect.h"

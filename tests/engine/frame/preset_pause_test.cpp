@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/effects/effect_globals.h"
-#include "engine/outputs/effect_factory.h"
+#include "engine/outputs/effect_maker.h"
 #include "engine/sequence/preset_sequence.h"
 #include "engine/sequence/sequence_host.h"
 #include "presets/record/preset_record.h"

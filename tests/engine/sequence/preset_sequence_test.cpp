@@ -8,7 +8,7 @@
 #include "engine/engine_globals.h"
 #include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
-#include "engine/outputs/effect_factory.h"
+#include "engine/outputs/effect_maker.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"

@@ -233,9 +233,33 @@ protected:
         return result;
     }
 
-    // From the first sight of the dialog on, the watch looks at every tick.
-    std::function<void()> StartWatching() {
-        return [this] { watching_ = true; };
+    // The first sight of a dialog of class `cls` (modal to `below` when one is given): from then on
+    // the watch looks at every tick, and the user makes the first move, `act`.
+    Step Appears(const char* what, HWND* dialog, const char* cls, HWND below, std::function<void()> act) {
+        return {what, [this, dialog, cls] { return DialogUp(dialog, cls); },
+                [this, dialog, below, act = std::move(act)] {
+                    watching_ = true;
+                    if (below)
+                        ExpectModalTo(*dialog, below);
+                    act();
+                }};
+    }
+
+    // The file name field of the dialog shows `typed`; then `act`.
+    static Step NameShows(HWND* dialog, std::string typed, std::function<void()> act) {
+        return {
+            "the name shows what was typed",
+            [dialog, typed = std::move(typed)] { return TextOf(GetDlgItem(*dialog, kFileNameId)) == typed; },
+            std::move(act)};
+    }
+
+    // The preset list's save dialog with the add-preset panel, starting in the test's folder.
+    std::unique_ptr<CAddPresetDialog> PresetSaveDialog() const {
+        AddPresetDialogSetup setup;
+        setup.filter = "KLV 2.0 Preset File (*.KLV)|*.klv|";
+        setup.defaultExtension = "KLV";
+        setup.initialFolder = folder_;
+        return MakeAddPresetWnd(setup);
     }
 
     HWND owner_ = nullptr;
@@ -253,15 +277,8 @@ TEST_F(ModalDialogs, OpenDialogTakesATypedNameAndItsOpenButton) {
     HWND d = nullptr;
     const int result = Drive(
         {
-            {"the open dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-             [&] {
-                 StartWatching()();
-                 ExpectModalTo(d, owner_);
-                 TypeText("song.wav");
-             }},
-            {"the name shows what was typed",
-             [&] { return TextOf(GetDlgItem(d, kFileNameId)) == "song.wav"; },
-             [&] { ClickControl(GetDlgItem(d, IDOK)); }},
+            Appears("the open dialog has the focus", &d, kDialogClass, owner_, [] { TypeText("song.wav"); }),
+            NameShows(&d, "song.wav", [&] { ClickControl(GetDlgItem(d, IDOK)); }),
         },
         [&] { return dialog.DoModal(); });
     EXPECT_EQ(result, IDOK);
@@ -275,19 +292,9 @@ TEST_F(ModalDialogs, SaveDialogAsksBeforeReplacingAFile) {
     HWND d = nullptr, box = nullptr;
     const int result = Drive(
         {
-            {"the save dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-             [&] {
-                 StartWatching()();
-                 ExpectModalTo(d, owner_);
-                 TypeText("list");
-             }},
-            {"the name shows what was typed", [&] { return TextOf(GetDlgItem(d, kFileNameId)) == "list"; },
-             [&] { PressKey("Return"); }},
-            {"the question has the focus", [&] { return DialogUp(&box, kMessageBoxClass); },
-             [&] {
-                 ExpectModalTo(box, d);
-                 PressKey("n");
-             }},
+            Appears("the save dialog has the focus", &d, kDialogClass, owner_, [] { TypeText("list"); }),
+            NameShows(&d, "list", [] { PressKey("Return"); }),
+            Appears("the question has the focus", &box, kMessageBoxClass, d, [] { PressKey("n"); }),
             {"the save dialog has the focus again", [&] { return Focused() == d; },
              [&] { ClickControl(GetDlgItem(d, IDOK)); }},
             {"the question has the focus again", [&] { return DialogUp(&box, kMessageBoxClass); },
@@ -301,29 +308,17 @@ TEST_F(ModalDialogs, SaveDialogAsksBeforeReplacingAFile) {
 // The preset list's "Save As (Add Preset)": the save dialog with the add-preset panel (template 123),
 // made without a parent as the preset list makes it.
 TEST_F(ModalDialogs, SaveAsPresetDialogKeepsTheKeyboardFromThePlayer) {
-    AddPresetDialogSetup setup;
-    setup.filter = "KLV 2.0 Preset File (*.KLV)|*.klv|";
-    setup.defaultExtension = "KLV";
-    setup.initialFolder = folder_;
-    std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
+    std::unique_ptr<CAddPresetDialog> dialog = PresetSaveDialog();
     HWND d = nullptr;
     std::vector<Step> steps = {
-        {"the save dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-         [&] {
-             StartWatching()();
-             ExpectModalTo(d, owner_);
-             TypeText("calm");
-         }},
-        {"the name shows what was typed", [&] { return TextOf(GetDlgItem(d, kFileNameId)) == "calm"; },
-         nullptr},
+        Appears("the save dialog has the focus", &d, kDialogClass, owner_, [] { TypeText("calm"); }),
+        NameShows(&d, "calm", nullptr),
     };
     for (Step& s : TryThePlayerWindow(&d))
         steps.push_back(std::move(s));
     // Letters that are the player's shortcuts (repeat, stop) go on into the name.
     steps.push_back({"", nullptr, [&] { TypeText("rs"); }});
-    steps.push_back({"the name took the letters",
-                     [&] { return TextOf(GetDlgItem(d, kFileNameId)) == "calmrs"; },
-                     [&] { ClickControl(Descendant(d, 1001)); }});
+    steps.push_back(NameShows(&d, "calmrs", [&] { ClickControl(Descendant(d, 1001)); }));
     steps.push_back({"the description has the focus", [&] { return GetFocus() == Descendant(d, 1001); },
                      [&] { TypeText("slow waves"); }});
     steps.push_back({"the description shows what was typed",
@@ -340,21 +335,12 @@ TEST_F(ModalDialogs, SaveAsPresetDialogKeepsTheKeyboardFromThePlayer) {
 }
 
 TEST_F(ModalDialogs, CancelEndsTheSaveAsPresetDialog) {
-    AddPresetDialogSetup setup;
-    setup.filter = "KLV 2.0 Preset File (*.KLV)|*.klv|";
-    setup.defaultExtension = "KLV";
-    setup.initialFolder = folder_;
-    std::unique_ptr<CAddPresetDialog> dialog = MakeAddPresetWnd(setup);
+    std::unique_ptr<CAddPresetDialog> dialog = PresetSaveDialog();
     HWND d = nullptr;
     const bool chosen = Drive(
         {
-            {"the save dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-             [&] {
-                 StartWatching()();
-                 TypeText("gone");
-             }},
-            {"the name shows what was typed", [&] { return TextOf(GetDlgItem(d, kFileNameId)) == "gone"; },
-             [&] { ClickControl(GetDlgItem(d, IDCANCEL)); }},
+            Appears("the save dialog has the focus", &d, kDialogClass, nullptr, [] { TypeText("gone"); }),
+            NameShows(&d, "gone", [&] { ClickControl(GetDlgItem(d, IDCANCEL)); }),
         },
         [&] { return dialog->DoModal(); });
     EXPECT_FALSE(chosen);
@@ -369,12 +355,8 @@ TEST_F(ModalDialogs, EnvironmentDialogTakesCorrectedNumber) {
     HWND d = nullptr, box = nullptr;
     const INT_PTR result = Drive(
         {
-            {"the Environment dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-             [&] {
-                 StartWatching()();
-                 ExpectModalTo(d, owner_);
-                 ClickControl(GetDlgItem(d, kVolumeCheck));
-             }},
+            Appears("the Environment dialog has the focus", &d, kDialogClass, owner_,
+                    [&] { ClickControl(GetDlgItem(d, kVolumeCheck)); }),
             {"the volume is ticked", [&] { return IsDlgButtonChecked(d, kVolumeCheck) == BST_CHECKED; },
              [&] { ClickControl(GetDlgItem(d, kVolumeEdit)); }},
             {"the volume field has the focus", [&] { return GetFocus() == GetDlgItem(d, kVolumeEdit); },
@@ -384,11 +366,7 @@ TEST_F(ModalDialogs, EnvironmentDialogTakesCorrectedNumber) {
              }},
             {"the field shows what was typed", [&] { return TextOf(GetDlgItem(d, kVolumeEdit)) == "250"; },
              [&] { ClickControl(GetDlgItem(d, IDOK)); }},
-            {"the refusal has the focus", [&] { return DialogUp(&box, kMessageBoxClass); },
-             [&] {
-                 ExpectModalTo(box, d);
-                 PressKey("Return");
-             }},
+            Appears("the refusal has the focus", &box, kMessageBoxClass, d, [] { PressKey("Return"); }),
             {"the volume field has the focus again",
              [&] { return Focused() == d && GetFocus() == GetDlgItem(d, kVolumeEdit); },
              [&] {
@@ -412,12 +390,8 @@ TEST_F(ModalDialogs, ColourDialogTakesTypedValues) {
     };
     const int result = Drive(
         {
-            {"the colour dialog has the focus", [&] { return DialogUp(&d, kDialogClass); },
-             [&] {
-                 StartWatching()();
-                 ExpectModalTo(d, owner_);
-                 ClickControl(GetDlgItem(d, kColorRedId));
-             }},
+            Appears("the colour dialog has the focus", &d, kDialogClass, owner_,
+                    [&] { ClickControl(GetDlgItem(d, kColorRedId)); }),
             {"the red field has the focus", [&] { return GetFocus() == GetDlgItem(d, kColorRedId); },
              [&] {
                  ClearField();
@@ -441,11 +415,7 @@ TEST_F(ModalDialogs, ColourDialogTakesTypedValues) {
 TEST_F(ModalDialogs, MessageBoxAnswersItsKeysAndButtons) {
     HWND box = nullptr;
     std::vector<Step> steps = {
-        {"the box has the focus", [&] { return DialogUp(&box, kMessageBoxClass); },
-         [&] {
-             StartWatching()();
-             ExpectModalTo(box, owner_);
-         }},
+        Appears("the box has the focus", &box, kMessageBoxClass, owner_, [] {}),
     };
     for (Step& s : TryThePlayerWindow(&box))
         steps.push_back(std::move(s));
@@ -455,11 +425,8 @@ TEST_F(ModalDialogs, MessageBoxAnswersItsKeysAndButtons) {
 
     const int clicked = Drive(
         {
-            {"the box has the focus", [&] { return DialogUp(&box, kMessageBoxClass); },
-             [&] {
-                 StartWatching()();
-                 ClickControl(GetDlgItem(box, IDOK));
-             }},
+            Appears("the box has the focus", &box, kMessageBoxClass, nullptr,
+                    [&] { ClickControl(GetDlgItem(box, IDOK)); }),
         },
         [&] { return MessageBox(owner_, "Fail to save preset.", "Kalevo", MB_OK | MB_ICONEXCLAMATION); });
     EXPECT_EQ(clicked, IDOK);

@@ -9,6 +9,7 @@
 
 #include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
+#include "platform/sys/user_folders.h"
 #include "platform/win/input.h"
 #include "resources/player/player_resources.h"
 #include "shell/music_open_filter.h"
@@ -95,7 +96,7 @@ protected:
 };
 
 TEST_F(PlayerDialogs, OpenDialogAddsEveryChosenFileAndStartsTheFirst) {
-    EXPECT_EQ(UserDocumentsFolder(), documents_.string());
+    EXPECT_EQ(plat::UserDocumentsFolder(), documents_.string());
     Song("one.wav", 44100 * 2);
     Song("three.wav", 44100 * 3);
     Song("two.wav", 44100 * 65);

@@ -1,4 +1,4 @@
-// The system services: the settings folder, starting programs, the power-off request and the
+// The system services: the settings and documents folders, starting programs, the power-off request and the
 // private folder of the single-instance check.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,89 @@ TEST(SysTest, AWritableProgramFolderKeepsItsSettings) {
     EXPECT_EQ(f.shipped, (program / "Kalevo/dat").string());
     EXPECT_EQ(f.settings, f.shipped);
     fs::remove_all(program);
+}
+
+// A home of its own with its directory settings; HOME and XDG_CONFIG_HOME are given back after.
+class DocumentsFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.push_back({name, value != nullptr, value ? value : ""});
+        }
+        home_ = TempFolder("sys-home");
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        for (const Saved& v : saved_) {
+            if (v.set) {
+                setenv(v.name, v.value.c_str(), 1);
+            } else {
+                unsetenv(v.name);
+            }
+        }
+        fs::remove_all(home_);
+    }
+    void WriteSettings(const fs::path& configFolder, const std::string& line) {
+        fs::create_directories(configFolder);
+        std::ofstream(configFolder / "user-dirs.dirs") << "# written by the test\n" << line << "\n";
+    }
+
+    struct Saved {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+    fs::path home_;
+};
+
+TEST_F(DocumentsFolderTest, TheSettingWinsWhenItsFolderExistsThenDocumentsThenHome) {
+    const std::string home = home_.string();
+    const fs::path other = home_ / "elsewhere";
+    fs::create_directories(other);
+    struct Case {
+        const char* what;
+        std::string setting; // the line in ~/.config/user-dirs.dirs, or none
+        bool documents;      // ~/Documents exists
+        std::string expected;
+    } cases[] = {
+        {"the setting under $HOME", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", true, home + "/Papers"},
+        {"an absolute setting", "XDG_DOCUMENTS_DIR=\"" + other.string() + "\"", true, other.string()},
+        {"a setting whose folder is missing", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"", true, home + "/Documents"},
+        {"a relative setting, which the settings may not hold", "XDG_DOCUMENTS_DIR=\"Papers\"", true,
+         home + "/Documents"},
+        {"another folder's setting only", "XDG_MUSIC_DIR=\"$HOME/Papers\"", true, home + "/Documents"},
+        {"no settings", "", true, home + "/Documents"},
+        {"no settings and no Documents", "", false, home},
+    };
+    fs::create_directories(home_ / "Papers");
+    for (const Case& c : cases) {
+        fs::remove_all(home_ / ".config");
+        if (!c.setting.empty()) {
+            WriteSettings(home_ / ".config", c.setting);
+        }
+        fs::remove_all(home_ / "Documents");
+        if (c.documents) {
+            fs::create_directories(home_ / "Documents");
+        }
+        EXPECT_EQ(plat::UserDocumentsFolder(), c.expected) << c.what;
+    }
+}
+
+TEST_F(DocumentsFolderTest, TheSettingsAreReadFromXdgConfigHomeAndAHomeMustBeAbsolute) {
+    fs::create_directories(home_ / "Papers");
+    WriteSettings(home_ / "config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"");
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    EXPECT_EQ(plat::UserDocumentsFolder(), (home_ / "Papers").string());
+    // A relative XDG_CONFIG_HOME is ignored for ~/.config, which holds no settings here.
+    setenv("XDG_CONFIG_HOME", "config", 1);
+    EXPECT_EQ(plat::UserDocumentsFolder(), home_.string());
+    setenv("HOME", "relative/home", 1);
+    EXPECT_EQ(plat::UserDocumentsFolder(), "");
+    unsetenv("HOME");
+    EXPECT_EQ(plat::UserDocumentsFolder(), "");
 }
 
 TEST(SysTest, ProgramsStartOnlyByAbsolutePathAndTheirArgumentsReachThemAsTheyAre) {

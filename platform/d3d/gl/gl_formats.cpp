@@ -1,4 +1,4 @@
-#include "platform/d3d/gl/formats.h"
+#include "platform/d3d/gl/gl_formats.h"
 
 namespace plat::d3d::gl {
 

@@ -1,4 +1,4 @@
-#include "engine/effects/effect_factory.h"
+#include "engine/effects/built_in_effects.h"
 
 #include <array>
 #include <cstring>

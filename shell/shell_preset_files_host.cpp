@@ -1,4 +1,4 @@
-#include "shell/preset_files_host.h"
+#include "shell/shell_preset_files_host.h"
 
 #include "core/dialogs/yfile_dialog.h"
 #include "core/image/yimage.h"

@@ -1,4 +1,4 @@
-#include "panels/player/preset_files_host.h"
+#include "panels/player/player_preset_files_host.h"
 
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/player_bar.h"

@@ -1,4 +1,4 @@
-#include "core/d3d/resources.h"
+#include "core/d3d/dx_resources.h"
 
 #include "core/d3d/enumeration.h"
 #include "platform/base/debug.h"

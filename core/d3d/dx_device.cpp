@@ -1,4 +1,4 @@
-#include "core/d3d/device.h"
+#include "core/d3d/dx_device.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "platform/d3d/present.h"
+#include "platform/d3d/frame_delivery.h"
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/simulation.h"
