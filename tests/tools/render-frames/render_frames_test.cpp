@@ -5,6 +5,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -122,7 +123,9 @@ TEST(RenderFramesTest, AChordForThreeSecondsKeepsMoving) {
 }
 
 TEST(RenderFramesTest, ToolWritesPngFilesAndRefusesUnknownPresets) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kalevo-render-frames-test";
+    // A folder of this process's own: the program may run whole beside its tests run one by one.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kalevo-render-frames-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string wav = (folder / "tone.wav").string();
