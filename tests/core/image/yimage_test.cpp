@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,7 +50,8 @@ TEST(YImageBmp, TwoByTwoFileIsSeventyBytesWithRowsAt54) {
     ASSERT_EQ(image.Create(2, 2, 32), 1);
     image.Fill(RGB(1, 2, 3));
     SetPixel(image.m_hDC, 0, 0, RGB(0xAA, 0xBB, 0xCC)); // top-left
-    const auto dir = std::filesystem::temp_directory_path() / "kalevo_yimage_bmp";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kalevo_yimage_bmp-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "two.bmp").string();
     ASSERT_EQ(image.SaveBmp(path), 1);

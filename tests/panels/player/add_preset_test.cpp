@@ -2,6 +2,8 @@
 // given, and what the user set in it comes back with the chosen file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -26,7 +28,8 @@ using namespace testsupport;
 
 TEST(AddPresetDialog, ThePanelGivesDescriptionImagesAndInputWithTheChosenFile) {
     plat::win::InstallResources(&res::PlayerResources());
-    const fs::path folder = fs::temp_directory_path() / "kalevo-add-preset";
+    // A folder of this process's own: the program may run whole beside its tests run one by one.
+    const fs::path folder = fs::temp_directory_path() / ("kalevo-add-preset-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     AddPresetDialogSetup setup;
