@@ -39,11 +39,10 @@ public:
     // Without a library there is nowhere to put an image: nothing is read and every Place fails.
     explicit CImportImages(CPresetImageLibrary* library) : library_(library) {}
 
-    // Charges a preset's thumbnail; false when the import went over the budget.
-    bool AddThumbnail(const YImage& thumbnail);
-    // Reads and measures every image the record's boxes name that is not built in; false, reported,
-    // when the import went over the budget. A name neither packed nor on disk is not an error here.
-    bool AddBoxImages(CInFiArchive& package, const PresetFileRecord& record);
+    // Charges a preset's thumbnail (when it has one) and reads and measures every image the record's
+    // boxes name that is not built in; false, reported, when the import went over the budget. A name
+    // neither packed nor on disk is not an error here.
+    bool AddPreset(CInFiArchive& package, const YImage* thumbnail, const PresetFileRecord& record);
     // Reads and measures one image (from the package, else a regular picture file of that path);
     // false only when the import went over the budget.
     bool Add(CInFiArchive& package, const std::string& file);

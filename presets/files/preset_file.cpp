@@ -322,10 +322,6 @@ bool CPresetFile::ImportBoxImages(CImportImages& images, const std::string& grou
     return shapesFound;
 }
 
-bool CPresetFile::AddReadImages(CInFiArchive& package, CImportImages& images) const {
-    return (!images_[0] || images.AddThumbnail(*images_[0])) && images.AddBoxImages(package, *record_);
-}
-
 int CPresetFile::ImportPresetFile(const std::string& path) {
     CInFiArchive package;
     if (!package.Open(path.c_str())) {
@@ -342,7 +338,7 @@ int CPresetFile::ImportPresetFile(const std::string& path) {
     }
     // Everything the preset brings is read and measured before anything is imported.
     CImportImages images(host.ImageLibrary());
-    if (!AddReadImages(package, images)) {
+    if (!images.AddPreset(package, images_[0].get(), *record_)) {
         plat::DebugOut("presetfile: %s: refused, over the import budget\n", path.c_str());
         ReleaseImages();
         return 0;
