@@ -275,11 +275,6 @@ int CPresetFile::ReleaseImages() {
     return 1;
 }
 
-bool CPresetFile::ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group) {
-    CImportImages images(PresetFilesHost().ImageLibrary());
-    return images.Add(package, fileName) && PlaceImage(images, fileName, group);
-}
-
 bool CPresetFile::PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group) {
     if (images.Place(group, fileName)) {
         return true;

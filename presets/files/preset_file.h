@@ -51,10 +51,6 @@ public:
     YImage* GetImage(int i) const;
     void SetImage(int i, std::unique_ptr<YImage> image);
     int ReleaseImages();
-    // Makes sure the library holds the image under the group: from the package, else from a
-    // regular picture file of that path on disk; false when it is found nowhere or is over the
-    // budget of one import (import_images.h).
-    bool ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group);
     int ImportPresetFile(const std::string& path);
 
     // Preset lists.
