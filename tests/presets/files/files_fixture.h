@@ -29,6 +29,7 @@
 #include "presets/store/preset_store.h"
 #include "tests/support/opened_lists_state.h"
 #include "tests/support/preset_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace filestest {
 
@@ -303,9 +304,7 @@ inline PresetData UserPreset(const std::string& name) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalevo-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         staging = dir / "tmp";
         fs::create_directories(staging);
         const char* old = std::getenv("TMPDIR");
@@ -322,8 +321,6 @@ protected:
         } else {
             unsetenv("TMPDIR");
         }
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     // Puts a preset into the store, with its user images in the library group of its name.
@@ -338,7 +335,8 @@ protected:
     // The store, the sequence and the live preset, fresh for each test and left so.
     testsupport::PresetState presetState;
     testsupport::OpenedListsState openedLists;
-    fs::path dir;
+    testsupport::TempFolder folder{"kalevo-files"};
+    const fs::path dir = folder.Path();
     fs::path staging;
     std::optional<std::string> oldTmp;
     FakeFilesHost host;
