@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,36 @@ fs::path TempFolder(const char* name) {
     return p;
 }
 
+// Environment variables, given back as they were when the object goes.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved_.push_back({name, value != nullptr, value ? value : ""});
+        }
+    }
+    ~SavedEnvironment() {
+        for (const Saved& v : saved_) {
+            if (v.set) {
+                setenv(v.name, v.value.c_str(), 1);
+            } else {
+                unsetenv(v.name);
+            }
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
 TEST(SysTest, AWritableProgramFolderKeepsItsSettings) {
     const fs::path program = TempFolder("sys-program");
     fs::create_directories(program / "Kalevo/dat");
@@ -49,35 +81,17 @@ TEST(SysTest, AWritableProgramFolderKeepsItsSettings) {
 class DocumentsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value ? value : ""});
-        }
         home_ = TempFolder("sys-home");
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
-        for (const Saved& v : saved_) {
-            if (v.set) {
-                setenv(v.name, v.value.c_str(), 1);
-            } else {
-                unsetenv(v.name);
-            }
-        }
-        fs::remove_all(home_);
-    }
+    void TearDown() override { fs::remove_all(home_); }
     void WriteSettings(const fs::path& configFolder, const std::string& line) {
         fs::create_directories(configFolder);
         std::ofstream(configFolder / "user-dirs.dirs") << "# written by the test\n" << line << "\n";
     }
 
-    struct Saved {
-        const char* name;
-        bool set;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
+    const SavedEnvironment environment_{"HOME", "XDG_CONFIG_HOME"};
     fs::path home_;
 };
 
@@ -162,6 +176,7 @@ TEST(SysTest, PowerOffGoesToTheInstalledSinkAndIsRefusedUnlessEnabled) {
 }
 
 TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
+    const SavedEnvironment environment{"XDG_RUNTIME_DIR"};
     const fs::path runtime = TempFolder("sys-runtime");
     fs::permissions(runtime, fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -177,8 +192,6 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     fs::create_directory_symlink(runtime, folder);
     EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test"), "");
     fs::remove(folder);
-
-    unsetenv("XDG_RUNTIME_DIR");
     fs::remove_all(runtime);
 }
 
@@ -186,22 +199,11 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-            oldRuntime_ = old;
-            hadRuntime_ = true;
-        }
         runtime_ = TempFolder("sys-instance");
         fs::permissions(runtime_, fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     }
-    void TearDown() override {
-        if (hadRuntime_) {
-            setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        fs::remove_all(runtime_);
-    }
+    void TearDown() override { fs::remove_all(runtime_); }
     // A connection to the instance's socket that sends nothing (-1 when the backlog is full).
     int IdleConnection() const {
         const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -216,9 +218,8 @@ protected:
         return s;
     }
 
+    const SavedEnvironment environment_{"XDG_RUNTIME_DIR"};
     fs::path runtime_;
-    std::string oldRuntime_;
-    bool hadRuntime_ = false;
 };
 
 using Result = plat::SingleInstance::SendResult;
