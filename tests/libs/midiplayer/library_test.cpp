@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/media/sound_output.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/midi_test_files.h"
 #include "tests/libs/midiplayer/smf_builder.h"
@@ -193,16 +194,10 @@ TEST_F(MidiLibrary, MeasuringAFileLeavesThePlayingOneAlone) {
 // stopped or closed MIDI file leaves it free for the output of an audio file, and plays again after.
 TEST_F(MidiLibrary, StopAndCloseGiveTheAudioDeviceBack) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    // The player's own probe of the sound output: it opens and closes the default device.
     const auto deviceIsFree = [] {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 512;
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device != 0)
-            SDL_CloseAudioDevice(device);
-        return device != 0;
+        std::string why;
+        return plat::SoundOutputAvailable(why);
     };
     const std::string midi = folder.Write("two.mid", TwoNotes());
     ASSERT_TRUE(player.Open(midi.c_str(), events));
