@@ -72,7 +72,7 @@ protected:
 
     CMidiPlayerModule player;
     CMidiEventList events;
-    TempFolder folder;
+    MidiFiles folder;
 };
 
 // Piano on channel 0: key 60 from 0 to 100 ms, key 67 from 300 to 700 ms, end at 750 ms (480 ticks per
