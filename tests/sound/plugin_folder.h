@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/dynlib.h"
-#include "tests/core/text/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 class PluginFolder {
 public:
@@ -23,7 +23,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    TempFolder folder_; // removed after the program folder is given back
+    testsupport::TempFolder folder_; // removed after the program folder is given back
     std::string path_;
 };
 

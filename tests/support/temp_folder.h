@@ -3,8 +3,11 @@
 // with the same program's single tests running beside it.
 #pragma once
 
-#include <filesystem>
 #include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -12,8 +15,8 @@ namespace testsupport {
 
 class TempFolder {
 public:
-    // The folder's name starts with the prefix; Path() is empty when it could not be made.
-    explicit TempFolder(const std::string& prefix) {
+    // The folder's name starts with the prefix.
+    explicit TempFolder(const std::string& prefix = "kalevo-test") {
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
@@ -28,7 +31,17 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // Empty when the folder could not be made.
     const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
 
 private:
     std::filesystem::path path_;

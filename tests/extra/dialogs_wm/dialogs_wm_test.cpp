@@ -25,9 +25,9 @@
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
 #include "shell/environment_dialog.h"
-#include "tests/core/text/temp_folder.h"
 #include "tests/extra/dialogs_wm/modal_driver.h"
 #include "tests/extra/dialogs_wm/x_desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -259,7 +259,7 @@ protected:
     }
 
     HWND owner_ = nullptr;
-    TempFolder temp_;
+    testsupport::TempFolder temp_;
     const std::string folder_ = temp_.Path().string();
     std::vector<std::string> violations_;
     bool watching_ = false;

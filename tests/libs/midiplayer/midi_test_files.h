@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/paths.h"
-#include "tests/core/text/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsmf {
 
@@ -16,12 +16,12 @@ public:
     // Writes `bytes` as `name` in the test's folder; returns the file's path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = folder_.File(name);
-        TempFolder::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+        testsupport::TempFolder::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }
 
 private:
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 // Points the program folder at the build's, where the library lies.

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/core/text/temp_folder.h"
 #include "tests/support/fifo.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ protected:
     void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = folder_.File(name);
-        TempFolder::WriteBytes(path, bytes);
+        testsupport::TempFolder::WriteBytes(path, bytes);
         return path;
     }
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(RegularFileTest, ReadsOnlyRegularFilesUpToTheCap) {

@@ -1,7 +1,7 @@
 // What the package tool prints of a package from someone else: every entry name as text, never as
 // bytes that act on the terminal.
 #include "core/infi/infi_writer.h"
-#include "tests/core/text/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/klvpack/pack_commands.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
         return listed;
     }
 
-    TempFolder folder;
+    testsupport::TempFolder folder;
 };
 
 TEST_F(KlvpackList, NamesArePrintedWithEveryUnprintableByteEscaped) {
