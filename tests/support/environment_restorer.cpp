@@ -1,0 +1,93 @@
+// Linked into every test program: the environment a test starts with is the one the next test finds.
+// A variable a test sets and leaves (a HOME of a removed temporary folder, an audio driver writing to
+// a file) changes what every later test of its program reads, so the order of the tests would decide
+// their results. A test that leaves the environment changed fails, naming each variable, and the
+// environment is put back exactly: variables added are removed, changed and removed ones restored.
+// Tests change variables through testsupport::ScopedEnvironment, which gives them back itself.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+using Variables = std::map<std::string, std::string>;
+
+Variables CurrentEnvironment() {
+    Variables vars;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        const auto eq = text.find('=');
+        if (eq != std::string::npos) {
+            vars.emplace(text.substr(0, eq), text.substr(eq + 1));
+        }
+    }
+    return vars;
+}
+
+// What `now` differs in from `then`, one variable a line; empty when nothing does.
+std::string Differences(const Variables& then, const Variables& now) {
+    std::string out;
+    for (const auto& [name, value] : now) {
+        const auto old = then.find(name);
+        if (old == then.end()) {
+            out += "  " + name + " added (\"" + value + "\")\n";
+        } else if (old->second != value) {
+            out += "  " + name + " changed from \"" + old->second + "\" to \"" + value + "\"\n";
+        }
+    }
+    for (const auto& [name, value] : then) {
+        if (!now.count(name)) {
+            out += "  " + name + " removed (was \"" + value + "\")\n";
+        }
+    }
+    return out;
+}
+
+void Restore(const Variables& then, const Variables& now) {
+    for (const auto& [name, value] : now) {
+        if (!then.count(name)) {
+            ::unsetenv(name.c_str());
+        }
+    }
+    for (const auto& [name, value] : then) {
+        const auto current = now.find(name);
+        if (current == now.end() || current->second != value) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+}
+
+class EnvironmentRestorer : public ::testing::EmptyTestEventListener {
+    // A suite's own set-up may change the environment for all its tests; its tear-down gives it back.
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { suite_ = CurrentEnvironment(); }
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override { Check(suite_, suite.name()); }
+    void OnTestStart(const ::testing::TestInfo&) override { test_ = CurrentEnvironment(); }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        Check(test_, std::string(info.test_suite_name()) + "." + info.name());
+    }
+
+    static void Check(const Variables& then, const std::string& who) {
+        const Variables now = CurrentEnvironment();
+        const std::string changes = Differences(then, now);
+        if (changes.empty()) {
+            return;
+        }
+        ADD_FAILURE() << who << " left the environment changed (restored now):\n" << changes;
+        Restore(then, now);
+    }
+
+    Variables suite_;
+    Variables test_;
+};
+
+// The listener list owns what is appended to it.
+const bool kRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentRestorer);
+    return true;
+}();
+
+} // namespace
