@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/state_restorer.h"
+
 namespace {
 
 using Variables = std::map<std::string, std::string>;
@@ -61,33 +63,16 @@ void Restore(const Variables& then, const Variables& now) {
     }
 }
 
-class EnvironmentRestorer : public ::testing::EmptyTestEventListener {
-    // A suite's own set-up may change the environment for all its tests; its tear-down gives it back.
-    void OnTestSuiteStart(const ::testing::TestSuite&) override { suite_ = CurrentEnvironment(); }
-    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override { Check(suite_, suite.name()); }
-    void OnTestStart(const ::testing::TestInfo&) override { test_ = CurrentEnvironment(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        Check(test_, std::string(info.test_suite_name()) + "." + info.name());
+void Check(const Variables& then, const std::string& who) {
+    const Variables now = CurrentEnvironment();
+    const std::string changes = Differences(then, now);
+    if (changes.empty()) {
+        return;
     }
+    ADD_FAILURE() << who << " left the environment changed (restored now):\n" << changes;
+    Restore(then, now);
+}
 
-    static void Check(const Variables& then, const std::string& who) {
-        const Variables now = CurrentEnvironment();
-        const std::string changes = Differences(then, now);
-        if (changes.empty()) {
-            return;
-        }
-        ADD_FAILURE() << who << " left the environment changed (restored now):\n" << changes;
-        Restore(then, now);
-    }
-
-    Variables suite_;
-    Variables test_;
-};
-
-// The listener list owns what is appended to it.
-const bool kRegistered = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentRestorer);
-    return true;
-}();
+const bool kRegistered = testsupport::StateRestorer<Variables, CurrentEnvironment, Check>::Register();
 
 } // namespace

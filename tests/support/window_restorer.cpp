@@ -25,6 +25,7 @@
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "platform/win/window_tree.h"
+#include "tests/support/state_restorer.h"
 
 namespace {
 
@@ -126,22 +127,6 @@ void Check(const Snapshot& then, const std::string& who) {
     }
 }
 
-class WindowRestorer : public ::testing::EmptyTestEventListener {
-    void OnTestSuiteStart(const ::testing::TestSuite&) override { suite_ = Take(); }
-    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override { Check(suite_, suite.name()); }
-    void OnTestStart(const ::testing::TestInfo&) override { test_ = Take(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        Check(test_, std::string(info.test_suite_name()) + "." + info.name());
-    }
-
-    Snapshot suite_;
-    Snapshot test_;
-};
-
-// The listener list owns what is appended to it.
-const bool kRegistered = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowRestorer);
-    return true;
-}();
+const bool kRegistered = testsupport::StateRestorer<Snapshot, Take, Check>::Register();
 
 } // namespace
