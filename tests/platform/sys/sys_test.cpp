@@ -15,9 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <initializer_list>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "platform/sys/single_instance.h"
 #include "platform/sys/spawn.h"
 #include "platform/sys/user_folders.h"
+#include "tests/support/scoped_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -36,36 +35,6 @@ fs::path TempFolder(const char* name) {
     fs::create_directories(p);
     return p;
 }
-
-// Environment variables, given back as they were when the object goes.
-class SavedEnvironment {
-public:
-    explicit SavedEnvironment(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value ? value : ""});
-        }
-    }
-    ~SavedEnvironment() {
-        for (const Saved& v : saved_) {
-            if (v.set) {
-                setenv(v.name, v.value.c_str(), 1);
-            } else {
-                unsetenv(v.name);
-            }
-        }
-    }
-    SavedEnvironment(const SavedEnvironment&) = delete;
-    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
-
-private:
-    struct Saved {
-        const char* name;
-        bool set;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
 
 TEST(SysTest, AWritableProgramFolderKeepsItsSettings) {
     const fs::path program = TempFolder("sys-program");
@@ -82,8 +51,8 @@ class DocumentsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = TempFolder("sys-home");
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        env_.Set("HOME", home_.string());
+        env_.Unset("XDG_CONFIG_HOME");
     }
     void TearDown() override { fs::remove_all(home_); }
     void WriteSettings(const fs::path& configFolder, const std::string& line) {
@@ -91,7 +60,7 @@ protected:
         std::ofstream(configFolder / "user-dirs.dirs") << "# written by the test\n" << line << "\n";
     }
 
-    const SavedEnvironment environment_{"HOME", "XDG_CONFIG_HOME"};
+    testsupport::ScopedEnvironment env_;
     fs::path home_;
 };
 
@@ -131,14 +100,14 @@ TEST_F(DocumentsFolderTest, TheSettingWinsWhenItsFolderExistsThenDocumentsThenHo
 TEST_F(DocumentsFolderTest, TheSettingsAreReadFromXdgConfigHomeAndAHomeMustBeAbsolute) {
     fs::create_directories(home_ / "Papers");
     WriteSettings(home_ / "config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"");
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    env_.Set("XDG_CONFIG_HOME", (home_ / "config").string());
     EXPECT_EQ(plat::UserDocumentsFolder(), (home_ / "Papers").string());
     // A relative XDG_CONFIG_HOME is ignored for ~/.config, which holds no settings here.
-    setenv("XDG_CONFIG_HOME", "config", 1);
+    env_.Set("XDG_CONFIG_HOME", "config");
     EXPECT_EQ(plat::UserDocumentsFolder(), home_.string());
-    setenv("HOME", "relative/home", 1);
+    env_.Set("HOME", "relative/home");
     EXPECT_EQ(plat::UserDocumentsFolder(), "");
-    unsetenv("HOME");
+    env_.Unset("HOME");
     EXPECT_EQ(plat::UserDocumentsFolder(), "");
 }
 
@@ -176,10 +145,10 @@ TEST(SysTest, PowerOffGoesToTheInstalledSinkAndIsRefusedUnlessEnabled) {
 }
 
 TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
-    const SavedEnvironment environment{"XDG_RUNTIME_DIR"};
     const fs::path runtime = TempFolder("sys-runtime");
     fs::permissions(runtime, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    testsupport::ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", runtime.string());
     const std::string folder = plat::PrivateRuntimeFolder("kalevo-test");
     ASSERT_EQ(folder, (runtime / "kalevo-test").string());
     struct stat st {};
@@ -201,7 +170,7 @@ protected:
     void SetUp() override {
         runtime_ = TempFolder("sys-instance");
         fs::permissions(runtime_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        env_.Set("XDG_RUNTIME_DIR", runtime_.string());
     }
     void TearDown() override { fs::remove_all(runtime_); }
     // A connection to the instance's socket that sends nothing (-1 when the backlog is full).
@@ -218,7 +187,7 @@ protected:
         return s;
     }
 
-    const SavedEnvironment environment_{"XDG_RUNTIME_DIR"};
+    testsupport::ScopedEnvironment env_;
     fs::path runtime_;
 };
 

@@ -29,6 +29,7 @@
 #include "presets/store/preset_store.h"
 #include "tests/support/opened_lists_state.h"
 #include "tests/support/preset_state.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace filestest {
@@ -307,20 +308,13 @@ protected:
         ASSERT_FALSE(dir.empty());
         staging = dir / "tmp";
         fs::create_directories(staging);
-        const char* old = std::getenv("TMPDIR");
-        oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TMPDIR", staging.c_str(), 1);
+        env.Set("TMPDIR", staging.string());
         host.library = &library;
         SetPresetFilesHost(&host);
     }
 
     void TearDown() override {
         SetPresetFilesHost(nullptr);
-        if (oldTmp) {
-            setenv("TMPDIR", oldTmp->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
     }
 
     // Puts a preset into the store, with its user images in the library group of its name.
@@ -338,7 +332,7 @@ protected:
     testsupport::TempFolder folder{"kalevo-files"};
     const fs::path dir = folder.Path();
     fs::path staging;
-    std::optional<std::string> oldTmp;
+    testsupport::ScopedEnvironment env;
     FakeFilesHost host;
     CPresetImageLibrary library;
     CPresetFile file;
