@@ -1,9 +1,12 @@
 // The engine's globals that the panels, the shell and the tests write: the render pause and its
-// events, the play state, the effect instances (and which of each pair comes next) and the effects on
-// screen and their cross-fade, the outputs,
-// the analysis settings and the overlay flags. An EngineState keeps them as it found them and puts them back
-// when it goes, whatever the test did in between (a main window's close, for one, takes the render pause and
-// never ends it: the process ends after it). Header only: for programs that link the engine.
+// events, the play state, the effect instances (and which of each pair comes next), their maker, the
+// effects on screen and their cross-fade, the outputs and what they found of the displays (adapters,
+// target format, video memory), the analysis settings, the overlay flags and the response handles'
+// boxes, and what is installed in the engine's seams (the engine, effect and sequence hosts, the
+// display outputs, the compositor and the analyser). An EngineState keeps them as it found them and
+// puts them back when it goes, whatever the test did in between (a main window's close, for one,
+// takes the render pause and never ends it: the process ends after it). Header only: for programs
+// that link the engine.
 #pragma once
 
 #include <algorithm>
@@ -11,11 +14,17 @@
 
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/effect_globals.h"
+#include "engine/effects/effect_host.h"
 #include "engine/engine_globals.h"
+#include "engine/engine_host.h"
 #include "engine/osd/osd_globals.h"
+#include "engine/outputs/display_outputs.h"
+#include "engine/outputs/effect_maker.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
+#include "engine/sequence/sequence_host.h"
+#include "engine/sound_analyzer.h"
 
 namespace testsupport {
 
@@ -36,6 +45,14 @@ inline void ResetEffectAlternation() {
         cells[1] = kept[1];
     }
 }
+
+// A handle's box as four numbers, to be put back as they were.
+struct HandleBoxValues {
+    explicit HandleBoxValues(const HandleBox& box)
+        : left(box.left.load()), top(box.top.load()), right(box.right.load()), bottom(box.bottom.load()) {}
+    void RestoreTo(HandleBox& box) const { box.Set(left, top, right, bottom); }
+    int left, top, right, bottom;
+};
 
 class EngineState {
 public:
@@ -73,6 +90,20 @@ public:
         FrequencyHandlesFlag.store(frequencyHandles_);
         PanelOpenFlags.store(panelFlags_);
         AutoPresetByTimeSeconds.store(byTime_);
+        maxHandle_.RestoreTo(MaxHandleRect);
+        minHandle_.RestoreTo(MinHandleRect);
+        MakeEffect = makeEffect_;
+        TargetFormat = targetFormat_;
+        AdapterCount = adapterCount_;
+        VideoMemoryTotal.store(videoMemoryTotal_);
+        VideoMemoryFree.store(videoMemoryFree_);
+        VideoMemoryNeeded.store(videoMemoryNeeded_);
+        DisplayOutputs = displayOutputs_;
+        Compositor = compositor_;
+        Analyzer = analyzer_;
+        SetEngineHost(engineHost_);
+        SetEffectHost(effectHost_);
+        SetSequenceHost(sequenceHost_);
     }
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
@@ -104,6 +135,21 @@ private:
     int frequencyHandles_ = FrequencyHandlesFlag.load();
     int panelFlags_ = PanelOpenFlags.load();
     int byTime_ = AutoPresetByTimeSeconds.load();
+    HandleBoxValues maxHandle_{MaxHandleRect};
+    HandleBoxValues minHandle_{MinHandleRect};
+    EffectMaker makeEffect_ = MakeEffect;
+    D3DFORMAT targetFormat_ = TargetFormat;
+    int adapterCount_ = AdapterCount;
+    DWORD videoMemoryTotal_ = VideoMemoryTotal.load();
+    DWORD videoMemoryFree_ = VideoMemoryFree.load();
+    int videoMemoryNeeded_ = VideoMemoryNeeded.load();
+    CDisplayOutputs* displayOutputs_ = DisplayOutputs;
+    CScreenCompositor* compositor_ = Compositor;
+    CSoundAnalyzer* analyzer_ = Analyzer;
+    // A host taken back is the one the seam answered with, the base one when none was installed.
+    CEngineHost* engineHost_ = &EngineHost();
+    CEffectHost* effectHost_ = &EffectHost();
+    CSequenceHost* sequenceHost_ = &SequenceHost();
 };
 
 } // namespace testsupport
