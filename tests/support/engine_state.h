@@ -46,12 +46,59 @@ inline void ResetEffectAlternation() {
     }
 }
 
-// A handle's box as four numbers, to be put back as they were.
-struct HandleBoxValues {
-    explicit HandleBoxValues(const HandleBox& box)
-        : left(box.left.load()), top(box.top.load()), right(box.right.load()), bottom(box.bottom.load()) {}
-    void RestoreTo(HandleBox& box) const { box.Set(left, top, right, bottom); }
-    int left, top, right, bottom;
+// One global's value, noted when made and put back when it goes.
+template <class T>
+class Kept {
+public:
+    explicit Kept(T& place) : place_(place), value_(place) {}
+    ~Kept() { place_ = value_; }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    T& place_;
+    T value_;
+};
+
+template <class T>
+class Kept<std::atomic<T>> {
+public:
+    explicit Kept(std::atomic<T>& place) : place_(place), value_(place.load()) {}
+    ~Kept() { place_.store(value_); }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    std::atomic<T>& place_;
+    T value_;
+};
+
+template <>
+class Kept<HandleBox> {
+public:
+    explicit Kept(HandleBox& box)
+        : box_(box), left_(box.left), top_(box.top), right_(box.right), bottom_(box.bottom) {}
+    ~Kept() { box_.Set(left_, top_, right_, bottom_); }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    HandleBox& box_;
+    int left_, top_, right_, bottom_;
+};
+
+// The object installed in one of the engine's seams. A host taken back is the one the seam answered
+// with, the base one when none was installed.
+template <class Host, Host& (*Installed)(), void (*Install)(Host*)>
+class KeptHost {
+public:
+    KeptHost() = default;
+    ~KeptHost() { Install(host_); }
+    KeptHost(const KeptHost&) = delete;
+    KeptHost& operator=(const KeptHost&) = delete;
+
+private:
+    Host* host_ = &Installed();
 };
 
 class EngineState {
@@ -64,46 +111,8 @@ public:
         if (!hadPauseEvents_) {
             DeletePauseEvents();
         }
-        RenderPauseBusy.store(pauseBusy_);
-        PlayState.store(playState_);
-        CrossFadeActive.store(crossFade_);
-        CrossFadeStartTime = crossFadeStart_;
-        OutputCount = outputCount_;
-        OutputMode.store(outputMode_);
-        SecondScreenActive.store(secondScreen_);
-        DeviceLostFlag.store(deviceLost_);
         std::copy_n(&instances_[0][0][0], kInstanceCells, &EffectInstances[0][0][0]);
         ResetEffectAlternation();
-        for (int s = 0; s < 2; ++s) {
-            CurrentEffect[s] = currentEffect_[s];
-            PreviousEffect[s] = previousEffect_[s];
-        }
-        FftSize = fftSize_;
-        CurrentAthTable = athTable_;
-        CurrentContrastTable.store(contrastTable_);
-        TargetFrameRate.store(frameRate_);
-        VolumeJumpThreshold.store(volumeJump_);
-        VoiceAnalysisMode.store(voiceMode_);
-        BackgroundLayout.store(backgroundLayout_);
-        HelpMode.store(helpMode_);
-        TypedPresetNumber.store(typedPreset_);
-        FrequencyHandlesFlag.store(frequencyHandles_);
-        PanelOpenFlags.store(panelFlags_);
-        AutoPresetByTimeSeconds.store(byTime_);
-        maxHandle_.RestoreTo(MaxHandleRect);
-        minHandle_.RestoreTo(MinHandleRect);
-        MakeEffect = makeEffect_;
-        TargetFormat = targetFormat_;
-        AdapterCount = adapterCount_;
-        VideoMemoryTotal.store(videoMemoryTotal_);
-        VideoMemoryFree.store(videoMemoryFree_);
-        VideoMemoryNeeded.store(videoMemoryNeeded_);
-        DisplayOutputs = displayOutputs_;
-        Compositor = compositor_;
-        Analyzer = analyzer_;
-        SetEngineHost(engineHost_);
-        SetEffectHost(effectHost_);
-        SetSequenceHost(sequenceHost_);
     }
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
@@ -113,43 +122,44 @@ private:
 
     bool hadPauseEvents_;
     CVisualEffect* instances_[kEffectTypeCount][2][2];
-    int pauseBusy_ = RenderPauseBusy.load();
-    int playState_ = PlayState.load();
-    int crossFade_ = CrossFadeActive.load();
-    float crossFadeStart_ = CrossFadeStartTime;
-    unsigned outputCount_ = OutputCount;
-    int outputMode_ = OutputMode.load();
-    int secondScreen_ = SecondScreenActive.load();
-    int deviceLost_ = DeviceLostFlag.load();
-    CVisualEffect* currentEffect_[2] = {CurrentEffect[0], CurrentEffect[1]};
-    CVisualEffect* previousEffect_[2] = {PreviousEffect[0], PreviousEffect[1]};
-    int fftSize_ = FftSize;
-    const double* athTable_ = CurrentAthTable;
-    const float* contrastTable_ = CurrentContrastTable.load();
-    int frameRate_ = TargetFrameRate.load();
-    float volumeJump_ = VolumeJumpThreshold.load();
-    int voiceMode_ = VoiceAnalysisMode.load();
-    int backgroundLayout_ = BackgroundLayout.load();
-    int helpMode_ = HelpMode.load();
-    int typedPreset_ = TypedPresetNumber.load();
-    int frequencyHandles_ = FrequencyHandlesFlag.load();
-    int panelFlags_ = PanelOpenFlags.load();
-    int byTime_ = AutoPresetByTimeSeconds.load();
-    HandleBoxValues maxHandle_{MaxHandleRect};
-    HandleBoxValues minHandle_{MinHandleRect};
-    EffectMaker makeEffect_ = MakeEffect;
-    D3DFORMAT targetFormat_ = TargetFormat;
-    int adapterCount_ = AdapterCount;
-    DWORD videoMemoryTotal_ = VideoMemoryTotal.load();
-    DWORD videoMemoryFree_ = VideoMemoryFree.load();
-    int videoMemoryNeeded_ = VideoMemoryNeeded.load();
-    CDisplayOutputs* displayOutputs_ = DisplayOutputs;
-    CScreenCompositor* compositor_ = Compositor;
-    CSoundAnalyzer* analyzer_ = Analyzer;
-    // A host taken back is the one the seam answered with, the base one when none was installed.
-    CEngineHost* engineHost_ = &EngineHost();
-    CEffectHost* effectHost_ = &EffectHost();
-    CSequenceHost* sequenceHost_ = &SequenceHost();
+    Kept<std::atomic<int>> pauseBusy_{RenderPauseBusy};
+    Kept<std::atomic<int>> playState_{PlayState};
+    Kept<std::atomic<int>> crossFade_{CrossFadeActive};
+    Kept<float> crossFadeStart_{CrossFadeStartTime};
+    Kept<unsigned> outputCount_{OutputCount};
+    Kept<std::atomic<int>> outputMode_{OutputMode};
+    Kept<std::atomic<int>> secondScreen_{SecondScreenActive};
+    Kept<std::atomic<int>> deviceLost_{DeviceLostFlag};
+    Kept<CVisualEffect*> currentEffects_[2] = {Kept<CVisualEffect*>(CurrentEffect[0]),
+                                               Kept<CVisualEffect*>(CurrentEffect[1])};
+    Kept<CVisualEffect*> previousEffects_[2] = {Kept<CVisualEffect*>(PreviousEffect[0]),
+                                                Kept<CVisualEffect*>(PreviousEffect[1])};
+    Kept<int> fftSize_{FftSize};
+    Kept<const double*> athTable_{CurrentAthTable};
+    Kept<std::atomic<const float*>> contrastTable_{CurrentContrastTable};
+    Kept<std::atomic<int>> frameRate_{TargetFrameRate};
+    Kept<std::atomic<float>> volumeJump_{VolumeJumpThreshold};
+    Kept<std::atomic<int>> voiceMode_{VoiceAnalysisMode};
+    Kept<std::atomic<int>> backgroundLayout_{BackgroundLayout};
+    Kept<std::atomic<int>> helpMode_{HelpMode};
+    Kept<std::atomic<int>> typedPreset_{TypedPresetNumber};
+    Kept<std::atomic<int>> frequencyHandles_{FrequencyHandlesFlag};
+    Kept<std::atomic<int>> panelFlags_{PanelOpenFlags};
+    Kept<std::atomic<int>> byTime_{AutoPresetByTimeSeconds};
+    Kept<HandleBox> maxHandle_{MaxHandleRect};
+    Kept<HandleBox> minHandle_{MinHandleRect};
+    Kept<EffectMaker> makeEffect_{MakeEffect};
+    Kept<D3DFORMAT> targetFormat_{TargetFormat};
+    Kept<int> adapterCount_{AdapterCount};
+    Kept<std::atomic<DWORD>> videoMemoryTotal_{VideoMemoryTotal};
+    Kept<std::atomic<DWORD>> videoMemoryFree_{VideoMemoryFree};
+    Kept<std::atomic<int>> videoMemoryNeeded_{VideoMemoryNeeded};
+    Kept<CDisplayOutputs*> displayOutputs_{DisplayOutputs};
+    Kept<CScreenCompositor*> compositor_{Compositor};
+    Kept<CSoundAnalyzer*> analyzer_{Analyzer};
+    KeptHost<CEngineHost, EngineHost, SetEngineHost> engineHost_;
+    KeptHost<CEffectHost, EffectHost, SetEffectHost> effectHost_;
+    KeptHost<CSequenceHost, SequenceHost, SetSequenceHost> sequenceHost_;
 };
 
 } // namespace testsupport
