@@ -70,9 +70,12 @@ protected:
     }
     void TearDown() override {
         plat::OverrideProgramFolder("");
-        outputs->DeleteEffectInstances(0);
-        outputs->ReleaseGraphics();
-        outputs.reset();
+        // A set-up that stopped at a failed assertion may have made no outputs.
+        if (outputs) {
+            outputs->DeleteEffectInstances(0);
+            outputs->ReleaseGraphics();
+            outputs.reset();
+        }
         plat::d3d::SimulateDisplays({});
         plat::d3d::SetWindowClientSize(screens.PreviewWindow(), 0, 0);
         plat::d3d::ForgetPresentedFrames();
