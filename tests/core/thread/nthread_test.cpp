@@ -10,6 +10,7 @@
 #include "core/thread/nthread.h"
 #include "core/thread/timer.h"
 #include "platform/base/debug.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST(NThread, DestroyWithoutThreadDoesNothing) {
 
 // The trace lines carry whole 64-bit addresses; an object that never ran writes none.
 TEST(NThread, TraceLinesNameTheObjectByItsFullAddress) {
-    setenv("KALEVO_DEBUG", "1", 1);
+    testsupport::ScopedEnvironment env;
+    env.Set("KALEVO_DEBUG", "1");
     if (!plat::DebugOutputEnabled())
         GTEST_SKIP() << "debug output was already settled off in this process";
     Recorder idle(1);

@@ -1,5 +1,8 @@
 #include "tests/extra/dialogs_wm/x_desktop.h"
 
+// Before SDL's window-manager header, which brings Xlib's macros in.
+#include <gtest/gtest.h>
+
 #include <SDL_syswm.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -149,6 +152,24 @@ bool StartDesktop(std::string* why) {
     started = true;
     return true;
 }
+
+namespace {
+
+// The desktop is the process's, as the display connection SDL opens on it is: it starts before the
+// first test, so that DISPLAY and SDL_VIDEODRIVER pointing at it belong to every test's environment
+// rather than to the test that happened to run first. A desktop that cannot start is reported by each
+// test, through StartDesktop's answer.
+class DesktopForTheProcess : public ::testing::Environment {
+    void SetUp() override {
+        std::string why;
+        StartDesktop(&why);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kDesktop =
+    ::testing::AddGlobalTestEnvironment(new DesktopForTheProcess);
+
+} // namespace
 
 XId XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;

@@ -12,7 +12,8 @@ namespace wmtest {
 
 using XId = unsigned long;
 
-// Starts the desktop once and points SDL's X back end at it; false with the reason when it cannot run.
+// Starts the desktop once (before the program's first test) and points SDL's X back end at it; false
+// with the reason when it cannot run.
 bool StartDesktop(std::string* why);
 
 // The X window of a display window of the layer (0 when it has none).

@@ -37,6 +37,7 @@
 #include "tests/support/message_loop.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scoped_environment.h"
 #include "widgets/intro_wnd.h"
 
 namespace {
@@ -85,14 +86,12 @@ class PlayerCapture : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::win::InstallResources(&res::PlayerResources());
-        const char* home = std::getenv("HOME");
-        savedHome_ = home ? home : "";
         home_ = fs::path(folder_.Path()) / "home";
         fs::create_directories(home_ / ".config");
         fs::create_directories(home_ / "Papers");
         std::ofstream(home_ / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-        ::setenv("HOME", home_.c_str(), 1);
-        ::unsetenv("XDG_CONFIG_HOME");
+        env_.Set("HOME", home_.string());
+        env_.Unset("XDG_CONFIG_HOME");
         plat::OverrideProgramFolder(folder_.Path());
         main_ = std::make_unique<CKLV>();
         main_->SetPanelHost(&panels_);
@@ -112,7 +111,6 @@ protected:
         // The capture's click plays on a sound device of its own; left open, it would hold the output
         // that the next test's stream opens.
         sndPlaySoundA(nullptr, 0);
-        ::setenv("HOME", savedHome_.c_str(), 1);
     }
     UIMainFrame& Bar() { return panels_.Bar(); }
     fs::path Captures() const { return home_ / "Papers" / "Veltanix"; }
@@ -153,7 +151,7 @@ protected:
     testsupport::ProgramState programState_;
     AppFolder folder_;
     fs::path home_;
-    std::string savedHome_;
+    testsupport::ScopedEnvironment env_;
     CPlayerPanels panels_;
     std::unique_ptr<CKLV> main_;
     YDXTexture known_;

@@ -18,6 +18,7 @@
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -64,18 +65,12 @@ protected:
         PlayerTest::SetUp();
         plat::OverrideProgramFolder(app_.Path());
         ProbeDecoders.EnumerateFileDecoders();
-        const char* home = std::getenv("HOME");
-        savedHome_ = home ? home : "";
-        ::setenv("HOME", folder_.c_str(), 1);
-        ::unsetenv("XDG_CONFIG_HOME");
+        env_.Set("HOME", folder_.string());
+        env_.Unset("XDG_CONFIG_HOME");
         fs::create_directories(folder_ / ".config");
         std::ofstream(folder_ / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
         documents_ = folder_ / "Papers";
         fs::create_directories(documents_);
-    }
-    void TearDown() override {
-        ::setenv("HOME", savedHome_.c_str(), 1);
-        PlayerTest::TearDown();
     }
     std::string Song(const char* name, int samples) {
         const std::string path = (documents_ / name).string();
@@ -91,7 +86,7 @@ protected:
     }
 
     AppFolder app_;
-    std::string savedHome_;
+    testsupport::ScopedEnvironment env_;
     fs::path documents_;
 };
 

@@ -14,6 +14,7 @@
 #include "resources/player/player_ids.h"
 #include "shell/render_windows.h"
 #include "tests/panels/player/whole_player.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -38,20 +39,6 @@ const plat::win::ResourceTable& ResourcesWithPage() {
 
 class PlayerBarPress : public WholePlayer {
 protected:
-    void SetUp() override {
-        WholePlayer::SetUp();
-        const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "";
-        hadPath_ = path != nullptr;
-    }
-    void TearDown() override {
-        if (hadPath_) {
-            setenv("PATH", savedPath_.c_str(), 1);
-        } else {
-            unsetenv("PATH");
-        }
-        WholePlayer::TearDown();
-    }
     // A stand-in for the desktop's opener, first on PATH: it writes the arguments it was given.
     std::string InstallOpener() {
         const fs::path bin = fs::path(folder.Path()) / "bin";
@@ -61,7 +48,8 @@ protected:
         std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << written << ".part'\nmv '"
                               << written << ".part' '" << written << "'\n";
         ::chmod(script.c_str(), 0755);
-        setenv("PATH", (bin.string() + ":" + savedPath_).c_str(), 1);
+        const char* path = std::getenv("PATH");
+        env_.Set("PATH", bin.string() + ":" + (path ? path : ""));
         return written;
     }
     // A left press (and, when asked, its release) at the middle of a window.
@@ -80,8 +68,7 @@ protected:
     HWND Button(UIMainFrame::Button b) { return player->Bar().Buttons[b].GetSafeHwnd(); }
 
 private:
-    std::string savedPath_;
-    bool hadPath_ = false;
+    testsupport::ScopedEnvironment env_;
 };
 
 TEST_F(PlayerBarPress, TheTitleButtonOpensTheProductPageItNames) {

@@ -12,6 +12,7 @@
 
 #include "platform/media/play_sound.h"
 #include "tests/plugins/decoders/wav_maker.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ TEST(PlaySound, OnlyPcmWaveInMemoryIsPlayed) {
 TEST(PlaySound, TheSamplesReachTheOutput) {
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("kalevo-sound-" + std::to_string(::getpid()) + ".raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    testsupport::ScopedEnvironment env;
+    env.Set("SDL_AUDIODRIVER", "disk");
+    env.Set("SDL_DISKAUDIOFILE", out.string());
+    env.Set("SDL_DISKAUDIODELAY", "0");
     const Bytes samples = Ramp(3000);
     Bytes file = wavtest::MakeWavBytes(1, 1, 8, 11025, samples);
     file[40] = 0xFF; // the data chunk claims 3071 bytes

@@ -23,6 +23,7 @@
 #include "platform/sys/single_instance.h"
 #include "platform/sys/spawn.h"
 #include "platform/sys/user_folders.h"
+#include "tests/support/scoped_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -49,35 +50,17 @@ TEST(SysTest, AWritableProgramFolderKeepsItsSettings) {
 class DocumentsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value ? value : ""});
-        }
         home_ = TempFolder("sys-home");
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        env_.Set("HOME", home_.string());
+        env_.Unset("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
-        for (const Saved& v : saved_) {
-            if (v.set) {
-                setenv(v.name, v.value.c_str(), 1);
-            } else {
-                unsetenv(v.name);
-            }
-        }
-        fs::remove_all(home_);
-    }
+    void TearDown() override { fs::remove_all(home_); }
     void WriteSettings(const fs::path& configFolder, const std::string& line) {
         fs::create_directories(configFolder);
         std::ofstream(configFolder / "user-dirs.dirs") << "# written by the test\n" << line << "\n";
     }
 
-    struct Saved {
-        const char* name;
-        bool set;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
+    testsupport::ScopedEnvironment env_;
     fs::path home_;
 };
 
@@ -117,14 +100,14 @@ TEST_F(DocumentsFolderTest, TheSettingWinsWhenItsFolderExistsThenDocumentsThenHo
 TEST_F(DocumentsFolderTest, TheSettingsAreReadFromXdgConfigHomeAndAHomeMustBeAbsolute) {
     fs::create_directories(home_ / "Papers");
     WriteSettings(home_ / "config", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"");
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    env_.Set("XDG_CONFIG_HOME", (home_ / "config").string());
     EXPECT_EQ(plat::UserDocumentsFolder(), (home_ / "Papers").string());
     // A relative XDG_CONFIG_HOME is ignored for ~/.config, which holds no settings here.
-    setenv("XDG_CONFIG_HOME", "config", 1);
+    env_.Set("XDG_CONFIG_HOME", "config");
     EXPECT_EQ(plat::UserDocumentsFolder(), home_.string());
-    setenv("HOME", "relative/home", 1);
+    env_.Set("HOME", "relative/home");
     EXPECT_EQ(plat::UserDocumentsFolder(), "");
-    unsetenv("HOME");
+    env_.Unset("HOME");
     EXPECT_EQ(plat::UserDocumentsFolder(), "");
 }
 
@@ -164,7 +147,8 @@ TEST(SysTest, PowerOffGoesToTheInstalledSinkAndIsRefusedUnlessEnabled) {
 TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     const fs::path runtime = TempFolder("sys-runtime");
     fs::permissions(runtime, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    testsupport::ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", runtime.string());
     const std::string folder = plat::PrivateRuntimeFolder("kalevo-test");
     ASSERT_EQ(folder, (runtime / "kalevo-test").string());
     struct stat st {};
@@ -177,8 +161,6 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
     fs::create_directory_symlink(runtime, folder);
     EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test"), "");
     fs::remove(folder);
-
-    unsetenv("XDG_RUNTIME_DIR");
     fs::remove_all(runtime);
 }
 
@@ -186,22 +168,11 @@ TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-            oldRuntime_ = old;
-            hadRuntime_ = true;
-        }
         runtime_ = TempFolder("sys-instance");
         fs::permissions(runtime_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        env_.Set("XDG_RUNTIME_DIR", runtime_.string());
     }
-    void TearDown() override {
-        if (hadRuntime_) {
-            setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-        fs::remove_all(runtime_);
-    }
+    void TearDown() override { fs::remove_all(runtime_); }
     // A connection to the instance's socket that sends nothing (-1 when the backlog is full).
     int IdleConnection() const {
         const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -216,9 +187,8 @@ protected:
         return s;
     }
 
+    testsupport::ScopedEnvironment env_;
     fs::path runtime_;
-    std::string oldRuntime_;
-    bool hadRuntime_ = false;
 };
 
 using Result = plat::SingleInstance::SendResult;

@@ -16,6 +16,7 @@
 #include "platform/win/input.h"
 #include "platform/win/internal/visual.h"
 #include "tests/platform/win/visual_fixture.h"
+#include "tests/support/scoped_environment.h"
 
 // Last: Xlib's macros would clash with the layer's names.
 #include <X11/Xlib.h>
@@ -71,8 +72,11 @@ TEST(X11Drop, DroppedFilesLandUnderThePointer) {
     const std::string display = StartXvfb();
     if (display.empty())
         GTEST_SKIP() << "no Xvfb";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The display back end, once opened here, stays on this server for the process; the variables
+    // only choose it.
+    testsupport::ScopedEnvironment env;
+    env.Set("DISPLAY", display);
+    env.Set("SDL_VIDEODRIVER", "x11");
     Recorder rec;
     HWND top = MakePopup(&rec, {100, 100, 300, 300});
     DragAcceptFiles(top, TRUE);

@@ -13,6 +13,7 @@
 
 #include "platform/base/event.h"
 #include "plugins/audio_stream/output_stream.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ private:
 };
 
 TEST(AudioStreamThreads, TheEngineReadsWhileThePlayerBarDrivesTheStream) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testsupport::ScopedEnvironment env;
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+        env.Set("SDL_AUDIODRIVER", "dummy");
+    }
     OutputStream out;
     RampDecoder decoder;
     ASSERT_EQ(out.create(nullptr), 1u);

@@ -29,6 +29,7 @@
 #include "presets/store/preset_store.h"
 #include "tests/support/opened_lists_state.h"
 #include "tests/support/preset_state.h"
+#include "tests/support/scoped_environment.h"
 
 namespace filestest {
 
@@ -308,20 +309,13 @@ protected:
         dir = pattern;
         staging = dir / "tmp";
         fs::create_directories(staging);
-        const char* old = std::getenv("TMPDIR");
-        oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TMPDIR", staging.c_str(), 1);
+        env.Set("TMPDIR", staging.string());
         host.library = &library;
         SetPresetFilesHost(&host);
     }
 
     void TearDown() override {
         SetPresetFilesHost(nullptr);
-        if (oldTmp) {
-            setenv("TMPDIR", oldTmp->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
@@ -340,7 +334,7 @@ protected:
     testsupport::OpenedListsState openedLists;
     fs::path dir;
     fs::path staging;
-    std::optional<std::string> oldTmp;
+    testsupport::ScopedEnvironment env;
     FakeFilesHost host;
     CPresetImageLibrary library;
     CPresetFile file;
