@@ -5,20 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/preset_state.h"
+
 namespace {
 
 TEST(PresetOptions, UnknownNamesGetDefaultsFollowingTheLivePreset) {
-    const PresetData saved = CurrentPreset;
+    const testsupport::PresetState presetState;
     for (int imageShape : {1, 0}) {
         CurrentPreset.bImageShape = imageShape;
         const PresetOptions o = GetPresetOptions("never stored");
         const PresetOptions expected{0, 5, 100, 1, 0, 0, 0, 0, 0, imageShape ? -1 : 0, 0, 1, 0.1f, 0, {}, 0};
         EXPECT_EQ(o, expected) << imageShape;
     }
-    CurrentPreset = saved;
 }
 
 TEST(PresetOptions, PutReplacesAndKeepsCaseApart) {
+    // The stored options and the live ones: fresh, and left so.
+    const testsupport::PresetState presetState;
     PresetOptions a;
     a.color = 10;
     PresetOptions b;

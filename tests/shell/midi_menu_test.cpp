@@ -5,10 +5,15 @@
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
 #include "sound/midi/midi_note_state.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/shell_state.h"
 
 namespace {
 
 TEST(MidiMenuTest, ExcludedChannelsLoseTheirCheckMark) {
+    // The main window sets the shell's and the engine's flags of a new player.
+    const testsupport::ShellState shellState;
+    const testsupport::EngineState engineState;
     CKLV main;
     HMENU menu = CreatePopupMenu();
     for (UINT c = 1; c <= 16; ++c) {

@@ -21,6 +21,7 @@
 #include "sound/plugin_api/audio_plugin.h"
 #include "tests/shell/app_folder.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ public:
 };
 
 TEST(MainWindowPresetFiles, ADroppedPresetFileIsImportedThroughTheInstalledSeam) {
+    const testsupport::ProgramState state;
     AppFolder folder;
     messages.clear();
     SetOpenErrorSink(&CollectMessage);
@@ -170,7 +172,6 @@ TEST(MainWindowPresetFiles, ADroppedPresetFileIsImportedThroughTheInstalledSeam)
     SetOpenErrorSink(nullptr);
     SetStartupErrorSink(nullptr);
     SetDirectXProbe(nullptr);
-    plat::OverrideProgramFolder("");
 }
 
 // Panels whose play list takes every song.
@@ -184,6 +185,7 @@ public:
 };
 
 TEST(MainWindowDrops, DroppedFilesArriveWithTheirWholePaths) {
+    const testsupport::ProgramState state;
     AppFolder folder;
     SetStartupErrorSink(&CollectMessage);
     SetDirectXProbe(&DirectX9);
@@ -207,7 +209,6 @@ TEST(MainWindowDrops, DroppedFilesArriveWithTheirWholePaths) {
     }
     SetStartupErrorSink(nullptr);
     SetDirectXProbe(nullptr);
-    plat::OverrideProgramFolder("");
 }
 
 } // namespace

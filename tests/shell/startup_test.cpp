@@ -31,6 +31,7 @@
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 #include "widgets/yui_wnd.h"
 
 namespace {
@@ -93,8 +94,6 @@ protected:
         SetDirectXProbe(nullptr);
         SetStartupErrorSink(nullptr);
         SetOpenErrorSink(nullptr);
-        plat::OverrideProgramFolder("");
-        StartupDone.store(0);
     }
 
     // Runs a start-up in `folder`; true when the window was created.
@@ -105,6 +104,9 @@ protected:
     }
 
     void Close(CKLV& main) { testsupport::CloseMainWindow(main.Window()); }
+
+    // The program folder, the globals a start and a close change and the preset state: as found.
+    testsupport::ProgramState programState;
 };
 
 TEST_F(StartupTest, EachFailingStepShowsItsTextAndStopsTheStartUp) {

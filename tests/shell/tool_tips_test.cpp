@@ -10,6 +10,8 @@
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
+#include "tests/support/engine_state.h"
+#include "tests/support/shell_state.h"
 
 namespace {
 
@@ -87,7 +89,14 @@ RECT ScreenRect(HWND hwnd) {
     return r;
 }
 
-TEST(SharedToolTip, ShowsTheRestingPointersToolBelowItUntilAClickOrTheWayOff) {
+// A main window, made and never started, sets the shell's and the engine's flags of a new player.
+class SharedToolTip : public ::testing::Test {
+protected:
+    testsupport::ShellState shellState;
+    testsupport::EngineState engineState;
+};
+
+TEST_F(SharedToolTip, ShowsTheRestingPointersToolBelowItUntilAClickOrTheWayOff) {
     CKLV main;
     ASSERT_EQ(main.CreateToolTip(), 1);
     CToolTipCtrl& tip = main.ToolTip;
@@ -150,7 +159,7 @@ TEST(SharedToolTip, ShowsTheRestingPointersToolBelowItUntilAClickOrTheWayOff) {
     EXPECT_EQ(tip.ShownTool(), nullptr);
 }
 
-TEST(SharedToolTip, GoesAfterItsTimeAndShowsNothingWhileInactive) {
+TEST_F(SharedToolTip, GoesAfterItsTimeAndShowsNothingWhileInactive) {
     CKLV main;
     main.CreateToolTip();
     CToolTipCtrl& tip = main.ToolTip;
@@ -185,7 +194,6 @@ protected:
         Pump(nullptr);
     }
     void TearDown() override {
-        FrequencyHandlesFlag.store(0);
         MaxHandleRect.Set(0, 0, 0, 0);
         MinHandleRect.Set(0, 0, 0, 0);
         plat::win::InjectPointerLeft();
@@ -195,6 +203,8 @@ protected:
     void TimerFires() { SendMessage(surface.Window(), WM_TIMER, 0, 0); }
     bool TipVisible() { return IsWindowVisible(surface.Tip.m_hWnd); }
 
+    // The handles' flag, as found.
+    testsupport::EngineState engineState;
     Host host;
     CRenderSurface surface;
 };

@@ -1,8 +1,8 @@
 // The shell's globals: the program folder the test chose, the folders the start-up derives from it
-// (the settings folder among them), the "Info" settings, the start-up and preview flags and the main
-// window pointer. A ShellState keeps them as it found them and puts them back when it goes; a test
-// that starts the player, or points the settings folder somewhere, holds one. Header only: for
-// programs that link the shell.
+// (the settings folder among them), the "Info" settings and the settings stores a start-up loads, the
+// start-up and preview flags and the main window pointer. A ShellState keeps them as it found them and puts
+// them back when it goes; a test that starts the player, or points the settings folder somewhere, holds one.
+// Header only: for programs that link the shell.
 #pragma once
 
 #include <atomic>
@@ -24,6 +24,11 @@ public:
         MusicFolder = musicFolder_;
         SettingsFolder = settingsFolder_;
         InfoSettings = info_;
+        ConfigStore = config_;
+        LayoutStore = layout_;
+        ControlImageStore = controlImages_;
+        PresetImageLayoutStore = presetImageLayout_;
+        PresetOptionsStore = presetOptions_;
         StartupDone.store(startupDone_);
         StartPageState = startPage_;
         RenderViewShown = renderViewShown_;
@@ -39,6 +44,11 @@ private:
     std::string musicFolder_ = MusicFolder;
     std::string settingsFolder_ = SettingsFolder;
     InfoSettingsRecord info_ = InfoSettings;
+    CIniFile config_ = ConfigStore;
+    CIniFile layout_ = LayoutStore;
+    CIniFile controlImages_ = ControlImageStore;
+    CIniFile presetImageLayout_ = PresetImageLayoutStore;
+    CIniFile presetOptions_ = PresetOptionsStore;
     int startupDone_ = StartupDone.load();
     int startPage_ = StartPageState;
     int renderViewShown_ = RenderViewShown;

@@ -133,7 +133,6 @@ TEST_F(CdPollTest, APauseHeldElsewhereOutlivesThePoll) {
     EXPECT_EQ(bar.PollCDMedia(), 1);
     EXPECT_EQ(RenderPauseBusy.load(), 0);
     EXPECT_FALSE(HoldEvent->IsSet());
-    DeletePauseEvents();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/panels/player/lists_fixture.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/support/box_answerer.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -549,7 +550,7 @@ namespace ptest {
 namespace {
 
 TEST(PanelHost, EditKeysActOnTheListClickedLast) {
-    const testsupport::PresetState presetState;
+    const testsupport::ProgramState state;
     wtest::FakeShell shell;
     InstallWidgetShell(&shell);
     {

@@ -21,6 +21,7 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/support/engine_state.h"
 #include "tests/support/preset_state.h"
 #include "tests/widgets/widget_fixture.h"
 
@@ -47,6 +48,8 @@ inline std::string Shape(int i) {
 }
 
 struct ListsTest : wtest::WidgetTest {
+    // The effect instances, the outputs, the pause and the overlay flags the lists change: put back.
+    testsupport::EngineState engineState;
     // The live preset the lists edit and the sequence that makes its effects: fresh, and left so.
     testsupport::PresetState presetState;
     UIShapeListWnd shapes;
@@ -101,6 +104,7 @@ struct ListsTest : wtest::WidgetTest {
         CrossFadeActive.store(0);
     }
     void TearDown() override {
+        // The stand-in effects go, and nothing is left pointing at them.
         CurrentEffect[0] = PreviousEffect[0] = nullptr;
         for (auto& type : EffectInstances) {
             for (auto*& cell : type[0]) {
@@ -108,10 +112,7 @@ struct ListsTest : wtest::WidgetTest {
                 cell = nullptr;
             }
         }
-        CrossFadeActive.store(0);
-        FrequencyHandlesFlag.store(0);
         SetSequenceHost(nullptr);
-        DeletePauseEvents();
         WidgetTest::TearDown();
     }
     std::vector<std::string> ActiveShapes() const {

@@ -26,6 +26,7 @@
 #include "tests/panels/player/lists_fixture.h"
 #include "tests/panels/player/player_fixture.h"
 #include "tests/support/box_answerer.h"
+#include "tests/support/program_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -326,6 +327,7 @@ TEST_F(ListsTest, ACutPastedIntoAnotherListHoldsTheEngineToTheEnd) {
 }
 
 TEST(PresetPanelBox, TheListButtonsShowOneListAtATime) {
+    const testsupport::ProgramState state;
     wtest::FakeShell shell;
     InstallWidgetShell(&shell);
     {

@@ -129,7 +129,6 @@ TEST_F(PlayerBarPress, ButtonsActOnThePressNotTheRelease) {
     EXPECT_EQ(bar.Shuffle, 0);
 
     // Min keeps the place the window had for the close to store: a minimized one has none.
-    const InfoSettingsRecord saved = InfoSettings;
     RECT place{};
     GetWindowRect(main.Window(), &place);
     Press(Button(UIMainFrame::MinButton));
@@ -137,7 +136,6 @@ TEST_F(PlayerBarPress, ButtonsActOnThePressNotTheRelease) {
     EXPECT_EQ(InfoSettings.PositionX, place.left);
     EXPECT_EQ(InfoSettings.PositionY, place.top);
     ShowWindow(main.Window(), SW_RESTORE);
-    InfoSettings = saved;
     Close(main);
 }
 

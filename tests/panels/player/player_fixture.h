@@ -92,9 +92,6 @@ protected:
         }
         CurrentAudioOut = nullptr;
         CurrentAudioIn = nullptr;
-        CurrentIsMidi.store(0);
-        PlayState.store(Stopped);
-        SettingsFolder.clear();
         InstallWidgetShell(nullptr);
         fs::remove_all(folder_);
     }

@@ -9,6 +9,7 @@
 #include "panels/player/set_frame.h"
 #include "platform/win/windows.h"
 #include "tests/panels/player/player_fixture.h"
+#include "tests/support/program_state.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -27,8 +28,8 @@ bool Shown(const YUIWnd& w) {
 
 class SetFrameButtons : public ::testing::Test {
 protected:
-    // The preset list hands what it applies to the preset sequence.
-    testsupport::PresetState presetState;
+    // The preset list hands what it applies to the preset sequence; the panel marks itself open.
+    testsupport::ProgramState programState;
     void SetUp() override {
         InstallWidgetShell(&shell);
         ASSERT_TRUE(parent.Make());

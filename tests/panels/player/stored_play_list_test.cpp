@@ -10,10 +10,6 @@ namespace {
 
 class StoredPlayListTest : public PlayerTest {
 protected:
-    void TearDown() override {
-        ConfigStore.Clear();
-        PlayerTest::TearDown();
-    }
     // A stored list of the named songs, each a file of the folder.
     void Store(const std::vector<std::string>& names) {
         std::ofstream dat(folder_ / "playlist.dat");

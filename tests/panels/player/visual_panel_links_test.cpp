@@ -21,7 +21,6 @@ TEST_F(VisualPanelLinks, WaveModesKeepTheShapeSelectionAsideAndGiveItBack) {
     UIListWnd& shapes = player->Set().ShapeList;
     ASSERT_GE(shapes.GetCount(), 3);
     PresetOptions& o = CurrentPresetOptions;
-    const int savedWave = o.waveType;
     const auto select = [&shapes](const std::set<int>& positions) {
         shapes.ClearSelection();
         for (int p : positions) {
@@ -50,7 +49,6 @@ TEST_F(VisualPanelLinks, WaveModesKeepTheShapeSelectionAsideAndGiveItBack) {
     UIAddonFrame::EventProc(&press, YUIN_BTN_DOWN);
     EXPECT_EQ(o.waveType, -1);
     EXPECT_EQ(shapes.selection, (std::set<int>{1, 2}));
-    o.waveType = savedWave;
     Close(main);
 }
 
@@ -58,7 +56,6 @@ TEST_F(VisualPanelLinks, TheResponseRangeShowsWhileTheControlAndPresetPanelsAreO
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIControlFrame& control = player->Visual().Control();
-    const int handles = FrequencyHandlesFlag.load();
     constexpr int kBoth = kControlPanelOpen | kPresetPanelOpen;
     ASSERT_EQ(PanelOpenFlags.load() & kBoth, 0);
     // The display control panel does not start at its closed place: the first slide closes it, and
@@ -75,7 +72,6 @@ TEST_F(VisualPanelLinks, TheResponseRangeShowsWhileTheControlAndPresetPanelsAreO
     MaxHandleRect.Set(0, 0, 0, 0);
     FrequencyHandlesFlag.store(1);
     EXPECT_TRUE(PumpUntil([] { return MaxHandleRect.left.load() == 361; }));
-    FrequencyHandlesFlag.store(handles);
 
     player->Bar().TogglePlayListPart();
     EXPECT_EQ(PanelOpenFlags.load() & kBoth, kControlPanelOpen);

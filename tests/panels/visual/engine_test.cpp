@@ -32,13 +32,11 @@ protected:
             Analyzer = nullptr;
         }
         PanelsTest::TearDown();
+        // Nothing is left pointing at the stand-ins, which go with the test.
         CurrentAudioOut = nullptr;
         Compositor = nullptr;
         CurrentEffect[0] = nullptr;
-        PlayState = Stopped;
-        VolumeJumpThreshold = -1.0f;
         AcknowledgeVolumeJump();
-        DeletePauseEvents();
     }
     // Lets the engine read `frames` more frames, then handles what it posted.
     void RunFrames(int frames) {

@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "tests/panels/visual/panels_fixture.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ std::string Text(int code) {
 }
 
 TEST(VisualPanelsInThePlayer, ShortcutsChangeTheLivePresetAndShowTheirText) {
+    const testsupport::ProgramState state;
     ProgramFolder folder;
     CPlayerPanels panels;
     {
@@ -169,6 +171,7 @@ void WriteWav(const std::string& path) {
 }
 
 TEST(VisualPanelsInThePlayer, BySongEverySongStartedFromThePlayListChangesThePreset) {
+    const testsupport::ProgramState state;
     ProgramFolder folder;
     CPlayerPanels panels;
     CKLV main;

@@ -19,6 +19,7 @@
 #include "presets/record/preset_record.h"
 #include "shell/info_settings.h"
 #include "shell/shell_globals.h"
+#include "tests/support/program_state.h"
 
 namespace vtest {
 
@@ -124,8 +125,6 @@ struct MainStandIn : YUIWnd {
 class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CurrentPreset = PresetData{};
-        CurrentPresetOptions = PresetOptions{};
         HelpMode.store(0);
         FrequencyHandlesFlag.store(0);
         VolumeJumpThreshold.store(-1.0f);
@@ -160,6 +159,8 @@ protected:
     UIAddonFrame& Addon() { return panels->Addon(); }
     UIPreferFrame& Prefer() { return panels->Prefer(); }
 
+    // The live preset fresh; the engine's and the shell's globals the panels write, as found.
+    testsupport::ProgramState programState;
     FakeServices services;
     MainStandIn main;
     std::unique_ptr<CVisualPanels> panels;

@@ -328,7 +328,6 @@ TEST_F(PanelsTest, ScrollButtonsSlideThePanelsBetweenTheirEnds) {
     Control().SlidePanel();
     EXPECT_EQ(Place(Control()).x, 0);
     EXPECT_EQ(PanelOpenFlags.load() & kControlPanelOpen, 0);
-    PanelOpenFlags.store(0);
 }
 
 } // namespace

@@ -114,7 +114,6 @@ TEST_F(PanelTipsTest, ScrollButtonsOfferTheOtherWayAfterEachSlide) {
         }
         EXPECT_TRUE(sawOpen);
     }
-    PanelOpenFlags.store(0);
 }
 
 } // namespace
