@@ -16,7 +16,15 @@ using namespace enginetest;
 
 namespace {
 
-class EndToEnd : public EngineFixture {};
+// The decoders are found in the program folder, which the test points at the built one; a test
+// stopped by a failed assertion gives it back too.
+class EndToEnd : public EngineFixture {
+protected:
+    void TearDown() override {
+        plat::OverrideProgramFolder("");
+        EngineFixture::TearDown();
+    }
+};
 
 std::string AppDir() {
     const char* app = std::getenv("KALEVO_APP_DIR");
@@ -64,7 +72,6 @@ TEST_F(EndToEnd, ToneFileGivesItsTwoNotes) {
         Frames(3);
         wav->close();
     }
-    plat::OverrideProgramFolder("");
     std::filesystem::remove(path);
 
     const CNoteAnalyzer& notes = engine->CurrentAnalyzer;
