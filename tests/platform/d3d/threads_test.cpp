@@ -113,20 +113,3 @@ TEST_F(DeviceTest, EngineDrawsWhileTheInterfaceUsesTheDevice) {
 
 } // namespace
 } // namespace d3dtest
-
-// The software OpenGL driver synchronises its own threads in ways ThreadSanitizer cannot see (it is
-// not instrumented), and its code generator registers frames under locks of its own; what is
-// checked here is this layer's side.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\n"
-           "called_from_lib:libgallium\n"
-           "called_from_lib:libLLVM\n"
-           "called_from_lib:libEGL_mesa.so\n"
-           "race:swrast_dri.so\n"
-           "race:libgallium\n"
-           "race:libLLVM\n"
-           "deadlock:swrast_dri.so\n"
-           "deadlock:libLLVM\n"
-           "deadlock:__register_frame_info\n"
-           "deadlock:__deregister_frame_info\n";
-}
