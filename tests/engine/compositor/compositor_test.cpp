@@ -27,12 +27,6 @@ protected:
         CurrentEffect[0] = &incoming;
         CurrentPreset.fTransitionTime = 2.0f;
     }
-    void TearDown() override {
-        PreviousEffect[0] = CurrentEffect[0] = nullptr;
-        PreviousPreset = PresetData{};
-        HelpMode = 0;
-        OutputsFixture::TearDown();
-    }
     // Starts a fade that has run for `ms` milliseconds.
     void FadeFor(double ms) {
         CrossFadeActive = 1;
@@ -152,7 +146,6 @@ TEST_F(Compositor, ModeSevenDrawsBothScreens) {
     SecondScreenActive = 0;
     compositor.RenderScreens();
     EXPECT_EQ(second->renders, 1);
-    SecondScreenActive = 1;
 }
 
 TEST_F(Compositor, TextsShowOutsideHelpModeOnlyForTheirCodes) {
@@ -187,8 +180,6 @@ TEST_F(Compositor, HandlesArePlacedOnTheFrequencyAxis) {
     EXPECT_EQ(compositor.LastDraggedHandle.load(), 0);
     EXPECT_EQ(MaxHandleRect.bottom.load(), MinHandleRect.top.load());
     EXPECT_EQ(MaxHandleRect.top.load(), MinHandleRect.top.load() - 22);
-    FrequencyHandlesFlag = 0;
-    PanelOpenFlags = 0;
 }
 
 } // namespace

@@ -19,11 +19,6 @@ protected:
         Analyzer = &engine;
         VoiceAnalysisMode = 1;
     }
-    void TearDown() override {
-        VoiceAnalysisMode = 0;
-        Analyzer = nullptr;
-        OutputsFixture::TearDown();
-    }
     std::uint32_t PixelAt(int x, int y) {
         std::vector<std::uint32_t> pixels;
         int w = 0, h = 0;

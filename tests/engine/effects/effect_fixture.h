@@ -19,6 +19,7 @@
 #include "presets/record/preset_options.h"
 #include "presets/record/preset_record.h"
 #include "tests/platform/d3d/fixture.h"
+#include "tests/support/engine_state.h"
 
 namespace effecttest {
 
@@ -79,7 +80,6 @@ protected:
             d3d->Release();
         }
         plat::d3d::SetWindowClientSize(window, 0, 0);
-        SetEffectHost(nullptr);
     }
 
     void Attach(CVisualEffect& effect) {
@@ -125,6 +125,8 @@ protected:
         }
     }
 
+    // The effect host and the engine's settings the effects read: as found.
+    testsupport::EngineState engineState;
     FakeEffectHost host;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "tests/engine/effects/effect_fixture.h"
+#include "tests/support/engine_state.h"
 
 namespace {
 
@@ -27,20 +28,14 @@ protected:
         SetEffectHost(&host);
         effect.SetPreset(&preset);
         effect.SetOptions(&options);
-        savedFft = FftSize;
-    }
-    void TearDown() override {
-        SetEffectHost(nullptr);
-        SetEngineHost(nullptr);
-        FftSize = savedFft;
-        PublishBackgroundLayout(nullptr);
     }
 
+    // The hosts, the FFT size and the background layout: as found.
+    testsupport::EngineState engineState;
     FakeEffectHost host;
     PlainShapeEffect effect;
     PresetData preset;
     PresetOptions options;
-    int savedFft = 0;
 };
 
 TEST_F(EffectMathTest, SampleFormatGivesHertzPerBinAndTheLogAxis) {

@@ -20,17 +20,14 @@ protected:
         preset.nWidth = 100;
         preset.nHeight = 50;
         preset.nShapeSize = 50;
-        savedRate = TargetFrameRate.load();
         TargetFrameRate = 60;
     }
     void TearDown() override {
         effect.ReleaseResources();
-        TargetFrameRate = savedRate;
         EffectDeviceTest::TearDown();
     }
 
     COriginalEffect effect;
-    int savedRate = 60;
 };
 
 TEST_F(OriginalEffectTest, CapsFollowImageAndDelayModes) {

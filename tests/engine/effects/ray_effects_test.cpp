@@ -9,6 +9,7 @@
 #include "engine/effects/star_gate_effect.h"
 #include "presets/record/preset_options.h"
 #include "tests/engine/effects/effect_fixture.h"
+#include "tests/support/preset_state.h"
 
 namespace {
 
@@ -35,19 +36,17 @@ protected:
         Attach(laser);
         Attach(gate);
         laser.HzPerBin = gate.HzPerBin = 1.0f;
-        savedOptions = CurrentPresetOptions;
-        CurrentPresetOptions = PresetOptions{};
     }
     void TearDown() override {
-        CurrentPresetOptions = savedOptions;
         laser.ReleaseResources();
         gate.ReleaseResources();
         EffectDeviceTest::TearDown();
     }
 
+    // The live options, which StarGate mixes its hue from: fresh, and left so.
+    testsupport::PresetState presetState;
     CLaserEffect laser;
     CStarGateEffect gate;
-    PresetOptions savedOptions;
 };
 
 TEST_F(RayEffectsTest, LaserBeamsPointByPitchClassAndPan) {

@@ -65,8 +65,6 @@ TEST_F(EndToEnd, ToneFileGivesItsTwoNotes) {
         wav->close();
     }
     plat::OverrideProgramFolder("");
-    CurrentAthTable = nullptr;
-    CurrentContrastTable = nullptr;
     std::filesystem::remove(path);
 
     const CNoteAnalyzer& notes = engine->CurrentAnalyzer;

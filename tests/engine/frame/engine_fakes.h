@@ -21,6 +21,7 @@
 #include "engine/sound_analyzer.h"
 #include "sound/audio_plugins.h"
 #include "tests/support/counter.h"
+#include "tests/support/engine_state.h"
 #include "tests/support/quiet_streams.h"
 
 namespace enginetest {
@@ -139,7 +140,8 @@ inline FrameSource Tones(double leftHz, double rightHz, double amplitude) {
     };
 }
 
-// Puts the fakes in place of the engine's neighbours and restores the globals afterwards.
+// Puts the fakes in place of the engine's neighbours; the engine's globals go back through the
+// shared holder, the streams here.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,14 +164,8 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        SetEngineHost(nullptr);
         CurrentAudioOut = nullptr;
         CurrentAudioIn = nullptr;
-        Compositor = nullptr;
-        CurrentEffect[0] = PreviousEffect[0] = nullptr;
-        PlayState = Stopped;
-        CrossFadeActive = 0;
-        DeletePauseEvents();
     }
     // Runs frames on the calling thread, as the engine thread would.
     void Frames(int count) {
@@ -178,6 +174,9 @@ protected:
         }
     }
 
+    // The pause, the hosts, the effects on screen and the analysis settings: as found. First, so that
+    // it goes last, once the engine that reads them is gone.
+    testsupport::EngineState engineState;
     FakeHost host;
     FakeAudioOut out;
     FakeAudioIn in;

@@ -16,6 +16,7 @@
 #include "tests/engine/frame/engine_fakes.h"
 #include "tests/engine/outputs/output_fakes.h"
 #include "tests/plugins/decoders/wav_maker.h"
+#include "tests/support/preset_state.h"
 
 using namespace enginetest;
 
@@ -69,14 +70,12 @@ protected:
     }
     void TearDown() override {
         plat::OverrideProgramFolder("");
-        CurrentAthTable = nullptr;
-        CurrentContrastTable = nullptr;
-        PresetSequence.Clear();
-        outputs->DeleteEffectInstances(0);
-        outputs->ReleaseGraphics();
-        DisplayOutputs = nullptr;
-        outputs.reset();
-        PresetStore.FreeAll();
+        // A set-up that stopped at a failed assertion may have made no outputs.
+        if (outputs) {
+            outputs->DeleteEffectInstances(0);
+            outputs->ReleaseGraphics();
+            outputs.reset();
+        }
         plat::d3d::SimulateDisplays({});
         plat::d3d::SetWindowClientSize(screens.PreviewWindow(), 0, 0);
         plat::d3d::ForgetPresentedFrames();
@@ -156,6 +155,9 @@ protected:
         return Find(Picture());
     }
 
+    // The sequence, the store and the live and outgoing presets the built-in presets go through:
+    // fresh, and left so.
+    testsupport::PresetState presetState;
     outputtest::FakeOutputHost screens;
     std::unique_ptr<CDisplayOutputs> outputs;
     CScreenCompositor compositorOfScreens;

@@ -8,6 +8,7 @@
 #include "engine/sequence/sequence_host.h"
 #include "presets/record/preset_record.h"
 #include "tests/engine/frame/engine_fakes.h"
+#include "tests/support/preset_state.h"
 
 using namespace enginetest;
 
@@ -33,11 +34,17 @@ private:
     FakeCompositor& compositor_;
 };
 
-class PresetPause : public EngineFixture {};
+class PresetPause : public EngineFixture {
+protected:
+    // The sequence and the live preset the applications change: fresh, and left so. The instances of
+    // "Original" on screen 0 outlive the engine thread; the fixture's holder puts the table back.
+    testsupport::PresetState presetState;
+    FakeEffect instances[2];
+};
 
 TEST_F(PresetPause, TheEngineDoesNoFrameWorkWhileAPresetIsApplied) {
-    for (auto& cell : EffectInstances[0][0]) {
-        cell = new FakeEffect();
+    for (int i = 0; i < 2; ++i) {
+        EffectInstances[0][0][i] = &instances[i];
     }
     HeldCheck check(host, compositor);
     SetSequenceHost(&check);
@@ -53,12 +60,6 @@ TEST_F(PresetPause, TheEngineDoesNoFrameWorkWhileAPresetIsApplied) {
     engine->Destroy();
     EXPECT_EQ(check.applied, 5);
     EXPECT_EQ(check.framesDrawnWhileHeld, 0);
-    SetSequenceHost(nullptr);
-    CurrentEffect[0] = PreviousEffect[0] = nullptr;
-    for (auto& cell : EffectInstances[0][0]) {
-        delete cell;
-        cell = nullptr;
-    }
 }
 
 } // namespace

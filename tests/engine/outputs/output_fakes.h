@@ -206,7 +206,6 @@ protected:
             outputs->ReleaseGraphics();
         }
         outputs.reset();
-        MakeEffect = MakeBuiltInEffect;
         plat::d3d::SetVideoMemoryTotal(0);
         plat::d3d::SimulateMaxTextureSize(0);
         plat::d3d::SimulateDisplays({});

@@ -99,7 +99,6 @@ protected:
                 }
             }
         }
-        SetSequenceHost(nullptr);
     }
     void Store(const std::string& name, const std::string& effect, int shapes = 1) {
         PresetStore.PutPreset(name, Named(name, effect, shapes));
@@ -108,7 +107,8 @@ protected:
     std::vector<std::string> Applied() const { return host.applied; }
     FillEffect* Instance(int type, int i) { return static_cast<FillEffect*>(EffectInstances[type][0][i]); }
 
-    // The pause, the effects and their alternation, the sequence and the store: fresh, and left so.
+    // The pause, the sequence host, the effects and their alternation, the sequence and the store:
+    // fresh, and left so.
     testsupport::EngineState engineState;
     testsupport::PresetState presetState;
     FakeSequenceHost host;
