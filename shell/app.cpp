@@ -33,13 +33,13 @@ constexpr DWORD kHandOverTimeLimitMs = 10000;
 // asked to come to the front and take it. When the file cannot be written the first is only asked to
 // come to the front. Starts that come at once (a file manager opening several files) take turns: they
 // share the one file.
-plat::SingleInstance::SendResult HandOver(plat::SingleInstance& instance, const std::string& commandLine) {
+plat::SingleInstance::SendResult HandOver(plat::SingleInstance& instance, const std::string& path,
+                                          const std::string& commandLine) {
     struct Turn {
         plat::SingleInstance& instance;
         ~Turn() { instance.EndTurn(); }
     } turn{instance};
     instance.TakeTurn();
-    const std::string path = HandOffFilePath();
     const bool written = !commandLine.empty() && WriteHandOffFile(path, commandLine);
     const plat::SingleInstance::SendResult result =
         instance.Send(written ? kRequestHandOff : kRequestActivate, kHandOverTimeLimitMs);
@@ -140,7 +140,8 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
 
     const auto start = std::chrono::steady_clock::now();
     // Declared first: the listener that feeds it ends with the instance below.
-    CHandOffInbox inbox(HandOffFilePath());
+    const std::string handOffPath = HandOffFilePath();
+    CHandOffInbox inbox(handOffPath);
     plat::SingleInstance instance("kalevo");
     for (int attempt = 0;; ++attempt) {
         const plat::SingleInstance::Role role = instance.Claim();
@@ -151,7 +152,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
             plat::DebugOut("shell: running without the single-instance check\n");
             break;
         }
-        switch (HandOver(instance, args.commandLine)) {
+        switch (HandOver(instance, handOffPath, args.commandLine)) {
         case plat::SingleInstance::SendResult::Taken:
             return 0;
         case plat::SingleInstance::SendResult::NoAnswer:

@@ -12,17 +12,6 @@ namespace updater {
 
 namespace {
 
-constexpr const char* kHexDigits = "0123456789abcdef";
-
-std::string Hex(const unsigned char* data, std::size_t size) {
-    std::string out;
-    for (std::size_t i = 0; i < size; ++i) {
-        out += kHexDigits[data[i] >> 4];
-        out += kHexDigits[data[i] & 15];
-    }
-    return out;
-}
-
 // Lower-case hex digits only, exactly as many as `out` holds bytes.
 bool FromHex(std::string_view hex, unsigned char* out, std::size_t size) {
     if (hex.size() != size * 2) {
@@ -73,6 +62,13 @@ std::optional<UpdateStatement> Refuse(const char* why) {
 
 } // namespace
 
+std::string Hex(const unsigned char* data, std::size_t size) {
+    std::string out(size * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), data, size);
+    out.pop_back(); // the terminating NUL
+    return out;
+}
+
 Sha256 HashOf(std::string_view bytes) {
     static_assert(crypto_hash_sha256_BYTES == std::tuple_size_v<Sha256>);
     Sha256 hash{};
@@ -84,6 +80,13 @@ std::string StatementBody(const UpdateStatement& statement) {
     return std::string(kStatementHeader) + "\nprogram=" + statement.program +
            "\nversion=" + statement.version + "\nsize=" + std::to_string(statement.size) +
            "\nsha256=" + Hex(statement.sha256.data(), statement.sha256.size()) + "\n";
+}
+
+std::string SignedStatement(std::string_view body, const unsigned char* secretKey) {
+    std::array<unsigned char, crypto_sign_BYTES> signature{};
+    crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(body.data()),
+                         body.size(), secretKey);
+    return std::string(body) + "signature=" + Hex(signature.data(), signature.size()) + "\n";
 }
 
 std::optional<UpdateStatement> VerifyStatement(std::string_view text, const PublicKey& key) {

@@ -39,11 +39,18 @@ struct UpdateStatement {
     Sha256 sha256{};
 };
 
+// `size` bytes as lower-case hex digits, two a byte.
+std::string Hex(const unsigned char* data, std::size_t size);
+
 // The SHA-256 of `bytes`.
 Sha256 HashOf(std::string_view bytes);
 
 // The signed part of the statement (its first five lines).
 std::string StatementBody(const UpdateStatement& statement);
+
+// `body` followed by its signature line, signed with the Ed25519 secret key `secretKey`
+// (crypto_sign_SECRETKEYBYTES bytes): the statement the signing tool writes.
+std::string SignedStatement(std::string_view body, const unsigned char* secretKey);
 
 // The statement in `text` when its signature verifies under `key` and every field is well formed: the
 // header, the program (any name; the caller compares), a numeric version (IsVersionText), a size from 1

@@ -2,8 +2,9 @@
 // generated chord at 1280 x 720 (the effect into its target, the target onto the back buffer,
 // presented). Reports frames per second and the 99th-percentile frame time. Each preset runs twice in
 // a row, "before" with the passes nobody sees that earlier builds made (SurplusPasses: the trail
-// copy, depth clears and surface, SonicRadar's texture) and "after" without, so both columns come
-// from one run on one machine. Sanitizer builds run a short smoke pass instead (20 frames at 320 x 180).
+// copy, Original's clear before its background, depth clears and surface, SonicRadar's texture) and
+// "after" without, so both columns come from one run on one machine. Sanitizer builds run a short
+// smoke pass instead (20 frames at 320 x 180).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

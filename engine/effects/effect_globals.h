@@ -44,9 +44,9 @@ extern CTimer TransitionTimer;
 extern D3DFORMAT TargetFormat;
 
 // Off in the player. On, the effects also make the passes whose results nobody sees, as earlier
-// builds did: the trail copy of "Original", depth clears (the caller binds a depth surface) and
-// SonicRadar's render texture. Only the preset benchmark sets it, between runs, to measure both ways
-// in one run.
+// builds did: the trail copy of "Original" and its clear before the background, depth clears (the
+// caller binds a depth surface) and SonicRadar's render texture. Only the preset benchmark sets it,
+// between runs, to measure both ways in one run.
 extern std::atomic<bool> SurplusPasses;
 
 // How an image background is laid out, from the options' "BGTYPE". The user-interface thread

@@ -414,7 +414,11 @@ bool COriginalEffect::Render() {
     }
     SetTransforms(Device);
     const bool surplus = SurplusPasses.load(std::memory_order_relaxed);
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET | (surplus ? D3DCLEAR_ZBUFFER : 0), 0xFF000000u, 1.0f, 0);
+    // The background clears the whole target itself; the clear before it is one of the earlier
+    // builds' passes.
+    if (surplus) {
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    }
     DrawBackground(Device, &BackgroundVB, &BackgroundIB);
     if (!FeedbackMode()) {
         return RenderLiveShapes(Device);

@@ -42,17 +42,6 @@ struct SigningKey {
     }
 };
 
-// `body` with the signature line the signing tool would add.
-std::string Signed(std::string_view body, const SigningKey& key) {
-    std::array<unsigned char, crypto_sign_BYTES> signature{};
-    crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(body.data()),
-                         body.size(), key.secretKey.data());
-    std::string hex(signature.size() * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), signature.data(), signature.size());
-    hex.pop_back();
-    return std::string(body) + "signature=" + hex + "\n";
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     static const SigningKey key;
-    for (const std::string& text : {std::string(bytes), Signed(bytes, key)}) {
+    for (const std::string& text :
+         {std::string(bytes), updater::SignedStatement(bytes, key.secretKey.data())}) {
         const auto statement = updater::VerifyStatement(text, key.publicKey);
         if (statement && (!updater::IsVersionText(statement->version) || statement->size == 0 ||
                           statement->size > updater::kMaxArchiveBytes ||

@@ -21,6 +21,7 @@ std::uint16_t Be16(const std::uint8_t* p) {
 struct ByteReader {
     const std::uint8_t* p;
     const std::uint8_t* end;
+    bool overlong = false; // a quantity's fourth byte still asked for another
 
     bool AtEnd() const { return p >= end; }
     std::size_t Left() const { return std::size_t(end - p); }
@@ -36,20 +37,20 @@ struct ByteReader {
         out = *p;
         return true;
     }
-    // Variable-length quantity: at most four bytes, as the file format allows. Short: the bytes ran
-    // out first; Bad: the fourth byte still asks for another.
-    enum class Vlq { Ok, Short, Bad };
-    Vlq Quantity(std::uint32_t& out) {
+    // Variable-length quantity: at most four bytes, as the file format allows. False when the bytes
+    // run out first, or (marked `overlong`) when the fourth byte still asks for another.
+    bool Vlq(std::uint32_t& out) {
         out = 0;
         for (int i = 0; i < 4; ++i) {
             std::uint8_t b;
             if (!Byte(b))
-                return Vlq::Short;
+                return false;
             out = out << 7 | (b & 0x7F);
             if (!(b & 0x80))
-                return Vlq::Ok;
+                return true;
         }
-        return Vlq::Bad;
+        overlong = true;
+        return false;
     }
     bool Skip(std::uint32_t n) {
         if (n > Left())
@@ -97,9 +98,8 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
     };
     while (!in.AtEnd()) {
         std::uint32_t delta;
-        if (const auto got = in.Quantity(delta); got != ByteReader::Vlq::Ok) {
-            return got == ByteReader::Vlq::Bad ? damaged() : result;
-        }
+        if (!in.Vlq(delta))
+            break;
         tick += delta;
         std::uint8_t status;
         if (!in.Peek(status))
@@ -119,9 +119,7 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
                 break;
             if (type & 0x80)
                 return damaged();
-            if (const auto got = in.Quantity(length); got != ByteReader::Vlq::Ok)
-                return got == ByteReader::Vlq::Bad ? damaged() : result;
-            if (length > in.Left())
+            if (!in.Vlq(length) || length > in.Left())
                 break;
             if (type == 0x51 && length >= 3)
                 tempos.push_back(
@@ -134,9 +132,7 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         }
         if (status == 0xF0 || status == 0xF7) {
             std::uint32_t length;
-            if (const auto got = in.Quantity(length); got != ByteReader::Vlq::Ok)
-                return got == ByteReader::Vlq::Bad ? damaged() : result;
-            if (!in.Skip(length))
+            if (!in.Vlq(length) || !in.Skip(length))
                 break;
             result.endTick = tick;
             continue;
@@ -158,6 +154,8 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         events.push_back({tick, message, track});
         result.endTick = tick;
     }
+    // A quantity of five bytes or more is damage too; a track that merely ran out is not.
+    result.damaged = in.overlong;
     return result;
 }
 

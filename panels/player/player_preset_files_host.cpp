@@ -4,12 +4,6 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/set_frame.h"
 #include "platform/win/windows.h"
-#include "shell/main_window.h"
-#include "shell/shell_globals.h"
-
-CPresetImageLibrary* CPlayerPresetFilesHost::ImageLibrary() {
-    return MainWindow ? &MainWindow->ImageLibrary : nullptr;
-}
 
 int CPlayerPresetFilesHost::PresetItemCount() {
     return set_.PresetList.GetCount();
@@ -92,48 +86,4 @@ void CPlayerPresetFilesHost::MakeFirstEntryCurrent() {
 void CPlayerPresetFilesHost::RedrawPlayer() {
     bar_.Redraw();
     set_.PlayList.Redraw();
-}
-
-float CPlayerPresetFilesHost::TransitionDelay() {
-    return InfoSettings.TransitionDelay;
-}
-
-void CPlayerPresetFilesHost::SetTransitionDelay(float seconds) {
-    InfoSettings.TransitionDelay = seconds;
-}
-
-std::vector<std::string> CPlayerPresetFilesHost::MusicFolders() {
-    return MainWindow ? MainWindow->MusicFolders : std::vector<std::string>{};
-}
-
-void CPlayerPresetFilesHost::AddMusicFolder(const std::string& folder) {
-    if (MainWindow) {
-        MainWindow->MusicFolders.push_back(folder);
-    }
-}
-
-std::string CPlayerPresetFilesHost::MusicFolder() {
-    return ::MusicFolder;
-}
-
-std::string CPlayerPresetFilesHost::PresetFolder() {
-    return MainWindow ? MainWindow->LastPresetFolder : std::string();
-}
-
-void CPlayerPresetFilesHost::SetPresetFolder(const std::string& folder) {
-    if (MainWindow) {
-        MainWindow->LastPresetFolder = folder;
-    }
-}
-
-std::string CPlayerPresetFilesHost::Option(const std::string& key) {
-    if (!MainWindow) {
-        return {};
-    }
-    const auto found = MainWindow->OptionsMap.find(key);
-    return found == MainWindow->OptionsMap.end() ? std::string() : found->second;
-}
-
-void CPlayerPresetFilesHost::ShowMessage(const std::string& text) {
-    MessageBox(MainWindow ? MainWindow->Window() : nullptr, text.c_str(), kMainWindowTitle, MB_OK);
 }

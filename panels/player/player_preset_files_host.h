@@ -1,10 +1,11 @@
-// What the preset files and preset lists ask of the panels: the preset list's items, the play list
-// a preset list's song joins, and the main window's folders and options.
+// The panels' part of the preset files seam: the preset list's items and the play list a preset
+// list's song joins. The main window's parts (image library, folders, options, messages) and the
+// preference panel's values are answered by the shell's host, which hands this part what is the
+// panels'; installed alone (panels without a main window) the base answers stand for those.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "presets/files/preset_files_host.h"
 
@@ -14,8 +15,6 @@ class UISetFrame;
 class CPlayerPresetFilesHost : public CPresetFilesHost {
 public:
     CPlayerPresetFilesHost(UIMainFrame& bar, UISetFrame& set) : bar_(bar), set_(set) {}
-
-    CPresetImageLibrary* ImageLibrary() override;
 
     int PresetItemCount() override;
     std::string PresetItemName(int position) override;
@@ -37,15 +36,6 @@ public:
     void MakeFirstEntryCurrent() override;
     void RedrawPlayer() override;
 
-    float TransitionDelay() override;
-    void SetTransitionDelay(float seconds) override;
-    std::vector<std::string> MusicFolders() override;
-    void AddMusicFolder(const std::string& folder) override;
-    std::string MusicFolder() override;
-    std::string PresetFolder() override;
-    void SetPresetFolder(const std::string& folder) override;
-    std::string Option(const std::string& key) override;
-    void ShowMessage(const std::string& text) override;
     std::unique_ptr<CAddPresetDialog> MakeAddPresetDialog(const AddPresetDialogSetup& setup) override;
 
 private:

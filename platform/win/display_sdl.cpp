@@ -281,7 +281,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
             ActivateTopLevel(hwnd, WA_ACTIVE, false);
         } else if (WindowPtr popup = Rec(ActivePopupOf(hwnd))) {
             // A modal dialog runs over the window the desktop focused: the dialog keeps the keyboard.
-            ActivateTopLevel(popup->handle, WA_ACTIVE);
+            // The desktop is asked for it once, whether or not the layer had the dialog active.
+            ActivateTopLevel(popup->handle, WA_ACTIVE, false);
             DisplayActivate(popup);
         }
         break;

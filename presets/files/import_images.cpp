@@ -34,14 +34,16 @@ bool CImportImages::Charge(std::uint64_t pixels, std::uint64_t bytes) {
     return false;
 }
 
-bool CImportImages::AddThumbnail(const YImage& thumbnail) {
-    const std::uint64_t pixels =
-        static_cast<std::uint64_t>(thumbnail.Width()) * static_cast<std::uint64_t>(thumbnail.Height());
-    // The library keeps it as a 32-bit BMP file.
-    return Charge(pixels, pixels * 4);
-}
-
-bool CImportImages::AddBoxImages(CInFiArchive& package, const PresetFileRecord& record) {
+bool CImportImages::AddPreset(CInFiArchive& package, const YImage* thumbnail,
+                              const PresetFileRecord& record) {
+    if (thumbnail) {
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(thumbnail->Width()) * static_cast<std::uint64_t>(thumbnail->Height());
+        // The library keeps it as a 32-bit BMP file.
+        if (!Charge(pixels, pixels * 4)) {
+            return false;
+        }
+    }
     for (int j = kBuiltInShapeSlots; j < record.nShapeBoxCnt && j < kPresetListSlots; ++j) {
         if (!Add(package, RecordText(record.aStrShapeBox[j]))) {
             return false;

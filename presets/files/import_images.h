@@ -39,20 +39,13 @@ public:
     // Without a library there is nowhere to put an image: nothing is read and every Place fails.
     explicit CImportImages(CPresetImageLibrary* library) : library_(library) {}
 
-    // Charges a preset's thumbnail; false when the import went over the budget.
-    bool AddThumbnail(const YImage& thumbnail);
-    // Reads and measures every image the record's boxes name that is not built in; false, reported,
-    // when the import went over the budget. A name neither packed nor on disk is not an error here.
-    bool AddBoxImages(CInFiArchive& package, const PresetFileRecord& record);
-    // Reads and measures one image (from the package, else a regular picture file of that path);
-    // false only when the import went over the budget.
-    bool Add(CInFiArchive& package, const std::string& file);
+    // Charges a preset's thumbnail (when it has one) and reads and measures every image the record's
+    // boxes name that is not built in; false, reported, when the import went over the budget. A name
+    // neither packed nor on disk is not an error here.
+    bool AddPreset(CInFiArchive& package, const YImage* thumbnail, const PresetFileRecord& record);
     // Puts the image into the group, shared with the groups it went to before; false when the name
     // was found nowhere. A name the group or the built-in shapes have is left as it is.
     bool Place(const std::string& group, const std::string& file);
-
-    std::uint64_t Pixels() const { return pixels_; }
-    std::uint64_t Bytes() const { return bytes_; }
 
 private:
     struct Item {
@@ -61,6 +54,9 @@ private:
         bool found = false;
     };
 
+    // Reads and measures one image (from the package, else a regular picture file of that path);
+    // false only when the import went over the budget.
+    bool Add(CInFiArchive& package, const std::string& file);
     bool Charge(std::uint64_t pixels, std::uint64_t bytes);
 
     CPresetImageLibrary* library_;

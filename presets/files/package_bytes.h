@@ -19,7 +19,5 @@ constexpr std::size_t kImageFileCap = 32u << 20;
 std::vector<unsigned char> ReadPackageEntry(CInFiArchive& package, const std::string& name);
 // The bytes as an image file in memory; null for none.
 std::unique_ptr<ImageBytes> ToImageBytes(const std::vector<unsigned char>& bytes);
-// Whether the bytes start like a BMP, PNG or JPEG file, the kinds the image library decodes.
-bool LooksLikeImage(const unsigned char* bytes, std::size_t size);
 // A regular picture file of at most kImageFileCap bytes; null for anything else.
 std::unique_ptr<ImageBytes> ReadRegularFile(const std::string& path);

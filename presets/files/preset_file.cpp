@@ -275,11 +275,6 @@ int CPresetFile::ReleaseImages() {
     return 1;
 }
 
-bool CPresetFile::ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group) {
-    CImportImages images(PresetFilesHost().ImageLibrary());
-    return images.Add(package, fileName) && PlaceImage(images, fileName, group);
-}
-
 bool CPresetFile::PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group) {
     if (images.Place(group, fileName)) {
         return true;
@@ -322,10 +317,6 @@ bool CPresetFile::ImportBoxImages(CImportImages& images, const std::string& grou
     return shapesFound;
 }
 
-bool CPresetFile::AddReadImages(CInFiArchive& package, CImportImages& images) const {
-    return (!images_[0] || images.AddThumbnail(*images_[0])) && images.AddBoxImages(package, *record_);
-}
-
 int CPresetFile::ImportPresetFile(const std::string& path) {
     CInFiArchive package;
     if (!package.Open(path.c_str())) {
@@ -342,7 +333,7 @@ int CPresetFile::ImportPresetFile(const std::string& path) {
     }
     // Everything the preset brings is read and measured before anything is imported.
     CImportImages images(host.ImageLibrary());
-    if (!AddReadImages(package, images)) {
+    if (!images.AddPreset(package, images_[0].get(), *record_)) {
         plat::DebugOut("presetfile: %s: refused, over the import budget\n", path.c_str());
         ReleaseImages();
         return 0;

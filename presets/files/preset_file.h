@@ -51,10 +51,6 @@ public:
     YImage* GetImage(int i) const;
     void SetImage(int i, std::unique_ptr<YImage> image);
     int ReleaseImages();
-    // Makes sure the library holds the image under the group: from the package, else from a
-    // regular picture file of that path on disk; false when it is found nowhere or is over the
-    // budget of one import (import_images.h).
-    bool ImportImage(CInFiArchive& package, const std::string& fileName, const std::string& group);
     int ImportPresetFile(const std::string& path);
 
     // Preset lists.
@@ -85,17 +81,11 @@ private:
     void EndStaging();
     // Adds a staged file to the package under its own name; false when it can't be read.
     bool AddStagedFile(CInFiWriter& writer, const std::string& name) const;
-    // Reads the preset list's entries up front so that a damaged one refuses the whole list.
-    bool CheckListEntries(CInFiArchive& package, int count);
     // Puts the read preset into the store, the options map and its thumbnail into the library.
     void StoreReadPreset(const std::string& name);
-    // Reads and measures what the read preset would bring; false when the import goes over its budget.
-    bool AddReadImages(CInFiArchive& package, CImportImages& images) const;
     // Imports the images of the read preset's boxes; false at the first one missing.
     bool ImportBoxImages(CImportImages& images, const std::string& group);
     static bool PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group);
-    // Reads and measures the images of every preset in a list; false when they are over the budget.
-    bool AddListImages(CInFiArchive& package, int count, CImportImages& images);
     std::unique_ptr<ImageBytes> ThumbnailBmp() const;
     // Stages the images of one box and renames them in the box and in the preset's list.
     void ExportBoxImages(char (&box)[kPresetListSlots][kPresetFileTextSize], int boxCount,

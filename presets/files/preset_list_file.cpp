@@ -45,6 +45,27 @@ bool IsRegularFile(const std::string& path) {
     return plat::FileExists(path) && !plat::DirectoryExists(path);
 }
 
+// Reads every preset entry of the list once, before anything is imported: a damaged one refuses the
+// whole list, and the images they bring together are measured against the budget of one import.
+bool CheckListEntries(CInFiArchive& package, int count, CImportImages& images) {
+    for (int i = 0; i < count; ++i) {
+        const std::vector<unsigned char> bytes = ReadPackageEntry(package, EntryName(i));
+        if (bytes.empty()) {
+            continue;
+        }
+        PresetEntryParts parts;
+        if (!ParsePresetEntry(bytes.data(), bytes.size(), parts)) {
+            plat::DebugOut("presetfile: %s: a damaged preset entry\n", package.GetPath());
+            return false;
+        }
+        if (!images.AddPreset(package, parts.images[0].get(), *parts.record)) {
+            plat::DebugOut("presetfile: %s: refused, over the import budget\n", package.GetPath());
+            return false;
+        }
+    }
+    return true;
+}
+
 void AddFolderOnce(CPresetFilesHost& host, const std::string& folder) {
     const std::vector<std::string> folders = host.MusicFolders();
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
@@ -121,31 +142,6 @@ int CPresetFile::ExportPresetList(const char* path, std::vector<int> presetIndic
     return written ? 1 : 0;
 }
 
-bool CPresetFile::CheckListEntries(CInFiArchive& package, int count) {
-    for (int i = 0; i < count; ++i) {
-        const std::vector<unsigned char> bytes = ReadPackageEntry(package, EntryName(i));
-        if (bytes.empty()) {
-            continue;
-        }
-        PresetEntryParts parts;
-        if (!ParsePresetEntry(bytes.data(), bytes.size(), parts)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CPresetFile::AddListImages(CInFiArchive& package, int count, CImportImages& images) {
-    for (int i = 0; i < count; ++i) {
-        if (ReadPresetEntry(package, EntryName(i)) && !AddReadImages(package, images)) {
-            ReleaseImages();
-            return false;
-        }
-        ReleaseImages();
-    }
-    return true;
-}
-
 int CPresetFile::ImportPresetList(const char* path) {
     if (!path) {
         return 0;
@@ -170,14 +166,8 @@ int CPresetFile::ImportPresetList(const char* path) {
         plat::DebugOut("presetfile: %s: entry count %d refused\n", path, header.count);
         return 0;
     }
-    if (!CheckListEntries(package, header.count)) {
-        plat::DebugOut("presetfile: %s: a damaged preset entry\n", path);
-        return 0;
-    }
-    // Everything the list brings is read and measured before anything is imported.
     CImportImages images(PresetFilesHost().ImageLibrary());
-    if (!AddListImages(package, header.count, images)) {
-        plat::DebugOut("presetfile: %s: refused, over the import budget\n", path);
+    if (!CheckListEntries(package, header.count, images)) {
         return 0;
     }
 

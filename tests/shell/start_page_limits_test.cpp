@@ -38,6 +38,30 @@ std::string Rules(std::size_t count) {
     return sheet;
 }
 
+// A plain top-level window for the view to belong to; its class goes with it.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = kClass;
+        RegisterClass(&wc);
+        hwnd_ =
+            CreateWindowEx(0, kClass, "owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~OwnerWindow() {
+        DestroyWindow(hwnd_);
+        UnregisterClass(kClass, nullptr);
+    }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    HWND Get() const { return hwnd_; }
+
+private:
+    static constexpr const char* kClass = "StartPageLimitsOwner";
+    HWND hwnd_ = nullptr;
+};
+
 TEST(StartPageLimitsTest, PagesAtTheLimitsPassAndPagesPastThemAreRefused) {
     const std::size_t depth = static_cast<std::size_t>(kMaxStartPageDepth);
     const std::string ordinary = Styled(
@@ -96,24 +120,15 @@ TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
         {{"/klv_player/defaultpage.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
          {"/deep.html", Nested(20000)},
          {"/rules.html", Styled(Rules(25000), Repeat("<p>x</p>", 20000))}});
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &DefWindowProc;
-    wc.lpszClassName = "StartPageLimitsOwner";
-    RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "StartPageLimitsOwner", "owner", WS_POPUP, 0, 0, 200, 100, nullptr,
-                                nullptr, nullptr, nullptr);
-    {
-        CStartPageView view(site.Address(""), owner);
-        ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
-        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-        for (const char* path : {"/deep.html", "/rules.html"}) {
-            EXPECT_FALSE(view.Navigate(site.Address(path))) << path;
-            EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << path;
-            EXPECT_EQ(view.Canvas().Bits()[50 * 200 * 4 + 100 * 4 + 1], 0xFF) << "the green page stays";
-        }
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    for (const char* path : {"/deep.html", "/rules.html"}) {
+        EXPECT_FALSE(view.Navigate(site.Address(path))) << path;
+        EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << path;
+        EXPECT_EQ(view.Canvas().Bits()[50 * 200 * 4 + 100 * 4 + 1], 0xFF) << "the green page stays";
     }
-    DestroyWindow(owner);
-    UnregisterClass("StartPageLimitsOwner", nullptr);
 }
 
 // Images are fetched while the page is laid out: a host that never answers them holds the window's
@@ -123,20 +138,13 @@ TEST(StartPageLimitsTest, APageAndAllItsImagesShareOneFetchTime) {
         {{"/klv_player/defaultpage.html",
           "<html><body><img src=\"/a.png\"><img src=\"/b.png\"><img src=\"/c.png\"></body></html>"}},
         LoopbackSite::Unknown::Stalled);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &DefWindowProc;
-    wc.lpszClassName = "StartPageImagesOwner";
-    RegisterClass(&wc);
-    HWND owner = CreateWindowEx(0, "StartPageImagesOwner", "owner", WS_POPUP, 0, 0, 200, 100, nullptr,
-                                nullptr, nullptr, nullptr);
+    const OwnerWindow owner;
     {
-        CStartPageView view(site.Address(), owner);
-        ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
+        CStartPageView view(site.Address(), owner.Get());
+        ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
         EXPECT_TRUE(view.Navigate(StartPageAddress(site.Address()))) << "the page shows without its images";
     }
     EXPECT_EQ(site.stalled.load(), 1) << "the images after the first found the time spent";
-    DestroyWindow(owner);
-    UnregisterClass("StartPageImagesOwner", nullptr);
 }
 
 } // namespace

@@ -364,12 +364,6 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     CHandOffInbox inbox(file);
     // The listener takes a request on its own thread, however long the window may be busy.
     const auto receive = [&inbox] { std::thread([&inbox] { inbox.Receive(kRequestHandOff); }).join(); };
-    const auto pump = [] {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessage(&msg);
-        }
-    };
 
     // A hand-over that comes during the start-up is taken at once and opened once the window exists.
     WriteText(file, "\"/a/one.wav\" \"/b/two.mp3\"");
@@ -381,7 +375,7 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     ASSERT_TRUE(Start(folder, main));
     EXPECT_TRUE(panels.media.empty());
     inbox.Attach(main.Window());
-    pump();
+    plat::win::PumpPending();
     EXPECT_EQ(panels.media, (std::vector<std::string>{"/a/one.wav", "/b/two.mp3"}));
     EXPECT_EQ(panels.started, (std::vector<int>{0}));
 
@@ -390,7 +384,7 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     receive();
     EXPECT_FALSE(plat::FileExists(file));
     EXPECT_EQ(panels.media.size(), 2u);
-    pump();
+    plat::win::PumpPending();
     EXPECT_EQ(panels.media.back(), "/c/three.wav");
 
     // What is no command line's file is left where it is and opens nothing; a FIFO would block the
@@ -410,7 +404,7 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
         c.make();
         receive();
         EXPECT_TRUE(std::filesystem::is_symlink(file) || std::filesystem::exists(file));
-        pump();
+        plat::win::PumpPending();
         EXPECT_EQ(panels.media.size(), 3u);
         std::filesystem::remove(file);
     }

@@ -6,17 +6,13 @@
 
 #include "platform/base/paths.h"
 
-PluginFolder::PluginFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalevo-plugins-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+PluginFolder::PluginFolder() : path_(folder_.Path().string()) {
     EXPECT_FALSE(path_.empty());
     plat::OverrideProgramFolder(path_);
 }
 
 PluginFolder::~PluginFolder() {
     plat::OverrideProgramFolder("");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 std::string PluginFolder::AddFile(const std::string& source, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/dynlib.h"
+#include "tests/support/temp_folder.h"
 
 class PluginFolder {
 public:
@@ -22,6 +23,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    testsupport::TempFolder folder_; // removed after the program folder is given back
     std::string path_;
 };
 

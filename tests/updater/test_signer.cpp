@@ -8,6 +8,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "updater/update_statement.h"
+
 extern char** environ;
 
 namespace updatertest {
@@ -79,13 +81,7 @@ std::string TestSigner::SignedText(const std::string& body) const {
     std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> pk{};
     std::array<unsigned char, crypto_sign_SECRETKEYBYTES> sk{};
     crypto_sign_seed_keypair(pk.data(), sk.data(), seed.data());
-    std::array<unsigned char, crypto_sign_BYTES> signature{};
-    crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(body.data()),
-                         body.size(), sk.data());
-    std::string signatureHex(signature.size() * 2 + 1, '\0');
-    sodium_bin2hex(signatureHex.data(), signatureHex.size(), signature.data(), signature.size());
-    signatureHex.pop_back();
-    return body + "signature=" + signatureHex + "\n";
+    return updater::SignedStatement(body, sk.data());
 }
 
 } // namespace updatertest

@@ -42,13 +42,6 @@ int Fail(const std::string& what) {
     return 1;
 }
 
-std::string Hex(const unsigned char* data, std::size_t size) {
-    std::string out(size * 2 + 1, '\0');
-    sodium_bin2hex(out.data(), out.size(), data, size);
-    out.pop_back();
-    return out;
-}
-
 bool ReadSeed(const std::string& path, Seed& seed) {
     std::ifstream in(path);
     std::string hex;
@@ -80,14 +73,14 @@ int KeyGen(const std::string& path) {
     if (fd < 0) {
         return Fail("cannot create " + path + " (it must not exist yet)");
     }
-    const std::string text = Hex(seed.data(), seed.size()) + "\n";
+    const std::string text = updater::Hex(seed.data(), seed.size()) + "\n";
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (close(fd) != 0 || !written) {
         unlink(path.c_str());
         return Fail("cannot write " + path);
     }
     const KeyPair keys = FromSeed(seed);
-    std::printf("%s\n", Hex(keys.publicKey.data(), keys.publicKey.size()).c_str());
+    std::printf("%s\n", updater::Hex(keys.publicKey.data(), keys.publicKey.size()).c_str());
     return 0;
 }
 
@@ -97,7 +90,7 @@ int Public(const std::string& path) {
         return Fail(path + " holds no key");
     }
     const KeyPair keys = FromSeed(seed);
-    std::printf("%s\n", Hex(keys.publicKey.data(), keys.publicKey.size()).c_str());
+    std::printf("%s\n", updater::Hex(keys.publicKey.data(), keys.publicKey.size()).c_str());
     return 0;
 }
 
@@ -122,12 +115,8 @@ int Sign(const std::string& keyPath, const std::string& version, const std::stri
     statement.version = version;
     statement.size = bytes.size();
     statement.sha256 = updater::HashOf(bytes);
-    const std::string body = updater::StatementBody(statement);
-    const KeyPair keys = FromSeed(seed);
-    std::array<unsigned char, crypto_sign_BYTES> signature{};
-    crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(body.data()),
-                         body.size(), keys.secretKey.data());
-    const std::string text = body + "signature=" + Hex(signature.data(), signature.size()) + "\n";
+    const std::string text =
+        updater::SignedStatement(updater::StatementBody(statement), FromSeed(seed).secretKey.data());
     if (out.empty()) {
         const std::size_t slash = archive.rfind('/');
         out = (slash == std::string::npos ? std::string() : archive.substr(0, slash + 1)) + version +

@@ -17,8 +17,8 @@
 #include "platform/win/window_pos.h"
 #include "platform/win/window_tree.h"
 #include "resources/player/player_resources.h"
-#include "tests/core/text/temp_folder.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -57,16 +57,16 @@ void DoubleClickRow(int row) {
 }
 
 struct FileDialogs : ::testing::Test {
-    TempFolder tmp;
+    testsupport::TempFolder tmp;
     std::string root;
     fs::path savedCwd = fs::current_path();
     void SetUp() override {
         root = fs::canonical(tmp.File("")).string();
         for (const char* f : {"b.klv", "A.KLV", "c.ps", "notes.txt", ".hidden.klv"})
-            TempFolder::WriteBytes(tmp.File(f), "x");
+            testsupport::TempFolder::WriteBytes(tmp.File(f), "x");
         fs::create_directory(tmp.File("Sub"));
         fs::create_directory(tmp.File("alpha"));
-        TempFolder::WriteBytes(tmp.File("Sub/inner.klv"), "x");
+        testsupport::TempFolder::WriteBytes(tmp.File("Sub/inner.klv"), "x");
     }
     void TearDown() override { fs::current_path(savedCwd); }
     std::string In(const std::string& name) const { return (fs::path(root) / name).string(); }

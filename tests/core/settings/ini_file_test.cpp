@@ -1,5 +1,5 @@
 #include "core/settings/ini_file.h"
-#include "tests/core/text/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <clocale>
 #include <string>
@@ -159,7 +159,7 @@ TEST(IniFile, TypedGettersConvertAndReportMissingKeys) {
 }
 
 TEST(IniFile, SavesSortedSectionsAndAskedForOnes) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("config.ini");
     CIniFile store;
     store.SetInt("Info", "FirstStart", 0);
@@ -169,10 +169,10 @@ TEST(IniFile, SavesSortedSectionsAndAskedForOnes) {
     std::string unused;
     EXPECT_EQ(store.GetString("asked", "k", unused), 0);
     ASSERT_EQ(store.Save(path.c_str()), 1);
-    EXPECT_EQ(TempFolder::ReadBytes(path), "top = 1\r\n\r\n\r\n"
-                                           "[Base]\r\nname = y\r\n\r\n\r\n"
-                                           "[Info]\r\nFirstStart = 0\r\n\r\n\r\n"
-                                           "[asked]\r\n\r\n\r\n");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), "top = 1\r\n\r\n\r\n"
+                                                        "[Base]\r\nname = y\r\n\r\n\r\n"
+                                                        "[Info]\r\nFirstStart = 0\r\n\r\n\r\n"
+                                                        "[asked]\r\n\r\n\r\n");
     CIniFile back;
     ASSERT_EQ(back.Load(path.c_str(), 0), 1);
     EXPECT_EQ(ValueOf(back, "", "top"), "1");
@@ -183,7 +183,7 @@ TEST(IniFile, SavesSortedSectionsAndAskedForOnes) {
 }
 
 TEST(IniFile, StoresTypedValuesWholeAndOnOneLine) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("values.ini");
     const std::string longPath = "/home/user/" + std::string(400, 'm') + "/song.mp3";
     CIniFile store;
@@ -228,7 +228,7 @@ TEST(IniFile, NumbersIgnoreADecimalCommaLocale) {
         std::setlocale(LC_ALL, previous.c_str());
         GTEST_SKIP() << "no decimal-comma locale installed";
     }
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("locale.ini");
     CIniFile store;
     store.SetFloat("S", "f", 0.75f);

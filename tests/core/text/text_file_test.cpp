@@ -1,6 +1,6 @@
 #include "core/text/text_file.h"
-#include "tests/core/text/temp_folder.h"
 #include "tests/support/fifo.h"
+#include "tests/support/temp_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,39 +65,39 @@ TEST(TextFile, LinesOutsideTheRangeAreEmpty) {
 }
 
 TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("lines.txt");
     CTextFile out;
     out.AddLine("x");
     out.AddLine("with\nbreak");
     ASSERT_EQ(out.Write(path.c_str()), 1);
-    EXPECT_EQ(TempFolder::ReadBytes(path), "x\r\nwith\r\nbreak\r\n");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), "x\r\nwith\r\nbreak\r\n");
 
     // A line that came from a read already ends with CR LF, so writing it back doubles the break.
     CTextFile in;
-    TempFolder::WriteBytes(path, "dos\r\nunix\nlast");
+    testsupport::TempFolder::WriteBytes(path, "dos\r\nunix\nlast");
     ASSERT_EQ(in.Read(path.c_str()), 1);
     EXPECT_EQ(LinesOf(in), (std::vector<std::string>{"dos\r\n", "unix\r\n", "last\r\n"}));
     ASSERT_EQ(in.Write(path.c_str()), 1);
-    EXPECT_EQ(TempFolder::ReadBytes(path), "dos\r\r\n\r\nunix\r\r\n\r\nlast\r\r\n\r\n");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), "dos\r\r\n\r\nunix\r\r\n\r\nlast\r\r\n\r\n");
     ASSERT_EQ(in.Read(path.c_str()), 1);
     EXPECT_EQ(LinesOf(in),
               (std::vector<std::string>{"dos\r\n", "\r\n", "unix\r\n", "\r\n", "last\r\n", "\r\n"}));
 }
 
 TEST(TextFile, ReadsAFileEndingWithABreakWithoutAnExtraLine) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("two.txt");
-    TempFolder::WriteBytes(path, "one\r\ntwo\r\n");
+    testsupport::TempFolder::WriteBytes(path, "one\r\ntwo\r\n");
     CTextFile file;
     ASSERT_EQ(file.Read(path.c_str()), 1);
     EXPECT_EQ(file.GetLineCount(), 2);
 }
 
 TEST(TextFile, ReadsReadOnlyFilesAndReportsMissingOnes) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("locked.txt");
-    TempFolder::WriteBytes(path, "kept\n");
+    testsupport::TempFolder::WriteBytes(path, "kept\n");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     CTextFile file;
     EXPECT_EQ(file.Read(path.c_str()), 1);
@@ -108,7 +108,7 @@ TEST(TextFile, ReadsReadOnlyFilesAndReportsMissingOnes) {
 }
 
 TEST(TextFile, ReadsOnlyRegularFilesAndReplacesWhatItWrites) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     testsupport::Fifo fifo(folder.File("list.m3u"));
     ASSERT_TRUE(fifo.Made());
     std::filesystem::create_symlink("/dev/zero", folder.File("zero.m3u"));
@@ -121,23 +121,23 @@ TEST(TextFile, ReadsOnlyRegularFilesAndReplacesWhatItWrites) {
     // Writing replaces the name, so a FIFO there never holds the writer; the old file stays whole
     // when the new one cannot be made.
     EXPECT_EQ(file.Write(fifo.Path().c_str()), 1);
-    EXPECT_EQ(TempFolder::ReadBytes(fifo.Path()), "stale\r\n");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(fifo.Path()), "stale\r\n");
     std::filesystem::create_directory(folder.File("settings"));
     const std::string kept = folder.File("settings/option.dat");
-    TempFolder::WriteBytes(kept, "old\r\n");
+    testsupport::TempFolder::WriteBytes(kept, "old\r\n");
     ASSERT_EQ(chmod(folder.File("settings").c_str(), 0555), 0);
     if (access(folder.File("settings").c_str(), W_OK) != 0) {
         EXPECT_EQ(file.Write(kept.c_str()), 0);
     }
-    EXPECT_EQ(TempFolder::ReadBytes(kept), "old\r\n");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(kept), "old\r\n");
     ASSERT_EQ(chmod(folder.File("settings").c_str(), 0755), 0);
 }
 
 TEST(TextFile, ReadAcceptsBackslashPaths) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder.File("sub");
     std::filesystem::create_directory(path);
-    TempFolder::WriteBytes(path + "/file.txt", "a\n");
+    testsupport::TempFolder::WriteBytes(path + "/file.txt", "a\n");
     std::string windowsStyle = path + "\\file.txt";
     CTextFile file;
     EXPECT_EQ(file.Read(windowsStyle.c_str()), 1);

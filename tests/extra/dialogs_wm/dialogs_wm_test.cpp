@@ -27,6 +27,7 @@
 #include "shell/environment_dialog.h"
 #include "tests/extra/dialogs_wm/modal_driver.h"
 #include "tests/extra/dialogs_wm/x_desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -139,9 +140,7 @@ protected:
         SetForegroundWindow(owner_);
         ASSERT_TRUE(WaitUntil([&] { return Focused() == owner_; }))
             << "the player's window never had the focus";
-        std::string pattern = (fs::temp_directory_path() / "kalevo-wm-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         g_owner = OwnerLog{};
     }
 
@@ -149,12 +148,9 @@ protected:
         if (owner_)
             DestroyWindow(owner_);
         plat::win::PumpPending();
-        std::error_code ignored;
-        if (!folder_.empty())
-            fs::remove_all(folder_, ignored);
     }
 
-    std::string In(const std::string& name) const { return (fs::path(folder_) / name).string(); }
+    std::string In(const std::string& name) const { return temp_.File(name); }
 
     void Touch(const std::string& name) const { std::ofstream(In(name)) << "x"; }
 
@@ -263,7 +259,8 @@ protected:
     }
 
     HWND owner_ = nullptr;
-    std::string folder_;
+    testsupport::TempFolder temp_;
+    const std::string folder_ = temp_.Path().string();
     std::vector<std::string> violations_;
     bool watching_ = false;
 };

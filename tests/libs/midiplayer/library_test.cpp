@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/media/sound_output.h"
 #include "sound/midi/midi_player_module.h"
 #include "tests/libs/midiplayer/midi_test_files.h"
 #include "tests/libs/midiplayer/smf_builder.h"
@@ -71,7 +72,7 @@ protected:
 
     CMidiPlayerModule player;
     CMidiEventList events;
-    TempFolder folder;
+    MidiFiles folder;
 };
 
 // Piano on channel 0: key 60 from 0 to 100 ms, key 67 from 300 to 700 ms, end at 750 ms (480 ticks per
@@ -193,16 +194,10 @@ TEST_F(MidiLibrary, MeasuringAFileLeavesThePlayingOneAlone) {
 // stopped or closed MIDI file leaves it free for the output of an audio file, and plays again after.
 TEST_F(MidiLibrary, StopAndCloseGiveTheAudioDeviceBack) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    // The player's own probe of the sound output: it opens and closes the default device.
     const auto deviceIsFree = [] {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 512;
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device != 0)
-            SDL_CloseAudioDevice(device);
-        return device != 0;
+        std::string why;
+        return plat::SoundOutputAvailable(why);
     };
     const std::string midi = folder.Write("two.mid", TwoNotes());
     ASSERT_TRUE(player.Open(midi.c_str(), events));

@@ -1,41 +1,27 @@
 // Files the MIDI tests write into a folder of their own.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsmf {
 
-class TempFolder {
+class MidiFiles {
 public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "kalevo-midi-XXXXXX";
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        for (const std::string& f : files_)
-            plat::DeleteFileAt(f);
-        ::rmdir(path_.c_str());
-    }
+    // Writes `bytes` as `name` in the test's folder; returns the file's path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const std::string path = plat::JoinPath(path_, name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        files_.push_back(path);
+        const std::string path = folder_.File(name);
+        testsupport::TempFolder::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }
 
 private:
-    std::string path_;
-    std::vector<std::string> files_;
+    testsupport::TempFolder folder_;
 };
 
 // Points the program folder at the build's, where the library lies.

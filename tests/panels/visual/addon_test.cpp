@@ -1,6 +1,6 @@
 // The add-on options panel: key commands on the live options, the hue mapping and swatch colour,
 // the wave cycle with the shape list's selection, and the update after an applied preset.
-#include <functional>
+#include <cstdint>
 #include <utility>
 
 #include "engine/osd/osd_codes.h"
@@ -17,33 +17,33 @@ TEST_F(PanelsTest, AddonCommandsWriteTheLiveOptions) {
     o.bSizeFreeze = 2; // a stored 2 counts as on
     struct Case {
         int command;
-        std::function<int()> field;
+        std::int32_t PresetOptions::*field;
         int expected;
         int code;
     } cases[] = {
-        {kAddonMainTone, [&] { return o.bMainTone; }, 1, kOsdMainTone},
-        {kAddonMainTone, [&] { return o.bMainTone; }, 0, kOsdMainTone},
-        {kAddonMainAxisUp, [&] { return o.nMainAxis; }, 51, kOsdMainAxisNumber},
-        {kAddonMainAxisDown, [&] { return o.nMainAxis; }, 50, kOsdMainAxisNumber},
-        {kAddonTotalShapeUp, [&] { return o.nTotalShape; }, 51, kOsdTotalShapeNumber},
-        {kAddonTotalShapeDown, [&] { return o.nTotalShape; }, 50, kOsdTotalShapeNumber},
-        {kAddonAxisInternalDown, [&] { return o.nAxisInternal; }, 49, kOsdAxisInternalNumber},
-        {kAddonSameFrequency, [&] { return o.bSameFreq; }, 1, kOsdSameFrequency},
-        {kAddonNextPosition, [&] { return o.freqMode; }, 1, kOsdPosition},
-        {kAddonNextPosition, [&] { return o.freqMode; }, 2, kOsdPosition},
-        {kAddonNextPosition, [&] { return o.freqMode; }, 0, kOsdPosition},
-        {kAddonHueUp, [&] { return o.color; }, 14, kOsdColor}, // 51 degrees
-        {kAddonHueDown, [&] { return o.color; }, 13, kOsdColor},
-        {kAddonColorPercentDown, [&] { return o.colorPercent; }, 49, kOsdColorPercent},
-        {kAddonColorPercentUp, [&] { return o.colorPercent; }, 50, kOsdColorPercent},
-        {kAddonSizeFreeze, [&] { return o.bSizeFreeze; }, 0, kOsdSizeFreeze},
-        {kAddonFillInside, [&] { return o.bFillInside; }, 1, kOsdFillInside},
-        {kAddonSmoothOutline, [&] { return o.bSmoothOutline; }, 1, kOsdSmoothOutline},
+        {kAddonMainTone, &PresetOptions::bMainTone, 1, kOsdMainTone},
+        {kAddonMainTone, &PresetOptions::bMainTone, 0, kOsdMainTone},
+        {kAddonMainAxisUp, &PresetOptions::nMainAxis, 51, kOsdMainAxisNumber},
+        {kAddonMainAxisDown, &PresetOptions::nMainAxis, 50, kOsdMainAxisNumber},
+        {kAddonTotalShapeUp, &PresetOptions::nTotalShape, 51, kOsdTotalShapeNumber},
+        {kAddonTotalShapeDown, &PresetOptions::nTotalShape, 50, kOsdTotalShapeNumber},
+        {kAddonAxisInternalDown, &PresetOptions::nAxisInternal, 49, kOsdAxisInternalNumber},
+        {kAddonSameFrequency, &PresetOptions::bSameFreq, 1, kOsdSameFrequency},
+        {kAddonNextPosition, &PresetOptions::freqMode, 1, kOsdPosition},
+        {kAddonNextPosition, &PresetOptions::freqMode, 2, kOsdPosition},
+        {kAddonNextPosition, &PresetOptions::freqMode, 0, kOsdPosition},
+        {kAddonHueUp, &PresetOptions::color, 14, kOsdColor}, // 51 degrees
+        {kAddonHueDown, &PresetOptions::color, 13, kOsdColor},
+        {kAddonColorPercentDown, &PresetOptions::colorPercent, 49, kOsdColorPercent},
+        {kAddonColorPercentUp, &PresetOptions::colorPercent, 50, kOsdColorPercent},
+        {kAddonSizeFreeze, &PresetOptions::bSizeFreeze, 0, kOsdSizeFreeze},
+        {kAddonFillInside, &PresetOptions::bFillInside, 1, kOsdFillInside},
+        {kAddonSmoothOutline, &PresetOptions::bSmoothOutline, 1, kOsdSmoothOutline},
     };
     for (const Case& c : cases) {
         services.osd.clear();
         EXPECT_EQ(Addon().DoKeyCommand(c.command), 1);
-        EXPECT_EQ(c.field(), c.expected) << "command " << c.command;
+        EXPECT_EQ(o.*c.field, c.expected) << "command " << c.command;
         EXPECT_EQ(services.osd, std::vector<int>{c.code}) << "command " << c.command;
     }
     EXPECT_EQ(Addon().Buttons[A::kSound].frame, 1); // position back at sound

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <string>
 
 #include "tests/support/fifo.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -14,31 +15,23 @@ namespace fs = std::filesystem;
 
 class RegularFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalevo-regular-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = folder_.File(name);
+        testsupport::TempFolder::WriteBytes(path, bytes);
         return path;
     }
-    fs::path folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(RegularFileTest, ReadsOnlyRegularFilesUpToTheCap) {
-    testsupport::Fifo fifo((folder_ / "song.wav").string());
+    testsupport::Fifo fifo(folder_.File("song.wav"));
     ASSERT_TRUE(fifo.Made());
-    fs::create_directory(folder_ / "folder.m3u");
+    fs::create_directory(folder_.File("folder.m3u"));
     const std::string ten = Write("ten.txt", "0123456789");
     const std::string empty = Write("empty.txt", "");
-    fs::create_symlink("/dev/zero", folder_ / "zero.m3u");
-    fs::create_symlink(ten, folder_ / "link.txt");
+    fs::create_symlink("/dev/zero", folder_.File("zero.m3u"));
+    fs::create_symlink(ten, folder_.File("link.txt"));
     struct Case {
         std::string path;
         std::uint64_t cap;
@@ -50,12 +43,12 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesUpToTheCap) {
         {ten, 10, true, plat::FileRefusal::None, "0123456789"},
         {ten, 9, false, plat::FileRefusal::TooLarge, ""},
         {empty, 0, true, plat::FileRefusal::None, ""},
-        {(folder_ / "link.txt").string(), 10, true, plat::FileRefusal::None, "0123456789"},
+        {folder_.File("link.txt"), 10, true, plat::FileRefusal::None, "0123456789"},
         {fifo.Path(), 1 << 20, false, plat::FileRefusal::NotRegular, ""},
-        {(folder_ / "zero.m3u").string(), 1 << 20, false, plat::FileRefusal::NotRegular, ""},
+        {folder_.File("zero.m3u"), 1 << 20, false, plat::FileRefusal::NotRegular, ""},
         {"/dev/zero", 1 << 20, false, plat::FileRefusal::NotRegular, ""},
-        {(folder_ / "folder.m3u").string(), 1 << 20, false, plat::FileRefusal::NotRegular, ""},
-        {(folder_ / "missing").string(), 1 << 20, false, plat::FileRefusal::CannotOpen, ""},
+        {folder_.File("folder.m3u"), 1 << 20, false, plat::FileRefusal::NotRegular, ""},
+        {folder_.File("missing"), 1 << 20, false, plat::FileRefusal::CannotOpen, ""},
         {"", 1 << 20, false, plat::FileRefusal::CannotOpen, ""},
     };
     for (const Case& c : cases) {

@@ -30,6 +30,7 @@
 #include "tests/support/opened_lists_state.h"
 #include "tests/support/preset_state.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace filestest {
 
@@ -304,9 +305,7 @@ inline PresetData UserPreset(const std::string& name) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalevo-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         staging = dir / "tmp";
         fs::create_directories(staging);
         env.Set("TMPDIR", staging.string());
@@ -316,8 +315,6 @@ protected:
 
     void TearDown() override {
         SetPresetFilesHost(nullptr);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     // Puts a preset into the store, with its user images in the library group of its name.
@@ -332,7 +329,8 @@ protected:
     // The store, the sequence and the live preset, fresh for each test and left so.
     testsupport::PresetState presetState;
     testsupport::OpenedListsState openedLists;
-    fs::path dir;
+    testsupport::TempFolder folder{"kalevo-files"};
+    const fs::path dir = folder.Path();
     fs::path staging;
     testsupport::ScopedEnvironment env;
     FakeFilesHost host;

@@ -15,6 +15,7 @@
 #include "tests/presets/files/files_fixture.h"
 #include "tests/support/engine_state.h"
 #include "tests/support/preset_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ class RoundTrip : public EffectDeviceTest {
 protected:
     void SetUp() override {
         EffectDeviceTest::SetUp();
-        std::string pattern = (filestest::fs::temp_directory_path() / "kalevo-roundtrip-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         CreatePauseEvents();
         for (auto& instance : EffectInstances[0][0]) {
             instance = new COriginalEffect();
@@ -46,8 +45,6 @@ protected:
             instance = nullptr;
         }
         ScreenDevices[0].device = nullptr;
-        std::error_code ignored;
-        filestest::fs::remove_all(dir, ignored);
         EffectDeviceTest::TearDown();
     }
 
@@ -79,7 +76,8 @@ protected:
     // The pause, the outputs, the effects on screen, the sequence and the live preset are left as found.
     testsupport::EngineState engineState;
     testsupport::PresetState presetState;
-    filestest::fs::path dir;
+    testsupport::TempFolder folder{"kalevo-roundtrip"};
+    const filestest::fs::path dir = folder.Path();
     filestest::FakeFilesHost files;
     CPresetImageLibrary library;
     CPresetFile presetFile;

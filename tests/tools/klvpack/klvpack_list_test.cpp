@@ -1,35 +1,24 @@
 // What the package tool prints of a package from someone else: every entry name as text, never as
 // bytes that act on the terminal.
 #include "core/infi/infi_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tools/klvpack/pack_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class KlvpackList : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalevo-klvpack-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(folder.Path().empty()); }
 
     // The package of one entry of that name, listed.
     std::string List(const std::string& name) {
-        const fs::path package = dir / "p.pkg";
+        const std::string package = folder.File("p.pkg");
         CInFiWriter writer(1);
         EXPECT_EQ(writer.AddEntry(0, nullptr, name.c_str(), "", 0, 0, 0, 0, nullptr, 1, "x"), 1);
         EXPECT_EQ(writer.Write(package.c_str()), 1);
@@ -43,7 +32,7 @@ protected:
         return listed;
     }
 
-    fs::path dir;
+    testsupport::TempFolder folder;
 };
 
 TEST_F(KlvpackList, NamesArePrintedWithEveryUnprintableByteEscaped) {

@@ -1,28 +1,38 @@
-// A fresh folder for one test's files, removed with everything in it when the test ends.
+// A folder of one test's own under the temporary folder, removed with everything in it when the
+// holder goes. Its name is made unique by mkdtemp, so that a program run whole never shares a folder
+// with the same program's single tests running beside it.
 #pragma once
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
-#include <gtest/gtest.h>
+namespace testsupport {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kalevo-test-XXXXXX").string();
+    // The folder's name starts with the prefix.
+    explicit TempFolder(const std::string& prefix = "kalevo-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
     }
     ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // Empty when the folder could not be made.
+    const std::filesystem::path& Path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     static std::string ReadBytes(const std::string& path) {
@@ -36,3 +46,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace testsupport
