@@ -194,8 +194,6 @@ protected:
         Pump(nullptr);
     }
     void TearDown() override {
-        MaxHandleRect.Set(0, 0, 0, 0);
-        MinHandleRect.Set(0, 0, 0, 0);
         plat::win::InjectPointerLeft();
         Pump(nullptr);
     }
@@ -203,7 +201,7 @@ protected:
     void TimerFires() { SendMessage(surface.Window(), WM_TIMER, 0, 0); }
     bool TipVisible() { return IsWindowVisible(surface.Tip.m_hWnd); }
 
-    // The handles' flag, as found.
+    // The handles' flag and boxes, as found.
     testsupport::EngineState engineState;
     Host host;
     CRenderSurface surface;
