@@ -25,6 +25,7 @@
 #include "engine/sequence/preset_sequence.h"
 #include "engine/sequence/sequence_host.h"
 #include "engine/sound_analyzer.h"
+#include "tests/support/kept.h"
 
 namespace testsupport {
 
@@ -45,33 +46,6 @@ inline void ResetEffectAlternation() {
         cells[1] = kept[1];
     }
 }
-
-// One global's value, noted when made and put back when it goes.
-template <class T>
-class Kept {
-public:
-    explicit Kept(T& place) : place_(place), value_(place) {}
-    ~Kept() { place_ = value_; }
-    Kept(const Kept&) = delete;
-    Kept& operator=(const Kept&) = delete;
-
-private:
-    T& place_;
-    T value_;
-};
-
-template <class T>
-class Kept<std::atomic<T>> {
-public:
-    explicit Kept(std::atomic<T>& place) : place_(place), value_(place.load()) {}
-    ~Kept() { place_.store(value_); }
-    Kept(const Kept&) = delete;
-    Kept& operator=(const Kept&) = delete;
-
-private:
-    std::atomic<T>& place_;
-    T value_;
-};
 
 template <>
 class Kept<HandleBox> {

@@ -10,50 +10,34 @@
 
 #include "platform/base/paths.h"
 #include "shell/shell_globals.h"
+#include "tests/support/kept.h"
 
 namespace testsupport {
 
 class ShellState {
 public:
     ShellState() = default;
-    ~ShellState() {
-        // No test runs with another program folder than the build's own when it starts.
-        plat::OverrideProgramFolder("");
-        RootFolder = rootFolder_;
-        DataFolder = dataFolder_;
-        MusicFolder = musicFolder_;
-        SettingsFolder = settingsFolder_;
-        InfoSettings = info_;
-        ConfigStore = config_;
-        LayoutStore = layout_;
-        ControlImageStore = controlImages_;
-        PresetImageLayoutStore = presetImageLayout_;
-        PresetOptionsStore = presetOptions_;
-        StartupDone.store(startupDone_);
-        StartPageState = startPage_;
-        RenderViewShown = renderViewShown_;
-        CurrentIsMidi.store(currentIsMidi_);
-        MainWindow = mainWindow_;
-    }
+    // No test runs with another program folder than the build's own when it starts.
+    ~ShellState() { plat::OverrideProgramFolder(""); }
     ShellState(const ShellState&) = delete;
     ShellState& operator=(const ShellState&) = delete;
 
 private:
-    std::string rootFolder_ = RootFolder;
-    std::string dataFolder_ = DataFolder;
-    std::string musicFolder_ = MusicFolder;
-    std::string settingsFolder_ = SettingsFolder;
-    InfoSettingsRecord info_ = InfoSettings;
-    CIniFile config_ = ConfigStore;
-    CIniFile layout_ = LayoutStore;
-    CIniFile controlImages_ = ControlImageStore;
-    CIniFile presetImageLayout_ = PresetImageLayoutStore;
-    CIniFile presetOptions_ = PresetOptionsStore;
-    int startupDone_ = StartupDone.load();
-    int startPage_ = StartPageState;
-    int renderViewShown_ = RenderViewShown;
-    int currentIsMidi_ = CurrentIsMidi.load();
-    CKLV* mainWindow_ = MainWindow;
+    Kept<std::string> rootFolder_{RootFolder};
+    Kept<std::string> dataFolder_{DataFolder};
+    Kept<std::string> musicFolder_{MusicFolder};
+    Kept<std::string> settingsFolder_{SettingsFolder};
+    Kept<InfoSettingsRecord> info_{InfoSettings};
+    Kept<CIniFile> config_{ConfigStore};
+    Kept<CIniFile> layout_{LayoutStore};
+    Kept<CIniFile> controlImages_{ControlImageStore};
+    Kept<CIniFile> presetImageLayout_{PresetImageLayoutStore};
+    Kept<CIniFile> presetOptions_{PresetOptionsStore};
+    Kept<std::atomic<int>> startupDone_{StartupDone};
+    Kept<int> startPage_{StartPageState};
+    Kept<int> renderViewShown_{RenderViewShown};
+    Kept<std::atomic<int>> currentIsMidi_{CurrentIsMidi};
+    Kept<CKLV*> mainWindow_{MainWindow};
 };
 
 } // namespace testsupport
