@@ -86,7 +86,8 @@ TEST(PropValue, CopiesOwnTheirText) {
     EXPECT_STREQ(c.AsString(), "first");
     EXPECT_NE(b.AsString(), c.AsString());
 
-    c = c; // self-assignment keeps the value
+    PropValue& self = c;
+    c = self; // self-assignment keeps the value
     EXPECT_STREQ(c.AsString(), "first");
 
     // Replacing a string by an int drops the text (the sanitizer checks nothing leaks).

@@ -65,7 +65,12 @@ protected:
         return second == 0 || (after >= 300 && before < 700);
     }
 
-    tonewire::Word Call(int index, tonewire::Word a = 0, tonewire::Word b = 0) {
+    // Each export is called through its own type: the object alone, or the object and two words.
+    tonewire::Word Call(int index) {
+        using Fn = tonewire::Word (*)(tonewire::Handle);
+        return reinterpret_cast<Fn>(player.Entry(index))(player.Object());
+    }
+    tonewire::Word Call(int index, tonewire::Word a, tonewire::Word b) {
         using Fn = tonewire::Word (*)(tonewire::Handle, tonewire::Word, tonewire::Word);
         return reinterpret_cast<Fn>(player.Entry(index))(player.Object(), a, b);
     }
