@@ -68,7 +68,9 @@ void WarpPointer(const std::string& display, int x, int y) {
     XCloseDisplay(other);
 }
 
-TEST(X11Drop, DroppedFilesLandUnderThePointer) {
+// The drop itself, in a process of its own: once the display back end has opened on the X server it stays
+// there for the process, and the tests after it would run on that server instead of the offscreen one.
+void DropOnTheServer() {
     const std::string display = StartXvfb();
     if (display.empty())
         GTEST_SKIP() << "no Xvfb";
@@ -122,6 +124,16 @@ TEST(X11Drop, DroppedFilesLandUnderThePointer) {
     }
     DestroyWindow(top);
     Pump();
+}
+
+TEST(X11DropDeathTest, DroppedFilesLandUnderThePointer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DropOnTheServer();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
