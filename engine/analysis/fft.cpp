@@ -7,8 +7,9 @@
 
 // A variant per processor, chosen when the program is loaded. Not in ThreadSanitizer builds: the loader
 // runs the choosing function before the sanitizer's runtime is set up, and its instrumented code
-// crashes there.
-#if defined(__SANITIZE_THREAD__)
+// crashes there. Not with clang either: its version 14 names the cloned functions so that callers in
+// other files find no definition.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define KALEVO_AVX2_CLONES
 #else
 #define KALEVO_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
