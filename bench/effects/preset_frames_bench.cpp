@@ -20,7 +20,16 @@
 
 namespace {
 
+// g++ says so with a macro, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KALEVO_BENCH_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALEVO_BENCH_SANITIZED 1
+#endif
+#endif
+
+#if defined(KALEVO_BENCH_SANITIZED)
 constexpr int kFrames = 20, kWidth = 320, kHeight = 180;
 #else
 constexpr int kFrames = 600, kWidth = 1280, kHeight = 720;

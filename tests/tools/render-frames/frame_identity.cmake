@@ -2,7 +2,8 @@
 # (the whole render target, one view pixel per target pixel) must give the recorded pictures byte for
 # byte. cmake -DTHUMBSOUND=<kalevo_thumbsound> -DHASHES=<frame-hashes> -DLIST=<recorded list>
 #   -DWORK=<folder> -P frame_identity.cmake
-# After a change that is meant to alter the pictures, record the list again:
+# After a change that is meant to alter the pictures, record the list again with each compiler (g++:
+# frame_hashes.txt, clang: frame_hashes_clang.txt):
 #   frame-hashes music.wav 30 512 512 > tests/tools/render-frames/frame_hashes.txt
 execute_process(COMMAND ${THUMBSOUND} ${WORK}/identity-music.wav RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
