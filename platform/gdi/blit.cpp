@@ -149,9 +149,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         return TRUE;
     Bitmap& db = *dc->state.bitmap;
     const int offsetX = sl - dl, offsetY = st - dt;
-    dc->ForEachClip(RECT{dl, dt, dl + width, dt + height}, [&](const RECT& piece) {
-        CopyPiece(db, rows.Get(dc->state.bitmap), piece, offsetX, offsetY, rop);
-    });
+    dc->ForEachClip(
+        RECT{dl, dt, dl + width, dt + height},
+        [&](const RECT& piece) { CopyPiece(db, rows.Get(dc->state.bitmap), piece, offsetX, offsetY, rop); },
+        &sb);
     return TRUE;
 }
 
@@ -183,31 +184,34 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     Bitmap& db = *dc->state.bitmap;
     const int dl = x + dc->Dx(), dt = y + dc->Dy();
     const int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
-    dc->ForEachClip(RECT{dl, dt, dl + width, dt + height}, [&](const RECT& piece) {
-        const Bitmap& sb = rows.Get(dc->state.bitmap);
-        // The source column of each destination column is the same on every row.
-        std::vector<int> srcColumns(static_cast<std::size_t>(piece.right - piece.left));
-        for (int px = piece.left; px < piece.right; ++px) {
-            long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
-            srcColumns[static_cast<std::size_t>(px - piece.left)] =
-                sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
-        }
-        for (int py = piece.top; py < piece.bottom; ++py) {
-            long long i = (2LL * (py - dt) + 1) * sh / (2LL * height);
-            const int srcY = st + static_cast<int>(mirrorY ? sh - 1 - i : i);
-            if (srcY < 0 || srcY >= sb.height)
-                continue;
-            BYTE* d = db.Row(py);
-            const BYTE* s = sb.Row(srcY);
+    dc->ForEachClip(
+        RECT{dl, dt, dl + width, dt + height},
+        [&](const RECT& piece) {
+            const Bitmap& sb = rows.Get(dc->state.bitmap);
+            // The source column of each destination column is the same on every row.
+            std::vector<int> srcColumns(static_cast<std::size_t>(piece.right - piece.left));
             for (int px = piece.left; px < piece.right; ++px) {
-                const int srcX = srcColumns[static_cast<std::size_t>(px - piece.left)];
-                if (srcX < 0 || srcX >= sb.width)
-                    continue;
-                const std::uint32_t sp = ReadPixel(sb, s, srcX);
-                const std::uint32_t dp = rop == SRCCOPY || rop == NOTSRCCOPY ? 0 : ReadPixel(db, d, px);
-                WritePixel(db, d, px, ApplyRop3(rop, dp, sp));
+                long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
+                srcColumns[static_cast<std::size_t>(px - piece.left)] =
+                    sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
             }
-        }
-    });
+            for (int py = piece.top; py < piece.bottom; ++py) {
+                long long i = (2LL * (py - dt) + 1) * sh / (2LL * height);
+                const int srcY = st + static_cast<int>(mirrorY ? sh - 1 - i : i);
+                if (srcY < 0 || srcY >= sb.height)
+                    continue;
+                BYTE* d = db.Row(py);
+                const BYTE* s = sb.Row(srcY);
+                for (int px = piece.left; px < piece.right; ++px) {
+                    const int srcX = srcColumns[static_cast<std::size_t>(px - piece.left)];
+                    if (srcX < 0 || srcX >= sb.width)
+                        continue;
+                    const std::uint32_t sp = ReadPixel(sb, s, srcX);
+                    const std::uint32_t dp = rop == SRCCOPY || rop == NOTSRCCOPY ? 0 : ReadPixel(db, d, px);
+                    WritePixel(db, d, px, ApplyRop3(rop, dp, sp));
+                }
+            }
+        },
+        rows.bitmap.get());
     return TRUE;
 }

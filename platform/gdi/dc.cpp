@@ -385,6 +385,14 @@ bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
     return true;
 }
 
+bool SetBitmapPixelLock(HBITMAP bitmap, std::shared_ptr<std::mutex> lock) {
+    auto b = LookupAs<Bitmap>(bitmap);
+    if (!b || b->stock)
+        return false;
+    b->pixelLock = std::move(lock);
+    return true;
+}
+
 HBITMAP GetDCBitmap(HDC hdc) {
     return static_cast<HBITMAP>(GetCurrentObject(hdc, OBJ_BITMAP));
 }

@@ -6,6 +6,8 @@
 #include "platform/gdi/gdi_types.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 
 namespace plat {
 
@@ -27,6 +29,10 @@ struct BitmapPixels {
     unsigned char* row0 = nullptr;
 };
 bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out);
+// For a bitmap whose pixels another thread writes directly (through GetBitmapPixels, holding `lock`):
+// every drawing call through a context that reads or writes the bitmap then holds `lock` too, one call
+// at a time, never across calls. Null takes the lock away.
+bool SetBitmapPixelLock(HBITMAP bitmap, std::shared_ptr<std::mutex> lock);
 // The bitmap selected into a context (the stock 1 x 1 bitmap of a fresh memory context).
 HBITMAP GetDCBitmap(HDC hdc);
 

@@ -572,7 +572,7 @@ void PresentDirty() {
         WindowVisual& v = *top->visual;
         if (IsRectEmpty(&v.dirty) || !(top->style & WS_VISIBLE))
             continue;
-        std::lock_guard surfaceLock(v.surfaceMutex);
+        std::lock_guard surfaceLock(*v.surfaceMutex);
         CopyToDisplay(top);
     }
 }

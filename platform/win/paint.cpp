@@ -2,6 +2,7 @@
 #include "platform/win/paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/gdi/rect.h"
@@ -138,21 +139,23 @@ HBITMAP EnsureSurface(const WindowPtr& top) {
         return v.surface;
     if (w <= 0 || h <= 0)
         return nullptr;
-    std::lock_guard surfaceLock(v.surfaceMutex);
+    std::lock_guard surfaceLock(*v.surfaceMutex);
     HBITMAP fresh = CreateCompatibleBitmap(nullptr, w, h);
     if (!fresh)
         return v.surface;
     if (v.surface) {
-        // Keep what overlaps, so a resize does not flash black before the repaint.
-        HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-        HGDIOBJ oldFrom = SelectObject(from, v.surface), oldTo = SelectObject(to, fresh);
-        BitBlt(to, 0, 0, std::min(w, v.surfaceWidth), std::min(h, v.surfaceHeight), from, 0, 0, SRCCOPY);
-        SelectObject(from, oldFrom);
-        SelectObject(to, oldTo);
-        DeleteDC(from);
-        DeleteDC(to);
+        // Keep what overlaps, so a resize does not flash black before the repaint. Copied row by row:
+        // a blit would take the lock this already holds.
+        plat::BitmapPixels from, to;
+        if (plat::GetBitmapPixels(v.surface, &from) && plat::GetBitmapPixels(fresh, &to) &&
+            from.bitCount == to.bitCount) {
+            const auto rowBytes = static_cast<std::size_t>(std::min(w, v.surfaceWidth) * (to.bitCount / 8));
+            for (int y = 0; y < std::min(h, v.surfaceHeight); ++y)
+                std::memcpy(to.row0 + y * to.stride, from.row0 + y * from.stride, rowBytes);
+        }
         DeleteObject(v.surface);
     }
+    plat::SetBitmapPixelLock(fresh, v.surfaceMutex);
     v.surface = fresh;
     v.surfaceWidth = w;
     v.surfaceHeight = h;

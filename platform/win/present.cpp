@@ -52,7 +52,7 @@ bool PresentPixels(HWND hwnd, int x, int y, const void* pixels, int width, int h
     const auto* data = reinterpret_cast<const RGNDATA*>(regionBytes.data());
     const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
     {
-        std::lock_guard surfaceLock(top->visual->surfaceMutex);
+        std::lock_guard surfaceLock(*top->visual->surfaceMutex);
         BitmapPixels px;
         if (!GetBitmapPixels(surface, &px) || px.bitCount != 32)
             return false;
@@ -112,6 +112,7 @@ COLORREF GetComposedPixel(HWND hwnd, int x, int y) {
     if (!w || !top || !top->visual)
         return CLR_INVALID;
     std::lock_guard lock(TreeMutex());
+    std::lock_guard surfaceLock(*top->visual->surfaceMutex);
     const POINT o = SurfaceOrigin(w);
     BitmapPixels px;
     if (!top->visual->surface || !GetBitmapPixels(top->visual->surface, &px))

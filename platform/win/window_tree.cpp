@@ -54,7 +54,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
         WindowVisual& v = *w->visual;
         DisplayDestroy(v);
         if (v.surface) {
-            std::lock_guard surfaceLock(v.surfaceMutex);
+            std::lock_guard surfaceLock(*v.surfaceMutex);
             DeleteObject(v.surface);
             v.surface = nullptr;
         }

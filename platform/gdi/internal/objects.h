@@ -8,8 +8,11 @@
 #include "platform/gdi/internal/region_data.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -31,6 +34,9 @@ struct Bitmap : Object {
     std::vector<BYTE> bits;
     std::vector<RGBQUAD> colours; // colour table of 1-, 4- and 8-bit bitmaps
     int selections = 0;           // contexts (and their saved states) holding it
+    // Set when another thread writes the pixels too (a window surface a renderer presents into):
+    // every drawing call through a context holds it while it touches the pixels.
+    std::shared_ptr<std::mutex> pixelLock;
 
     BYTE* Row(int y) { return bits.data() + static_cast<std::size_t>(topDown ? y : height - 1 - y) * stride; }
     const BYTE* Row(int y) const {
@@ -85,9 +91,10 @@ struct Dc : Object {
     // Logical to bitmap coordinates.
     int Dx() const { return state.viewport.x + origin.x; }
     int Dy() const { return state.viewport.y + origin.y; }
-    // Calls f(RECT) for every part of `r` (bitmap coordinates) that drawing may touch.
+    // Calls f(RECT) for every part of `r` (bitmap coordinates) that drawing may touch, holding the
+    // pixel locks of the selected bitmap and of `source` (the bitmap f reads from, if any).
     template <class F>
-    void ForEachClip(RECT r, F&& f) const;
+    void ForEachClip(RECT r, F&& f, const Bitmap* source = nullptr) const;
     // The clip in bitmap coordinates (visible region and clip region), null when there is none.
     const RegionData* EffectiveClip() const;
     void ClipChanged() { clipValid = false; }
@@ -124,8 +131,29 @@ inline bool SupportedBitCount(int bitCount) {
 // Allocates a bitmap's rows; null when the size is out of range or the pixel size unsupported.
 std::shared_ptr<Bitmap> NewBitmap(int width, int height, int bitCount, bool topDown);
 
+// Holds the pixel locks of a drawing call's destination and source bitmaps, each lock once and two
+// in one order, so two threads blitting between two shared surfaces cannot deadlock.
+class PixelLocks {
+public:
+    PixelLocks(const Bitmap& dest, const Bitmap* source) {
+        std::mutex* a = dest.pixelLock.get();
+        std::mutex* b = source ? source->pixelLock.get() : nullptr;
+        if (a == b)
+            b = nullptr;
+        if (a && b && std::less<std::mutex*>()(b, a))
+            std::swap(a, b);
+        if (a)
+            first_ = std::unique_lock(*a);
+        if (b)
+            second_ = std::unique_lock(*b);
+    }
+
+private:
+    std::unique_lock<std::mutex> first_, second_;
+};
+
 template <class F>
-void Dc::ForEachClip(RECT r, F&& f) const {
+void Dc::ForEachClip(RECT r, F&& f, const Bitmap* source) const {
     const Bitmap& b = *state.bitmap;
     if (r.left < 0)
         r.left = 0;
@@ -137,6 +165,7 @@ void Dc::ForEachClip(RECT r, F&& f) const {
         r.bottom = b.height;
     if (r.left >= r.right || r.top >= r.bottom)
         return;
+    PixelLocks locks(b, source);
     if (const RegionData* clipRegion = EffectiveClip())
         clipRegion->ForEachIn(r, f);
     else

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "platform/gdi/gdi.h"
@@ -26,8 +27,10 @@ struct WindowVisual {
     HBITMAP surface = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    std::mutex surfaceMutex; // a rendering thread presents into the surface
-    RECT dirty{};            // surface area not yet shown on the display
+    // A rendering thread presents into the surface: held for that, for every drawing call through a
+    // context over the surface, and around replacing the surface.
+    std::shared_ptr<std::mutex> surfaceMutex = std::make_shared<std::mutex>();
+    RECT dirty{}; // surface area not yet shown on the display
     SDL_Window* sdl = nullptr;
     bool sdlShaped = false;
     bool shapeChanged = false;
