@@ -26,6 +26,7 @@
 #include "resources/player/player_resources.h"
 #include "shell/environment_dialog.h"
 #include "tests/extra/dialogs_wm/modal_driver.h"
+#include "tests/extra/dialogs_wm/stall_watch.h"
 #include "tests/extra/dialogs_wm/x_desktop.h"
 #include "tests/support/temp_folder.h"
 
@@ -126,6 +127,7 @@ protected:
     void SetUp() override {
         std::string why;
         ASSERT_TRUE(StartDesktop(&why)) << why;
+        Doing("the player's window shows and takes the focus");
         plat::win::InstallResources(&res::PlayerResources());
         WNDCLASS wc{};
         if (!GetClassInfo(nullptr, kOwnerClass, &wc)) {
@@ -148,6 +150,7 @@ protected:
         if (owner_)
             DestroyWindow(owner_);
         plat::win::PumpPending();
+        Idle();
     }
 
     std::string In(const std::string& name) const { return temp_.File(name); }
@@ -203,27 +206,26 @@ protected:
         };
     }
 
+    // Runs the dialog that `run` opens through the user's steps. A step that waits in vain, or a
+    // dialog that does not end after them, fails the test with its name (`failure` when a test asks
+    // for it); either way the player's window has the focus again and got no key.
     template <typename Run>
-    auto Drive(std::vector<Step> steps, Run run) {
+    auto Drive(std::vector<Step> steps, Run run, const std::string& failure = "") {
         violations_.clear();
         watching_ = false;
-        ModalDriver driver(
-            std::move(steps),
-            [this] {
-                if (watching_)
-                    Watch();
-            },
-            [this] {
-                if (HWND active = GetActiveWindow(); active && active != owner_)
-                    PostMessage(active, WM_CLOSE, 0, 0);
-            });
+        ModalDriver driver(std::move(steps), [this] {
+            if (watching_)
+                Watch();
+        });
         auto result = run();
-        EXPECT_EQ(driver.Failure(), "");
+        driver.Stop();
+        EXPECT_EQ(driver.Failure(), failure);
         watching_ = false;
         for (const std::string& v : violations_)
             ADD_FAILURE() << v;
         EXPECT_EQ(g_owner.keys, 0) << "keys reached the player's window";
         EXPECT_TRUE(IsWindowEnabled(owner_));
+        Doing("the focus goes back to the player's window");
         EXPECT_TRUE(WaitUntil([&] { return Focused() == owner_; }))
             << "the focus went back to the player's window";
         return result;
@@ -427,6 +429,37 @@ TEST_F(ModalDialogs, MessageBoxAnswersItsKeysAndButtons) {
         },
         [&] { return MessageBox(owner_, "Fail to save preset.", "Kalevo", MB_OK | MB_ICONEXCLAMATION); });
     EXPECT_EQ(clicked, IDOK);
+}
+
+// The tests' own safety net, on the player's dialogs: a step that waits in vain ends every dialog the
+// test opened, the question over the save dialog too (a Yes/No box answers no close request), and so
+// does a dialog that does not end after the last step; the test learns the step's name.
+TEST_F(ModalDialogs, AStepInVainEndsEveryDialogWithTheStepsName) {
+    constexpr DWORD kShortMs = 300;
+    Touch("list.m3u");
+    YFileDialog save(FALSE, "m3u", nullptr, OFN_OVERWRITEPROMPT, "PlayList File (*.M3U)|*.M3U|", nullptr);
+    save.m_ofn.lpstrInitialDir = folder_.c_str();
+    HWND d = nullptr, box = nullptr;
+    EXPECT_EQ(
+        Drive(
+            {
+                Appears("the save dialog has the focus", &d, kDialogClass, owner_, [] { TypeText("list"); }),
+                NameShows(&d, "list", [] { PressKey("Return"); }),
+                Appears("the question has the focus", &box, kMessageBoxClass, d, [] {}),
+                {"an answer that never comes", [] { return false; }, nullptr, kShortMs},
+            },
+            [&] { return save.DoModal(); }, "waited in vain: an answer that never comes"),
+        IDCANCEL);
+
+    YFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All Files (*.*)|*.*|", nullptr);
+    open.m_ofn.lpstrInitialDir = folder_.c_str();
+    EXPECT_EQ(Drive(
+                  {
+                      Appears("the open dialog has the focus", &d, kDialogClass, owner_, [] {}),
+                      {"nothing more", nullptr, nullptr, kShortMs},
+                  },
+                  [&] { return open.DoModal(); }, "the dialog did not end after the last step: nothing more"),
+              IDCANCEL);
 }
 
 } // namespace

@@ -5,15 +5,17 @@
 
 #include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <functional>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -26,8 +28,9 @@ extern char** environ;
 namespace wmtest {
 namespace {
 
-pid_t g_server = 0;
-pid_t g_manager = 0;
+// Read by the stall watch's thread too.
+std::atomic<pid_t> g_server{0};
+std::atomic<pid_t> g_manager{0};
 ::Display* g_x = nullptr;
 XErrorHandler g_previousHandler = nullptr;
 
@@ -58,12 +61,11 @@ void StopAll() {
     if (g_x)
         XCloseDisplay(g_x);
     g_x = nullptr;
-    for (pid_t* p : {&g_manager, &g_server}) {
-        if (*p > 0) {
-            kill(*p, SIGTERM);
-            waitpid(*p, nullptr, 0);
+    for (std::atomic<pid_t>* p : {&g_manager, &g_server}) {
+        if (const pid_t pid = p->exchange(0); pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
         }
-        *p = 0;
     }
 }
 
@@ -98,6 +100,72 @@ bool ManagerRunning() {
     if (data)
         XFree(data);
     return found;
+}
+
+// How many windows the manager lists as its clients.
+unsigned long ManagedCount() {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(g_x, DefaultRootWindow(g_x), AtomOf("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) != Success)
+        count = 0;
+    if (data)
+        XFree(data);
+    return count;
+}
+
+bool ManagerGone() {
+    if (const pid_t pid = g_manager; pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+        g_manager = 0;
+    return g_manager <= 0;
+}
+
+// Waits until `done` holds (false after 30 s): the test's connection wakes the wait for every event
+// it selected, and at the latest every 50 ms, when `between` runs.
+bool WaitOnX(const std::function<bool()>& done, const std::function<void()>& between) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (between)
+            between();
+        XFlush(g_x);
+        pollfd fd{ConnectionNumber(g_x), POLLIN, 0};
+        poll(&fd, 1, 50);
+        while (XPending(g_x) > 0) {
+            XEvent e;
+            XNextEvent(g_x, &e);
+        }
+    }
+    return true;
+}
+
+// Openbox names its check window early in its start, before its first pass over its event queue: a
+// map request that reaches it in between can stay in its queue, unread, until some other event wakes
+// it, while SDL waits for the window's map without a limit. The desktop is ready once openbox has
+// taken a window of the test's own; a change of a root property, which openbox listens to, wakes it
+// meanwhile. The window then goes, and the first test finds an empty desktop.
+bool ManagerTakesWindows() {
+    const ::Window root = DefaultRootWindow(g_x);
+    const ::Window probe = XCreateSimpleWindow(g_x, root, 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(g_x, probe, StructureNotifyMask);
+    XMapWindow(g_x, probe);
+    const Atom nudge = AtomOf("_KALEVO_TEST_NUDGE");
+    const bool taken = WaitOnX(
+        [probe] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(g_x, probe, &a) && a.map_state != IsUnmapped;
+        },
+        [root, nudge] {
+            const long value = 1;
+            XChangeProperty(g_x, root, nudge, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&value), 1);
+        });
+    XDestroyWindow(g_x, probe);
+    XDeleteProperty(g_x, root, nudge);
+    return taken && WaitOnX([] { return ManagedCount() == 0; }, nullptr);
 }
 
 KeyCode CodeOf(const char* keysym) {
@@ -135,17 +203,18 @@ bool StartDesktop(std::string* why) {
         return false;
     }
     g_previousHandler = XSetErrorHandler(IgnoreOwnErrors);
+    // Each change of a root property wakes the wait for the manager's check window.
+    XSelectInput(g_x, DefaultRootWindow(g_x), PropertyChangeMask);
     g_manager = Spawn({"openbox", "--sm-disable"}, -1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (g_manager > 0 && !ManagerRunning() && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(g_manager, nullptr, WNOHANG) == g_manager) {
-            g_manager = 0;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (g_manager <= 0 || !ManagerRunning()) {
+    const bool named = WaitOnX([] { return ManagerGone() || ManagerRunning(); }, nullptr);
+    XSelectInput(g_x, DefaultRootWindow(g_x), NoEventMask);
+    if (!named || ManagerGone()) {
         failure = "openbox did not start on " + display + " (scripts/setup-deps installs it)";
+        *why = failure;
+        return false;
+    }
+    if (!ManagerTakesWindows()) {
+        failure = "openbox on " + display + " did not take a window";
         *why = failure;
         return false;
     }
@@ -170,6 +239,12 @@ class DesktopForTheProcess : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new DesktopForTheProcess);
 
 } // namespace
+
+void EndDesktopNow() {
+    for (std::atomic<pid_t>* p : {&g_manager, &g_server})
+        if (const pid_t pid = p->exchange(0); pid > 0)
+            kill(pid, SIGTERM);
+}
 
 XId XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;

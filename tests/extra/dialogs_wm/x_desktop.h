@@ -15,6 +15,9 @@ using XId = unsigned long;
 // Starts the desktop once (before the program's first test) and points SDL's X back end at it; false
 // with the reason when it cannot run.
 bool StartDesktop(std::string* why);
+// Ends the desktop's programs from any thread, without waiting for them: for a program that ends at
+// once, without its exit handlers.
+void EndDesktopNow();
 
 // The X window of a display window of the layer (0 when it has none).
 XId XWindowOf(SDL_Window* window);
