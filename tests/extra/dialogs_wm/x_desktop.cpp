@@ -57,16 +57,21 @@ pid_t Spawn(std::vector<const char*> argv, int displayFd) {
     return rc == 0 ? pid : 0;
 }
 
+// Asks the window manager, then the server, to end; the processes it asked, to wait for.
+std::vector<pid_t> SignalEnd() {
+    std::vector<pid_t> asked;
+    for (std::atomic<pid_t>* p : {&g_manager, &g_server})
+        if (const pid_t pid = p->exchange(0); pid > 0 && kill(pid, SIGTERM) == 0)
+            asked.push_back(pid);
+    return asked;
+}
+
 void StopAll() {
     if (g_x)
         XCloseDisplay(g_x);
     g_x = nullptr;
-    for (std::atomic<pid_t>* p : {&g_manager, &g_server}) {
-        if (const pid_t pid = p->exchange(0); pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    for (const pid_t pid : SignalEnd())
+        waitpid(pid, nullptr, 0);
 }
 
 std::string StartServer() {
@@ -241,9 +246,7 @@ class DesktopForTheProcess : public ::testing::Environment {
 } // namespace
 
 void EndDesktopNow() {
-    for (std::atomic<pid_t>* p : {&g_manager, &g_server})
-        if (const pid_t pid = p->exchange(0); pid > 0)
-            kill(pid, SIGTERM);
+    SignalEnd();
 }
 
 XId XWindowOf(SDL_Window* window) {
