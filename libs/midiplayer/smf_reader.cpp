@@ -81,13 +81,15 @@ int DataBytesOf(std::uint8_t status) {
     return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
 }
 
-// Reads one track chunk. A track that runs out of bytes keeps what came before (a file cut short
-// still plays up to the cut); a byte that cannot stand where it stands marks the track damaged: a
-// data byte with no status to run on, a status byte among the data, a meta type of 0x80 or more, or
-// a system message that has no place in a file. After such a byte nothing read so far can be
-// trusted either (flipped bits turn notes into huge delta times long before the reader trips), so
-// the caller refuses the whole file.
-TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>& events,
+// Reads one track chunk. Where the bytes run out inside an event, `complete` decides: a chunk cut by
+// the end of the file keeps what came before (a file cut short still plays up to the cut), while a
+// chunk whose declared length is all in the file cannot end inside an event unless its bytes or its
+// length were damaged. A byte that cannot stand where it stands marks the track damaged too: a data
+// byte with no status to run on, a status byte among the data, a meta type of 0x80 or more, a
+// quantity of five bytes or more, or a system message that has no place in a file. After such a byte
+// nothing read so far can be trusted either (flipped bits turn notes into huge delta times long
+// before the reader trips), so the caller refuses the whole file.
+TrackResult ReadTrack(ByteReader in, bool complete, std::uint32_t track, std::vector<RawEvent>& events,
                       std::vector<RawTempo>& tempos) {
     TrackResult result;
     std::uint64_t tick = 0;
@@ -96,14 +98,17 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         result.damaged = true;
         return result;
     };
+    auto ranOut = [&] { return complete || in.overlong ? damaged() : result; };
     while (!in.AtEnd()) {
         std::uint32_t delta;
-        if (!in.Vlq(delta))
-            break;
+        if (!in.Vlq(delta)) {
+            return ranOut();
+        }
         tick += delta;
         std::uint8_t status;
-        if (!in.Peek(status))
-            break;
+        if (!in.Peek(status)) {
+            return ranOut(); // a delta time with no event after it
+        }
         if (status & 0x80) {
             in.Byte(status);
         } else if (running) {
@@ -115,47 +120,54 @@ TrackResult ReadTrack(ByteReader in, std::uint32_t track, std::vector<RawEvent>&
         if (status == 0xFF) {
             std::uint8_t type;
             std::uint32_t length;
-            if (!in.Byte(type))
-                break;
-            if (type & 0x80)
+            if (!in.Byte(type)) {
+                return ranOut();
+            }
+            if (type & 0x80) {
                 return damaged();
-            if (!in.Vlq(length) || length > in.Left())
-                break;
-            if (type == 0x51 && length >= 3)
+            }
+            if (!in.Vlq(length) || length > in.Left()) {
+                return ranOut();
+            }
+            if (type == 0x51 && length >= 3) {
                 tempos.push_back(
                     {tick, std::uint32_t(in.p[0]) << 16 | std::uint32_t(in.p[1]) << 8 | in.p[2]});
+            }
             in.Skip(length);
             result.endTick = tick;
-            if (type == 0x2F)
+            if (type == 0x2F) {
                 break;
+            }
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
             std::uint32_t length;
-            if (!in.Vlq(length) || !in.Skip(length))
-                break;
+            if (!in.Vlq(length) || !in.Skip(length)) {
+                return ranOut();
+            }
             result.endTick = tick;
             continue;
         }
-        if (status >= 0xF0)
+        if (status >= 0xF0) {
             return damaged(); // real-time and common messages have no place in a file
+        }
 
         running = status;
         std::uint32_t message = status;
         const int count = DataBytesOf(status);
         for (int i = 0; i < count; ++i) {
             std::uint8_t data;
-            if (!in.Byte(data))
-                return result;
-            if (data & 0x80)
+            if (!in.Byte(data)) {
+                return ranOut();
+            }
+            if (data & 0x80) {
                 return damaged(); // a status byte where a data byte belongs
+            }
             message |= std::uint32_t(data) << (8 * (i + 1));
         }
         events.push_back({tick, message, track});
         result.endTick = tick;
     }
-    // A quantity of five bytes or more is damage too; a track that merely ran out is not.
-    result.damaged = in.overlong;
     return result;
 }
 
@@ -274,10 +286,11 @@ std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
         const std::uint32_t length = Be32(chunk + 4);
         const std::size_t available = bytes.size() - pos - 8;
         // A chunk that claims more bytes than the file holds is read up to the end of the file.
-        const std::size_t body = std::min<std::size_t>(length, available);
+        const bool complete = length <= available;
+        const std::size_t body = complete ? length : available;
         if (chunk[0] == 'M' && chunk[1] == 'T' && chunk[2] == 'r' && chunk[3] == 'k') {
             ByteReader in{chunk + 8, chunk + 8 + body};
-            const TrackResult read = ReadTrack(in, tracks, raw, rawTempos);
+            const TrackResult read = ReadTrack(in, complete, tracks, raw, rawTempos);
             if (read.damaged)
                 return std::nullopt;
             endTicks.push_back(read.endTick);

@@ -34,8 +34,9 @@ inline constexpr std::size_t kSmfProbeBytes = 14;
 bool LooksLikeSmf(std::span<const std::uint8_t> head);
 
 // The whole file; nothing when it is not a MIDI file this reader can play, holds no intact channel
-// event, or has a damaged track (a byte that cannot stand where it stands). A track that is cut
-// short keeps the events before the cut; nothing is read outside `bytes`.
+// event, or has a damaged track (a byte that cannot stand where it stands, or a track that ends
+// inside an event although its chunk is all in the file). A track cut short by the end of the file
+// keeps the events before the cut; nothing is read outside `bytes`.
 std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes);
 
 // The tempo in force at `timeMs` (microseconds per quarter note).

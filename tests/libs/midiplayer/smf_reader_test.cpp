@@ -121,7 +121,7 @@ TEST(SmfReader, DamagedFilesAreRefusedAndCutFilesReadUpToTheCut) {
         {"data byte without a status", File(0, 96, {noStatus}), false, 0},
         {"tempo and end only", File(0, 96, {Track().Tempo(0, 400000).End(960)}), false, 0},
         {"status byte inside the data", File(0, 96, {badData}), false, 0},
-        {"meta longer than the track", File(0, 96, {longMeta}), true, 1},
+        {"meta longer than its complete chunk", File(0, 96, {longMeta}), false, 0},
         {"delta of five bytes", File(0, 96, {endlessVlq}), false, 0},
         {"first status flipped to a data byte", File(0, 96, {flippedFirstStatus}), false, 0},
         {"the same in a later track", File(1, 96, {good, flippedFirstStatus}), false, 0},
@@ -143,21 +143,71 @@ TEST(SmfReader, DamagedFilesAreRefusedAndCutFilesReadUpToTheCut) {
     }
 }
 
-// A length counts only what was read intact: a delta time that runs into the end of the track, or a
-// meta event longer than what is left, adds nothing (these once opened as songs hours long).
-TEST(SmfReader, LengthEndsAtTheLastIntactEvent) {
+// Where a track's bytes run out inside an event, the chunk's declared length decides. A chunk that is
+// all in the file cannot end there unless its length or its bytes were damaged (a lone status byte
+// after a huge delta once opened as a six-hour song), so the file is refused. The same bytes at the
+// end of a file cut short (its chunk claims more than is left) play up to the cut, and the length
+// counts only what was read intact: a delta time or a meta event cut by the end adds nothing.
+TEST(SmfReader, ATrackEndingInsideAnEventIsDamageUnlessTheFileWasCut) {
     Track note;
     note.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0});
-    Track cutAfterDelta = note;
-    cutAfterDelta.body.insert(cutAfterDelta.body.end(), {0xFF, 0xFF, 0xFF, 0x7F});
-    Track cutInsideMeta = note;
-    cutInsideMeta.Event(0x0FFFFFFF, {0xFF, 0x01, 0x7F, 'x'});
-    for (const Track& t : {cutAfterDelta, cutInsideMeta}) {
-        auto song = ReadSmf(File(0, 96, {t}));
+    auto noteThen = [&note](std::initializer_list<std::uint8_t> tail) {
+        Track t = note;
+        t.body.insert(t.body.end(), tail);
+        return t;
+    };
+    // The 35-byte file: a note on, a delta of 0x3FFFFF ticks (0x81 0xFF 0xFF 0x7F), the note off, and a
+    // status byte alone at the chunk's end.
+    Track sixHours;
+    sixHours.Event(0, {0x90, 60, 100}).Event(0x3FFFFF, {0x80, 60, 0});
+    sixHours.body.insert(sixHours.body.end(), {0x00, 0x90});
+    ASSERT_EQ(File(0, 96, {sixHours}).size(), 35u);
+
+    struct Case {
+        const char* what;
+        Track track;
+        std::size_t events;     // read from the cut file
+        std::uint32_t lengthMs; // of the cut file
+    };
+    const Case cases[] = {
+        {"a lone status byte after a huge delta", sixHours, 2, 21845328},
+        {"inside a delta time", noteThen({0x81, 0xFF}), 2, 500},
+        {"a delta time with no event", noteThen({0x81, 0xFF, 0xFF, 0x7F}), 2, 500},
+        {"inside a channel message", noteThen({0x8F, 0xFF, 0xFF, 0x7F, 0x90, 61}), 2, 500},
+        {"inside running-status data", noteThen({0x00, 61}), 2, 500},
+        {"a meta event without its type", noteThen({0x00, 0xFF}), 2, 500},
+        {"a meta event without its length", noteThen({0x00, 0xFF, 0x01}), 2, 500},
+        {"a meta event longer than what is left", noteThen({0x8F, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x7F, 'x'}),
+         2, 500},
+        {"a system exclusive event longer than what is left", noteThen({0x00, 0xF0, 0x05, 0x7E}), 2, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes complete = File(0, 96, {c.track});
+        EXPECT_FALSE(ReadSmf(complete));
+        Bytes cut = complete;
+        cut[21] = 0xFF; // the chunk's length now claims more than the file holds
+        auto song = ReadSmf(cut);
         ASSERT_TRUE(song);
-        EXPECT_EQ(song->events.size(), 2u);
-        EXPECT_EQ(song->lengthMs, 500u);
+        EXPECT_EQ(song->events.size(), c.events);
+        EXPECT_EQ(song->lengthMs, c.lengthMs);
     }
+
+    // A chunk whose declared length is shorter than its events ends inside one of them: refused too,
+    // in whichever track it stands. Ending exactly between two events leaves a well-formed track.
+    Track good;
+    good.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0}).End();
+    auto shortened = [](Bytes file, std::size_t chunkAt, std::uint8_t by) {
+        file[chunkAt + 7] = std::uint8_t(file[chunkAt + 7] - by);
+        return file;
+    };
+    const Bytes one = File(0, 96, {good});
+    const Bytes two = File(1, 96, {good, good});
+    const std::size_t second = 14 + 8 + good.body.size();
+    EXPECT_FALSE(ReadSmf(shortened(one, 14, 1))); // inside the end of track
+    EXPECT_FALSE(ReadSmf(shortened(one, 14, 6))); // inside the note off
+    EXPECT_FALSE(ReadSmf(shortened(two, second, 2)));
+    EXPECT_TRUE(ReadSmf(shortened(one, 14, 4))); // the end of track left out whole
 }
 
 // Thousands of tempo changes one tick apart, each segment 0.99 us past a whole microsecond: rounding
