@@ -128,19 +128,23 @@ bool ParseLayout(ByteSource& in, WavLayout& layout) {
         std::uint8_t chunk[8];
         if (in.Read(chunk, 8) != 8)
             return false;
-        const DWORD size = Le32(chunk + 4);
         const std::uint64_t body = in.Tell();
+        std::uint64_t size = Le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             std::uint8_t fmt[40] = {};
-            DWORD want = size < sizeof(fmt) ? size : static_cast<DWORD>(sizeof(fmt));
+            const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(size, sizeof(fmt)));
             if (in.Read(fmt, want) != want || !ParseFormat(fmt, want, layout))
                 return false;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            // A data size past the end of the file (streams written without a final size) is cut to
-            // what the file holds.
+            // Streams written without a final size leave 0 or 0xFFFFFFFF there: the data runs to the
+            // end of the file. Any size past the end of the file is cut to what the file holds.
+            const std::uint64_t left = fileSize - body;
+            if (size == 0) {
+                size = left;
+            }
             layout.dataOffset = body;
-            dataBytes = std::min<std::uint64_t>(size, fileSize - body);
+            dataBytes = std::min(size, left);
             haveData = true;
         }
         const std::uint64_t next = body + size + (size & 1);

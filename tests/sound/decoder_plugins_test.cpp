@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,6 +74,53 @@ TEST_F(DecoderPlugins, APlayListEntryIsMeasuredThroughTheDecoder) {
 
     EXPECT_EQ(wav->openFile((dir_ / "missing.wav").string().c_str()), 0u);
     EXPECT_EQ(wav->isValid(), 0u);
+}
+
+// A writer that streams and never writes the data size back leaves 0 there. Such a file, made by
+// sox and then zeroed, plays its whole length through the decoder as the player loads it; the same
+// header with no data after it opens empty and reads nothing.
+TEST_F(DecoderPlugins, AWavWhoseDataSizeWasNeverWrittenBackPlaysToItsEnd) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed";
+    const std::string made = (dir_ / "made.wav").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 '" + made + "' synth 1.5 sine 440").c_str()), 0);
+    std::vector<std::uint8_t> bytes = wavtest::ReadFile(made);
+    const std::string tag = "data";
+    const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t sizeAt = static_cast<size_t>(at - bytes.begin()) + 4;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(sizeAt), 4, 0);
+    const std::string unsized = (dir_ / "unsized.wav").string(), empty = (dir_ / "empty.wav").string();
+    ASSERT_TRUE(wavtest::WriteFile(unsized, bytes));
+    bytes.resize(sizeAt + 4);
+    ASSERT_TRUE(wavtest::WriteFile(empty, bytes));
+
+    quor::IManageFile* wav = registry_.FindFileDecoder("WAV");
+    struct Played {
+        DWORD size = 0;
+        std::vector<std::uint8_t> pcm;
+        PluginWord eof = 0;
+    };
+    auto play = [wav](const std::string& path) {
+        Played out;
+        EXPECT_EQ(wav->openFile(path.c_str()), 1u) << path;
+        EXPECT_EQ(wav->getDataSize(&out.size), 1u);
+        std::vector<std::uint8_t> buffer(1 << 14);
+        DWORD got = 0;
+        while ((wav->read(buffer.data(), buffer.size(), &got) & 0xFF) && got)
+            out.pcm.insert(out.pcm.end(), buffer.begin(), buffer.begin() + got);
+        out.eof = wav->isEof();
+        wav->close();
+        return out;
+    };
+    const Played whole = play(made), zeroed = play(unsized), nothing = play(empty);
+    EXPECT_EQ(whole.size, 44100u * 3 / 2 * 4);
+    EXPECT_EQ(zeroed.size, whole.size);
+    EXPECT_TRUE(zeroed.pcm == whole.pcm);
+    EXPECT_EQ(zeroed.eof, 1u);
+    EXPECT_EQ(nothing.size, 0u);
+    EXPECT_TRUE(nothing.pcm.empty());
+    EXPECT_EQ(nothing.eof, 1u);
 }
 
 TEST_F(DecoderPlugins, TheMpegDecoderMeasuresAnEncodedFile) {

@@ -189,13 +189,28 @@ TEST(WavSource, DamagedHeadersFailTheOpenAndSizesStayInsideTheFile) {
     for (const Case& c : failing)
         EXPECT_FALSE(Open(c.bytes)) << c.what;
 
-    // A data size far beyond the file plays what the file holds, then ends cleanly.
-    auto huge = Open(patched(40, 0xFFFFFFF0));
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->Frames(), 64u);
-    EXPECT_EQ(ReadAll(*huge).size(), 128u);
-    std::int16_t more[8];
-    EXPECT_EQ(huge->ReadFrames(more, 4), 0u);
+    // A data size far beyond the file plays what the file holds, then ends cleanly; so do the sizes a
+    // writer leaves when it never writes the final size back (0 and 0xFFFFFFFF). A data size of 0
+    // with nothing after it opens as an empty file.
+    struct Sized {
+        std::uint32_t size;
+        size_t keep; // bytes of the file kept
+        std::uint64_t frames;
+    };
+    for (Sized c : {Sized{0xFFFFFFF0, good.size(), 64}, Sized{0xFFFFFFFF, good.size(), 64},
+                    Sized{0, good.size(), 64}, Sized{0, 44, 0}, Sized{0, good.size() - 10, 61}}) {
+        SCOPED_TRACE(std::to_string(c.size) + ", " + std::to_string(c.keep) + " bytes");
+        auto bytes = patched(40, c.size);
+        bytes.resize(c.keep);
+        auto source = Open(bytes);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->Frames(), c.frames);
+        EXPECT_EQ(ReadAll(*source).size(), 2 * c.frames);
+        std::int16_t more[8];
+        EXPECT_EQ(source->ReadFrames(more, 4), 0u);
+        EXPECT_TRUE(source->SeekFrame(c.frames));
+        EXPECT_FALSE(source->SeekFrame(c.frames + 1));
+    }
 
     // A file cut inside its data ends where the bytes end.
     auto cut = Open(std::vector<std::uint8_t>(good.begin(), good.end() - 10));
