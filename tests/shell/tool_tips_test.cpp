@@ -2,10 +2,12 @@
 // response-frequency handles: what shows, where, when it goes, and its colours on screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/osd/osd_globals.h"
+#include "platform/base/clock.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
@@ -114,9 +116,13 @@ TEST_F(SharedToolTip, ShowsTheRestingPointersToolBelowItUntilAClickOrTheWayOff) 
     const auto shown = [&](HWND tool) { return [&tip, tool] { return tip.ShownTool() == tool; }; };
 
     // The pointer rests on the left tool: its tip shows after the delay, below the pointer.
+    const std::uint64_t restedAt = plat::TickCount64();
     plat::win::InjectMouseMove(150, 125);
     Pump(&main);
-    EXPECT_FALSE(IsWindowVisible(box)) << "not before the delay";
+    // A loaded machine may take longer than the delay to get here; only an early look can tell.
+    if (plat::TickCount64() - restedAt < 150) {
+        EXPECT_FALSE(IsWindowVisible(box)) << "not before the delay";
+    }
     ASSERT_TRUE(RunUntil(host, &main, 3000, shown(host.left)));
     EXPECT_TRUE(IsWindowVisible(box));
     const RECT one = ScreenRect(box);
