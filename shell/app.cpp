@@ -22,6 +22,7 @@
 #include "platform/win/windows.h"
 #include "resources/player/player_resources.h"
 #include "shell/hand_off.h"
+#include "shell/stale_settings_files.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
         }
         plat::Sleep(100);
     }
+    // Only the player that stays cleans up after one that was killed while it wrote its settings.
+    RemoveStaleSettingsFiles(plat::ProgramFolder());
     // Every window, message box included, needs the display: without one the start-up would wait for
     // ever on a box nobody sees.
     std::string why;

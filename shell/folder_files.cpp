@@ -54,8 +54,6 @@ bool LoadDirectoryDat(const std::string& path, std::array<std::string, 4>& folde
     return true;
 }
 
-namespace {
-
 // A file that cannot be read (a FIFO, a device, a file past the text reader's cap) is never written
 // over: what it holds would be lost. Nothing under the name may be written.
 bool MayWriteOver(const std::string& path) {
@@ -63,8 +61,6 @@ bool MayWriteOver(const std::string& path) {
     std::string text;
     return ::lstat(path.c_str(), &info) != 0 ? errno == ENOENT : textmode::ReadFile(path.c_str(), text);
 }
-
-} // namespace
 
 bool SaveDirectoryDat(const std::string& path, const std::array<std::string, 4>& folders) {
     return MayWriteOver(path) && WritePlainLines(path, {folders.begin(), folders.end()});

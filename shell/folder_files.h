@@ -13,6 +13,8 @@ bool SaveDirectoryDat(const std::string& path, const std::array<std::string, 4>&
 // A missing file adds nothing.
 void LoadMusicFolders(const std::string& path, std::vector<std::string>& folders);
 bool SaveMusicFolders(const std::string& path, const std::vector<std::string>& folders);
+// False when something stands under the name that cannot be read as a text file: the saves keep it.
+bool MayWriteOver(const std::string& path);
 
 // The lines of a text without their line ends (each cut at its last CR), of any length.
 std::vector<std::string> SplitPlainLines(const std::string& text);

@@ -1,5 +1,8 @@
 // The close: hold and stop the engine, save the settings, release what the start-up made.
+#include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "engine/engine_globals.h"
 #include "engine/frame_timer.h"
@@ -13,6 +16,7 @@
 #include "shell/folder_files.h"
 #include "shell/info_settings.h"
 #include "shell/main_window.h"
+#include "shell/not_saved.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page_view.h"
@@ -60,22 +64,36 @@ void CKLV::SaveSettings() {
     v.shuffle = panels.Shuffle();
     v.lastSongNumber = panels.LastSongNumber();
     WriteInfoSettings(ConfigStore, v);
-    SaveDirectoryDat(SettingsPath("directory.dat"),
-                     {LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder});
-    SaveMusicFolders(SettingsPath("musicdirectory.ini"), MusicFolders);
+    // Each file that cannot be written is named on standard error: what the session changed in it
+    // is lost.
+    const auto store = [](const std::string& path, const std::function<bool()>& write) {
+        errno = 0;
+        if (!write()) {
+            const int error = errno;
+            SayNotSaved(path, MayWriteOver(path) ? WriteFailureText(error)
+                                                 : "the file there cannot be read and is kept as it was");
+        }
+    };
+    const std::string directoryDat = SettingsPath("directory.dat");
+    store(directoryDat, [&] {
+        return SaveDirectoryDat(directoryDat,
+                                {LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder});
+    });
+    const std::string musicFolders = SettingsPath("musicdirectory.ini");
+    store(musicFolders, [&] { return SaveMusicFolders(musicFolders, MusicFolders); });
     SaveOptions();
     // A user preset list that was never loaded (the command line opened every path) is kept as it is.
     if (panels.UserPresetListLoaded()) {
-        panels.SaveUserPresetList(SettingsPath("userpresetlist.dat"));
+        const std::string presetList = SettingsPath("userpresetlist.dat");
+        store(presetList, [&] { return panels.SaveUserPresetList(presetList); });
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);
     const POINT pos = StoredWindowPosition(window, InfoSettings);
     ConfigStore.SetInt("Info", "PositionX", pos.x);
     ConfigStore.SetInt("Info", "PositionY", pos.y);
-    if (!ConfigStore.Save(SettingsPath("config.ini").c_str())) {
-        plat::DebugOut("shell: cannot save config.ini\n");
-    }
+    const std::string config = SettingsPath("config.ini");
+    store(config, [&] { return ConfigStore.Save(config.c_str()) != 0; });
 }
 
 void CKLV::Teardown() {

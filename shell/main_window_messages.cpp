@@ -1,5 +1,6 @@
 // The main window's messages and timers, the keyboard entry, opened paths, the hand-off of a second
 // start, the quick capture and the MIDI channel menu.
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -20,6 +21,7 @@
 #include "shell/hand_off.h"
 #include "shell/key_commands.h"
 #include "shell/main_window.h"
+#include "shell/not_saved.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
 #include "sound/audio_plugins.h"
@@ -302,13 +304,20 @@ int CKLV::LoadOptions() {
 }
 
 int CKLV::SaveOptions() {
+    // Changed options that cannot be stored are named on standard error: they are lost.
+    const std::string path = SettingsPath("option.dat");
     if (OptionsNeedSaving(OptionsState, OptionsAsRead, OptionsMap)) {
-        if (SaveOptionsFile(SettingsPath("option.dat"), OptionsMap)) {
+        errno = 0;
+        if (SaveOptionsFile(path, OptionsMap)) {
             OptionsAsRead = OptionsMap;
             OptionsState = OptionsMap.empty() ? OptionsLoad::Empty : OptionsLoad::Loaded;
+        } else {
+            SayNotSaved(path, WriteFailureText(errno));
         }
     } else if (OptionsMap != OptionsAsRead) {
-        plat::DebugOut("shell: the changed options are not saved: option.dat is left as it is\n");
+        SayNotSaved(path, OptionsState == OptionsLoad::NotUnderstood
+                              ? "it holds lines this program does not write and is kept as it was"
+                              : kKeptUnread);
     }
     return 1;
 }

@@ -119,7 +119,11 @@ public:
     }
     virtual void ShowAddedPresets(const std::vector<int>& positions) { (void)positions; }
     virtual void ShowPresetListLastPage() {}
-    virtual void SaveUserPresetList(const std::string& path) { (void)path; }
+    // False when the file could not be written (errno says why).
+    virtual bool SaveUserPresetList(const std::string& path) {
+        (void)path;
+        return true;
+    }
     // Whether the user preset list was loaded at start (it is saved only then).
     virtual bool UserPresetListLoaded() { return false; }
 

@@ -1,5 +1,7 @@
 // Adding media to the play list (measured by the MIDI-file player or a probe decoder), the M3U lists
 // and the stored play list "playlist.dat".
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "engine/engine_globals.h"
@@ -11,6 +13,7 @@
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "shell/command_line.h"
+#include "shell/not_saved.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
@@ -109,12 +112,12 @@ int UIMainFrame::ReadM3U(const char* path) {
     return added > 0 ? 1 : 0;
 }
 
-int UIMainFrame::WriteM3U(const char* path) {
-    if (!PlayList) {
-        return 1;
-    }
+namespace {
+
+// The rows an M3U list keeps: every song but those a preset list brought.
+std::vector<PlayListEntry> ListedSongs(const UISetPlayList& list) {
     std::vector<PlayListEntry> entries;
-    for (const auto& row : PlayList->rows) {
+    for (const auto& row : list.rows) {
         const char* presetList = row ? row->secondValue.AsString() : nullptr;
         if (!row || (presetList && *presetList)) {
             continue;
@@ -122,8 +125,33 @@ int UIMainFrame::WriteM3U(const char* path) {
         const char* file = row->value.AsString();
         entries.push_back({row->text, row->secondText, file ? file : ""});
     }
-    WriteM3UFile(path, entries);
+    return entries;
+}
+
+} // namespace
+
+int UIMainFrame::WriteM3U(const char* path) {
+    if (PlayList) {
+        WriteM3UFile(path, ListedSongs(*PlayList));
+    }
     return 1;
+}
+
+void UIMainFrame::SavePlayListDat() {
+    const std::string path = PlayListDatPath();
+    if (PlayListRefused == 1) {
+        if (PlayList && PlayList->Count() > 0) {
+            SayNotSaved(path, std::string(kKeptUnread) + "; the songs of this session are not stored");
+        }
+        return;
+    }
+    if (PlayListLoaded != 1 || !PlayList) {
+        return;
+    }
+    errno = 0;
+    if (!WriteM3UFile(path, ListedSongs(*PlayList))) {
+        SayNotSaved(path, WriteFailureText(errno));
+    }
 }
 
 namespace {
@@ -160,6 +188,7 @@ void UIMainFrame::LoadPlayListDat() {
     // A stored list that could not be read is never written over: the close writes the list only
     // when it was read, or when there was none.
     PlayListLoaded = read == ListFileRead::Unreadable ? 0 : 1;
+    PlayListRefused = read == ListFileRead::Unreadable ? 1 : 0;
     if (read == ListFileRead::Unreadable) {
         plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
     }

@@ -381,9 +381,7 @@ LRESULT UIMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_STREAM_END:
         return OnSongEnd();
     case WM_DESTROY:
-        if (PlayListLoaded == 1) {
-            WriteM3U(PlayListDatPath().c_str());
-        }
+        SavePlayListDat();
         break;
     default:
         break;

@@ -151,6 +151,9 @@ public:
     int OpenPlayListDialog();
     int SavePlayListDialog();
     void LoadPlayListDat();
+    // Writes the stored play list at the close when it was read; names it on standard error when the
+    // songs of the session cannot be stored.
+    void SavePlayListDat();
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
 
@@ -170,6 +173,8 @@ public:
     // Set once the stored play list was read: only then is it written back at the close, so a start
     // that fails before reading it leaves the stored list alone.
     int PlayListLoaded = 0;
+    // Set when the stored play list was there but could not be read.
+    int PlayListRefused = 0;
     int ListClosed = 1;
     int SongShown = 0;
     int SeekDragging = 0;

@@ -401,8 +401,8 @@ void CPlayerPanels::StartAddedEntry(int play, int row) {
     bar_->StartAddedEntry(play, row);
 }
 
-void CPlayerPanels::SaveUserPresetList(const std::string& path) {
-    set_->PresetList.SaveUserPresetList(path);
+bool CPlayerPanels::SaveUserPresetList(const std::string& path) {
+    return set_->PresetList.SaveUserPresetList(path);
 }
 
 int CPlayerPanels::Repeat() {

@@ -71,7 +71,7 @@ public:
     void ClosePreferPopups() override { visual_.Services().ClosePopups(0); }
     int PlayListRowCount() override;
     void StartAddedEntry(int play, int row) override;
-    void SaveUserPresetList(const std::string& path) override;
+    bool SaveUserPresetList(const std::string& path) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
     // The preset list's and play list's answers to the preset files, behind the main window's seam.
     CPresetFilesHost* PresetFilesPart() override;

@@ -275,12 +275,8 @@ bool UIPresetListWnd::SaveUserPresetList(const std::string& path) const {
     for (const auto& [name, entry] : OpenedPresetLists.Lists()) {
         file.AddLine(name);
     }
-    const std::string temporary = path + ".tmp";
-    if (!file.Write(temporary.c_str())) {
-        plat::DeleteFileAt(temporary);
-        return false;
-    }
-    return plat::ReplaceFile(temporary, path);
+    // The writer replaces the file whole or not at all.
+    return file.Write(path.c_str()) == 1;
 }
 
 std::string UIPresetListWnd::AppliedName(int index) const {

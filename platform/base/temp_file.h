@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace plat {
+
+// The temporary file of a target is named target + kTempFileMark + the writer's pid + "-" + a
+// number of that process, so that a later start can tell whose it is (see stale_temp_files.h).
+inline constexpr std::string_view kTempFileMark = ".tmp";
 
 class TempFile {
 public:
@@ -16,9 +21,11 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Null when the temporary file could not be made.
+    // Null when the temporary file could not be made; errno says why.
     std::FILE* File() const { return file_.get(); }
-    // Flushes, syncs and renames over the target; false (and the target untouched) on any failure.
+    // Flushes, syncs and renames over the target; false (and the target untouched) on any failure,
+    // with errno saying why. Neither this nor the destructor's clean-up changes errno after a failure,
+    // so a caller can still name the reason once the TempFile is gone.
     bool Commit();
 
 private:

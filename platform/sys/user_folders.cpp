@@ -72,6 +72,11 @@ std::string UserDataHome() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::string UserSettingsFolder() {
+    const std::string home = UserDataHome();
+    return home.empty() ? std::string() : JoinPath(home, "kalevo");
+}
+
 std::string UserCacheHome() {
     return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
@@ -97,11 +102,10 @@ DataFolders ResolveDataFolders(const std::string& programFolder) {
     if (Writable(f.shipped)) {
         return f;
     }
-    const std::string home = UserDataHome();
-    if (home.empty()) {
+    const std::string user = UserSettingsFolder();
+    if (user.empty()) {
         return f;
     }
-    const std::string user = JoinPath(home, "kalevo");
     std::error_code ec;
     std::filesystem::create_directories(user, ec);
     if (!DirectoryExists(user)) {

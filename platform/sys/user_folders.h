@@ -15,6 +15,9 @@ struct DataFolders {
 // $XDG_DATA_HOME/kalevo (~/.local/share/kalevo), created on first use and seeded with the shipped
 // defaults of every settings file it lacks.
 DataFolders ResolveDataFolders(const std::string& programFolder);
+// $XDG_DATA_HOME/kalevo, the settings folder of a player whose shipped folder is not writable; empty
+// where UserDataHome is.
+std::string UserSettingsFolder();
 
 // $XDG_DATA_HOME (else ~/.local/share) and $XDG_CACHE_HOME (else ~/.cache); empty when neither the
 // variable nor $HOME is an absolute path.

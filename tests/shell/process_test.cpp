@@ -359,4 +359,58 @@ TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffStillBringsThePlayerToTh
     EXPECT_EQ(first.Wait(60s), 0);
 }
 
+// The pid of a child that has ended and been reaped: no process runs under it.
+pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return child;
+}
+
+// A player killed while it wrote its settings leaves their temporary files behind. The next player
+// removes those whose writer runs no more, from the shipped folder and the user's settings folder;
+// a later start, which hands over and ends, removes nothing.
+TEST_F(ProcessTest, TheStartRemovesTheTemporaryFilesKilledPlayersLeft) {
+    const std::string userData = folder_->Path() + "/data";
+    const std::filesystem::path user = userData + "/kalevo";
+    std::filesystem::create_directories(user);
+    const std::string dead = std::to_string(DeadPid());
+    const std::string live = std::to_string(getpid());
+    const std::vector<std::string> stale = {
+        folder_->Data(("config.ini.tmp" + dead + "-0").c_str()),
+        folder_->Data(("playlist.dat.tmp" + dead + "-12").c_str()),
+        folder_->Data(("userpresetlist.dat.tmp.tmp" + dead + "-3").c_str()),
+        (user / ("option.dat.tmp" + dead + "-1")).string()};
+    const std::vector<std::string> kept = {folder_->Data(("config.ini.tmp" + live + "-0").c_str()),
+                                           folder_->Data(("config.ini.tmp" + dead).c_str()),
+                                           folder_->Data(("tone.wav.tmp" + dead + "-0").c_str())};
+    for (const auto* names : {&stale, &kept}) {
+        for (const std::string& path : *names) {
+            WriteText(path, "left");
+        }
+    }
+    const std::vector<std::string> devices = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                              "XDG_DATA_HOME=" + userData};
+    Player first(*folder_, runtime_, Log("first.log"), {}, devices);
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    for (const std::string& path : stale) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+    for (const std::string& path : kept) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    const std::string later = folder_->Data(("directory.dat.tmp" + dead + "-5").c_str());
+    WriteText(later, "left");
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {}, devices);
+        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(later));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,40 +117,63 @@ private:
     int status_ = 0;
 };
 
-TEST(ReadOnlyInstall, TheFilesThePlayerWritesGoToTheUsersDataFolder) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root can run the player as another user here";
+// An installed copy that belongs to root and is not writable for others, as a package installs it,
+// and a home of the user "nobody".
+class ReadOnlyInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root can run the player as another user here";
+        }
+        AppFolderParts parts;
+        parts.program = true;
+        folder_ = std::make_unique<AppFolder>(parts);
+        shipped_ = fs::path(folder_->Path()) / "Kalevo/dat";
+        fs::permissions(shipped_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+        home_ = fs::path(folder_->Path()) / "home";
+        OwnedByNobody(home_);
+        OwnedByNobody(home_ / "run");
+        log_ = folder_->Path() + "/player.log";
     }
-    AppFolderParts parts;
-    parts.program = true;
-    AppFolder folder(parts);
-    const fs::path shipped = fs::path(folder.Path()) / "Kalevo/dat";
-    // The installed copy belongs to root and is not writable for others, as a package installs it.
-    fs::permissions(shipped, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-    const auto before = Snapshot(shipped);
+    // Starts the player as "nobody" and waits for the end of its start-up; skips the test where that
+    // user cannot run it.
+    void StartPlayer() {
+        player_ = std::make_unique<PlayerAsNobody>(folder_->Program(), home_.string(), log_);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (ReadText(log_).find("start-up done") == std::string::npos && player_->Running() &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!player_->Running() && player_->Wait(0ms) == kCannotRun) {
+            GTEST_SKIP() << "the user \"nobody\" cannot run the program in " << folder_->Path()
+                         << " (a folder on its way is closed to others, or the user cannot be taken on)";
+        }
+        ASSERT_NE(ReadText(log_).find("start-up done"), std::string::npos) << ReadText(log_);
+    }
+    void ClosePlayer() {
+        player_->Close();
+        ASSERT_EQ(player_->Wait(60s), 0) << ReadText(log_);
+    }
+
+    std::unique_ptr<AppFolder> folder_;
+    fs::path shipped_;
+    fs::path home_;
+    std::string log_;
+    std::unique_ptr<PlayerAsNobody> player_;
+};
+
+TEST_F(ReadOnlyInstall, TheFilesThePlayerWritesGoToTheUsersDataFolder) {
+    const auto before = Snapshot(shipped_);
     ASSERT_TRUE(before.count("config.ini"));
-    const fs::path home = fs::path(folder.Path()) / "home";
-    OwnedByNobody(home);
-    OwnedByNobody(home / "run");
-
-    const std::string log = folder.Path() + "/player.log";
-    PlayerAsNobody player(folder.Program(), home.string(), log);
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (ReadText(log).find("start-up done") == std::string::npos && player.Running() &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(20ms);
+    ASSERT_NO_FATAL_FAILURE(StartPlayer());
+    if (IsSkipped()) {
+        return;
     }
-    if (!player.Running() && player.Wait(0ms) == kCannotRun) {
-        GTEST_SKIP() << "the user \"nobody\" cannot run the program in " << folder.Path()
-                     << " (a folder on its way is closed to others, or the user cannot be taken on)";
-    }
-    ASSERT_NE(ReadText(log).find("start-up done"), std::string::npos) << ReadText(log);
-    player.Close();
-    ASSERT_EQ(player.Wait(60s), 0) << ReadText(log);
+    ASSERT_NO_FATAL_FAILURE(ClosePlayer());
 
-    const fs::path user = home / "data/kalevo";
-    ASSERT_TRUE(fs::is_directory(user)) << ReadText(log);
+    const fs::path user = home_ / "data/kalevo";
+    ASSERT_TRUE(fs::is_directory(user)) << ReadText(log_);
     struct stat st {};
     ASSERT_EQ(stat(user.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kNobody);
@@ -160,7 +184,30 @@ TEST(ReadOnlyInstall, TheFilesThePlayerWritesGoToTheUsersDataFolder) {
     // No option was changed, so no options file is written.
     EXPECT_FALSE(fs::exists(user / "option.dat"));
     EXPECT_TRUE(fs::exists(user / "directory.dat"));
-    EXPECT_EQ(Snapshot(shipped), before) << "the installed folder is left as it was";
+    EXPECT_EQ(Snapshot(shipped_), before) << "the installed folder is left as it was";
+    EXPECT_EQ(ReadText(log_).find("could not save"), std::string::npos) << ReadText(log_);
+}
+
+// A settings folder that turned read-only while the player ran: the close keeps every file as it was
+// and names each one it could not write on standard error, the only place left to say so.
+TEST_F(ReadOnlyInstall, ACloseThatCannotWriteItsSettingsNamesEachFile) {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer());
+    if (IsSkipped()) {
+        return;
+    }
+    const fs::path user = home_ / "data/kalevo";
+    fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = Snapshot(user);
+    ASSERT_NO_FATAL_FAILURE(ClosePlayer());
+    const std::string log = ReadText(log_);
+    for (const char* name :
+         {"config.ini", "directory.dat", "musicdirectory.ini", "playlist.dat", "userpresetlist.dat"}) {
+        EXPECT_NE(log.find("kalevo: could not save " + (user / name).string() + ": Permission denied\n"),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+    }
+    EXPECT_EQ(Snapshot(user), before);
 }
 
 } // namespace

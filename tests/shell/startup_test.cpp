@@ -59,9 +59,10 @@ public:
     bool CreatePanels(HWND) override { return create; }
     bool CreatePanelChildren() override { return children; }
     bool UserPresetListLoaded() override { return presetListLoaded; }
-    void SaveUserPresetList(const std::string& path) override {
+    bool SaveUserPresetList(const std::string& path) override {
         ++saved;
         WriteText(path, "#UserPresetList#\r\n");
+        return true;
     }
 };
 

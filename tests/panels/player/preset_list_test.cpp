@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/sequence/preset_sequence.h"
@@ -75,17 +76,18 @@ TEST_F(PresetListTest, UserPresetListIsWrittenWholeAndReadBack) {
     const std::string text = ReadAll(file);
     EXPECT_EQ(text.rfind("#UserPresetList#\r\nPreset1\r\nPreset2\r\n", 0), 0u);
     EXPECT_EQ(text.find("Preset20\r\n") + 10, text.size());
-    EXPECT_FALSE(fs::exists(folder / "userpresetlist.dat.tmp"));
+    // The list is written through one temporary file, which is gone once it has replaced the list.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_TRUE(list.LoadUserPresetList(file.string(), "/root", 0));
     // Built-in names are not files: the list stays as it was.
     EXPECT_EQ(list.GetCount(), 20);
 
-    // A file that cannot be written leaves the old one as it was.
-    const fs::path blocked = folder / "blocked";
-    fs::create_directories(blocked / "userpresetlist.dat.tmp");
-    std::ofstream(blocked / "userpresetlist.dat") << "old";
-    EXPECT_FALSE(list.SaveUserPresetList((blocked / "userpresetlist.dat").string()));
-    EXPECT_EQ(ReadAll(blocked / "userpresetlist.dat"), "old");
+    // A file that cannot be written leaves the old one as it was: the name of its temporary file
+    // would be longer than a name may be.
+    const fs::path blocked = folder / std::string(255, 'u');
+    std::ofstream(blocked) << "old";
+    EXPECT_FALSE(list.SaveUserPresetList(blocked.string()));
+    EXPECT_EQ(ReadAll(blocked), "old");
 
     std::ofstream(folder / "other.dat") << "#Other#\r\n";
     EXPECT_FALSE(list.LoadUserPresetList((folder / "other.dat").string(), "/root", 0));

@@ -98,9 +98,17 @@ TEST_F(StoredFiles, AStoredPlayListThatCannotBeReadIsNeverWrittenOver) {
         CKLV main;
         ASSERT_TRUE(Start(main));
         EXPECT_TRUE(Rows().empty()) << fifo;
-        // Songs added in this session do not replace the list that could not be read.
+        // Songs added in this session do not replace the list that could not be read; the close
+        // says so.
         ASSERT_EQ(player->Bar().AddFileToPlayList(song.c_str(), ""), 1);
+        testing::internal::CaptureStderr();
         Close(main);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kalevo: could not save " + folder.Data("playlist.dat") +
+                            ": it could not be read at the start and is kept as it was; the songs of this "
+                            "session are not stored\n"),
+                  std::string::npos)
+            << fifo << ": " << said;
         if (fifo) {
             struct stat info {};
             EXPECT_EQ(stat(folder.Data("playlist.dat").c_str(), &info), 0);
@@ -225,13 +233,16 @@ TEST_F(StoredFiles, TheOptionsFileIsWrittenOnlyWhenUnderstoodAndChanged) {
         const char* before; // null: no file
         const char* fps;    // null: no change in the session
         const char* after;  // null: no file
+        // Whether the close says on standard error that the session's change is not stored.
+        bool lost = false;
     };
     const Case cases[] = {
         // A comment shifts every pair after it: such a file stays as it is, even after a change.
         {"comment", "FPS\r\n30\r\n# a note\r\nVOLUME\r\n50\r\n", "60",
-         "FPS\r\n30\r\n# a note\r\nVOLUME\r\n50\r\n"},
-        {"unknown key", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n", "60", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n"},
-        {"unpaired", "VOLUME\r\n50\r\nFPS\r\n", "60", "VOLUME\r\n50\r\nFPS\r\n"},
+         "FPS\r\n30\r\n# a note\r\nVOLUME\r\n50\r\n", true},
+        {"unknown key", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n", "60", "VOLUME\r\n50\r\nCOLOUR\r\nred\r\n", true},
+        {"unpaired", "VOLUME\r\n50\r\nFPS\r\n", "60", "VOLUME\r\n50\r\nFPS\r\n", true},
+        {"not understood, unchanged", "VOLUME\r\n50\r\nFPS\r\n", nullptr, "VOLUME\r\n50\r\nFPS\r\n"},
         // Understood and unchanged: not written, so its order stays.
         {"unchanged", "VOLUME\r\n50\r\nFPS\r\n30\r\n", nullptr, "VOLUME\r\n50\r\nFPS\r\n30\r\n"},
         {"changed", "VOLUME\r\n50\r\nFPS\r\n30\r\n", "60", "FPS\r\n60\r\nVOLUME\r\n50\r\n"},
@@ -249,7 +260,13 @@ TEST_F(StoredFiles, TheOptionsFileIsWrittenOnlyWhenUnderstoodAndChanged) {
         if (c.fps) {
             main.OptionsMap["FPS"] = c.fps;
         }
+        testing::internal::CaptureStderr();
         Close(main);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string lost = "kalevo: could not save " + path +
+                                 ": it holds lines this program does not write and is kept as it was\n";
+        EXPECT_EQ(said.find(lost) != std::string::npos, c.lost) << c.name << ": " << said;
+        EXPECT_EQ(said.find("could not save") != std::string::npos, c.lost) << c.name << ": " << said;
         if (c.after) {
             EXPECT_EQ(ReadText(path), c.after) << c.name;
         } else {
