@@ -117,6 +117,8 @@ public:
         (void)play;
         (void)row;
     }
+    // After preset paths were opened: selects the added positions and plays the first, shows the
+    // preset list, makes the additions one undo step and turns to the last page.
     virtual void ShowAddedPresets(const std::vector<int>& positions) { (void)positions; }
     virtual void ShowPresetListLastPage() {}
     // False when the file could not be written (errno says why).

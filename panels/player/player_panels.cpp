@@ -339,7 +339,20 @@ void CPlayerPanels::ClearUserPresets(bool presetList) {
 }
 
 void CPlayerPanels::ShowAddedPresets(const std::vector<int>& positions) {
-    SelectPresets(positions);
+    UIPresetListWnd& list = set_->PresetList;
+    list.ClearSelection();
+    // A preset list that brought no preset gives the same last position twice: it stays selected.
+    for (int p : positions) {
+        list.SelectItem(p, TRUE, 1);
+    }
+    if (!positions.empty()) {
+        list.ApplySelection(positions.front());
+    }
+    // The user sees what was added whichever list was shown, and one undo takes it all out again:
+    // left pending, the additions would join the next edit's step.
+    set_->ShowList(UISetFrame::kPresetListType);
+    list.history.CommitPending(kListRemovePositions);
+    list.LastPage();
 }
 
 void CPlayerPanels::ShowPresetListLastPage() {

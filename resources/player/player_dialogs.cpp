@@ -19,20 +19,13 @@ constexpr DWORD kEdit = kChild | WS_GROUP | WS_TABSTOP | WS_BORDER | ES_AUTOHSCR
 constexpr DWORD kIntEdit = kEdit | ES_NUMBER;
 constexpr DWORD kButton = kChild | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON;
 
-// Korean labels, in the code page of the program's texts (CP949): "include the shape images, and the
-// background images, that the preset uses".
-constexpr const char* kIncludeShapeLabel =
-    "Preset \xBF\xA1 \xBB\xE7\xBF\xEB\xC7\xD1 Shape \xC0\xCC\xB9\xCC\xC1\xF6\xB8\xA6 "
-    "\xC6\xF7\xC7\xD4\xC7\xD5\xB4\xCF\xB4\xD9.";
-constexpr const char* kIncludeBgLabel =
-    "Preset \xBF\xA1 \xBB\xE7\xBF\xEB\xC7\xD1 BG "
-    "\xC0\xCC\xB9\xCC\xC1\xF6\xB8\xA6 \xC6\xF7\xC7\xD4\xC7\xD5\xB4\xCF\xB4\xD9.";
-
 const DialogItemTemplate kAddPresetItems[] = {
     // Hidden: marks where the standard file dialog's own controls stand.
     {WC_BUTTON, "", 1119, WS_CHILD | BS_GROUPBOX, 7, 7, 430, 99},
-    {WC_BUTTON, kIncludeShapeLabel, 1000, kCheck, 13, 150, 188, 10},
-    {WC_BUTTON, kIncludeBgLabel, 1002, kCheck, 238, 150, 165, 10},
+    {WC_BUTTON, "Include the preset's shape images in the file", 1000, kCheck, 13, 150, 188, 10},
+    // The English sentence is longer than the box the template gave it: the box reaches to the
+    // description's right edge, so that a wider substitute face does not cut its end off.
+    {WC_BUTTON, "Include the preset's background images in the file", 1002, kCheck, 238, 150, 196, 10},
     {WC_STATIC, "Description : ", -1, kLabel, 12, 111, 44, 8},
     {WC_EDIT, "", 1001, kEdit | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 11, 122, 423, 23},
     {WC_STATIC, "Auto Select Input :", -1, kLabel, 14, 169, 64, 10},

@@ -185,7 +185,12 @@ TEST_F(PlayerTable, DialogTemplatesHoldEveryControlWithItsPlace) {
         EXPECT_EQ(add->items[i].id, order[i]) << "template order " << i;
     EXPECT_STREQ(Control(*add, 1015)->text, "Don`t use");
     EXPECT_TRUE(Control(*add, 1001)->style & ES_MULTILINE);
-    EXPECT_EQ(std::strncmp(Control(*add, 1000)->text, "Preset \xBF\xA1", 9), 0) << "CP949 label";
+    EXPECT_STREQ(Control(*add, 1000)->text, "Include the preset's shape images in the file");
+    EXPECT_STREQ(Control(*add, 1002)->text, "Include the preset's background images in the file");
+    // The longer English labels widened a box: none reaches past the panel's edge.
+    for (const DialogItemTemplate& item : add->items) {
+        EXPECT_LE(item.x + item.cx, add->cx) << item.id;
+    }
 
     EXPECT_EQ(Dialog(102), nullptr) << "the updater's dialog is not the player's";
 }
