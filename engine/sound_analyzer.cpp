@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/capture_request.h"
 #include "engine/compositor/screen_compositor.h"
 #include "engine/effects/visual_effect.h"
 #include "engine/engine_globals.h"
@@ -106,6 +107,14 @@ void CSoundAnalyzer::IdleFrame(bool redraw) {
 }
 
 int CSoundAnalyzer::Run() {
+    const int go = Turn();
+    // A quick capture this turn drew nothing for (no sound to analyse, a screen not drawn) takes
+    // the target as it stands, which is what its view shows.
+    TakeWaitingScreenPicture();
+    return go;
+}
+
+int CSoundAnalyzer::Turn() {
     FrameLevel = 0.0;
     FrameTimer.CountFrame(FrameTimer.Elapsed());
     CEngineHost& host = EngineHost();

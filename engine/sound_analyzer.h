@@ -62,6 +62,8 @@ private:
         std::uint32_t rate;
     };
     SourceFormat StreamFormat() const;
+    // The frame's work; Run adds what every turn does after it.
+    int Turn();
     bool StreamStarted() const;
     bool ReadFrame();
     void SetEffectFormats(std::uint16_t channels, std::uint32_t rate);

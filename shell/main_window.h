@@ -156,6 +156,7 @@ public:
     std::array<std::unique_ptr<YImage>, 30> BackgroundStrips;
     CInFiArchive ShapeArchive;
     CInFiArchive ImageArchive;
+    // The file the last quick capture wrote; empty after one that wrote nothing.
     std::string LastCaptureFile;
     std::string LastPresetFolder, LastShapeFolder, LastBackgroundFolder, LastMediaFolder;
     OptionsMapType OptionsMap;

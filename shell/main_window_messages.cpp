@@ -224,9 +224,15 @@ void CKLV::QuickCapture() {
         std::snprintf(name, sizeof(name), "%05d.bmp", captureCounter_++);
         LastCaptureFile = plat::JoinPath(folder, name);
     } while (plat::FileExists(LastCaptureFile));
-    SetCaptureFileName(LastCaptureFile);
-    Display().CaptureScreen(LastCaptureFile.c_str());
-    SetOsdCode(kOsdCapture);
+    // Only a file that was written is announced with its path; otherwise the text says so.
+    if (Display().CaptureScreen(LastCaptureFile.c_str())) {
+        SetCaptureFileName(LastCaptureFile);
+        SetOsdCode(kOsdCapture);
+    } else {
+        LastCaptureFile.clear();
+        SetCaptureFileName({});
+        SetOsdCode(kOsdCaptureFailed);
+    }
     SetTimer(hwnd_, kTimerOsdKey, 2000, nullptr);
 }
 

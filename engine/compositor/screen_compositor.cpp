@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/d3d/dx_device.h"
+#include "engine/capture_request.h"
 #include "engine/compositor/live_value_reads.h"
 #include "engine/compositor/overlay_draw.h"
 #include "engine/compositor/redraw_background.h"
@@ -34,9 +35,15 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         }
         const int screen = static_cast<int>(s);
         IDirect3DDevice9* device = ScreenDevices[s].GetDevice();
+        if (!device) {
+            continue;
+        }
         // A view nobody can see (under the help or start page, hidden, minimised) is not drawn; the
-        // analysis goes on, and the picture resumes with the music when the view shows again.
-        if (!device || !plat::d3d::PresentShows(device)) {
+        // analysis goes on, and the picture resumes with the music when the view shows again. A quick
+        // capture of it still gets this frame's picture: the effect draws for it, nothing is shown.
+        const bool shows = plat::d3d::PresentShows(device);
+        const bool captured = ScreenPictureWanted(screen);
+        if (!shows && !captured) {
             continue;
         }
         if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
@@ -45,6 +52,12 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         }
         RenderEffect(device, CurrentTargets[s], CurrentEffect[s], CurrentPreset, CurrentPresetOptions,
                      redraw);
+        if (captured) {
+            TakeScreenPicture(screen);
+        }
+        if (!shows) {
+            continue;
+        }
         ComposeScreen(device, screen);
         if (s == 0) {
             DrawResponseRange(device);

@@ -55,6 +55,7 @@ enum OsdTextCode : int {
     kOsdCapture = 53,       // "Now Capture the current Image\n - %s"
     kOsdInvalidNumber = 54, // "Invalid Number ": the typed number names no preset
     kOsdTextureMemory = 55, // "ReleaseTexture - Now: ...": outlives a preset change
+    kOsdCaptureFailed = 70, // "Capture failed": the quick capture wrote no file
 
     // Fields of the live preset's options, from the display control and add-on panels.
     kOsdFadeInTime = 56,         // "Fade-in Time : %.1f sec"

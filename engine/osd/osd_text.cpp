@@ -127,6 +127,8 @@ std::string OsdText(int code, const PresetData& p, const PresetOptions& o, const
                       static_cast<int>(p.fRespFreqMax));
     case kOsdCapture:
         return Format("Now Capture the current Image\n - %s", v.captureFileName.c_str());
+    case kOsdCaptureFailed:
+        return "Capture failed";
     case kOsdInvalidNumber:
         return "Invalid Number ";
     case kOsdTextureMemory:

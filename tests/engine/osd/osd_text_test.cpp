@@ -74,6 +74,7 @@ TEST(OsdText, TextsOfTheCodes) {
         {kOsdFftResolution, "FFT Resoltion - 1024"},
         {kOsdResponseRange, "Response Frequency Rate - 40 ~ 16000 "},
         {kOsdCapture, "Now Capture the current Image\n - /home/u/Capture/00003.bmp"},
+        {kOsdCaptureFailed, "Capture failed"},
         {kOsdInvalidNumber, "Invalid Number "},
         {kOsdTextureMemory, "ReleaseTexture - Now: 100 Need :53 First : 256 "},
         {kOsdScaleOut, "Scale-out: -12%"},
@@ -85,7 +86,7 @@ TEST(OsdText, TextsOfTheCodes) {
         {kOsdNone, ""},
         {13, ""},
         {19, ""},
-        {70, ""},
+        {71, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OsdText(c.code, p, o, v), c.text) << c.code;

@@ -1,19 +1,22 @@
 // The render pause with the engine drawing on its own thread, in the whole player started headless:
 // preset changes, list pastes, a capture and output-mode switches each hold the engine while they
-// change what it reads, and let it draw again afterwards. Built and run under ThreadSanitizer by
-// scripts/test, where a change made outside the pause is a reported race.
+// change what it reads, and let it draw again afterwards; a quick capture asks the engine for its
+// picture and waits for it. Built and run under ThreadSanitizer by scripts/test, where a change made
+// outside the pause is a reported race.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/frame_timer.h"
+#include "engine/osd/osd_codes.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/capture.h"
 #include "platform/win/resource.h"
 #include "shell/display_host.h"
+#include "shell/shell_globals.h"
 #include "tests/panels/player/whole_player.h"
 #include "tests/support/modal_steps.h"
 
@@ -79,6 +82,12 @@ protected:
                   [this] { player->Bar().CaptureScreen(); });
         ExpectLetGo("a capture");
     }
+    // The engine draws the picture and hands it over; nothing is held.
+    static void QuickCapture(CKLV& main) {
+        main.QuickCapture();
+        EXPECT_EQ(GetOsdCode(), kOsdCapture);
+        ExpectLetGo("a quick capture");
+    }
     void SwitchOutputs(CKLV& main) {
         main.Display().ToggleFullScreen();
         EXPECT_EQ(OutputMode.load(), kOutputFullScreen);
@@ -107,6 +116,7 @@ TEST_F(RenderPauseWithTheEngine, EveryHolderLetsTheEngineGoWhenItIsDone) {
             ChangePresets();
             PasteLists();
             Capture();
+            QuickCapture(main);
             SwitchOutputs(main);
         }
         Close(main);
