@@ -14,10 +14,10 @@
 namespace ptest {
 namespace {
 
-// One note of 800 ms at the default tempo, then the end of the track.
-testsmf::Bytes ShortTune() {
+// One note of `ticks` (480 a beat, 500 ms at the default tempo), then the end of the track.
+testsmf::Bytes Tune(std::uint32_t ticks = 768) {
     testsmf::Track track;
-    track.Event(0, {0x90, 60, 100}).Event(768, {0x80, 60, 0}).End();
+    track.Event(0, {0x90, 60, 100}).Event(ticks, {0x80, 60, 0}).End();
     return testsmf::File(0, 480, {track});
 }
 
@@ -29,11 +29,13 @@ protected:
             plat::OverrideProgramFolder(app);
         }
         ASSERT_TRUE(MidiPlayer.Bind("tonewire.dll"));
-        const std::string tune = (folder_ / "tune.mid").string();
-        const testsmf::Bytes bytes = ShortTune();
-        std::ofstream(tune, std::ios::binary)
+        WriteTune(Tune());
+        AddRows({File("a.wav"), TunePath(), File("c.wav")});
+    }
+    std::string TunePath() const { return (folder_ / "tune.mid").string(); }
+    void WriteTune(const testsmf::Bytes& bytes) const {
+        std::ofstream(TunePath(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        AddRows({File("a.wav"), tune, File("c.wav")});
     }
     void TearDown() override {
         MidiPlayer.Close(MidiEventList);
@@ -64,6 +66,8 @@ protected:
 };
 
 TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
+    // Ten minutes long, so that however slow the machine, it cannot end before the first tick.
+    WriteTune(Tune(480 * 1200));
     Current(1);
     bar.PlayPause();
     ASSERT_EQ(CurrentIsMidi.load(), 1);
@@ -72,6 +76,8 @@ TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
     SendMessage(bar.GetSafeHwnd(), WM_TIMER, kTimerSongTick, 0);
     Pump();
     EXPECT_EQ(Row(), 1);
+    // Its last 300 ms play to the end.
+    MidiPlayer.SetTimePos(MidiPlayer.GetTimeLength() - 300);
     ASSERT_TRUE(Until([] { return MidiPlayer.IsStop(); }));
     SendMessage(bar.GetSafeHwnd(), WM_TIMER, kTimerSongTick, 0);
     Pump();
