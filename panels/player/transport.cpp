@@ -485,11 +485,17 @@ int UIMainFrame::DoKeyCommand(int command) {
         return 1;
     case kMainNextInput: {
         const int state = PlayState.load();
-        SetPlayState(state == LineIn   ? MicIn
-                     : state == MicIn  ? MidiIn
-                     : state == MidiIn ? Playing
-                                       : LineIn,
-                     0);
+        if (state == MidiIn) {
+            // Back to files: the current entry plays, as Play starts it from live input. Playing with
+            // nothing opened would leave Play, Space and X nothing to act on.
+            if (EntryChosen(*this)) {
+                PlayPause();
+            } else {
+                StopPlay();
+            }
+        } else {
+            SetPlayState(state == LineIn ? MicIn : state == MicIn ? MidiIn : LineIn, 0);
+        }
         // A paused song stays held when no recording device let the input change.
         if (PlayState.load() != state) {
             SetSuspend(0);

@@ -1,12 +1,14 @@
-// The whole player while another program holds the machine's only recording or playback device
-// (SDL's dummy driver has one of each; the other program is a second stream of the player's own
-// plug-in): Line-in and Mic say that no recording device could be opened and change nothing, and an
-// entry whose output was refused starts from Play, Space or X once the device is free.
+// The whole player between files and live input: the input cycle's way back to files plays the current
+// entry; and while another program holds the machine's only recording or playback device (SDL's dummy
+// driver has one of each; the other program is a second stream of the player's own plug-in), Line-in
+// and Mic say that no recording device could be opened and change nothing, and an entry whose output
+// was refused starts from Play, Space or X once the device is free.
 #include <functional>
 #include <string>
 
 #include "platform/win/message_box.h"
 #include "platform/win/test_hooks.h"
+#include "shell/key_commands.h"
 #include "sound/audio_plugins.h"
 #include "sound/plugin_host/plugin_wrappers.h"
 #include "tests/panels/player/whole_player.h"
@@ -53,7 +55,7 @@ private:
     bool held_ = false;
 };
 
-class BusyDevices : public WholePlayer {
+class LivePlayer : public WholePlayer {
 protected:
     // A song of `seconds` in the media folder.
     std::string Song(const std::string& name, int seconds) {
@@ -72,22 +74,41 @@ protected:
         plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, x, y);
         plat::win::PumpPending();
     }
-    // Keys into the focused main window, each handled before the next goes down; released in reverse.
-    static void Keys(HWND main, std::initializer_list<UINT> keys) {
+    // A key without modifiers pressed and released in the focused main window. (Chords with Alt or
+    // Ctrl are left to the shortcut table's tests: they read the toggle state that earlier tests'
+    // letters leave behind.)
+    static void Key(HWND main, UINT vk) {
         SetFocus(main);
-        for (UINT vk : keys) {
-            plat::win::InjectKey(vk, true);
-            plat::win::PumpPending();
-        }
-        for (auto vk = std::rbegin(keys); vk != std::rend(keys); ++vk) {
-            plat::win::InjectKey(*vk, false);
-        }
+        plat::win::InjectKey(vk, true);
+        plat::win::PumpPending();
+        plat::win::InjectKey(vk, false);
         plat::win::PumpPending();
     }
     static bool StreamLoaded() { return CurrentAudioOut && CurrentAudioOut->getLength_Time(nullptr) == 1; }
 };
 
-TEST_F(BusyDevices, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
+// Line-in, Mic, MIDI in, and back to the files: the current entry plays, and the transport acts on it.
+TEST_F(LivePlayer, TheInputCycleComesBackToFilesPlayingTheCurrentEntry) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    UIMainFrame& bar = player->Bar();
+    ASSERT_EQ(bar.AddFileToPlayList(Song("song.wav", 30).c_str(), ""), 1);
+    bar.SelectRow(0);
+    bar.DrawSongInfo(0);
+    for (const int state : {LineIn, MicIn, MidiIn, Playing}) {
+        player->MainKey(kMainNextInput);
+        ASSERT_EQ(PlayState.load(), state);
+    }
+    EXPECT_TRUE(StreamLoaded());
+    EXPECT_EQ(bar.SongShown, 1);
+    Key(main.Window(), VK_SPACE);
+    EXPECT_EQ(PlayState.load(), Paused);
+    Key(main.Window(), 'X');
+    EXPECT_EQ(PlayState.load(), Playing);
+    Close(main);
+}
+
+TEST_F(LivePlayer, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIMainFrame& bar = player->Bar();
@@ -108,14 +129,9 @@ TEST_F(BusyDevices, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
     } choices[] = {
         {"the Line button", [&] { Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd()); }},
         {"the Mic button", [&] { Click(bar.Buttons[UIMainFrame::MicButton].GetSafeHwnd()); }},
-        {"Alt+F5",
-         [&] {
-             Keys(main.Window(), {VK_MENU, VK_F1 + 4});
-         }},
-        {"Ctrl+F3",
-         [&] {
-             Keys(main.Window(), {VK_CONTROL, VK_F1 + 2});
-         }},
+        // The commands of Alt+F5 and Ctrl+F3.
+        {"Line-in", [&] { player->Act(PanelAction::ToggleLineIn); }},
+        {"the input cycle", [&] { player->MainKey(kMainNextInput); }},
     };
     for (const auto& c : choices) {
         SCOPED_TRACE(c.name);
@@ -148,7 +164,7 @@ TEST_F(BusyDevices, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
     Close(main);
 }
 
-TEST_F(BusyDevices, AfterTheOutputRefusedAnEntryPlaySpaceAndXEachStartIt) {
+TEST_F(LivePlayer, AfterTheOutputRefusedAnEntryPlaySpaceAndXEachStartIt) {
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIMainFrame& bar = player->Bar();
@@ -161,8 +177,8 @@ TEST_F(BusyDevices, AfterTheOutputRefusedAnEntryPlaySpaceAndXEachStartIt) {
         std::function<void()> press;
     } presses[] = {
         {"the Play button", [&] { Click(bar.Buttons[UIMainFrame::PlayPauseButton].GetSafeHwnd()); }},
-        {"Space", [&] { Keys(main.Window(), {VK_SPACE}); }},
-        {"X", [&] { Keys(main.Window(), {'X'}); }},
+        {"Space", [&] { Key(main.Window(), VK_SPACE); }},
+        {"X", [&] { Key(main.Window(), 'X'); }},
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(p.name);
