@@ -63,16 +63,14 @@ protected:
         EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * seconds))));
         return path;
     }
-    // A left press and release at the middle of a window, as the window system delivers them.
-    static void Click(HWND window) {
+    // A left press and release at the middle of a button, sent to it (the pointer's place and the
+    // mouse buttons are left as earlier tests left them).
+    static void Click(HWND button) {
         RECT r{};
-        GetWindowRect(window, &r);
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        plat::win::InjectMouseMove(x, y);
-        plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, x, y);
-        plat::win::PumpPending();
-        plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, x, y);
-        plat::win::PumpPending();
+        GetClientRect(button, &r);
+        const LPARAM middle = MAKELPARAM(r.right / 2, r.bottom / 2);
+        SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessage(button, WM_LBUTTONUP, 0, middle);
     }
     // A key without modifiers pressed and released in the focused main window. (Chords with Alt or
     // Ctrl are left to the shortcut table's tests: they read the toggle state that earlier tests'
@@ -189,8 +187,10 @@ TEST_F(LivePlayer, AfterTheOutputRefusedAnEntryPlaySpaceAndXEachStartIt) {
             if (PlayState.load() == Playing) {
                 GTEST_SKIP() << "this sound driver opens several outputs at once";
             }
+            // Refused: the player stops and the display lets the entry go.
             EXPECT_EQ(PlayState.load(), Stopped);
             EXPECT_FALSE(StreamLoaded());
+            EXPECT_EQ(bar.SongShown, 0);
         }
         p.press();
         EXPECT_EQ(PlayState.load(), Playing);
