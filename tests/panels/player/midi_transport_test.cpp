@@ -14,8 +14,9 @@
 namespace ptest {
 namespace {
 
-// One note of `ticks` (480 a beat, 500 ms at the default tempo), then the end of the track.
-testsmf::Bytes Tune(std::uint32_t ticks = 768) {
+// One note of ten minutes at the default tempo, then the end of the track: however slow the machine,
+// it never ends before a test reaches its end on purpose.
+testsmf::Bytes Tune(std::uint32_t ticks = 480 * 1200) {
     testsmf::Track track;
     track.Event(0, {0x90, 60, 100}).Event(ticks, {0x80, 60, 0}).End();
     return testsmf::File(0, 480, {track});
@@ -66,8 +67,6 @@ protected:
 };
 
 TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
-    // Ten minutes long, so that however slow the machine, it cannot end before the first tick.
-    WriteTune(Tune(480 * 1200));
     Current(1);
     bar.PlayPause();
     ASSERT_EQ(CurrentIsMidi.load(), 1);
@@ -86,11 +85,12 @@ TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
     EXPECT_EQ(PlayState.load(), Playing);
 }
 
-// Five seconds on from inside a short file is past its end: the next entry starts.
+// Five seconds on from a second before the end is past it: the next entry starts.
 TEST_F(MidiTransportTest, SeekingPastTheEndOfAMidiFileStartsTheNextEntry) {
     Current(1);
     bar.PlayPause();
     ASSERT_EQ(CurrentIsMidi.load(), 1);
+    MidiPlayer.SetTimePos(MidiPlayer.GetTimeLength() - 1000);
     bar.DoKeyCommand(kMainSeekForward);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(CurrentIsMidi.load(), 0);
