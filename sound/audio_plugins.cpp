@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/debug.h"
 #include "sound/midi/midi_audio_steps.h"
 
 fenn::IAudioIn* CurrentAudioIn = nullptr;
@@ -21,6 +22,17 @@ CDecoderRegistry ProbeDecoders;
 
 namespace {
 AudioMidiSteps* g_midiSteps = nullptr;
+// The capture stream once it was created and prepared (`create`, `init`): only then may it start.
+fenn::IAudioIn* g_preparedInput = nullptr;
+
+bool PrepareInput() {
+    if (g_preparedInput != CurrentAudioIn) {
+        if (!(CurrentAudioIn->create() & 0xFF) || !(CurrentAudioIn->init(0) & 0xFF))
+            return false;
+        g_preparedInput = CurrentAudioIn;
+    }
+    return true;
+}
 
 AudioMidiSteps* MidiSteps() {
     return g_midiSteps ? g_midiSteps : MidiSideAudioSteps();
@@ -37,6 +49,7 @@ int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
     // dangling for the next release.
     CurrentAudioIn = nullptr;
     CurrentAudioOut = nullptr;
+    g_preparedInput = nullptr;
 
     if (!AudioInPlugins.EnumeratePlugins() || !AudioInObjectPlugins.EnumeratePlugins() ||
         !AudioInSBufferPlugins.EnumeratePlugins())
@@ -44,8 +57,10 @@ int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
     CurrentAudioIn = AudioInPlugins.Front();
     CurrentAudioIn->setAudioInObject(AudioInObjectPlugins.Front());
     CurrentAudioIn->setAudioInBuffer(AudioInSBufferPlugins.Front());
-    if (!(CurrentAudioIn->create() & 0xFF))
-        return 0;
+    // Many machines play sound but have nothing to record from (HDMI or USB outputs, a bare ALSA
+    // card): files must still play there, so a capture stream that cannot be created, prepared or
+    // started stops nothing. Line-in and the microphone try it again when they are chosen.
+    const bool inputCreated = (CurrentAudioIn->create() & 0xFF) != 0;
 
     if (!AudioOutPlugins.EnumeratePlugins() || !AudioOutObjectPlugins.EnumeratePlugins() ||
         !AudioOutPBufferPlugins.EnumeratePlugins() || !AudioOutSBufferPlugins.EnumeratePlugins() ||
@@ -67,9 +82,19 @@ int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
     if (!MidiSteps()->BindPlayer())
         return 0;
 
-    if (!(CurrentAudioIn->init(0) & 0xFF))
-        return 0;
-    return (CurrentAudioIn->start() & 0xFF) ? 1 : 0;
+    if (inputCreated && (CurrentAudioIn->init(0) & 0xFF))
+        g_preparedInput = CurrentAudioIn;
+    if (!g_preparedInput || !(CurrentAudioIn->start() & 0xFF))
+        plat::DebugOut("audio: no recording device could be opened; files play without it\n");
+    return 1;
+}
+
+bool StartAudioInput() {
+    if (!CurrentAudioIn)
+        return false;
+    if (CurrentAudioIn->isStart() & 0xFF)
+        return true;
+    return PrepareInput() && (CurrentAudioIn->start() & 0xFF);
 }
 
 void ReleaseAudioPlugins() {

@@ -1,6 +1,6 @@
 // The sound side's start-up and shut-down: scan the program folder for every plug-in interface, wire
 // the streams to their device and buffer objects, fill the decoder registries, open MIDI input, bind
-// the MIDI-file player and start capturing.
+// the MIDI-file player and start capturing (when there is anything to capture from).
 #pragma once
 
 #include "sound/plugin_host/decoder_registry.h"
@@ -41,8 +41,13 @@ public:
 // Replaces the MIDI steps (tests); null restores the program's own.
 void SetAudioMidiSteps(AudioMidiSteps* steps);
 
-// 1 when every step succeeded, 0 at the first failure (what was done so far is kept). `playerBar` gets
-// the end-of-stream messages; `midiInPort` is the "MIDIINPORT" option's text, null when absent.
+// 1 when every step succeeded, 0 at the first failure (what was done so far is kept). A capture
+// stream that cannot be created, prepared or started is no failure: the player then plays files only.
+// `playerBar` gets the end-of-stream messages; `midiInPort` is the "MIDIINPORT" option's text, null
+// when absent.
 int InitAudioPlugins(HWND playerBar, const char* midiInPort);
+// Makes the capture stream run for line-in or the microphone: creates and prepares it when the
+// start-up could not, and starts it. False when no recording device can be opened.
+bool StartAudioInput();
 // Stops and detaches both streams and releases the MIDI side; safe to call at any time, and again.
 void ReleaseAudioPlugins();

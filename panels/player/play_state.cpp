@@ -9,6 +9,7 @@
 #include "panels/player/set_play_list.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
+#include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_in_device.h"
@@ -29,15 +30,17 @@ void ClearSuspend() {
     }
 }
 
-// Live input plays from the capture stream: it is started on entering line in or the microphone,
-// whatever stopped it before.
-void StartInput() {
-    if (CurrentAudioIn && CurrentAudioIn->isStart() != 1) {
-        CurrentAudioIn->start();
-    }
-}
-
 } // namespace
+
+// Live input plays from the capture stream: it is started on entering line in or the microphone,
+// whatever stopped it before. Without a recording device the user is told, and nothing changes.
+bool UIMainFrame::OpenRecording() {
+    if (StartAudioInput()) {
+        return true;
+    }
+    MessageBox(nullptr, kNoRecordingMessage, kMainWindowTitle, MB_OK);
+    return false;
+}
 
 bool UIMainFrame::StopOutput() {
     if (CurrentIsMidi.load() == 1) {
@@ -111,6 +114,9 @@ int UIMainFrame::SetPlayState(int state, int force) {
         return 1;
     case LineIn:
     case MicIn: {
+        if (!OpenRecording()) {
+            return 0;
+        }
         const bool line = state == LineIn;
         Buttons[PlayPauseButton].SetState(0, 0, FALSE);
         Buttons[MicButton].SetState(0, line ? 0 : 1, FALSE);
@@ -124,7 +130,6 @@ int UIMainFrame::SetPlayState(int state, int force) {
         if (!StopOutput()) {
             return 0;
         }
-        StartInput();
         MasterVolume.SetFaderValue(MasterVolume.GetFaderValue());
         return 1;
     }
@@ -152,15 +157,24 @@ int UIMainFrame::SetPlayState(int state, int force) {
     }
 }
 
+// A live input that cannot be opened leaves everything as it was, the view included.
 int UIMainFrame::ToggleLineIn() {
-    ShowRenderViewOnce();
     const int state = PlayState.load();
-    SetPlayState(state == LineIn ? MidiIn : state == MidiIn ? Stopped : LineIn, 0);
+    const int next = state == LineIn ? MidiIn : state == MidiIn ? Stopped : LineIn;
+    if (next == LineIn && !OpenRecording()) {
+        return 1;
+    }
+    ShowRenderViewOnce();
+    SetPlayState(next, 0);
     return 1;
 }
 
 int UIMainFrame::ToggleMicIn() {
+    const int next = PlayState.load() == MicIn ? Stopped : MicIn;
+    if (next == MicIn && !OpenRecording()) {
+        return 1;
+    }
     ShowRenderViewOnce();
-    SetPlayState(PlayState.load() == MicIn ? Stopped : MicIn, 0);
+    SetPlayState(next, 0);
     return 1;
 }

@@ -31,6 +31,9 @@ enum PlayerTimerId : UINT_PTR { kTimerSongTick = 1, kTimerCdPoll = 2 };
 
 class UIMainFrame : public YUIWnd {
 public:
+    // Line-in or the microphone chosen on a machine with nothing to record from.
+    static constexpr const char* kNoRecordingMessage = "No recording device could be opened.";
+
     // The children in member order; the index names every slot of the tables below.
     enum Button {
         MaxButton,
@@ -220,6 +223,9 @@ private:
     void ResetPositionSlider();
     // Stops what plays: the MIDI-file player or the output stream. False when the stream refuses.
     bool StopOutput();
+    // Starts the capture stream for live input; false, after telling the user, when no recording
+    // device can be opened.
+    bool OpenRecording();
     void ClearScreens();
     void SetVolume(float percent);
 };

@@ -115,6 +115,12 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
     return true;
 }
 
+// An entry counts as chosen while a row is current, even when a failed open cleared the display:
+// Play, Next or Previous then try it again.
+bool EntryChosen(const UIMainFrame& bar) {
+    return bar.SongShown == 1 || (bar.PlayList && bar.PlayList->currentRow >= 0);
+}
+
 // Whether what plays now has played to its end (the MIDI-file player stops by itself there).
 bool CurrentSongEnded() {
     if (CurrentIsMidi.load() == 1) {
@@ -179,10 +185,7 @@ void UIMainFrame::ShowRenderViewOnce() {
 int UIMainFrame::OpenCurrentEntry() {
     ShowRenderViewOnce();
     const int state = PlayState.load();
-    // A current row counts as chosen even when a failed open cleared the display: the next pick,
-    // Next or Previous tries again.
-    const bool chosen = SongShown == 1 || (PlayList && PlayList->currentRow >= 0);
-    if (!chosen && !LiveInput(state)) {
+    if (!EntryChosen(*this) && !LiveInput(state)) {
         return 0;
     }
     if (state == MidiIn && MidiInput) {
@@ -202,7 +205,7 @@ int UIMainFrame::OpenCurrentEntry() {
 
 int UIMainFrame::PlayPause() {
     const int state = PlayState.load();
-    if (SongShown != 1 && !LiveInput(state)) {
+    if (!EntryChosen(*this) && !LiveInput(state)) {
         return 1;
     }
     YUIBtnWnd& button = Buttons[PlayPauseButton];
@@ -423,7 +426,7 @@ int UIMainFrame::DoKeyCommand(int command) {
     switch (command) {
     case kMainPlay: {
         const int state = PlayState.load();
-        if (SongShown == 1 && (state == Paused || state == Stopped)) {
+        if (EntryChosen(*this) && (state == Paused || state == Stopped)) {
             PlayPause();
         }
         return 1;
@@ -482,12 +485,21 @@ int UIMainFrame::DoKeyCommand(int command) {
         return 1;
     case kMainNextInput: {
         const int state = PlayState.load();
-        SetPlayState(state == LineIn   ? MicIn
-                     : state == MicIn  ? MidiIn
-                     : state == MidiIn ? Playing
-                                       : LineIn,
-                     0);
-        SetSuspend(0);
+        if (state == MidiIn) {
+            // Back to files: the current entry plays, as Play starts it from live input. Playing with
+            // nothing opened would leave Play, Space and X nothing to act on.
+            if (EntryChosen(*this)) {
+                PlayPause();
+            } else {
+                StopPlay();
+            }
+        } else {
+            SetPlayState(state == LineIn ? MicIn : state == MicIn ? MidiIn : LineIn, 0);
+        }
+        // A paused song stays held when no recording device let the input change.
+        if (PlayState.load() != state) {
+            SetSuspend(0);
+        }
         return 1;
     }
     default:

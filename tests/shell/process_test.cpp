@@ -413,4 +413,38 @@ TEST_F(ProcessTest, TheStartRemovesTheTemporaryFilesKilledPlayersLeft) {
     EXPECT_EQ(first.Wait(60s), 0);
 }
 
+// A machine that plays sound but has nothing to record from (SDL's disk driver with no input file):
+// the player starts all the same, and a song handed to it plays into the output file.
+TEST_F(ProcessTest, WithoutARecordingDeviceThePlayerStartsAndPlaysASong) {
+    const std::string played = folder_->Path() + "/played.raw";
+    const std::vector<std::string> devices = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+                                              "SDL_DISKAUDIOFILE=" + played,
+                                              "SDL_DISKAUDIOFILEIN=" + folder_->Path() + "/no-input.raw"};
+    Player first(*folder_, runtime_, Log("first.log"), {}, devices);
+    // Done or failed: either ends the wait.
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "shell: start-up ")) << ReadText(Log("first.log"));
+    const std::string log = ReadText(Log("first.log"));
+    ASSERT_NE(log.find("start-up done"), std::string::npos) << log;
+    EXPECT_NE(log.find("no recording device could be opened"), std::string::npos) << log;
+
+    const std::vector<std::uint8_t> song = wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200));
+    const std::string path = folder_->Path() + "/song.wav";
+    ASSERT_TRUE(wavtest::WriteFile(path, song));
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {path}, devices);
+        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    }
+    // The device plays the song's samples as they stand in the file, after whatever silence came
+    // before them.
+    const std::string samples(song.begin() + 44, song.begin() + 44 + 65536);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (ReadText(played).find(samples) == std::string::npos && first.Running() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(ReadText(played).find(samples), std::string::npos) << ReadText(Log("first.log"));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+}
+
 } // namespace

@@ -83,12 +83,9 @@ struct FailCase {
 
 TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
     const FailCase cases[] = {
-        {"full", ";IAudioIn_create;", "IAudioIn_create", "IAudioOut_createObject", false},
         {"full", ";IAudioOut_create;", "IAudioOut_create", "IManageFile_createObject", false},
         // File decoders without a CD reader: the playback decoders fail, the probe ones are never scanned.
         {"nocd", "", "IManageFile_createObject(0)", "IAudioIn_init", false},
-        {"full", ";IAudioIn_init;", "IAudioIn_init", "IAudioIn_start", true},
-        {"full", ";IAudioIn_start;", "IAudioIn_start", "IAudioIn_stop", true},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(std::string(c.fake) + c.failing);
@@ -101,6 +98,49 @@ TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
         EXPECT_EQ(CountCalls(log, c.lastCall), 1) << log;
         EXPECT_EQ(CountCalls(log, c.neverCall), 0) << log;
         EXPECT_EQ(midi.calls.size() > 2, c.midiOpened);
+    }
+}
+
+// A machine that plays sound but has nothing to record from: the start-up succeeds whichever step of
+// the capture stream refuses, and live input later tries again from the step that refused.
+TEST_F(AudioStartup, WithoutARecordingDeviceTheStartUpSucceedsAndLiveInputTriesAgain) {
+    const struct {
+        const char* failing;
+        const char* neverCalled; // at the start-up
+        bool preparedAgain;      // create and init run again once a device is there
+    } cases[] = {
+        {";IAudioIn_create;", "IAudioIn_init", true},
+        {";IAudioIn_init;", "IAudioIn_start", true},
+        {";IAudioIn_start;", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        PluginFolder folder;
+        FakeControl fake(folder.AddFake("full", "kalevo-audio-a.so"));
+        fake.Script(c.failing);
+        ASSERT_EQ(InitAudioPlugins(playerBar, nullptr), 1);
+        std::string log = fake.Log();
+        EXPECT_TRUE(InOrder(log, {"IAudioOut_create", "IManageFile_createObject(0)"})) << log;
+        if (*c.neverCalled) {
+            EXPECT_EQ(CountCalls(log, c.neverCalled), 0) << log;
+        }
+        EXPECT_NE(CurrentAudioOut, nullptr);
+
+        // Still no device: live input cannot start.
+        fake.Script((std::string(c.failing) + "IAudioIn_isStart;").c_str());
+        EXPECT_FALSE(StartAudioInput());
+        // A device plugged in since: the stream is made ready where it stopped, and starts.
+        fake.Script(";IAudioIn_isStart;");
+        EXPECT_TRUE(StartAudioInput());
+        log = fake.Log();
+        EXPECT_EQ(CountCalls(log, "IAudioIn_create") + CountCalls(log, "IAudioIn_init"),
+                  c.preparedAgain ? 2 : 0)
+            << log;
+        EXPECT_EQ(CountCalls(log, "IAudioIn_start"), 1) << log;
+        // Running already: nothing more is asked of it.
+        fake.Script();
+        EXPECT_TRUE(StartAudioInput());
+        EXPECT_EQ(fake.Log(), "IAudioIn_isStart;");
     }
 }
 

@@ -14,10 +14,11 @@
 namespace ptest {
 namespace {
 
-// One note of 800 ms at the default tempo, then the end of the track.
-testsmf::Bytes ShortTune() {
+// One note of ten minutes at the default tempo, then the end of the track: however slow the machine,
+// it never ends before a test reaches its end on purpose.
+testsmf::Bytes Tune(std::uint32_t ticks = 480 * 1200) {
     testsmf::Track track;
-    track.Event(0, {0x90, 60, 100}).Event(768, {0x80, 60, 0}).End();
+    track.Event(0, {0x90, 60, 100}).Event(ticks, {0x80, 60, 0}).End();
     return testsmf::File(0, 480, {track});
 }
 
@@ -29,11 +30,13 @@ protected:
             plat::OverrideProgramFolder(app);
         }
         ASSERT_TRUE(MidiPlayer.Bind("tonewire.dll"));
-        const std::string tune = (folder_ / "tune.mid").string();
-        const testsmf::Bytes bytes = ShortTune();
-        std::ofstream(tune, std::ios::binary)
+        WriteTune(Tune());
+        AddRows({File("a.wav"), TunePath(), File("c.wav")});
+    }
+    std::string TunePath() const { return (folder_ / "tune.mid").string(); }
+    void WriteTune(const testsmf::Bytes& bytes) const {
+        std::ofstream(TunePath(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        AddRows({File("a.wav"), tune, File("c.wav")});
     }
     void TearDown() override {
         MidiPlayer.Close(MidiEventList);
@@ -72,6 +75,8 @@ TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
     SendMessage(bar.GetSafeHwnd(), WM_TIMER, kTimerSongTick, 0);
     Pump();
     EXPECT_EQ(Row(), 1);
+    // Its last 300 ms play to the end.
+    MidiPlayer.SetTimePos(MidiPlayer.GetTimeLength() - 300);
     ASSERT_TRUE(Until([] { return MidiPlayer.IsStop(); }));
     SendMessage(bar.GetSafeHwnd(), WM_TIMER, kTimerSongTick, 0);
     Pump();
@@ -80,11 +85,12 @@ TEST_F(MidiTransportTest, TheEndOfAMidiFileStartsTheNextEntry) {
     EXPECT_EQ(PlayState.load(), Playing);
 }
 
-// Five seconds on from inside a short file is past its end: the next entry starts.
+// Five seconds on from a second before the end is past it: the next entry starts.
 TEST_F(MidiTransportTest, SeekingPastTheEndOfAMidiFileStartsTheNextEntry) {
     Current(1);
     bar.PlayPause();
     ASSERT_EQ(CurrentIsMidi.load(), 1);
+    MidiPlayer.SetTimePos(MidiPlayer.GetTimeLength() - 1000);
     bar.DoKeyCommand(kMainSeekForward);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(CurrentIsMidi.load(), 0);

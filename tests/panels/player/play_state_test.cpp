@@ -57,7 +57,8 @@ TEST_F(PlayerTest, TransitionTable) {
         {MidiIn, Act::Mic, MicIn},
         {LineIn, Act::InputCycle, MicIn},
         {MicIn, Act::InputCycle, MidiIn},
-        {MidiIn, Act::InputCycle, Playing},
+        // Back to files with no entry to play: stopped.
+        {MidiIn, Act::InputCycle, Stopped},
         {Stopped, Act::InputCycle, LineIn},
         {Playing, Act::Stop, Stopped},
         {MicIn, Act::Stop, Stopped},
