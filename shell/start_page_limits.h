@@ -27,6 +27,10 @@ inline constexpr double kMaxStartPageSelectorWork = 1e6;
 // Pairs of an element and a rule whose last part names it: each match merges the rule's
 // declarations into the element's style, some 400 ns.
 inline constexpr double kMaxStartPageStyledPairs = 3e4;
+// Columns or rows one table cell may span ("colspan", "rowspan"), anywhere on the page.
+inline constexpr long kMaxStartPageSpan = 1000;
+// Cells of the grids the library builds for all the page's tables together (start_page_tables.h).
+inline constexpr double kMaxStartPageGridCells = 1e5;
 
 // True when `html` stays within every limit above; otherwise false with the reason in `why`.
 bool StartPageWithinLimits(std::string_view html, std::string* why);

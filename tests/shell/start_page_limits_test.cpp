@@ -115,16 +115,103 @@ TEST(StartPageLimitsTest, PagesAtTheLimitsPassAndPagesPastThemAreRefused) {
     }
 }
 
+std::string Table(const std::string& rows) {
+    return "<html><body><table>" + rows + "</table></body></html>";
+}
+
+// `count` rows of one cell spanning `columns` columns.
+std::string SpannedRows(std::size_t count, long columns) {
+    return Table(Repeat("<tr><td colspan=\"" + std::to_string(columns) + "\">a</td></tr>", count));
+}
+
+// The library gives each table a grid of its rows times its widest row, places under cells that span
+// rows from above included, and builds it before any layout.
+TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
+    const long span = kMaxStartPageSpan;
+    const auto cells = static_cast<std::size_t>(kMaxStartPageGridCells);
+    const std::string tableCss = ".t { display: table } .r { display: table-row } .c { display: table-cell }";
+    struct Case {
+        const char* what;
+        std::string page;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"an ordinary table",
+         Table("<thead><tr><th colspan=3>Head</th></tr></thead>" +
+               Repeat("<tr><td>a</td><td rowspan=2>b</td><td>c</td></tr>", 30)),
+         true},
+        {"one cell spanning two billion columns", "<table><tr><td colspan=\"2000000000\">a</td></tr></table>",
+         false},
+        {"a span at the limit", SpannedRows(1, span), true},
+        {"a span one past it", SpannedRows(1, span + 1), false},
+        {"rows spanned past the limit",
+         Table("<tr><td rowspan=\"" + std::to_string(span + 1) + "\">a</td></tr>"), false},
+        {"300 rows spanning 100,000 columns", SpannedRows(300, 100000), false},
+        {"the widest row at the grid's limit",
+         Table("<tr><td colspan=\"" + std::to_string(span) + "\"></td></tr>" +
+               Repeat("<tr><td></td></tr>", cells / span - 1)),
+         true},
+        {"one row more",
+         Table("<tr><td colspan=\"" + std::to_string(span) + "\"></td></tr>" +
+               Repeat("<tr><td></td></tr>", cells / span)),
+         false},
+        {"spans within the limit over many rows", SpannedRows(cells / span + 1, span), false},
+        {"the same rows in tables of their own", Repeat(SpannedRows(1, span), cells / span), true},
+        // 100 cells spanning every row below push each later row's one cell 100 places on.
+        {"places under cells spanning rows",
+         Table("<tr>" + Repeat("<td rowspan=1000></td>", 100) + "</tr>" +
+               Repeat("<tr><td></td></tr>", cells / 101)),
+         false},
+        {"other children of a row take a cell of the library's own",
+         Table(Repeat("<tr><td colspan=" + std::to_string(span) + "></td><script></script></tr>",
+                      cells / (span + 1) + 1)),
+         false},
+        {"an ordinary table made by style rules",
+         Styled(tableCss, "<div class=t>" +
+                              Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 10) + "</div>"),
+         true},
+        {"wide cells made by style rules",
+         Styled(tableCss, Repeat("<div class=r><p class=c colspan=" + std::to_string(span) + ">a</p></div>",
+                                 cells / span + 1)),
+         false},
+        {"wide cells made by style attributes",
+         "<html><body>" +
+             Repeat("<p style=\"display: table-cell\" colspan=" + std::to_string(span) + ">a</p>",
+                    cells / span + 1) +
+             "</body></html>",
+         false},
+        {"wide cells that inherit their parent's display",
+         Styled("span { display: inherit }",
+                "<table><tr><td>" +
+                    Repeat("<span colspan=" + std::to_string(span) + ">a</span>", cells / span + 1) +
+                    "</td></tr></table>"),
+         false},
+        {"wide cells out of any table",
+         "<html><body><svg>" + Repeat("<td colspan=" + std::to_string(span) + ">a</td>", cells / span + 1) +
+             "</svg></body></html>",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(StartPageWithinLimits(c.page, &why), c.passes) << c.what << ": " << why;
+        EXPECT_EQ(why.empty(), c.passes) << c.what;
+    }
+}
+
 TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
     LoopbackSite site(
         {{"/klv_player/defaultpage.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
          {"/deep.html", Nested(20000)},
-         {"/rules.html", Styled(Rules(25000), Repeat("<p>x</p>", 20000))}});
+         {"/rules.html", Styled(Rules(25000), Repeat("<p>x</p>", 20000))},
+         {"/span.html", "<table><tr><td colspan=\"2000000000\">a</td></tr></table>"},
+         {"/rows.html", SpannedRows(300, 100000)},
+         {"/grid.html", SpannedRows(static_cast<std::size_t>(kMaxStartPageGridCells) / kMaxStartPageSpan + 1,
+                                    kMaxStartPageSpan)}});
     const OwnerWindow owner;
     CStartPageView view(site.Address(""), owner.Get());
     ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    for (const char* path : {"/deep.html", "/rules.html"}) {
+    for (const char* path : {"/deep.html", "/rules.html", "/span.html", "/rows.html", "/grid.html"}) {
         EXPECT_FALSE(view.Navigate(site.Address(path))) << path;
         EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << path;
         EXPECT_EQ(view.Canvas().Bits()[50 * 200 * 4 + 100 * 4 + 1], 0xFF) << "the green page stays";
