@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "shell/start_page_tables.h"
@@ -42,7 +41,7 @@ using Selector = std::vector<Compound>;
 
 struct StyleRule {
     Selector selector;
-    bool tableDisplay = false; // its declarations may give the elements it matches a table display
+    unsigned tableParts = 0; // the table parts its declarations may make of the elements it matches
 };
 
 struct GumboDeleter {
@@ -312,11 +311,11 @@ void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
             continue;
         }
         const std::size_t blockEnd = SkipBlock(css, end);
-        const bool tableDisplay = DeclaresTableDisplay(css.substr(end, blockEnd - end));
+        const unsigned tableParts = DeclaredTableParts(css.substr(end, blockEnd - end));
         std::size_t start = 0;
         for (std::size_t k = 0; k <= prelude.size(); ++k) {
             if (k == prelude.size() || prelude[k] == ',') {
-                selectors.push_back({ParseSelector(prelude.substr(start, k - start)), tableDisplay});
+                selectors.push_back({ParseSelector(prelude.substr(start, k - start)), tableParts});
                 start = k + 1;
             } else if (prelude[k] == '(' || prelude[k] == '[') {
                 k = SkipBlock(prelude, k) - 1;
@@ -430,9 +429,9 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
         }
     }
     MatchWork work;
-    // Elements a rule may give a table display: its last part matches them, the rest taken as holding.
-    std::unordered_set<const GumboNode*> restyled;
-    for (const auto& [selector, tableDisplay] : selectors) {
+    // Elements a rule may make table parts: its last part matches them, the rest taken as holding.
+    RestyledParts restyled;
+    for (const auto& [selector, tableParts] : selectors) {
         if (selector.size() > kMaxStartPageSelectorParts) {
             *why = "a selector of more than " + std::to_string(kMaxStartPageSelectorParts) + " parts";
             return false;
@@ -452,8 +451,8 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
             return false;
         }
         for (const PageElement& element : shape.elements) {
-            if (tableDisplay && Matches(selector.back(), element)) {
-                restyled.insert(element.node);
+            if (tableParts != 0 && Matches(selector.back(), element)) {
+                restyled[element.node] |= tableParts;
             }
         }
     }

@@ -173,9 +173,10 @@ bool IsBlank(char c) {
 
 } // namespace
 
-bool DeclaresTableDisplay(std::string_view declarations) {
+unsigned DeclaredTableParts(std::string_view declarations) {
     std::string text(declarations);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    unsigned parts = 0;
     for (std::size_t at = text.find("display"); at != std::string::npos; at = text.find("display", at + 1)) {
         std::size_t i = at + 7;
         while (i < text.size() && IsBlank(text[i])) {
@@ -185,17 +186,34 @@ bool DeclaresTableDisplay(std::string_view declarations) {
             continue;
         }
         const std::size_t end = std::min(text.find(';', i), text.find('}', i));
-        const std::string_view value = std::string_view(text).substr(i + 1, end - std::min(end, i + 1));
-        if (value.find("table") != std::string_view::npos ||
-            value.find("inherit") != std::string_view::npos) {
-            return true;
+        // Every word of the value counts, "!important" and all.
+        for (++i; i < end && i < text.size();) {
+            while (i < end && i < text.size() && (IsBlank(text[i]) || text[i] == '!')) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < end && i < text.size() && !IsBlank(text[i]) && text[i] != '!') {
+                ++i;
+            }
+            const std::string_view word = std::string_view(text).substr(start, i - start);
+            if (word == "table" || word == "inline-table") {
+                parts |= kTablePart;
+            } else if (word == "table-row-group" || word == "table-header-group" ||
+                       word == "table-footer-group") {
+                parts |= kGroupPart;
+            } else if (word == "table-row") {
+                parts |= kRowPart;
+            } else if (word == "table-cell") {
+                parts |= kCellPart;
+            } else if (word == "inherit") {
+                parts |= kTablePart | kGroupPart | kRowPart | kCellPart;
+            }
         }
     }
-    return false;
+    return parts;
 }
 
-bool StartPageTablesWithinLimits(const GumboNode* root, const std::unordered_set<const GumboNode*>& restyled,
-                                 std::string* why) {
+bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& restyled, std::string* why) {
     std::vector<const GumboNode*> tables;
     // Whether the library will make parts of its own beyond those RowsOfTable follows: a style may
     // make any element a part, and a part out of its place gets a table, group or row around it.
@@ -232,19 +250,22 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const std::unordered_set
             return false;
         }
         const GumboAttribute* style = gumbo_get_attribute(&node->v.element.attributes, "style");
-        const bool any = restyled.count(node) != 0 || (style && DeclaresTableDisplay(style->value));
+        const auto found = restyled.find(node);
+        const unsigned styled =
+            (found != restyled.end() ? found->second : 0) | (style ? DeclaredTableParts(style->value) : 0);
         const Part part = PartOf(node);
-        irregular = irregular || any || (part == Part::Cell && visit.above != Part::Row) ||
+        irregular = irregular || styled != 0 || (part == Part::Cell && visit.above != Part::Row) ||
                     (part == Part::Row && visit.above != Part::Group && visit.above != Part::Table) ||
                     (part == Part::Group && visit.above != Part::Table);
         if (part == Part::Table) {
             tables.push_back(node);
         }
-        const bool mayRow = any || part == Part::Row;
-        const bool mayCell = any || part == Part::Cell;
+        const bool mayRow = (styled & kRowPart) || part == Part::Row;
+        const bool mayCell = (styled & kCellPart) || part == Part::Cell;
         rowsBound += mayRow || mayCell || visit.holdsRows ? 1 : 0;
         widthBound += mayCell ? std::max(columns, 1) + (spannedRows > 1 ? 1 : 0) : (visit.holdsCells ? 1 : 0);
-        const bool holdsRows = any || part == Part::Table || part == Part::Group;
+        const bool holdsRows =
+            (styled & (kTablePart | kGroupPart)) || part == Part::Table || part == Part::Group;
         const Visit child{nullptr, holdsRows, holdsRows || mayRow, part};
         const GumboVector& children = Children(node);
         for (unsigned i = children.length; i-- > 0;) {

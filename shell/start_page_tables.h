@@ -6,21 +6,24 @@
 // limits of start_page_limits.h is refused like a page past the others.
 #pragma once
 
-#include <gumbo.h>
-
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+
+#include <gumbo.h>
 
 #include "shell/start_page_limits.h"
 
-// True when `declarations` (a rule's block or a style attribute) may give an element a table display
-// of its own or its parent's.
-bool DeclaresTableDisplay(std::string_view declarations);
+// The table parts a display value may make of an element.
+enum TablePart : unsigned { kTablePart = 1, kGroupPart = 2, kRowPart = 4, kCellPart = 8 };
+// Elements and the parts the page's style sheets may make of them.
+using RestyledParts = std::unordered_map<const GumboNode*, unsigned>;
 
-// True when the tables under `root` stay within the limits above; otherwise false with the reason in
-// `why`. `restyled` holds the elements the page's style sheets may give a table display: where they,
-// a style attribute or table parts out of their places make the library add parts of its own, every
-// element that may be a part counts as each part it may be.
-bool StartPageTablesWithinLimits(const GumboNode* root, const std::unordered_set<const GumboNode*>& restyled,
-                                 std::string* why);
+// The parts the display values in `declarations` (a rule's block or a style attribute) may make of
+// an element, "inherit" all of them.
+unsigned DeclaredTableParts(std::string_view declarations);
+
+// True when the tables under `root` stay within the table limits; otherwise false with the reason in
+// `why`. Where a style or a part out of its place makes the library add parts of its own, every
+// element counts as each part it may be.
+bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& restyled, std::string* why);

@@ -1,7 +1,8 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
 // the view measures it against its limits, lays it out, draws it and follows the links under a few
-// points.
+// points. An input that is a picture followed by a page naming it is the picture as well: the view may
+// decode no more of it than its own pixels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -107,8 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    // Whichever page shows, its pictures have no more than the view's pixels.
+    const auto withinBudget = [&view] { return view.Pictures().pixels <= 320 * 240; };
+    if (!withinBudget()) {
+        std::abort();
+    }
     for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
         view.Click(p.x, p.y);
+        if (!withinBudget()) {
+            std::abort();
+        }
     }
     return 0;
 }
