@@ -27,7 +27,7 @@ inline constexpr double kMaxStartPageSelectorWork = 1e6;
 // Pairs of an element and a rule whose last part names it: each match merges the rule's
 // declarations into the element's style, some 400 ns.
 inline constexpr double kMaxStartPageStyledPairs = 3e4;
-// Columns or rows one table cell may span ("colspan", "rowspan"), anywhere on the page.
+// Columns or rows one table cell may span ("colspan", "rowspan"); it must span at least one.
 inline constexpr long kMaxStartPageSpan = 1000;
 // Cells of the grids the library builds for all the page's tables together (start_page_tables.h).
 inline constexpr double kMaxStartPageGridCells = 1e5;

@@ -242,13 +242,6 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
             }
             continue;
         }
-        const int columns = SpanOf(node, "colspan");
-        const int spannedRows = SpanOf(node, "rowspan");
-        if (columns > kMaxStartPageSpan || spannedRows > kMaxStartPageSpan) {
-            *why =
-                "a table cell spanning more than " + std::to_string(kMaxStartPageSpan) + " columns or rows";
-            return false;
-        }
         const GumboAttribute* style = gumbo_get_attribute(&node->v.element.attributes, "style");
         const auto found = restyled.find(node);
         const unsigned styled =
@@ -262,8 +255,17 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
         }
         const bool mayRow = (styled & kRowPart) || part == Part::Row;
         const bool mayCell = (styled & kCellPart) || part == Part::Cell;
+        // Only a cell's spans are read. The library takes a span below 1 as it stands and then reads
+        // and writes the columns and rows before the cell's own.
+        const int columns = mayCell ? SpanOf(node, "colspan") : 1;
+        const int spannedRows = mayCell ? SpanOf(node, "rowspan") : 1;
+        if (std::min(columns, spannedRows) < 1 || std::max(columns, spannedRows) > kMaxStartPageSpan) {
+            *why = "a table cell spanning fewer than 1 or more than " + std::to_string(kMaxStartPageSpan) +
+                   " columns or rows";
+            return false;
+        }
         rowsBound += mayRow || mayCell || visit.holdsRows ? 1 : 0;
-        widthBound += mayCell ? std::max(columns, 1) + (spannedRows > 1 ? 1 : 0) : (visit.holdsCells ? 1 : 0);
+        widthBound += mayCell ? columns + (spannedRows > 1 ? 1 : 0) : (visit.holdsCells ? 1 : 0);
         const bool holdsRows =
             (styled & (kTablePart | kGroupPart)) || part == Part::Table || part == Part::Group;
         const Visit child{nullptr, holdsRows, holdsRows || mayRow, part};

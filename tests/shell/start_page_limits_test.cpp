@@ -144,6 +144,11 @@ TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
          false},
         {"a span at the limit", SpannedRows(1, span), true},
         {"a span one past it", SpannedRows(1, span + 1), false},
+        // The library reads the columns and rows before a cell that spans none.
+        {"a span of none", SpannedRows(1, 0), false},
+        {"a span read as a negative number", SpannedRows(1, 2709551615L), false},
+        {"rows spanned backwards", Table("<tr><td rowspan=\"-1\">a</td></tr>"), false},
+        {"spans of elements that are no cells", "<p colspan=0 rowspan=5000>a</p>", true},
         {"rows spanned past the limit",
          Table("<tr><td rowspan=\"" + std::to_string(span + 1) + "\">a</td></tr>"), false},
         {"300 rows spanning 100,000 columns", SpannedRows(300, 100000), false},
