@@ -31,6 +31,10 @@ inline constexpr double kMaxStartPageStyledPairs = 3e4;
 inline constexpr long kMaxStartPageSpan = 1000;
 // Cells of the grids the library builds for all the page's tables together (start_page_tables.h).
 inline constexpr double kMaxStartPageGridCells = 1e5;
+// Rows the library looks through for cells that span down to a place, all tables together: it looks
+// from the row above up to the first such cell, once for each cell and each place under one, some
+// 50 ns a row.
+inline constexpr double kMaxStartPageSpanChecks = 1e7;
 
 // True when `html` stays within every limit above; otherwise false with the reason in `why`.
 bool StartPageWithinLimits(std::string_view html, std::string* why);

@@ -133,38 +133,55 @@ std::vector<Row> RowsOfTable(const GumboNode* table) {
     return rows;
 }
 
-// Cells of the table's grid as the library lays them out: a cell goes to the first place of its row
-// that no cell of an earlier row spans down to, and takes as many places as it spans columns; then
-// every row is made as wide as the widest. Stops once past `budget`.
-double GridCells(const std::vector<Row>& rows, double budget) {
+// What the library's grid of a table costs: its cells, and the earlier rows it looks through for a
+// cell spanning down to the place it fills, once for each cell and each place under such a cell.
+struct GridCost {
+    double cells = 0;
+    double checks = 0;
+    bool Within() const { return cells <= kMaxStartPageGridCells && checks <= kMaxStartPageSpanChecks; }
+    GridCost& operator+=(const GridCost& other) {
+        cells += other.cells;
+        checks += other.checks;
+        return *this;
+    }
+};
+
+// The grid as the library lays it out: a cell goes to the first place of its row that no cell of an
+// earlier row spans down to, and takes as many places as it spans columns; then every row is made as
+// wide as the widest. Stops once `spent` and this grid pass the limits.
+GridCost GridOf(const std::vector<Row>& rows, const GridCost& spent) {
     // Per column: the last row a cell placed in it spans down to, for cells spanning rows.
     std::map<std::int64_t, std::int64_t> reach;
     std::vector<std::pair<std::int64_t, std::int64_t>> reaching;
     std::int64_t widest = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    GridCost cost;
+    for (std::size_t r = 0; r < rows.size() && (GridCost(spent) += cost).Within(); ++r) {
         const auto row = static_cast<std::int64_t>(r);
         std::int64_t place = 0;
+        std::int64_t looks = 0;
         reaching.clear();
         for (const Span& cell : rows[r]) {
             for (auto it = reach.find(place); it != reach.end() && it->second >= row;
                  it = reach.find(place)) {
                 ++place;
+                ++looks;
             }
+            ++looks;
             if (cell.rows > 1) {
                 reaching.emplace_back(place, row + cell.rows - 1);
             }
-            place += std::max(cell.columns, 1);
-            widest = std::max(widest, place);
-            if (static_cast<double>(widest) * static_cast<double>(r + 1) > budget) {
-                return static_cast<double>(widest) * static_cast<double>(rows.size());
-            }
+            place += cell.columns;
         }
         for (const auto& [column, last] : reaching) {
             std::int64_t& held = reach[column];
             held = std::max(held, last);
         }
+        widest = std::max(widest, place);
+        cost.cells = static_cast<double>(widest) * static_cast<double>(r + 1);
+        cost.checks += static_cast<double>(looks) * static_cast<double>(r);
     }
-    return static_cast<double>(widest) * static_cast<double>(rows.size());
+    cost.cells = static_cast<double>(widest) * static_cast<double>(rows.size());
+    return cost;
 }
 
 bool IsBlank(char c) {
@@ -218,12 +235,15 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
     // Whether the library will make parts of its own beyond those RowsOfTable follows: a style may
     // make any element a part, and a part out of its place gets a table, group or row around it.
     bool irregular = false;
-    // Bounds of the rows of all tables and of the cells of any row, whatever the parts turn out to be.
-    // Every row is an element or a row the library adds around a run of children, and every cell is
-    // an element or a cell it adds around a run of a row's children: each is counted on the element or
-    // the first node of the run, and no node begins more than one of either.
+    // Bounds of the rows of all tables, of the places of any row, of all cells and of the cells that
+    // span rows, whatever the parts turn out to be. Every row is an element or a row the library adds
+    // around a run of children, and every cell is an element or a cell it adds around a run of a row's
+    // children: each is counted on the element or the first node of the run, and no node begins more
+    // than one of either.
     double rowsBound = 0;
     double widthBound = 0;
+    double cellsBound = 0;
+    double spanningBound = 0;
     struct Visit {
         const GumboNode* node;
         bool holdsRows;  // the parent may be a table or a group
@@ -239,6 +259,7 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
             if (node->type != GUMBO_NODE_WHITESPACE) {
                 rowsBound += visit.holdsRows ? 1 : 0;
                 widthBound += visit.holdsCells ? 1 : 0;
+                cellsBound += visit.holdsCells ? 1 : 0;
             }
             continue;
         }
@@ -266,6 +287,8 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
         }
         rowsBound += mayRow || mayCell || visit.holdsRows ? 1 : 0;
         widthBound += mayCell ? columns + (spannedRows > 1 ? 1 : 0) : (visit.holdsCells ? 1 : 0);
+        cellsBound += mayCell || visit.holdsCells ? 1 : 0;
+        spanningBound += mayCell && spannedRows > 1 ? 1 : 0;
         const bool holdsRows =
             (styled & (kTablePart | kGroupPart)) || part == Part::Table || part == Part::Group;
         const Visit child{nullptr, holdsRows, holdsRows || mayRow, part};
@@ -275,19 +298,23 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
             stack.back().node = Child(children, i);
         }
     }
-    double cells = 0;
+    GridCost cost;
     if (irregular) {
-        cells = rowsBound * widthBound;
+        // A row looks through no more rows than there are, once for each of its cells and each place
+        // under a cell spanning rows, of which it has no more than there are such cells.
+        cost.cells = rowsBound * widthBound;
+        cost.checks = rowsBound * cellsBound + rowsBound * rowsBound / 2 * spanningBound;
     } else {
-        for (const GumboNode* table : tables) {
-            cells += GridCells(RowsOfTable(table), kMaxStartPageGridCells - cells);
-            if (cells > kMaxStartPageGridCells) {
-                break;
-            }
+        for (std::size_t i = 0; i < tables.size() && cost.Within(); ++i) {
+            cost += GridOf(RowsOfTable(tables[i]), cost);
         }
     }
-    if (cells > kMaxStartPageGridCells) {
+    if (cost.cells > kMaxStartPageGridCells) {
         *why = "tables of more than " + std::to_string(static_cast<long>(kMaxStartPageGridCells)) + " cells";
+        return false;
+    }
+    if (cost.checks > kMaxStartPageSpanChecks) {
+        *why = "cells spanning rows over too many rows";
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // thread.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/win/windows.h"
@@ -64,10 +65,11 @@ std::string Page(int which) {
         return "<html><body><table><tr><td colspan=" + std::to_string(kMaxStartPageSpan) + ">a</td></tr>" +
                Repeat("<tr><td>a</td></tr>", rows - 1) + "</table></body></html>";
     }
-    case 6: { // cells spanning every row below push the later rows' cells out to the grid's limit
-        const std::size_t rows = static_cast<std::size_t>(kMaxStartPageGridCells) / 101;
-        return "<html><body><table><tr>" + Repeat("<td rowspan=1000></td>", 100) + "</tr>" +
-               Repeat("<tr><td></td></tr>", rows - 1) + "</table></body></html>";
+    case 6: { // cells spanning every row below, looked for from as many rows as the checks allow
+        const std::size_t spanning = 20;
+        const auto rows = static_cast<std::size_t>(std::sqrt(2 * kMaxStartPageSpanChecks / (spanning + 1)));
+        return "<html><body><table><tr>" + Repeat("<td rowspan=1000></td>", spanning) + "</tr>" +
+               Repeat("<tr><td></td></tr>", rows) + "</table></body></html>";
     }
     case 7: // a table made by style rules, as large as its bound allows
         return "<html><head><style>.t { display: table } .r { display: table-row } .c { display: table-cell }"

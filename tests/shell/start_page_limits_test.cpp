@@ -124,6 +124,12 @@ std::string SpannedRows(std::size_t count, long columns) {
     return Table(Repeat("<tr><td colspan=\"" + std::to_string(columns) + "\">a</td></tr>", count));
 }
 
+// A first row of `spanning` cells spanning `down` rows, then `rows` rows of `cells` cells.
+std::string SpanningFirstRow(std::size_t spanning, int down, std::size_t rows, std::size_t cells) {
+    return Table("<tr>" + Repeat("<td rowspan=" + std::to_string(down) + "></td>", spanning) + "</tr>" +
+                 Repeat("<tr>" + Repeat("<td></td>", cells) + "</tr>", rows));
+}
+
 // The library gives each table a grid of its rows times its widest row, places under cells that span
 // rows from above included, and builds it before any layout.
 TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
@@ -162,11 +168,13 @@ TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
          false},
         {"spans within the limit over many rows", SpannedRows(cells / span + 1, span), false},
         {"the same rows in tables of their own", Repeat(SpannedRows(1, span), cells / span), true},
-        // 100 cells spanning every row below push each later row's one cell 100 places on.
-        {"places under cells spanning rows",
-         Table("<tr>" + Repeat("<td rowspan=1000></td>", 100) + "</tr>" +
-               Repeat("<tr><td></td></tr>", cells / 101)),
-         false},
+        // Cells spanning the rows below push those rows' cells on: 990 places under them and 11 cells
+        // make every row 1001 wide.
+        {"cells spanning rows push the rows below wider", SpanningFirstRow(990, 101, 100, 11), false},
+        {"the same cells spanning one row", SpanningFirstRow(990, 1, 100, 11), true},
+        // The library looks through the rows above for each place under such a cell.
+        {"a few cells spanning a thousand rows", SpanningFirstRow(50, 1000, 999, 1), false},
+        {"fewer of them", SpanningFirstRow(10, 1000, 999, 1), true},
         {"other children of a row take a cell of the library's own",
          Table(Repeat("<tr><td colspan=" + std::to_string(span) + "></td><script></script></tr>",
                       cells / (span + 1) + 1)),
