@@ -33,7 +33,7 @@ inline constexpr long kMaxStartPageSpan = 1000;
 inline constexpr double kMaxStartPageGridCells = 1e5;
 // Rows the library looks through for cells that span down to a place, all tables together: it looks
 // from the row above up to the first such cell, once for each cell and each place under one, some
-// 50 ns a row.
+// 50 ns a row. A table at either of these two limits takes up to a second on the window's thread.
 inline constexpr double kMaxStartPageSpanChecks = 1e7;
 
 // True when `html` stays within every limit above; otherwise false with the reason in `why`.
