@@ -310,7 +310,9 @@ void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
             i = Lower(prelude.substr(0, 6)) == "@media" ? end + 1 : SkipBlock(css, end);
             continue;
         }
-        const std::size_t blockEnd = SkipBlock(css, end);
+        // The library ends a rule's block at the first closing brace, whatever comes before it.
+        const std::size_t close = css.find('}', end);
+        const std::size_t blockEnd = close == std::string_view::npos ? css.size() : close + 1;
         const unsigned tableParts = DeclaredTableParts(css.substr(end, blockEnd - end));
         std::size_t start = 0;
         for (std::size_t k = 0; k <= prelude.size(); ++k) {

@@ -31,6 +31,8 @@ inline constexpr double kMaxStartPageStyledPairs = 3e4;
 inline constexpr long kMaxStartPageSpan = 1000;
 // Cells of the grids the library builds for all the page's tables together (start_page_tables.h).
 inline constexpr double kMaxStartPageGridCells = 1e5;
+// Rows and cells one element may be inside: two for each table around it.
+inline constexpr int kMaxStartPageTableNesting = 10;
 // Rows the library looks through for cells that span down to a place, all tables together: it looks
 // from the row above up to the first such cell, once for each cell and each place under one, some
 // 50 ns a row. A table at either of these two limits takes up to a second on the window's thread.

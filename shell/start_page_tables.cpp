@@ -249,8 +249,9 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
         bool holdsRows;  // the parent may be a table or a group
         bool holdsCells; // the parent may be a row, or a table or a group whose rows are its own
         Part above;
+        int nesting; // rows and cells the node is in
     };
-    std::vector<Visit> stack{{root, false, false, Part::Other}};
+    std::vector<Visit> stack{{root, false, false, Part::Other, 0}};
     while (!stack.empty()) {
         const Visit visit = stack.back();
         stack.pop_back();
@@ -291,7 +292,14 @@ bool StartPageTablesWithinLimits(const GumboNode* root, const RestyledParts& res
         spanningBound += mayCell && spannedRows > 1 ? 1 : 0;
         const bool holdsRows =
             (styled & (kTablePart | kGroupPart)) || part == Part::Table || part == Part::Group;
-        const Visit child{nullptr, holdsRows, holdsRows || mayRow, part};
+        // The library lays out a table's cells several times over for each time the table itself is
+        // laid out, so tables in tables cost that many times more with each level.
+        const int nesting = visit.nesting + (mayRow ? 1 : 0) + (mayCell ? 1 : 0);
+        if (nesting > kMaxStartPageTableNesting) {
+            *why = "tables nested deeper than " + std::to_string(kMaxStartPageTableNesting / 2);
+            return false;
+        }
+        const Visit child{nullptr, holdsRows, holdsRows || mayRow, part, nesting};
         const GumboVector& children = Children(node);
         for (unsigned i = children.length; i-- > 0;) {
             stack.push_back(child);

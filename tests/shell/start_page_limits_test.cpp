@@ -179,6 +179,9 @@ TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
          Table(Repeat("<tr><td colspan=" + std::to_string(span) + "></td><script></script></tr>",
                       cells / (span + 1) + 1)),
          false},
+        // Each table lays out the tables in its cells several times over.
+        {"tables nested five deep", Table(Repeat("<tr><td><table>", 4) + "<tr><td>a</td></tr>"), true},
+        {"tables nested six deep", Table(Repeat("<tr><td><table>", 5) + "<tr><td>a</td></tr>"), false},
         {"an ordinary table made by style rules",
          Styled(tableCss, "<div class=t>" +
                               Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 10) + "</div>"),
