@@ -7,10 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "shell/start_page_tables.h"
+
 namespace {
 
 // An element as selector matching sees it.
 struct PageElement {
+    const GumboNode* node = nullptr;
     std::string tag; // lower case
     std::string id;
     std::vector<std::string> classes;
@@ -35,6 +38,11 @@ struct Compound {
     std::vector<std::string> classes;
 };
 using Selector = std::vector<Compound>;
+
+struct StyleRule {
+    Selector selector;
+    unsigned tableParts = 0; // the table parts its declarations may make of the elements it matches
+};
 
 struct GumboDeleter {
     void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
@@ -134,6 +142,7 @@ bool Measure(const GumboNode* root, PageShape& shape, std::string* why) {
             const int index = static_cast<int>(shape.elements.size());
             shape.elements.push_back(Describe(element));
             PageElement& described = shape.elements.back();
+            described.node = node;
             described.parent = visit.parent;
             if (visit.parent >= 0) {
                 described.previous = shape.elements[static_cast<std::size_t>(visit.parent)].lastChild;
@@ -279,7 +288,7 @@ Selector ParseSelector(std::string_view text) {
 }
 
 // Every selector of a sheet's rules, @media blocks looked into and other at-rules skipped.
-void CollectSelectors(std::string_view css, std::vector<Selector>& selectors) {
+void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
     std::size_t i = 0;
     while (i < css.size()) {
         if (IsBlank(css[i]) || css[i] == '}' || css[i] == ';') {
@@ -301,16 +310,20 @@ void CollectSelectors(std::string_view css, std::vector<Selector>& selectors) {
             i = Lower(prelude.substr(0, 6)) == "@media" ? end + 1 : SkipBlock(css, end);
             continue;
         }
+        // The library ends a rule's block at the first closing brace, whatever comes before it.
+        const std::size_t close = css.find('}', end);
+        const std::size_t blockEnd = close == std::string_view::npos ? css.size() : close + 1;
+        const unsigned tableParts = DeclaredTableParts(css.substr(end, blockEnd - end));
         std::size_t start = 0;
         for (std::size_t k = 0; k <= prelude.size(); ++k) {
             if (k == prelude.size() || prelude[k] == ',') {
-                selectors.push_back(ParseSelector(prelude.substr(start, k - start)));
+                selectors.push_back({ParseSelector(prelude.substr(start, k - start)), tableParts});
                 start = k + 1;
             } else if (prelude[k] == '(' || prelude[k] == '[') {
                 k = SkipBlock(prelude, k) - 1;
             }
         }
-        i = SkipBlock(css, end);
+        i = blockEnd;
     }
 }
 
@@ -409,7 +422,7 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
     if (!Measure(output->root, shape, why)) {
         return false;
     }
-    std::vector<Selector> selectors;
+    std::vector<StyleRule> selectors;
     for (const std::string& sheet : shape.sheets) {
         CollectSelectors(WithoutComments(sheet), selectors);
         if (selectors.size() > kMaxStartPageStyleRules) {
@@ -418,7 +431,9 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
         }
     }
     MatchWork work;
-    for (const Selector& selector : selectors) {
+    // Elements a rule may make table parts: its last part matches them, the rest taken as holding.
+    RestyledParts restyled;
+    for (const auto& [selector, tableParts] : selectors) {
         if (selector.size() > kMaxStartPageSelectorParts) {
             *why = "a selector of more than " + std::to_string(kMaxStartPageSelectorParts) + " parts";
             return false;
@@ -437,6 +452,11 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
             *why = "rules that style too many elements";
             return false;
         }
+        for (const PageElement& element : shape.elements) {
+            if (tableParts != 0 && Matches(selector.back(), element)) {
+                restyled[element.node] |= tableParts;
+            }
+        }
     }
-    return true;
+    return StartPageTablesWithinLimits(output->root, restyled, why);
 }

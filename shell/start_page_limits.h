@@ -27,6 +27,16 @@ inline constexpr double kMaxStartPageSelectorWork = 1e6;
 // Pairs of an element and a rule whose last part names it: each match merges the rule's
 // declarations into the element's style, some 400 ns.
 inline constexpr double kMaxStartPageStyledPairs = 3e4;
+// Columns or rows one table cell may span ("colspan", "rowspan"); it must span at least one.
+inline constexpr long kMaxStartPageSpan = 1000;
+// Cells of the grids the library builds for all the page's tables together (start_page_tables.h).
+inline constexpr double kMaxStartPageGridCells = 1e5;
+// Rows and cells one element may be inside: two for each table around it.
+inline constexpr int kMaxStartPageTableNesting = 10;
+// Rows the library looks through for cells that span down to a place, all tables together: it looks
+// from the row above up to the first such cell, once for each cell and each place under one, some
+// 50 ns a row. A table at either of these two limits takes up to a second on the window's thread.
+inline constexpr double kMaxStartPageSpanChecks = 1e7;
 
 // True when `html` stays within every limit above; otherwise false with the reason in `why`.
 bool StartPageWithinLimits(std::string_view html, std::string* why);

@@ -3,6 +3,7 @@
 #include <litehtml.h>
 #include <litehtml/url.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -163,15 +164,16 @@ public:
             const long left = view_.FetchTimeLeft();
             const plat::net::HttpReply reply =
                 left > 0 ? plat::net::Get(address, kMaxImageBytes, left) : plat::net::HttpReply{};
-            plat::DecodedImage decoded;
-            if (reply.sent && reply.status == 200 &&
-                plat::DecodeImage(reply.body.data(), reply.body.size(), &decoded) &&
-                image->Create(decoded.width, decoded.height, 32)) {
-                image->CopyPixels(0, 0, decoded.pixels.data(), decoded.width * 4, decoded.width,
-                                  decoded.height, 32);
+            if (reply.sent && reply.status == 200) {
+                Decode(address, reply.body, *image);
             }
         }
         images_[address] = std::move(image);
+    }
+    // A new page brings its own pictures.
+    void ForgetImages() {
+        images_.clear();
+        view_.pictures_ = {};
     }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
         const YImage* image = Image(Resolve(src, baseurl));
@@ -234,6 +236,34 @@ public:
     std::string clicked_;
 
 private:
+    // Decodes a picture whose size, read from its header, fits in what is left of the page's budget.
+    void Decode(const std::string& address, const std::string& bytes, YImage& image) {
+        plat::ImageInfo info;
+        if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
+            return;
+        }
+        const std::int64_t budget =
+            std::min(kMaxStartPagePicturePixels,
+                     static_cast<std::int64_t>(view_.canvas_.Width()) * view_.canvas_.Height());
+        const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
+        PictureUse& use = view_.pictures_;
+        if (pixels > budget - use.pixels) {
+            ++use.refused;
+            plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
+                           address.c_str(), info.width, info.height);
+            return;
+        }
+        plat::DecodeLimits limits;
+        limits.maxPixels = pixels;
+        plat::DecodedImage decoded;
+        if (plat::DecodeImage(bytes.data(), bytes.size(), &decoded, nullptr, limits) &&
+            image.Create(decoded.width, decoded.height, 32)) {
+            image.CopyPixels(0, 0, decoded.pixels.data(), decoded.width * 4, decoded.width, decoded.height,
+                             32);
+            use.pixels += pixels;
+            ++use.decoded;
+        }
+    }
     HFONT Font(litehtml::uint_ptr id) const {
         const auto it = fonts_.find(id);
         return it == fonts_.end() ? nullptr : it->second;
@@ -308,6 +338,7 @@ bool CStartPageView::Navigate(const std::string& address) {
     address_ = address;
     container_->set_base_url(address.c_str());
     container_->document_.reset();
+    container_->ForgetImages();
     container_->document_ =
         litehtml::document::createFromUTF8(reply.body.c_str(), container_.get(), &container_->Context());
     if (container_->document_) {

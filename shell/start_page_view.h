@@ -12,8 +12,19 @@
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 
+// The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
+// a picture is measured by its header, and one past what is left stays blank and is never decoded.
+inline constexpr std::int64_t kMaxStartPagePicturePixels = 4 << 20;
+
 class CStartPageView {
 public:
+    // The pictures of the page shown.
+    struct PictureUse {
+        std::int64_t pixels = 0; // decoded
+        int decoded = 0;
+        int refused = 0; // past the budget, left undecoded
+    };
+
     // `host` is the start page setting; `closeTarget` receives WM_CLOSE for "#CMD_QUIT".
     CStartPageView(std::string host, HWND closeTarget);
     ~CStartPageView();
@@ -31,6 +42,7 @@ public:
     const std::string& Address() const { return address_; }
     // The page's picture.
     const YImage& Canvas() const { return canvas_; }
+    const PictureUse& Pictures() const { return pictures_; }
 
 private:
     class Container;
@@ -44,6 +56,7 @@ private:
     HWND hwnd_ = nullptr;
     std::string address_;
     std::uint64_t fetchDeadline_ = 0;
+    PictureUse pictures_;
     YImage canvas_;
     std::unique_ptr<Container> container_;
 };

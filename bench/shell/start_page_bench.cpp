@@ -4,6 +4,7 @@
 // thread.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/win/windows.h"
@@ -59,6 +60,21 @@ std::string Page(int which) {
     }
     case 4: // the most styled pairs: few rules, many classes
         return StyledBoxes(static_cast<std::size_t>(kMaxStartPageStyledPairs) / 800, 24);
+    case 5: { // one table as wide and long as its grid may be
+        const std::size_t rows = static_cast<std::size_t>(kMaxStartPageGridCells / kMaxStartPageSpan);
+        return "<html><body><table><tr><td colspan=" + std::to_string(kMaxStartPageSpan) + ">a</td></tr>" +
+               Repeat("<tr><td>a</td></tr>", rows - 1) + "</table></body></html>";
+    }
+    case 6: { // cells spanning every row below, looked for from as many rows as the checks allow
+        const std::size_t spanning = 20;
+        const auto rows = static_cast<std::size_t>(std::sqrt(2 * kMaxStartPageSpanChecks / (spanning + 1)));
+        return "<html><body><table><tr>" + Repeat("<td rowspan=1000></td>", spanning) + "</tr>" +
+               Repeat("<tr><td></td></tr>", rows) + "</table></body></html>";
+    }
+    case 7: // a table made by style rules, as large as its bound allows
+        return "<html><head><style>.t { display: table } .r { display: table-row } .c { display: table-cell }"
+               "</style></head><body><div class=t>" +
+               Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 100) + "</div></body></html>";
     default: // as many words as allowed
         return "<html><body><p>" + Repeat("word ", kMaxStartPageNodes / 2 - 4) + "</p></body></html>";
     }
@@ -85,6 +101,6 @@ void StartPageAtItsLimits(benchmark::State& state) {
     }
     DestroyWindow(owner);
 }
-BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
 // the view measures it against its limits, lays it out, draws it and follows the links under a few
-// points.
+// points. The layout library reads a page up to its first NUL byte: what follows one in the input is
+// what the site answers for every other address, the page's pictures among them, which the view may
+// decode no more of than its own pixels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,7 +23,8 @@
 
 namespace {
 
-// Serves the current input to every request for the whole run.
+// Serves the current input to every request for the whole run: for the start page's address all of
+// it, for any other what follows its first NUL byte, if it has one.
 class InputSite {
 public:
     InputSite() {
@@ -40,6 +43,8 @@ public:
     void SetBody(std::string body) {
         const std::lock_guard lock(mutex_);
         body_ = std::move(body);
+        const std::size_t nul = body_.find('\0');
+        other_ = nul == std::string::npos ? body_ : body_.substr(nul + 1);
     }
     const std::string& Host() const { return host_; }
 
@@ -51,12 +56,15 @@ private:
                 continue;
             }
             char buffer[4096];
-            (void)!read(c, buffer, sizeof(buffer));
+            const ssize_t n = read(c, buffer, sizeof(buffer));
+            const std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            const bool page = request.find(std::string(" /") + kStartPageObject + " ") != std::string::npos;
             std::string reply;
             {
                 const std::lock_guard lock(mutex_);
-                reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body_;
+                const std::string& body = page ? body_ : other_;
+                reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
             }
             (void)!write(c, reply.data(), reply.size());
             close(c);
@@ -67,6 +75,7 @@ private:
     std::string host_;
     std::mutex mutex_;
     std::string body_;
+    std::string other_;
 };
 
 HWND Owner() {
@@ -107,8 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    // Whichever page shows, its pictures have no more than the view's pixels.
+    const auto withinBudget = [&view] { return view.Pictures().pixels <= 320 * 240; };
+    if (!withinBudget()) {
+        std::abort();
+    }
     for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
         view.Click(p.x, p.y);
+        if (!withinBudget()) {
+            std::abort();
+        }
     }
     return 0;
 }

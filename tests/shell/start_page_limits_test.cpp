@@ -115,16 +115,119 @@ TEST(StartPageLimitsTest, PagesAtTheLimitsPassAndPagesPastThemAreRefused) {
     }
 }
 
+std::string Table(const std::string& rows) {
+    return "<html><body><table>" + rows + "</table></body></html>";
+}
+
+// `count` rows of one cell spanning `columns` columns.
+std::string SpannedRows(std::size_t count, long columns) {
+    return Table(Repeat("<tr><td colspan=\"" + std::to_string(columns) + "\">a</td></tr>", count));
+}
+
+// A first row of `spanning` cells spanning `down` rows, then `rows` rows of `cells` cells.
+std::string SpanningFirstRow(std::size_t spanning, int down, std::size_t rows, std::size_t cells) {
+    return Table("<tr>" + Repeat("<td rowspan=" + std::to_string(down) + "></td>", spanning) + "</tr>" +
+                 Repeat("<tr>" + Repeat("<td></td>", cells) + "</tr>", rows));
+}
+
+// The library gives each table a grid of its rows times its widest row, places under cells that span
+// rows from above included, and builds it before any layout.
+TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
+    const long span = kMaxStartPageSpan;
+    const auto cells = static_cast<std::size_t>(kMaxStartPageGridCells);
+    const std::string tableCss = ".t { display: table } .r { display: table-row } .c { display: table-cell }";
+    struct Case {
+        const char* what;
+        std::string page;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"an ordinary table",
+         Table("<thead><tr><th colspan=3>Head</th></tr></thead>" +
+               Repeat("<tr><td>a</td><td rowspan=2>b</td><td>c</td></tr>", 30)),
+         true},
+        {"one cell spanning two billion columns", "<table><tr><td colspan=\"2000000000\">a</td></tr></table>",
+         false},
+        {"a span at the limit", SpannedRows(1, span), true},
+        {"a span one past it", SpannedRows(1, span + 1), false},
+        // The library reads the columns and rows before a cell that spans none.
+        {"a span of none", SpannedRows(1, 0), false},
+        {"a span read as a negative number", SpannedRows(1, 2709551615L), false},
+        {"rows spanned backwards", Table("<tr><td rowspan=\"-1\">a</td></tr>"), false},
+        {"spans of elements that are no cells", "<p colspan=0 rowspan=5000>a</p>", true},
+        {"rows spanned past the limit",
+         Table("<tr><td rowspan=\"" + std::to_string(span + 1) + "\">a</td></tr>"), false},
+        {"300 rows spanning 100,000 columns", SpannedRows(300, 100000), false},
+        {"the widest row at the grid's limit",
+         Table("<tr><td colspan=\"" + std::to_string(span) + "\"></td></tr>" +
+               Repeat("<tr><td></td></tr>", cells / span - 1)),
+         true},
+        {"one row more",
+         Table("<tr><td colspan=\"" + std::to_string(span) + "\"></td></tr>" +
+               Repeat("<tr><td></td></tr>", cells / span)),
+         false},
+        {"spans within the limit over many rows", SpannedRows(cells / span + 1, span), false},
+        {"the same rows in tables of their own", Repeat(SpannedRows(1, span), cells / span), true},
+        // Cells spanning the rows below push those rows' cells on: 990 places under them and 11 cells
+        // make every row 1001 wide.
+        {"cells spanning rows push the rows below wider", SpanningFirstRow(990, 101, 100, 11), false},
+        {"the same cells spanning one row", SpanningFirstRow(990, 1, 100, 11), true},
+        // The library looks through the rows above for each place under such a cell.
+        {"a few cells spanning a thousand rows", SpanningFirstRow(50, 1000, 999, 1), false},
+        {"fewer of them", SpanningFirstRow(10, 1000, 999, 1), true},
+        {"other children of a row take a cell of the library's own",
+         Table(Repeat("<tr><td colspan=" + std::to_string(span) + "></td><script></script></tr>",
+                      cells / (span + 1) + 1)),
+         false},
+        // Each table lays out the tables in its cells several times over.
+        {"tables nested five deep", Table(Repeat("<tr><td><table>", 4) + "<tr><td>a</td></tr>"), true},
+        {"tables nested six deep", Table(Repeat("<tr><td><table>", 5) + "<tr><td>a</td></tr>"), false},
+        {"an ordinary table made by style rules",
+         Styled(tableCss, "<div class=t>" +
+                              Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 10) + "</div>"),
+         true},
+        {"wide cells made by style rules",
+         Styled(tableCss, Repeat("<div class=r><p class=c colspan=" + std::to_string(span) + ">a</p></div>",
+                                 cells / span + 1)),
+         false},
+        {"wide cells made by style attributes",
+         "<html><body>" +
+             Repeat("<p style=\"display: table-cell\" colspan=" + std::to_string(span) + ">a</p>",
+                    cells / span + 1) +
+             "</body></html>",
+         false},
+        {"wide cells that inherit their parent's display",
+         Styled("span { display: inherit }",
+                "<table><tr><td>" +
+                    Repeat("<span colspan=" + std::to_string(span) + ">a</span>", cells / span + 1) +
+                    "</td></tr></table>"),
+         false},
+        {"wide cells out of any table",
+         "<html><body><svg>" + Repeat("<td colspan=" + std::to_string(span) + ">a</td>", cells / span + 1) +
+             "</svg></body></html>",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(StartPageWithinLimits(c.page, &why), c.passes) << c.what << ": " << why;
+        EXPECT_EQ(why.empty(), c.passes) << c.what;
+    }
+}
+
 TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
     LoopbackSite site(
         {{"/klv_player/defaultpage.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
          {"/deep.html", Nested(20000)},
-         {"/rules.html", Styled(Rules(25000), Repeat("<p>x</p>", 20000))}});
+         {"/rules.html", Styled(Rules(25000), Repeat("<p>x</p>", 20000))},
+         {"/span.html", "<table><tr><td colspan=\"2000000000\">a</td></tr></table>"},
+         {"/rows.html", SpannedRows(300, 100000)},
+         {"/grid.html", SpannedRows(static_cast<std::size_t>(kMaxStartPageGridCells) / kMaxStartPageSpan + 1,
+                                    kMaxStartPageSpan)}});
     const OwnerWindow owner;
     CStartPageView view(site.Address(""), owner.Get());
     ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    for (const char* path : {"/deep.html", "/rules.html"}) {
+    for (const char* path : {"/deep.html", "/rules.html", "/span.html", "/rows.html", "/grid.html"}) {
         EXPECT_FALSE(view.Navigate(site.Address(path))) << path;
         EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << path;
         EXPECT_EQ(view.Canvas().Bits()[50 * 200 * 4 + 100 * 4 + 1], 0xFF) << "the green page stays";

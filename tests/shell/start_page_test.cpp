@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <zlib.h>
 
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
@@ -127,26 +131,61 @@ TEST(StartPageTest, NavigationStaysOnTheHostAndOnlyItCanClose) {
 
 namespace {
 
-std::string RedBitmap() {
-    std::string bmp(54 + 8 * 8 * 3, '\0');
-    const auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bmp[at + i] = static_cast<char>(v >> (8 * i));
-        }
-    };
+void Put32(std::string& bytes, std::size_t at, std::uint32_t v, bool bigEndian = false) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * (bigEndian ? 3 - i : i)));
+    }
+}
+
+// A red 24-bit bitmap.
+std::string RedBitmap(int width = 8, int height = 8) {
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    std::string bmp(54 + stride * static_cast<std::size_t>(height), '\0');
     bmp[0] = 'B';
     bmp[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 8);
-    put32(22, 8);
+    Put32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+    Put32(bmp, 10, 54);
+    Put32(bmp, 14, 40);
+    Put32(bmp, 18, static_cast<std::uint32_t>(width));
+    Put32(bmp, 22, static_cast<std::uint32_t>(height));
     bmp[26] = 1;
     bmp[28] = 24;
-    for (std::size_t i = 54; i < bmp.size(); i += 3) {
-        bmp[i + 2] = static_cast<char>(0xFF);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            bmp[54 + row * stride + x * 3 + 2] = static_cast<char>(0xFF);
+        }
     }
     return bmp;
+}
+
+// A whole black PNG of one bit per pixel: a few kilobytes for millions of pixels.
+std::string BlackPng(std::uint32_t width, std::uint32_t height) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [&out](const char* type, const std::string& data) {
+        std::string bytes(8, '\0');
+        Put32(bytes, 0, static_cast<std::uint32_t>(data.size()), true);
+        bytes.replace(4, 4, type);
+        bytes += data;
+        const auto* typed = reinterpret_cast<const Bytef*>(bytes.data() + 4);
+        const std::uint32_t crc =
+            static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(data.size() + 4)));
+        std::string tail(4, '\0');
+        Put32(tail, 0, crc, true);
+        out += bytes + tail;
+    };
+    std::string header(13, '\0');
+    Put32(header, 0, width, true);
+    Put32(header, 4, height, true);
+    header[8] = 1; // bit depth; colour type 0, grey
+    chunk("IHDR", header);
+    const std::vector<Bytef> rows(static_cast<std::size_t>(height) * (1 + (width + 7) / 8), 0);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, rows.data(), static_cast<uLong>(rows.size()));
+    packed.resize(size);
+    chunk("IDAT", packed);
+    chunk("IEND", "");
+    return out;
 }
 
 int closes = 0;
@@ -193,6 +232,36 @@ TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     const BYTE* green = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
     EXPECT_EQ(green[1], 0xFF);
     EXPECT_EQ(green[2], 0x00);
+    DestroyWindow(owner);
+}
+
+// The page's pictures together may have the view's pixels: each is measured by its header, and one
+// past what is left is never decoded and stays blank.
+TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html", "<html><body style=\"margin:0\"><img src=\"/huge.png\">"
+                                          "<img src=\"/a.bmp\"><img src=\"/b.bmp\"><img "
+                                          "src=\"/c.bmp\"></body></html>"},
+         {"/huge.png", BlackPng(16384, 4096)},
+         {"/a.bmp", RedBitmap(100, 100)},
+         {"/b.bmp", RedBitmap(100, 100)},
+         {"/c.bmp", RedBitmap(100, 100)},
+         {"/two.html", "<html><body><img src=\"/c.bmp\"></body></html>"}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    EXPECT_EQ(view.Pictures().refused, 2) << "the huge picture and the last one past the view's 20,000";
+    EXPECT_EQ(view.Pictures().decoded, 2);
+    EXPECT_EQ(view.Pictures().pixels, 20000);
+    for (const int x : {50, 150}) {
+        const BYTE* pixel = view.Canvas().Bits() + (static_cast<std::size_t>(50) * 200 + x) * 4;
+        EXPECT_EQ(pixel[2], 0xFF) << x;
+        EXPECT_EQ(pixel[1], 0x00) << x;
+    }
+    ASSERT_TRUE(view.Navigate(site.Address("/two.html")));
+    EXPECT_EQ(view.Pictures().decoded, 1) << "a new page has a budget of its own";
+    EXPECT_EQ(view.Pictures().refused, 0);
     DestroyWindow(owner);
 }
 
