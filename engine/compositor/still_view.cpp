@@ -1,0 +1,91 @@
+#include "engine/compositor/still_view.h"
+
+#include "engine/compositor/live_fields.h"
+#include "engine/compositor/live_value_reads.h"
+#include "engine/compositor/screen_compositor.h"
+#include "engine/effects/effect_globals.h"
+#include "engine/effects/visual_effect.h"
+#include "engine/engine_globals.h"
+#include "engine/osd/osd_codes.h"
+#include "engine/osd/osd_globals.h"
+#include "engine/outputs/output_globals.h"
+
+namespace {
+
+std::atomic<std::uint64_t> Requests{0};
+
+// TextFields plus what the background and the texts' choice are drawn from.
+PresetData PictureFields(const PresetData& live) {
+    PresetData p = TextFields(live);
+    for (int PresetSettings::*field :
+         {&PresetSettings::nBgType, &PresetSettings::nBgIndex, &PresetSettings::nBgCnt,
+          &PresetSettings::nBgRed, &PresetSettings::nBgGreen, &PresetSettings::nBgBlue,
+          &PresetSettings::nColorIndex, &PresetSettings::nBgBoxIndex}) {
+        p.*field = LiveInt(live.*field);
+    }
+    p.OsdCode = LiveInt(live.OsdCode);
+    return p;
+}
+
+} // namespace
+
+void RequestStillRedraw() {
+    Requests.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t StillRedrawRequests() {
+    return Requests.load(std::memory_order_relaxed);
+}
+
+StillPicture CurrentStillPicture() {
+    StillPicture p;
+    p.requests = StillRedrawRequests();
+    p.moving = CrossFadeActive.load(std::memory_order_relaxed) != 0;
+    p.outputs = OutputCount;
+    p.secondScreen = SecondScreenActive.load(std::memory_order_relaxed);
+    p.outputMode = OutputMode.load(std::memory_order_relaxed);
+    p.panels = PanelOpenFlags.load(std::memory_order_relaxed);
+    p.handles = FrequencyHandlesFlag.load(std::memory_order_relaxed);
+    p.help = HelpMode.load(std::memory_order_relaxed);
+    p.lastDragged = Compositor ? Compositor->LastDraggedHandle.load(std::memory_order_relaxed) : -1;
+    p.typedPreset = TypedPresetNumber.load(std::memory_order_relaxed);
+    p.backgroundLayout = BackgroundLayout.load(std::memory_order_relaxed);
+    p.byTimeSeconds = AutoPresetByTimeSeconds.load(std::memory_order_relaxed);
+    p.volumeJump = VolumeJumpThreshold.load(std::memory_order_relaxed);
+    p.fftSize = FftSize;
+    p.memoryFree = VideoMemoryFree.load(std::memory_order_relaxed);
+    p.memoryTotal = VideoMemoryTotal.load(std::memory_order_relaxed);
+    p.memoryNeeded = VideoMemoryNeeded.load(std::memory_order_relaxed);
+    p.current = PictureFields(CurrentPreset);
+    p.previous = PictureFields(PreviousPreset);
+    p.currentOptions = OptionFields(CurrentPresetOptions);
+    if (p.current.OsdCode == kOsdCapture) {
+        p.captureFile = CaptureFileName();
+    }
+    for (unsigned s = 0; s < 2; ++s) {
+        StillScreen& screen = p.screens[s];
+        IDirect3DDevice9* device = ScreenDevices[s].GetDevice();
+        screen.device = device;
+        screen.shows = device && plat::d3d::PresentShows(device);
+        screen.exposures = plat::d3d::PresentExposures(device);
+        screen.viewWidth = ScreenViewWidth[s];
+        screen.viewHeight = ScreenViewHeight[s];
+        screen.targetWidth = ScreenTargetWidth[s];
+        screen.targetHeight = ScreenTargetHeight[s];
+        screen.currentEffect = CurrentEffect[s];
+        screen.previousEffect = PreviousEffect[s];
+    }
+    return p;
+}
+
+bool CStillView::NeedsDraw(const StillPicture& now) {
+    if (now.moving) {
+        drawn_.reset();
+        return true;
+    }
+    if (drawn_ && *drawn_ == now) {
+        return false;
+    }
+    drawn_ = now;
+    return true;
+}
