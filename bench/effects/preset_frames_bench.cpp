@@ -1,13 +1,13 @@
 // Each built-in preset drawn by the effect it names, as the player shows it: 600 frames of a
 // generated chord at 1280 x 720 (the effect into its target, the target onto the back buffer,
-// presented). Reports frames per second, the 99th-percentile frame time and the page faults per frame.
-// Each preset runs three times in a row, every run in a process of its own forked for it (the
-// allocator's settings cannot be undone in a process): "earlier" with the passes nobody sees that
-// earlier builds made (SurplusPasses: the trail copy, Original's clear before its background, depth
-// clears and surface, SonicRadar's and Spread's textures) and the C library's default heap trimming,
-// "before" with that trimming alone, and "after" with the heap kept across frames as the player sets
-// it at start-up. All columns come from one run on one machine. Sanitizer builds run a short smoke
-// pass instead (20 frames at 320 x 180).
+// presented; KALEVO_BENCH_FRAMES sets another count). Reports frames per second, the 99th-percentile frame
+// time and the page faults per frame. Each preset runs three times in a row, every run in a process of its
+// own forked for it (the allocator's settings cannot be undone in a process): "earlier" with the passes
+// nobody sees that earlier builds made (SurplusPasses: the trail copy, Original's clear before its
+// background, depth clears and surface, SonicRadar's and Spread's textures) and the C library's default heap
+// trimming, "before" with that trimming alone, and "after" with the heap kept across frames as the player
+// sets it at start-up. All columns come from one run on one machine. Sanitizer builds run a short smoke pass
+// instead (20 frames at 320 x 180).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -39,10 +39,19 @@ namespace {
 #endif
 
 #if defined(KALEVO_BENCH_SANITIZED)
-constexpr int kFrames = 20, kWidth = 320, kHeight = 180;
+constexpr int kDefaultFrames = 20, kWidth = 320, kHeight = 180;
 #else
-constexpr int kFrames = 600, kWidth = 1280, kHeight = 720;
+constexpr int kDefaultFrames = 600, kWidth = 1280, kHeight = 720;
 #endif
+
+// KALEVO_BENCH_FRAMES (1..100000) shortens or lengthens a run, for a busy machine.
+int FrameCount() {
+    const char* text = std::getenv("KALEVO_BENCH_FRAMES");
+    const long n = text ? std::strtol(text, nullptr, 10) : 0;
+    return n >= 1 && n <= 100000 ? static_cast<int>(n) : kDefaultFrames;
+}
+
+const int kFrames = FrameCount();
 constexpr int kRate = 44100;
 
 std::string DataFolder() {

@@ -1,5 +1,8 @@
 #include "engine/compositor/still_view.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "engine/compositor/live_fields.h"
 #include "engine/compositor/live_value_reads.h"
 #include "engine/compositor/screen_compositor.h"
@@ -9,22 +12,51 @@
 #include "engine/osd/osd_codes.h"
 #include "engine/osd/osd_globals.h"
 #include "engine/outputs/output_globals.h"
+#include "presets/record/preset_options.h"
+#include "presets/record/preset_record.h"
 
 namespace {
 
 std::atomic<std::uint64_t> Requests{0};
 
-// TextFields plus what the background and the texts' choice are drawn from.
-PresetData PictureFields(const PresetData& live) {
-    PresetData p = TextFields(live);
+template <typename T>
+void Put(std::vector<std::uint32_t>* out, const T& value) {
+    static_assert(sizeof(T) <= sizeof(std::uint32_t));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    out->push_back(bits);
+}
+
+// What the texts show (TextFields), the background and the OSD code of one live preset.
+void PutPreset(std::vector<std::uint32_t>* out, const PresetData& live) {
+    const PresetData text = TextFields(live);
+    for (int PresetSettings::*field :
+         {&PresetSettings::nShapeSize, &PresetSettings::nShapeNumber, &PresetSettings::nSizeContrast,
+          &PresetSettings::nWidth, &PresetSettings::nHeight, &PresetSettings::nPanningx,
+          &PresetSettings::nPanningy, &PresetSettings::nFoStartValue, &PresetSettings::nFoSpeed,
+          &PresetSettings::nShapeChangeSpeed, &PresetSettings::nRespSensitivity, &PresetSettings::bMixShape,
+          &PresetSettings::bInvertColor, &PresetSettings::bAlphaBlend, &PresetSettings::nRotateScr,
+          &PresetSettings::eDelayMode}) {
+        Put(out, text.*field);
+    }
+    for (float PresetSettings::*field : {&PresetSettings::fFoTime, &PresetSettings::fTransitionTime,
+                                         &PresetSettings::fRespFreqMin, &PresetSettings::fRespFreqMax}) {
+        Put(out, text.*field);
+    }
     for (int PresetSettings::*field :
          {&PresetSettings::nBgType, &PresetSettings::nBgIndex, &PresetSettings::nBgCnt,
           &PresetSettings::nBgRed, &PresetSettings::nBgGreen, &PresetSettings::nBgBlue,
           &PresetSettings::nColorIndex, &PresetSettings::nBgBoxIndex}) {
-        p.*field = LiveInt(live.*field);
+        Put(out, LiveInt(live.*field));
     }
-    p.OsdCode = LiveInt(live.OsdCode);
-    return p;
+    Put(out, LiveInt(live.OsdCode));
+}
+
+void PutOptions(std::vector<std::uint32_t>* out, const PresetOptions& live) {
+    const PresetOptions o = OptionFields(live);
+    std::uint32_t words[sizeof o / sizeof(std::uint32_t)];
+    std::memcpy(words, &o, sizeof o);
+    out->insert(out->end(), std::begin(words), std::end(words));
 }
 
 } // namespace
@@ -56,10 +88,11 @@ StillPicture CurrentStillPicture() {
     p.memoryFree = VideoMemoryFree.load(std::memory_order_relaxed);
     p.memoryTotal = VideoMemoryTotal.load(std::memory_order_relaxed);
     p.memoryNeeded = VideoMemoryNeeded.load(std::memory_order_relaxed);
-    p.current = PictureFields(CurrentPreset);
-    p.previous = PictureFields(PreviousPreset);
-    p.currentOptions = OptionFields(CurrentPresetOptions);
-    if (p.current.OsdCode == kOsdCapture) {
+    p.values.reserve(96);
+    PutPreset(&p.values, CurrentPreset);
+    PutPreset(&p.values, PreviousPreset);
+    PutOptions(&p.values, CurrentPresetOptions);
+    if (LiveInt(CurrentPreset.OsdCode) == kOsdCapture) {
         p.captureFile = CaptureFileName();
     }
     for (unsigned s = 0; s < 2; ++s) {

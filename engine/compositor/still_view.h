@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "presets/record/preset_options.h"
-#include "presets/record/preset_record.h"
+#include <vector>
 
 // One screen as an idle turn would draw it.
 struct StillScreen {
@@ -37,9 +35,10 @@ struct StillPicture {
     float volumeJump = 0.0f;
     std::uint32_t memoryFree = 0, memoryTotal = 0;
     int memoryNeeded = 0;
-    // The live presets' single values (the texts', the background's, the OSD code) and options.
-    PresetData current, previous;
-    PresetOptions currentOptions;
+    // The live presets' single values (the texts', the background's, the OSD code) and the current
+    // options, each as its bits: a small copy every idle turn, where whole presets carry hundreds of
+    // names.
+    std::vector<std::uint32_t> values;
     std::string captureFile;
     StillScreen screens[2];
 
