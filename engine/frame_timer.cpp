@@ -8,7 +8,7 @@ CFrameTimer FrameTimer;
 CFrameTimer::CFrameTimer(int frameRate) {
     const double now = Elapsed();
     LastRateTime = now;
-    LastFrameTime = now;
+    NextDeadline = now;
     FramePeriod = 1000.0f / static_cast<float>(std::clamp(frameRate, 1, 1000));
 }
 
@@ -22,15 +22,17 @@ void CFrameTimer::CountFrame(double now) {
     ++FrameCount;
 }
 
-void CFrameTimer::Settle(double now) {
-    // The remainder of the two truncated values, taken in floating point so that no lateness, however
-    // large or broken, reaches an integer conversion.
-    const double period = std::max(1.0, std::trunc(static_cast<double>(FramePeriod)));
-    const double late = std::fmod(std::trunc(static_cast<double>(FrameLateness)), period);
-    FrameLateness = std::isfinite(late) ? static_cast<float>(late) - FramePeriod : -FramePeriod;
-    LastFrameTime = now;
+void CFrameTimer::Advance(double now) {
+    NextDeadline += static_cast<double>(FramePeriod);
+    // Also catches a deadline that is no number at all.
+    if (!(NextDeadline > now)) {
+        NextDeadline = now + static_cast<double>(FramePeriod);
+    }
 }
 
 void CFrameTimer::ApplyFrameRate(int frameRate) {
-    FramePeriod = 1000.0f / static_cast<float>(std::clamp(frameRate, 1, 1000));
+    const float period = 1000.0f / static_cast<float>(std::clamp(frameRate, 1, 1000));
+    // The frame already due was set a period of the old rate after the last one.
+    NextDeadline += static_cast<double>(period) - static_cast<double>(FramePeriod);
+    FramePeriod = period;
 }

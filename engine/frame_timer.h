@@ -10,8 +10,11 @@ public:
 
     // Counts one turn of the engine's loop and, once a second, updates MeasuredFrameRate.
     void CountFrame(double now);
-    // Waits, in sleeps of 1 ms and never by spinning, until the frame is due; the lateness beyond
-    // whole periods is carried into the next wait.
+    // Waits, in sleeps of 1 ms and never by spinning, until the frame is due. Frames are due on a grid
+    // of absolute deadlines one period apart, so the time a sleep overshoots its deadline is taken out
+    // of the next wait instead of being added to every frame. A frame so late that the following
+    // deadline has passed too starts the grid again from now: missed frames are dropped, not made up
+    // in a burst.
     void Pace() {
         PaceWith([this] { return Elapsed(); }, [] { plat::Sleep(1); });
     }
@@ -26,21 +29,21 @@ public:
     // first 4.6 hours and 16 ms steps after a day and a half, which would stall the pacing.
     double LastRateTime;
     float FramePeriod;
-    float FrameLateness = 0.0f;
-    double LastFrameTime;
+    // When the next paced frame is due, on this timer's clock.
+    double NextDeadline;
 
 private:
-    void Settle(double now);
+    void Advance(double now);
 };
 
 template <class Now, class Sleep1ms>
 void CFrameTimer::PaceWith(Now now, Sleep1ms sleep) {
-    const float start = FrameLateness;
-    do {
-        FrameLateness = start + static_cast<float>(now() - LastFrameTime);
+    double t = now();
+    while (t < NextDeadline) {
         sleep();
-    } while (FrameLateness < 0.0f);
-    Settle(now());
+        t = now();
+    }
+    Advance(t);
 }
 
 extern CFrameTimer FrameTimer;

@@ -1,5 +1,6 @@
 #include "engine/render_pause.h"
 
+#include "engine/compositor/still_view.h"
 #include "platform/base/clock.h"
 
 std::unique_ptr<plat::Event> StopEvent;
@@ -46,6 +47,8 @@ CRenderPause::~CRenderPause() {
         return;
     }
     Holder = nullptr;
+    // Whatever was replaced inside the pause may show in a still view.
+    RequestStillRedraw();
     RenderPauseBusy.store(0);
     // The close deletes the events while its holder still stands.
     if (HoldEvent) {

@@ -21,11 +21,14 @@ CScreenCompositor* Compositor = nullptr;
 float CrossFadeStartTime = 0.0f;
 
 void CScreenCompositor::RenderScreens() {
+    still_.Forget();
     DrawScreens(false);
 }
 
 void CScreenCompositor::RedrawScreens() {
-    DrawScreens(true);
+    if (still_.NeedsDraw(CurrentStillPicture())) {
+        DrawScreens(true);
+    }
 }
 
 void CScreenCompositor::DrawScreens(bool redraw) {
@@ -71,8 +74,13 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         }
         // A present that fails arms the recovery once: the flag goes from 0 to 1 on the first failure
         // only, so frames that keep failing do not push the rebuild further away.
-        if (ScreenDevices[s].Present() != 1 && DeviceLostFlag.exchange(1) == 0 && DisplayOutputs) {
-            DisplayOutputs->RequestModeReapply(100);
+        Presents.fetch_add(1, std::memory_order_relaxed);
+        if (ScreenDevices[s].Present() != 1) {
+            // Nothing shows: the next idle turn tries again.
+            still_.Forget();
+            if (DeviceLostFlag.exchange(1) == 0 && DisplayOutputs) {
+                DisplayOutputs->RequestModeReapply(100);
+            }
         }
     }
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
+#include "engine/compositor/still_view.h"
 #include "platform/d3d/d3d9.h"
 
 class CVisualEffect;
@@ -27,7 +29,8 @@ public:
 
     // One frame on every screen, after the effects built their shapes.
     virtual void RenderScreens();
-    // The same without new shapes: the effects draw only their backgrounds (nothing plays).
+    // The same without new shapes: the effects draw only their backgrounds (nothing plays). Skipped
+    // while the picture on the screens is still the one it would draw (see CStillView).
     virtual void RedrawScreens();
 
     // Clears the back buffer and draws the cross-faded targets of screen s onto it.
@@ -50,12 +53,17 @@ public:
     // 0 after the max handle moved, 1 after the min handle, -1 when both are placed from the preset.
     // Set to -1 by preset application inside the render pause.
     std::atomic<int> LastDraggedHandle{-1};
+    // Presents made so far, every screen's counted (written by the engine thread).
+    std::atomic<std::uint64_t> Presents{0};
 
 private:
     void DrawScreens(bool redraw);
     void RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect, PresetData& preset,
                       PresetOptions& options, bool redraw);
     void EndCrossFade();
+
+    // Engine thread only.
+    CStillView still_;
 };
 
 // The states every composition of a screen draws its targets with: no depth, culling, lighting or

@@ -2,6 +2,7 @@
 // the text of the setting changed last.
 #include <algorithm>
 
+#include "engine/compositor/live_fields.h"
 #include "engine/compositor/live_value_reads.h"
 #include "engine/compositor/overlay_draw.h"
 #include "engine/compositor/screen_compositor.h"
@@ -86,39 +87,6 @@ void DrawHelpGuides(IDirect3DDevice9* device, int code, float w, float h) {
                                         At(x, y - 10.0f, kTextColour), At(x, y + 10.0f, kTextColour)};
         DrawOverlay(device, OverlayQuad[0], D3DPT_LINELIST, cross, 4, 2, nullptr);
     }
-}
-
-// The preset values the texts show, read as the panels write them: each a relaxed atomic.
-PresetData TextFields(const PresetData& live) {
-    PresetData p;
-    for (int PresetSettings::*field :
-         {&PresetSettings::nShapeSize, &PresetSettings::nShapeNumber, &PresetSettings::nSizeContrast,
-          &PresetSettings::nWidth, &PresetSettings::nHeight, &PresetSettings::nPanningx,
-          &PresetSettings::nPanningy, &PresetSettings::nFoStartValue, &PresetSettings::nFoSpeed,
-          &PresetSettings::nShapeChangeSpeed, &PresetSettings::nRespSensitivity, &PresetSettings::bMixShape,
-          &PresetSettings::bInvertColor, &PresetSettings::bAlphaBlend, &PresetSettings::nRotateScr,
-          &PresetSettings::eDelayMode}) {
-        p.*field = LiveInt(live.*field);
-    }
-    for (float PresetSettings::*field : {&PresetSettings::fFoTime, &PresetSettings::fTransitionTime,
-                                         &PresetSettings::fRespFreqMin, &PresetSettings::fRespFreqMax}) {
-        p.*field = LiveFloat(live.*field);
-    }
-    return p;
-}
-
-PresetOptions OptionFields(const PresetOptions& live) {
-    PresetOptions o;
-    for (std::int32_t PresetOptions::*field :
-         {&PresetOptions::bMainTone, &PresetOptions::nMainAxis, &PresetOptions::nTotalShape,
-          &PresetOptions::nAxisInternal, &PresetOptions::bSameFreq, &PresetOptions::freqMode,
-          &PresetOptions::color, &PresetOptions::colorPercent, &PresetOptions::bSizeFreeze,
-          &PresetOptions::waveType, &PresetOptions::bFillInside, &PresetOptions::bSmoothOutline}) {
-        o.*field = LiveInt(live.*field);
-    }
-    o.fFadeInTime = LiveFloat(live.fFadeInTime);
-    o.cFadeSize = std::atomic_ref<const std::int8_t>(live.cFadeSize).load(std::memory_order_relaxed);
-    return o;
 }
 
 } // namespace

@@ -44,6 +44,11 @@ bool CSpreadEffect::CreateResources(IDirect3DDevice9* device) {
     if (!CShapeEffect::CreateResources(device)) {
         return false;
     }
+    // Nothing draws into the spread texture or reads it: it is made only for the benchmark's earlier
+    // passes.
+    if (!SurplusPasses.load(std::memory_order_relaxed)) {
+        return true;
+    }
     if (!SpreadTexture.Create(device, kSpreadTextureSize, kSpreadTextureSize, kSpreadTextureLevels,
                               D3DUSAGE_RENDERTARGET, TargetFormat, D3DPOOL_DEFAULT)) {
         plat::DebugOut("effects: Spread: no render texture\n");

@@ -17,7 +17,7 @@ public:
     ~CSpreadEffect() override;
 
     ControlEnableRecord* GetCaps(ControlEnableRecord* rec, const PresetData* preset) override;
-    // The standard set with 500-quad buffers and the effect's own render texture.
+    // The standard set with 500-quad buffers (the effect's own render texture only with SurplusPasses).
     bool CreateResources(IDirect3DDevice9* device) override;
     void ReleaseResources() override;
     // Scaled by cFadeSize as it fades; opacity from nFoEndValue at birth and death to nFoStartValue

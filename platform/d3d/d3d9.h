@@ -5,6 +5,8 @@
 // device, whatever thread makes it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3d/d3d9types.h"
 
 using HANDLE = void*;
@@ -147,4 +149,7 @@ namespace plat::d3d {
 // hidden, covered by its siblings or minimised. A device whose window the window system does not
 // know (tests and tools present into a store) always shows.
 bool PresentShows(IDirect3DDevice9* device);
+// Counts the exposures of the window the device presents into (0 for a window the window system does
+// not know): a change means part of what was presented has been painted over since.
+std::uint64_t PresentExposures(IDirect3DDevice9* device);
 } // namespace plat::d3d

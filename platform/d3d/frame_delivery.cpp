@@ -115,6 +115,11 @@ bool PresentShows(IDirect3DDevice9* device) {
     return !window || !IsWindow(window) || plat::win::ShowsPixels(window);
 }
 
+std::uint64_t PresentExposures(IDirect3DDevice9* device) {
+    const HWND window = device ? static_cast<Device*>(device)->Window() : nullptr;
+    return window && IsWindow(window) ? plat::win::Exposures(window) : 0;
+}
+
 void SimulateDeviceLost(IDirect3DDevice9* device) {
     static_cast<Device*>(device)->SetCooperation(Cooperation::Lost);
 }

@@ -201,8 +201,11 @@ HDC MakeWindowDC(const WindowPtr& w, HRGN clientClip) {
 // After a WM_PAINT handler that never began painting: validate, or the message would come back for
 // ever.
 void VisualPainted(const WindowPtr& w, int paintsBefore) {
-    if (w->visual && w->visual->paintsBegun == paintsBefore)
+    if (w->visual && w->visual->paintsBegun == paintsBefore) {
         Subtract(w, nullptr);
+        std::lock_guard lock(TreeMutex());
+        ++w->visual->exposures;
+    }
 }
 
 int PaintsBegun(const WindowPtr& w) {
@@ -362,6 +365,10 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (!ps)
         return FALSE;
     ReleaseDC(hwnd, ps->hdc);
+    if (WindowPtr w = Rec(hwnd); w && w->visual) {
+        std::lock_guard lock(TreeMutex());
+        ++w->visual->exposures;
+    }
     return TRUE;
 }
 

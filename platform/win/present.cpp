@@ -93,6 +93,15 @@ bool ShowsPixels(HWND hwnd) {
     return kind != NULLREGION && kind != ERROR;
 }
 
+std::uint64_t Exposures(HWND hwnd) {
+    ::win::WindowPtr w = ::win::Rec(hwnd);
+    if (!w) {
+        return 0;
+    }
+    std::lock_guard lock(::win::TreeMutex());
+    return w->visual ? w->visual->exposures : 0;
+}
+
 void PumpPending() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

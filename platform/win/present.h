@@ -2,6 +2,8 @@
 // picture on it. Safe to call from a rendering thread.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win/window.h"
 
 struct SDL_Window;
@@ -20,5 +22,10 @@ bool PresentPixels(HWND hwnd, int x, int y, const void* pixels, int width, int h
 // (or under a hidden parent), wholly covered by its siblings, or in a minimised top-level window.
 // From any thread.
 bool ShowsPixels(HWND hwnd);
+// How often the window's exposed or invalidated parts have been painted since it was made (0 for an
+// unknown window): when it changes, a picture presented to the window has been painted over in part
+// and must be presented again. Counted when the paint ends, so a picture presented after the change
+// stays. From any thread.
+std::uint64_t Exposures(HWND hwnd);
 
 } // namespace plat::win

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,9 @@ struct WindowVisual {
     HRGN update = nullptr; // client coordinates; null: nothing to paint
     bool erase = false;
     int paintsBegun = 0; // BeginPaint calls, to tell whether a WM_PAINT handler painted
+    // Paints of the window's exposed or invalidated parts so far: a renderer that put its picture
+    // here must put it again after each.
+    std::uint64_t exposures = 0;
 
     // Top-level windows only: the composed surface and its display.
     HBITMAP surface = nullptr;

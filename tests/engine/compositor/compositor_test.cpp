@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "engine/effects/effect_globals.h"
 #include "engine/osd/osd_codes.h"
@@ -130,6 +132,40 @@ TEST_F(Compositor, RedrawDrawsBackgroundsOnly) {
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
     EXPECT_TRUE(plat::d3d::ReadPresentedFrame(host.PreviewWindow(), &pixels, &w, &h));
+}
+
+TEST_F(Compositor, AStillViewIsDrawnAgainOnlyWhenSomethingChanges) {
+    CrossFadeActive = 0;
+    auto presentsOver = [&](int idleTurns) {
+        const std::uint64_t before = compositor.Presents.load();
+        for (int i = 0; i < idleTurns; ++i) {
+            compositor.RedrawScreens();
+        }
+        return compositor.Presents.load() - before;
+    };
+    // The first idle turn draws the still picture, the next ones have nothing new to show.
+    EXPECT_EQ(presentsOver(3), 1u);
+    EXPECT_EQ(presentsOver(3), 0u);
+    auto setLive = [](int& field, int value) { std::atomic_ref<int>(field).store(value); };
+    const struct {
+        const char* event;
+        std::function<void()> happen;
+    } events[] = {
+        {"a preset applied in the render pause", [] { const CRenderPause pause("test"); }},
+        {"a resize", [] { ScreenViewWidth[0] -= 8.0f; }},
+        {"a setting", [&] { setLive(CurrentPreset.nBgRed, CurrentPreset.nBgRed ^ 0x40); }},
+        {"a setting's text", [&] { setLive(CurrentPreset.OsdCode, kOsdWidth); }},
+        {"the help", [] { HelpMode = 1 - HelpMode.load(); }},
+        {"a capture", [] { RequestStillRedraw(); }},
+        {"a played frame", [&] { compositor.RenderScreens(); }},
+    };
+    for (const auto& e : events) {
+        e.happen();
+        EXPECT_EQ(presentsOver(3), 1u) << e.event;
+    }
+    // A cross-fade moves while nothing plays: every turn draws.
+    FadeFor(100);
+    EXPECT_EQ(presentsOver(3), 3u);
 }
 
 TEST_F(Compositor, ModeSevenDrawsBothScreens) {

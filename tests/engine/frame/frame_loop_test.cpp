@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/frame_timer.h"
 #include "tests/engine/frame/engine_fakes.h"
@@ -240,32 +242,94 @@ TEST_F(FrameLoop, MidiFileAppliesEventsOnlyWhilePlaying) {
     EXPECT_EQ(compositor.renders.Get(), 1);
 }
 
-TEST(FramePacing, WaitsInOneMillisecondSleepsAndCarriesTheLateness) {
-    CFrameTimer timer(50); // 20 ms period
-    double now = 0.0;
+namespace {
+
+// A held clock for the pacing: every sleep moves it on by `sleepMs` (a real 1 ms sleep overshoots),
+// every frame's work by `workMs`. Returns the clock at the start of each of `frames` paced frames.
+struct PacedRun {
+    double start = 0.0;
+    double sleepMs = 1.0;
+    std::vector<double> workMs = {5.0};
     int sleeps = 0;
-    auto clock = [&] { return now; };
-    auto sleep = [&] {
-        ++sleeps;
-        now += 1.0;
+
+    std::vector<double> Run(CFrameTimer& timer, int frames) {
+        double now = start;
+        timer.NextDeadline = now;
+        std::vector<double> starts;
+        for (int i = 0; i < frames; ++i) {
+            timer.PaceWith([&] { return now; },
+                           [&] {
+                               ++sleeps;
+                               now += sleepMs;
+                           });
+            starts.push_back(now);
+            now += workMs[static_cast<std::size_t>(i) % workMs.size()];
+        }
+        return starts;
+    }
+};
+
+} // namespace
+
+TEST(FramePacing, KeepsTheSetRateWhateverTheSleepsOvershoot) {
+    // Frame = 60 with sleeps of 1 ms that take 1.0 to 1.9 ms, and frames whose work fits the period:
+    // 600 frames take ten seconds (less one period), not the 11 an extra millisecond a frame made.
+    for (const double sleepMs : {1.0, 1.1, 1.5, 1.9}) {
+        CFrameTimer timer(60);
+        PacedRun run;
+        run.sleepMs = sleepMs;
+        run.workMs = {5.0, 12.0, 0.5};
+        const std::vector<double> starts = run.Run(timer, 601);
+        EXPECT_NEAR(starts.back() - starts.front(), 10000.0, sleepMs) << sleepMs;
+        // No frame starts before its deadline, nor later than one sleep after it.
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const double due = starts.front() + static_cast<double>(i) * (1000.0 / 60.0);
+            ASSERT_GE(starts[i], due - 1e-3) << sleepMs << " frame " << i;
+            ASSERT_LT(starts[i], due + sleepMs + 1e-3) << sleepMs << " frame " << i;
+        }
+    }
+}
+
+TEST(FramePacing, ALateFrameIsNotMadeUpWithABurst) {
+    CFrameTimer timer(50); // 20 ms period
+    struct Case {
+        double work; // the first frame's work
+        double gap;  // between the two frames after it
     };
-    timer.LastFrameTime = 0.0f;
-    timer.FrameLateness = -20.0f;
+    // A frame late by less than a period is followed by one that keeps to the grid (due at 40 ms);
+    // one late past the next deadline too starts the grid again, a whole period on.
+    for (const Case c : {Case{25.0, 15.0}, Case{45.0, 20.0}, Case{130.0, 20.0}}) {
+        PacedRun run;
+        run.workMs = {c.work, 1.0, 1.0, 1.0};
+        const std::vector<double> starts = run.Run(timer, 4);
+        EXPECT_DOUBLE_EQ(starts[1], c.work) << c.work; // due already: no sleep
+        EXPECT_DOUBLE_EQ(starts[2] - starts[1], c.gap) << c.work;
+        EXPECT_DOUBLE_EQ(starts[3] - starts[2], 20.0) << c.work;
+    }
+    // A frame due now does not sleep; a deadline that is no number starts the grid again.
+    PacedRun run;
+    timer.NextDeadline = 0.0;
+    timer.PaceWith([] { return 7.0; }, [&] { ++run.sleeps; });
+    EXPECT_EQ(run.sleeps, 0);
+    EXPECT_DOUBLE_EQ(timer.NextDeadline, 20.0);
+    timer.NextDeadline = std::numeric_limits<double>::quiet_NaN();
+    timer.PaceWith([] { return 7.0; }, [&] { ++run.sleeps; });
+    EXPECT_EQ(run.sleeps, 0);
+    EXPECT_DOUBLE_EQ(timer.NextDeadline, 27.0);
+}
+
+TEST(FramePacing, ANewRateTakesEffectFromTheNextFrame) {
+    CFrameTimer timer(10); // 100 ms
+    double now = 0.0;
+    timer.NextDeadline = 0.0;
+    auto clock = [&] { return now; };
+    auto sleep = [&] { now += 1.0; };
     timer.PaceWith(clock, sleep);
-    EXPECT_EQ(sleeps, 21); // every look at the clock is followed by a sleep
-    EXPECT_EQ(timer.LastFrameTime, 21.0f);
-    // A frame 45 ms late waits at once (one sleep) and carries 5 ms into the next period.
-    sleeps = 0;
-    timer.FrameLateness = 0.0f;
-    timer.LastFrameTime = 0.0f;
-    now = 45.0;
+    EXPECT_DOUBLE_EQ(timer.NextDeadline, 100.0);
+    timer.ApplyFrameRate(50);
+    EXPECT_DOUBLE_EQ(timer.NextDeadline, 20.0);
     timer.PaceWith(clock, sleep);
-    EXPECT_EQ(sleeps, 1);
-    EXPECT_FLOAT_EQ(timer.FrameLateness, 5.0f - 20.0f);
-    // Nonsense lateness never reaches an integer conversion.
-    timer.FrameLateness = std::numeric_limits<float>::infinity();
-    timer.PaceWith(clock, sleep);
-    EXPECT_FLOAT_EQ(timer.FrameLateness, -20.0f);
+    EXPECT_DOUBLE_EQ(now, 20.0);
     // Rates are kept within 1..1000 frames per second.
     timer.ApplyFrameRate(0);
     EXPECT_FLOAT_EQ(timer.FramePeriod, 1000.0f);
@@ -295,16 +359,13 @@ TEST(FramePacing, KeepsMillisecondStepsAfterLongRuns) {
     const double starts[2] = {1000.0, 40 * 3600e3};
     for (int i = 0; i < 2; ++i) {
         CFrameTimer timer(60);
-        double now = starts[i];
-        timer.LastFrameTime = now;
-        timer.FrameLateness = -timer.FramePeriod;
-        timer.PaceWith([&] { return now; },
-                       [&] {
-                           ++waits[i];
-                           now += 1.0;
-                       });
-        EXPECT_DOUBLE_EQ(timer.LastFrameTime, now) << starts[i];
+        PacedRun run;
+        run.start = starts[i];
+        run.workMs = {0.0};
+        const std::vector<double> frames = run.Run(timer, 2);
+        EXPECT_DOUBLE_EQ(frames[1] - frames[0], 17.0) << starts[i];
+        waits[i] = run.sleeps;
     }
-    EXPECT_EQ(waits[0], 18);
+    EXPECT_EQ(waits[0], 17);
     EXPECT_EQ(waits[1], waits[0]);
 }

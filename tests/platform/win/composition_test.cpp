@@ -151,6 +151,34 @@ TEST_F(Composition, ShowsPixelsOnlyWhilePartOfTheWindowCanBeSeen) {
     Pump();
 }
 
+// A renderer's picture painted over in part (a sibling moved off it, the window shown again) has to
+// be presented again: the count moves once the paint is over, and not for a present.
+TEST_F(Composition, ExposuresCountThePaintsOverPresentedPixels) {
+    Pump();
+    const std::uint64_t start = plat::win::Exposures(child);
+    std::vector<std::uint32_t> block(40 * 40, 0x00FFFFFFu);
+    ASSERT_TRUE(plat::win::PresentPixels(child, 0, 0, block.data(), 40, 40, 40 * 4));
+    Pump();
+    EXPECT_EQ(plat::win::Exposures(child), start) << "a present";
+    Recorder coverRec;
+    PaintSolid(&coverRec, kBlue);
+    HWND cover = MakeChild(&coverRec, parent, {10, 10, 30, 50});
+    Pump();
+    const std::uint64_t covered = plat::win::Exposures(child);
+    MoveWindow(cover, 100, 100, 20, 40, TRUE);
+    EXPECT_EQ(plat::win::Exposures(child), covered) << "not before the paint";
+    Pump();
+    EXPECT_GT(plat::win::Exposures(child), covered) << "uncovered";
+    const std::uint64_t uncovered = plat::win::Exposures(child);
+    ShowWindow(child, SW_HIDE);
+    ShowWindow(child, SW_SHOWNA);
+    Pump();
+    EXPECT_GT(plat::win::Exposures(child), uncovered) << "shown again";
+    EXPECT_EQ(plat::win::Exposures(nullptr), 0u);
+    DestroyWindow(cover);
+    Pump();
+}
+
 TEST_F(Composition, MinimisedWindowIsNotPaintedUntilRestored) {
     int paints = 0;
     parentRec.handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, bool* handled) -> LRESULT {
