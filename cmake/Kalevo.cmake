@@ -103,15 +103,16 @@ function(kalevo_add_test name)
     endif()
     # Every program puts the working folder and the environment back after each test, and one that
     # links the window layer its windows and focus too (tests/support says why).
-    set(restorers working_folder_restorer.cpp environment_restorer.cpp)
+    set(restorers kalevo_test_restorers)
     _kalevo_links_target(links_windows kalevo_platform_win ${A_LIBS})
     if(links_windows)
-        list(APPEND restorers window_restorer.cpp)
+        list(APPEND restorers kalevo_window_restorer)
     endif()
-    list(TRANSFORM restorers PREPEND ${PROJECT_SOURCE_DIR}/tests/support/)
-    add_executable(${name} ${srcs} ${restorers})
+    add_executable(${name} ${srcs})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main kalevo_warnings)
+    target_link_libraries(${name} PRIVATE ${restorers} ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+        kalevo_warnings)
+    kalevo_test_headers(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
@@ -132,7 +133,19 @@ function(kalevo_add_test name)
     # order can be run again with --gtest_random_seed.
     add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=0
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set_tests_properties(whole.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS whole TIMEOUT 1500)
+    # A run without earlier timings starts the long whole-program runs first, so that they do not
+    # end up alone at the end with the other processors idle.
+    set_tests_properties(whole.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS whole TIMEOUT 1500
+        COST 100)
+endfunction()
+
+# The test framework's header, parsed once per test program instead of once per source: most of
+# a test source's compile time under clang. Only with clang, whose precompiled headers the compiler
+# cache can keep (scripts/test sets its sloppiness for them).
+function(kalevo_test_headers name)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    endif()
 endfunction()
 
 # kalevo_add_bench(<name> SOURCES... [LIBS...]): a Google Benchmark program, plus a quick smoke run in CTest.
@@ -175,7 +188,7 @@ function(kalevo_add_fuzzer name)
     else()
         add_test(NAME fuzz.${name} COMMAND ${name} -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN} ${work})
     endif()
-    set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS fuzz TIMEOUT 600)
+    set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS fuzz TIMEOUT 600 COST 50)
 endfunction()
 
 # kalevo_add_package(<file> FILES <entry=path>... [DEPENDS...] [DIR folder]): an InFi data package in the
