@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/image/yimage.h"
+#include "engine/compositor/still_view.h"
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "engine/sound_analyzer.h"
@@ -62,6 +63,8 @@ std::unique_ptr<YImage> RequestScreenPicture(int screen, const TargetGrab& grab)
     x.grab = grab;
     x.picture.reset();
     WantedScreen.store(screen, std::memory_order_relaxed);
+    // A still view skips its idle turns; this one must draw the picture asked for.
+    RequestStillRedraw();
     if (!x.answered.wait_for(guard, kAnswerLimit, [&x] { return x.done; })) {
         if (x.waiting) {
             x.waiting = false;
