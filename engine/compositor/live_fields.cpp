@@ -7,17 +7,10 @@
 
 PresetData TextFields(const PresetData& live) {
     PresetData p;
-    for (int PresetSettings::*field :
-         {&PresetSettings::nShapeSize, &PresetSettings::nShapeNumber, &PresetSettings::nSizeContrast,
-          &PresetSettings::nWidth, &PresetSettings::nHeight, &PresetSettings::nPanningx,
-          &PresetSettings::nPanningy, &PresetSettings::nFoStartValue, &PresetSettings::nFoSpeed,
-          &PresetSettings::nShapeChangeSpeed, &PresetSettings::nRespSensitivity, &PresetSettings::bMixShape,
-          &PresetSettings::bInvertColor, &PresetSettings::bAlphaBlend, &PresetSettings::nRotateScr,
-          &PresetSettings::eDelayMode}) {
+    for (int PresetSettings::*field : kTextIntFields) {
         p.*field = LiveInt(live.*field);
     }
-    for (float PresetSettings::*field : {&PresetSettings::fFoTime, &PresetSettings::fTransitionTime,
-                                         &PresetSettings::fRespFreqMin, &PresetSettings::fRespFreqMax}) {
+    for (float PresetSettings::*field : kTextFloatFields) {
         p.*field = LiveFloat(live.*field);
     }
     return p;

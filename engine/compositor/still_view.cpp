@@ -30,17 +30,10 @@ void Put(std::vector<std::uint32_t>* out, const T& value) {
 // What the texts show (TextFields), the background and the OSD code of one live preset.
 void PutPreset(std::vector<std::uint32_t>* out, const PresetData& live) {
     const PresetData text = TextFields(live);
-    for (int PresetSettings::*field :
-         {&PresetSettings::nShapeSize, &PresetSettings::nShapeNumber, &PresetSettings::nSizeContrast,
-          &PresetSettings::nWidth, &PresetSettings::nHeight, &PresetSettings::nPanningx,
-          &PresetSettings::nPanningy, &PresetSettings::nFoStartValue, &PresetSettings::nFoSpeed,
-          &PresetSettings::nShapeChangeSpeed, &PresetSettings::nRespSensitivity, &PresetSettings::bMixShape,
-          &PresetSettings::bInvertColor, &PresetSettings::bAlphaBlend, &PresetSettings::nRotateScr,
-          &PresetSettings::eDelayMode}) {
+    for (int PresetSettings::*field : kTextIntFields) {
         Put(out, text.*field);
     }
-    for (float PresetSettings::*field : {&PresetSettings::fFoTime, &PresetSettings::fTransitionTime,
-                                         &PresetSettings::fRespFreqMin, &PresetSettings::fRespFreqMax}) {
+    for (float PresetSettings::*field : kTextFloatFields) {
         Put(out, text.*field);
     }
     for (int PresetSettings::*field :

@@ -22,6 +22,7 @@
 
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/dead_pid.h"
 
 extern char** environ;
 
@@ -359,17 +360,6 @@ TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffStillBringsThePlayerToTh
     EXPECT_EQ(first.Wait(60s), 0);
 }
 
-// The pid of a child that has ended and been reaped: no process runs under it.
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return child;
-}
-
 // A player killed while it wrote its settings leaves their temporary files behind. The next player
 // removes those whose writer runs no more, from the shipped folder and the user's settings folder;
 // a later start, which hands over and ends, removes nothing.
@@ -377,7 +367,7 @@ TEST_F(ProcessTest, TheStartRemovesTheTemporaryFilesKilledPlayersLeft) {
     const std::string userData = folder_->Path() + "/data";
     const std::filesystem::path user = userData + "/kalevo";
     std::filesystem::create_directories(user);
-    const std::string dead = std::to_string(DeadPid());
+    const std::string dead = std::to_string(testsupport::DeadPid());
     const std::string live = std::to_string(getpid());
     const std::vector<std::string> stale = {
         folder_->Data(("config.ini.tmp" + dead + "-0").c_str()),

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,22 +13,12 @@
 #include <string>
 
 #include "platform/base/temp_file.h"
+#include "tests/support/dead_pid.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The pid of a child that has ended and been reaped: no process runs under it.
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return child;
-}
 
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
@@ -76,7 +65,7 @@ TEST(StaleTempFiles, OnlyRegularFilesOfEndedWritersGo) {
     testsupport::TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     testsupport::TempFolder elsewhere;
-    const std::string dead = std::to_string(DeadPid());
+    const std::string dead = std::to_string(testsupport::DeadPid());
     const std::string other = std::to_string(getppid());
     const std::string own = std::to_string(getpid());
     const std::set<std::string> stale = {"config.ini.tmp" + dead + "-0", "config.ini.tmp" + dead + "-7",
