@@ -63,6 +63,16 @@ protected:
         EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(44100 * seconds))));
         return path;
     }
+    // A 30-second song as the play list's current, shown entry, as a user leaves it before trying
+    // the inputs.
+    bool ShowSong(UIMainFrame& bar) {
+        if (bar.AddFileToPlayList(Song("song.wav", 30).c_str(), "") != 1) {
+            return false;
+        }
+        bar.SelectRow(0);
+        bar.DrawSongInfo(0);
+        return true;
+    }
     // A left press and release at the middle of a button, sent to it (the pointer's place and the
     // mouse buttons are left as earlier tests left them).
     static void Click(HWND button) {
@@ -90,9 +100,7 @@ TEST_F(LivePlayer, TheInputCycleComesBackToFilesPlayingTheCurrentEntry) {
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIMainFrame& bar = player->Bar();
-    ASSERT_EQ(bar.AddFileToPlayList(Song("song.wav", 30).c_str(), ""), 1);
-    bar.SelectRow(0);
-    bar.DrawSongInfo(0);
+    ASSERT_TRUE(ShowSong(bar));
     for (const int state : {LineIn, MicIn, MidiIn, Playing}) {
         player->MainKey(kMainNextInput);
         ASSERT_EQ(PlayState.load(), state);
@@ -114,9 +122,7 @@ TEST_F(LivePlayer, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
     bar.StopPlay();
     auto other = std::make_unique<HeldRecording>(folder.Path());
     ASSERT_TRUE(other->Held());
-    ASSERT_EQ(bar.AddFileToPlayList(Song("song.wav", 30).c_str(), ""), 1);
-    bar.SelectRow(0);
-    bar.DrawSongInfo(0);
+    ASSERT_TRUE(ShowSong(bar));
     bar.PlayPause();
     ASSERT_EQ(PlayState.load(), Playing);
     ASSERT_TRUE(StreamLoaded());
@@ -166,9 +172,7 @@ TEST_F(LivePlayer, AfterTheOutputRefusedAnEntryPlaySpaceAndXEachStartIt) {
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIMainFrame& bar = player->Bar();
-    ASSERT_EQ(bar.AddFileToPlayList(Song("song.wav", 30).c_str(), ""), 1);
-    bar.SelectRow(0);
-    bar.DrawSongInfo(0);
+    ASSERT_TRUE(ShowSong(bar));
     const std::string otherSong = Song("other.wav", 30);
     const struct {
         const char* name;
