@@ -19,6 +19,25 @@ set(KALEVO_TEST_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
+# The standard headers that most of our sources include, parsed once per library instead of once per
+# source: under clang the parsing of headers is most of a source's compile time. Only with clang, whose
+# precompiled headers the compiler cache can keep (scripts/test sets its sloppiness for them); the g++
+# release tree compiles every source on its own, so an include that a source forgot still fails there.
+set(KALEVO_STD_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <mutex> <optional> <string> <string_view> <vector>)
+function(kalevo_std_headers name)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_precompile_headers(${name} PRIVATE ${KALEVO_STD_HEADERS})
+    endif()
+endfunction()
+
+# kalevo_compile_alone(<sources...>): sources of the current folder that a unity build (the release
+# build's) compiles on their own, as their file-local names or the system headers they include clash
+# with another source of the same library.
+function(kalevo_compile_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Collects the sources under the current folder (recursively), minus EXCLUDE patterns. A subfolder
 # with a CMakeLists.txt of its own is a library of its own, so its sources are left to it.
 function(_kalevo_sources out)
@@ -51,6 +70,7 @@ function(kalevo_add_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE kalevo_warnings)
+    kalevo_std_headers(${name})
 endfunction()
 
 # kalevo_add_module(<name> SOURCES... [LIBS...]): a shared object in the program folder, loaded by name.
@@ -59,6 +79,7 @@ function(kalevo_add_module name)
     add_library(${name} SHARED ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${A_LIBS} kalevo_warnings)
+    kalevo_std_headers(${name})
     set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KALEVO_APP_DIR})
     if(A_OUTPUT_NAME)
         set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
@@ -112,6 +133,14 @@ function(kalevo_add_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${restorers} ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
         kalevo_warnings)
+    if(KALEVO_SANITIZED_TREE)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    endif()
+    if(KALEVO_FUZZ)
+        # Coverage feedback serves the fuzz targets and the libraries they fuzz; a test program's own
+        # code has no use for it.
+        target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
     kalevo_test_headers(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(A_DEPENDS)
@@ -144,7 +173,7 @@ endfunction()
 # cache can keep (scripts/test sets its sloppiness for them).
 function(kalevo_test_headers name)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${KALEVO_STD_HEADERS})
     endif()
 endfunction()
 

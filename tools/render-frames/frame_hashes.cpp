@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/heap.h"
 #include "tools/render-frames/frame_tool.h"
 
 namespace {
@@ -36,6 +37,8 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every frame the graphics driver allocates and frees megabytes, as in the player.
+    plat::KeepHeapAcrossFrames();
     if (argc != 5 && !(argc == 7 && std::string(argv[5]) == "--check")) {
         return Usage();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/heap.h"
 #include "tools/render-frames/frame_tool.h"
 
 namespace {
@@ -22,6 +23,8 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every frame the graphics driver allocates and frees megabytes, as in the player.
+    plat::KeepHeapAcrossFrames();
     if (argc != 5 && argc != 7 && argc != 8) {
         return Usage();
     }
