@@ -31,6 +31,7 @@
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/support/message_loop.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/program_state.h"
 #include "widgets/yui_wnd.h"
 
@@ -442,15 +443,8 @@ TEST_F(StartupTest, CtrlF1SavesNumberedCapturesOfTheView) {
     { std::ofstream(earlier) << "earlier run"; }
     CKLV main;
     ASSERT_TRUE(Start(folder, main));
-    // The chain reads the live key state: each key's message is handled before the next key goes down.
     for (int i = 0; i < 2; ++i) {
-        plat::win::InjectKey(VK_CONTROL, true);
-        plat::win::PumpPending();
-        plat::win::InjectKey(VK_F1, true);
-        plat::win::PumpPending();
-        plat::win::InjectKey(VK_F1, false);
-        plat::win::InjectKey(VK_CONTROL, false);
-        plat::win::PumpPending();
+        testsupport::PressWithControl(VK_F1);
     }
     EXPECT_EQ(GetOsdCode(), kOsdCapture);
     EXPECT_EQ(main.LastCaptureFile, folder.Path() + "/Kalevo/Capture/00002.bmp");

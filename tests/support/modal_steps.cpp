@@ -48,6 +48,16 @@ void PressShifted(UINT vk) {
     plat::win::InjectKey(VK_SHIFT, false);
 }
 
+void PressWithControl(UINT vk) {
+    plat::win::InjectKey(VK_CONTROL, true);
+    plat::win::PumpPending();
+    plat::win::InjectKey(vk, true);
+    plat::win::PumpPending();
+    plat::win::InjectKey(vk, false);
+    plat::win::InjectKey(VK_CONTROL, false);
+    plat::win::PumpPending();
+}
+
 void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
         Press(*c == '.' ? VK_OEM_PERIOD : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*c))));

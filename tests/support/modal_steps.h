@@ -13,6 +13,9 @@ namespace testsupport {
 // A key pressed and released; the same with Shift held.
 void Press(UINT vk);
 void PressShifted(UINT vk);
+// The key with Ctrl held, outside a dialog: each change is handled before the next, as a keyboard
+// sends them (the shortcut chain reads the live key state).
+void PressWithControl(UINT vk);
 // Letters, digits and dots typed as key presses (letters as capitals).
 void Type(const char* text);
 

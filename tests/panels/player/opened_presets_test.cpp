@@ -12,6 +12,7 @@
 #include "platform/win/test_hooks.h"
 #include "shell/hand_off.h"
 #include "tests/panels/player/whole_player.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ protected:
         plat::win::InjectDropFiles((r.left + r.right) / 2, (r.top + r.bottom) / 2, files);
         plat::win::PumpPending();
     }
-    // The key with Ctrl held, each change handled before the next, as a keyboard sends them.
-    static void CtrlKey(UINT key) {
-        plat::win::InjectKey(VK_CONTROL, true);
-        plat::win::PumpPending();
-        plat::win::InjectKey(key, true);
-        plat::win::PumpPending();
-        plat::win::InjectKey(key, false);
-        plat::win::InjectKey(VK_CONTROL, false);
-        plat::win::PumpPending();
-    }
 
     // The files follow the built-in presets, selected and playing from the first, in the preset list
     // shown at its last page; one undo takes them all out.
@@ -88,7 +79,7 @@ protected:
         EXPECT_EQ(list.page, (list.GetCount() - 1) / UIPresetListWnd::kBuiltInCount);
         EXPECT_EQ(list.page, 2);
 
-        CtrlKey('Z');
+        testsupport::PressWithControl('Z');
         EXPECT_TRUE(UserItems().empty());
         EXPECT_EQ(list.GetCount(), UIPresetListWnd::kBuiltInCount);
         EXPECT_FALSE(list.history.CanUndo()) << "the additions were one step";
