@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/base/clock.h"
@@ -98,32 +98,11 @@ private:
 
 } // namespace
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdaterEnv) {
-    ParsedArgs parsed;
-    if (noUpdaterEnv && std::string(noUpdaterEnv) == "1") {
-        parsed.switches.updater = false;
-    }
-    for (const std::string& a : args) {
-        if (a == "--no-updater") {
-            parsed.switches.updater = false;
-        } else if (a == "--allow-power-off") {
-            parsed.switches.powerOff = true;
-        } else if (a == "--sound-check") {
-            parsed.soundCheck = true;
-        } else {
-            if (!parsed.commandLine.empty()) {
-                parsed.commandLine += ' ';
-            }
-            // A second start hands its paths to a player that runs in another folder.
-            std::error_code error;
-            const std::filesystem::path full = std::filesystem::absolute(a, error);
-            parsed.commandLine += '"' + (error ? a : full.string()) + '"';
-        }
-    }
-    return parsed;
-}
-
 int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
+    // Before the look for a running player: these answers hand nothing over to it.
+    if (const int status = AnswerWithoutStarting(args, stdout, stderr); status >= 0) {
+        return status;
+    }
     if (args.soundCheck) {
         std::string why;
         if (!plat::SoundOutputAvailable(why)) {

@@ -90,6 +90,14 @@ std::vector<std::string> SplitCommandLine(const std::string& input) {
     return paths;
 }
 
+std::span<const char* const> MediaExtensions() {
+    return kMediaExtensions;
+}
+
+std::span<const char* const> PresetExtensions() {
+    return kPresetExtensions;
+}
+
 std::string UpperExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     return Upper(dot == std::string::npos ? path : path.substr(dot + 1));

@@ -2,6 +2,7 @@
 // paths and sorting the paths by extension into the play list and the preset list.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ std::vector<std::string> SplitCommandLine(const std::string& line);
 
 enum class PathKind { Media, Preset, Other };
 PathKind KindOfPath(const std::string& path);
+// The upper-case extensions of the files that join the play list (music files and play lists) and the
+// preset list (preset files and preset lists).
+std::span<const char* const> MediaExtensions();
+std::span<const char* const> PresetExtensions();
 // The extension after the last '.', upper-cased (the whole path when it has no '.').
 std::string UpperExtension(const std::string& path);
 

@@ -33,10 +33,12 @@ using namespace std::chrono_literals;
 class Player {
 public:
     // `devices`: the variables that choose the display and the sound output (none and silent unless a
-    // test says otherwise).
+    // test says otherwise); `out`: where its standard output goes; `cwd`: the folder it starts in (the
+    // test's own when empty).
     Player(const AppFolder& folder, const std::string& runtime, const std::string& log,
            const std::vector<std::string>& args,
-           const std::vector<std::string>& devices = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}) {
+           const std::vector<std::string>& devices = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+           const std::string& out = "/dev/null", const std::string& cwd = "") {
         std::vector<std::string> env = {"KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1", "XDG_RUNTIME_DIR=" + runtime,
                                         "ASAN_OPTIONS=detect_leaks=1"};
         env.insert(env.end(), devices.begin(), devices.end());
@@ -59,7 +61,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!cwd.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        }
         EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -280,6 +285,93 @@ TEST_F(ProcessTest, TheSoundCheckSaysWhetherASoundOutputOpens) {
     }
     // Asking starts no player.
     EXPECT_TRUE(LockIsFree());
+}
+
+// Help, the version and an option the player does not know are answered at once, before the player
+// looks for a running one: nothing starts and nothing is handed over. A file whose name starts with '-'
+// is still a file, and so is every argument after "--".
+TEST_F(ProcessTest, HelpVersionAndUnknownOptionsAreAnsweredWithoutStartingOrHandingOver) {
+    const std::string usage = "Usage: kalevo [OPTION]... [FILE]...\n";
+    const std::string unknown = "kalevo: unknown option '%s'\nTry 'kalevo --help' for the options.\n";
+    const auto unknownText = [&](const std::string& option) {
+        std::string text = unknown;
+        return text.replace(text.find("%s"), 2, option);
+    };
+    struct Answer {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // the whole of standard output, or its first line where it ends in "...\n"
+        std::string err;
+    };
+    const std::vector<Answer> answers = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h", "song.wav"}, 0, usage, ""},
+        {{"--no-updater", "--help", "--no-such-option"}, 0, usage, ""},
+        {{"--version"}, 0, "kalevo " KALEVO_VERSION "\n", ""},
+        {{"--no-such-option"}, 2, "", unknownText("--no-such-option")},
+        {{"-x", "--help"}, 2, "", unknownText("-x")},
+        {{"-"}, 2, "", unknownText("-")},
+        // Options the player knows make no unknown one a file.
+        {{"--no-updater", "--allow-power-off", "-q"}, 2, "", unknownText("-q")},
+    };
+    const std::string cwd = folder_->Path();
+    const auto ask = [&](const Answer& a) {
+        SCOPED_TRACE(testing::PrintToString(a.args));
+        Player later(*folder_, runtime_, Log("later.log"), a.args,
+                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, Log("later.out"), cwd);
+        EXPECT_EQ(later.Wait(60s), a.status) << ReadText(Log("later.log"));
+        const std::string out = ReadText(Log("later.out"));
+        if (a.out == usage) {
+            EXPECT_EQ(out.substr(0, usage.size()), usage) << out;
+            // Every option is listed, and that files are played or listed.
+            for (const char* word : {"--help", "--version", "--no-updater", "--allow-power-off",
+                                     "--sound-check", "  --  ", "play list", "preset list", "MP3", "PSL"}) {
+                EXPECT_NE(out.find(word), std::string::npos) << word << "\n" << out;
+            }
+        } else {
+            EXPECT_EQ(out, a.out);
+        }
+        // The debug messages of an answer that starts nothing are none.
+        EXPECT_EQ(ReadText(Log("later.log")), a.err);
+    };
+    // No player runs: none starts.
+    for (const Answer& a : answers) {
+        ask(a);
+        EXPECT_TRUE(LockIsFree());
+    }
+    // A player runs: nothing is handed to it, while files are, a file named "-x.wav" and a name
+    // after "--" among them.
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    for (const Answer& a : answers) {
+        ask(a);
+    }
+    Song("-x.wav");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> files = {
+        {{"-x.wav"}, "\"" + cwd + "/-x.wav\""},
+        {{"--no-updater", "--", "--help", "-x.wav"}, "\"" + cwd + "/--help\" \"" + cwd + "/-x.wav\""},
+    };
+    for (const auto& [args, handed] : files) {
+        Player later(*folder_, runtime_, Log("later.log"), args,
+                     {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, Log("later.out"), cwd);
+        EXPECT_EQ(later.Wait(60s), 0) << ReadText(Log("later.log"));
+        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: " + handed + "\n"))
+            << ReadText(Log("first.log"));
+    }
+    // The window takes the requests in their order: by the last hand-over, one that an answer made
+    // would show.
+    const std::string log = ReadText(Log("first.log"));
+    const auto count = [&log](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("brought to the front"), files.size()) << log;
+    EXPECT_EQ(count("handed over: "), files.size()) << log;
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
 }
 
 TEST_F(ProcessTest, WithoutADisplayThePlayerSaysWhyAndEndsReleasingTheLock) {
