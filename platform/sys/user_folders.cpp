@@ -113,6 +113,14 @@ DataFolders ResolveDataFolders(const std::string& programFolder) {
         return f;
     }
     SeedFrom(f.shipped, user);
+    // A user folder that lacks the settings file and cannot be given it (read-only, or the copy
+    // failed) would stop the start-up; the shipped settings can still be read, and the close names
+    // each file it then cannot write.
+    const std::string config = JoinPath(user, "config.ini");
+    if (!FileExists(config) || access(config.c_str(), R_OK) != 0) {
+        DebugOut("folders: %s holds no readable config.ini: the shipped settings are used\n", user.c_str());
+        return f;
+    }
     f.settings = user;
     return f;
 }

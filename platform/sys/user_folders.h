@@ -13,7 +13,8 @@ struct DataFolders {
 
 // The settings folder is the shipped one when that is writable (a copy the user unpacked), else
 // $XDG_DATA_HOME/kalevo (~/.local/share/kalevo), created on first use and seeded with the shipped
-// defaults of every settings file it lacks.
+// defaults of every settings file it lacks. Where that folder cannot be made, or ends up without a
+// readable config.ini (it is read-only and empty), the settings are read from the shipped folder.
 DataFolders ResolveDataFolders(const std::string& programFolder);
 // $XDG_DATA_HOME/kalevo, the settings folder of a player whose shipped folder is not writable; empty
 // where UserDataHome is.

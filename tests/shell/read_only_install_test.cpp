@@ -136,12 +136,12 @@ protected:
         OwnedByNobody(home_ / "run");
         log_ = folder_->Path() + "/player.log";
     }
-    // Starts the player as "nobody" and waits for the end of its start-up; skips the test where that
-    // user cannot run it.
+    // Starts the player as "nobody" and waits for the end of its start-up, done or failed; skips the
+    // test where that user cannot run it.
     void StartPlayer() {
         player_ = std::make_unique<PlayerAsNobody>(folder_->Program(), home_.string(), log_);
         const auto end = std::chrono::steady_clock::now() + 60s;
-        while (ReadText(log_).find("start-up done") == std::string::npos && player_->Running() &&
+        while (ReadText(log_).find("shell: start-up ") == std::string::npos && player_->Running() &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(20ms);
         }
@@ -208,6 +208,31 @@ TEST_F(ReadOnlyInstall, ACloseThatCannotWriteItsSettingsNamesEachFile) {
             << log;
     }
     EXPECT_EQ(Snapshot(user), before);
+}
+
+// A user folder that is there but empty and read-only (made by hand, or by a copy of the player run
+// as another user): the player cannot seed it, so it runs on the readable shipped settings and names
+// at its close each file it could not write.
+TEST_F(ReadOnlyInstall, AnEmptyReadOnlyUserFolderLeavesThePlayerOnTheShippedSettings) {
+    const fs::path user = home_ / "data/kalevo";
+    ASSERT_NO_FATAL_FAILURE(OwnedByNobody(user));
+    fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = Snapshot(shipped_);
+    ASSERT_NO_FATAL_FAILURE(StartPlayer());
+    if (IsSkipped()) {
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(ClosePlayer());
+    const std::string log = ReadText(log_);
+    for (const char* name :
+         {"config.ini", "directory.dat", "musicdirectory.ini", "playlist.dat", "userpresetlist.dat"}) {
+        EXPECT_NE(log.find("kalevo: could not save " + (shipped_ / name).string() + ": Permission denied\n"),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+    }
+    EXPECT_TRUE(fs::is_empty(user));
+    EXPECT_EQ(Snapshot(shipped_), before);
 }
 
 } // namespace
