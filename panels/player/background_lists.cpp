@@ -101,8 +101,7 @@ int UIBGListWnd::FillFromPreset() {
 }
 
 int UIBGListWnd::DeleteSelected() {
-    RemoveSelectedItems();
-    AfterRemoval();
+    UIListWnd::DeleteSelected();
     // Positions after the deleted cells name other images now: the background goes whatever was
     // deleted.
     const CRenderPause pause("image backgrounds");
@@ -202,8 +201,7 @@ int UIColorListWnd::AddFile(const std::string& name) {
 }
 
 int UIColorListWnd::DeleteSelected() {
-    RemoveSelectedItems();
-    AfterRemoval();
+    UIListWnd::DeleteSelected();
     StoreColours();
     ClearSelection();
     return ClearColour();

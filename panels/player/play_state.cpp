@@ -7,6 +7,7 @@
 #include "engine/sound_analyzer.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
+#include "platform/base/debug.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
 #include "shell/main_window.h"
@@ -114,7 +115,8 @@ int UIMainFrame::SetPlayState(int state, int force) {
         return 1;
     case LineIn:
     case MicIn: {
-        if (!OpenRecording()) {
+        if (!StartAudioInput()) {
+            plat::DebugOut("player: no recording device could be opened; the input stays as it was\n");
             return 0;
         }
         const bool line = state == LineIn;

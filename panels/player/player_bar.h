@@ -97,7 +97,9 @@ public:
     void MoveChildrenForSimple(int dy);
     int ShiftLowerChildren(int dy);
 
-    // The play state.
+    // The play state. Line-in and the microphone need a recording device: without one the state
+    // stays, nobody is asked (a preset's input is switched here, at start-up too), and 0 is
+    // returned; the user's own choices ask OpenRecording first, which says so.
     int SetPlayState(int state, int force);
     int ToggleLineIn();
     int ToggleMicIn();

@@ -362,11 +362,11 @@ void CPlayerPanels::ShowPresetListLastPage() {
 void CPlayerPanels::SelectPresets(const std::vector<int>& positions) {
     UIPresetListWnd& list = set_->PresetList;
     list.ClearSelection();
+    // A number written twice still plays its preset; the page stays where the start left it.
     for (int p : positions) {
-        list.SelectItem(p, TRUE, 0);
+        list.SelectItem(p, TRUE, 1);
     }
     if (!positions.empty()) {
-        list.SetPage(positions.front() / UIPresetListWnd::kBuiltInCount, TRUE);
         list.ApplySelection(positions.front());
     }
 }

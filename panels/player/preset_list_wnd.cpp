@@ -156,10 +156,7 @@ void UIPresetListWnd::ApplySelection(int) {
 }
 
 int UIPresetListWnd::DeleteSelected() {
-    RemoveSelectedItems();
-    if (page > 0 && page * CellsPerPage() >= GetCount()) {
-        SetPage(0, TRUE);
-    }
+    UIListWnd::DeleteSelected();
     ClearSelection();
     SelectItem(0, TRUE, 0);
     UpdatePlayingPresets();

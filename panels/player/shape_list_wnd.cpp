@@ -113,8 +113,7 @@ int UIShapeListWnd::DeleteSelected() {
     if (selection.empty()) {
         return 0;
     }
-    RemoveSelectedItems();
-    AfterRemoval();
+    UIListWnd::DeleteSelected();
     return ResetSelection();
 }
 

@@ -217,6 +217,8 @@ int UIListWnd::DeleteSelected() {
         return 1;
     }
     AfterRemoval();
+    // The cell under a standing tip shows another item now.
+    ShowTip(0);
     return 1;
 }
 

@@ -493,8 +493,11 @@ int UIMainFrame::DoKeyCommand(int command) {
             } else {
                 StopPlay();
             }
-        } else {
-            SetPlayState(state == LineIn ? MicIn : state == MicIn ? MidiIn : LineIn, 0);
+        } else if (const int next = state == LineIn  ? MicIn
+                                    : state == MicIn ? MidiIn
+                                                     : LineIn;
+                   next == MidiIn || OpenRecording()) {
+            SetPlayState(next, 0);
         }
         // A paused song stays held when no recording device let the input change.
         if (PlayState.load() != state) {

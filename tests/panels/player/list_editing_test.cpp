@@ -461,6 +461,51 @@ TEST_F(EditingTest, TipsNameTheCellUnderThePointer) {
     }
 }
 
+TEST_F(EditingTest, DeletingTheCellUnderATipTakesTheTipAway) {
+    ShowWindow(libraryPanel.GetSafeHwnd(), SW_SHOW);
+    struct Case {
+        const char* name;
+        UIListWnd* list;
+        int position; // a cell the list lets go
+    };
+    const Case cases[] = {{"shapes", &shapes, 25},
+                          {"images", &images, 2},
+                          {"colours", &colours, 1},
+                          {"presets", &presets, 20},
+                          {"shape library", &shapeLibrary, 2},
+                          {"image library", &imageLibrary, 2},
+                          {"colour library", &colourLibrary, 2}};
+    for (const Case& c : cases) {
+        UIListWnd& list = *c.list;
+        SCOPED_TRACE(c.name);
+        for (UIListWnd* other : Lists()) {
+            ShowWindow(other->GetSafeHwnd(), other == &list ? SW_SHOW : SW_HIDE);
+        }
+        list.ShowPageOf(c.position);
+        // Shown over the cell, or still waiting for the timer when the Delete key comes.
+        for (const bool waiting : {false, true}) {
+            SCOPED_TRACE(waiting ? "waiting" : "shown");
+            const POINT at = CellCentre(list, c.position);
+            wtest::MoveTo(list.GetSafeHwnd(), at.x, at.y);
+            ASSERT_EQ(list.Tip.pendingPosition, c.position);
+            if (!waiting) {
+                SendMessage(list.GetSafeHwnd(), WM_TIMER, 0, 0);
+                ASSERT_TRUE(IsWindowVisible(list.Tip.GetSafeHwnd()));
+            }
+            const int count = list.GetCount();
+            Select(list, {c.position});
+            list.DeleteCommand();
+            ASSERT_EQ(list.GetCount(), count - 1);
+            // A timer already on its way brings no tip for the cell's new item either.
+            SendMessage(list.GetSafeHwnd(), WM_TIMER, 0, 0);
+            EXPECT_FALSE(IsWindowVisible(list.Tip.GetSafeHwnd()));
+            EXPECT_EQ(list.Tip.shown, 0);
+            EXPECT_EQ(list.Tip.pendingPosition, -1);
+            wtest::MoveTo(list.GetSafeHwnd(), -10, -10);
+        }
+    }
+}
+
 TEST_F(EditingTest, DraggedCellsAreCopiedToTheCounterpartWhereTheyAreReleased) {
     ShowWindow(libraryPanel.GetSafeHwnd(), SW_SHOW);
     ShowWindow(imageLibrary.GetSafeHwnd(), SW_HIDE);

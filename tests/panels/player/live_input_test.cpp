@@ -1,8 +1,9 @@
 // The whole player between files and live input: the input cycle's way back to files plays the current
 // entry; and while another program holds the machine's only recording or playback device (SDL's dummy
 // driver has one of each; the other program is a second stream of the player's own plug-in), Line-in
-// and Mic say that no recording device could be opened and change nothing, and an entry whose output
-// was refused starts from Play, Space or X once the device is free.
+// and Mic say that no recording device could be opened and change nothing, a preset's own choice of
+// line-in changes nothing without asking, and an entry whose output was refused starts from Play,
+// Space or X once the device is free.
 #include <functional>
 #include <string>
 
@@ -165,6 +166,63 @@ TEST_F(LivePlayer, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
     EXPECT_EQ(answerer.boxes, 0);
     EXPECT_EQ(PlayState.load(), LineIn);
     EXPECT_EQ(CurrentAudioIn->isStart(), 1u);
+    Close(main);
+}
+
+// A preset that chooses line-in for itself, on a machine whose recording device another program
+// holds from before the start: the start and every later application leave the files as they were
+// and ask nothing; the Line button still says why it changes nothing.
+TEST_F(LivePlayer, APresetsLineInWithoutARecordingDeviceAsksNothingAndLeavesTheFiles) {
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        CurrentPresetOptions.nSoundSource = 2;
+        ASSERT_EQ(Presets().AddFile(PresetFile(main, "Line.klv")), 1);
+        Close(main);
+    }
+    WriteText(folder.Data("option.dat"), "PRESET\r\n(21)\r\n");
+    auto other = std::make_unique<HeldRecording>(folder.Path());
+    ASSERT_TRUE(other->Held());
+    CKLV main;
+    {
+        testsupport::BoxAnswerer answerer;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(answerer.boxes, 0) << "the start waited for a box";
+    }
+    ASSERT_EQ(PresetSequence.CurrentIndex(), 20);
+    ASSERT_EQ(CurrentPresetOptions.nSoundSource, 2);
+    UIMainFrame& bar = player->Bar();
+    EXPECT_EQ(PlayState.load(), Stopped);
+
+    // Applied again while a song plays: the song plays on.
+    ASSERT_TRUE(ShowSong(bar));
+    bar.PlayPause();
+    ASSERT_EQ(PlayState.load(), Playing);
+    {
+        testsupport::BoxAnswerer answerer;
+        Apply(20);
+        EXPECT_EQ(answerer.boxes, 0);
+    }
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_TRUE(StreamLoaded());
+    EXPECT_EQ(bar.Buttons[UIMainFrame::LineButton].frame, 0);
+    EXPECT_EQ(bar.SongShown, 1);
+
+    // The user's own choice is answered.
+    {
+        testsupport::BoxAnswerer answerer;
+        Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd());
+        EXPECT_EQ(answerer.boxes, 1);
+    }
+    EXPECT_EQ(PlayState.load(), Playing);
+
+    // With the device free, the preset takes line-in.
+    other.reset();
+    testsupport::BoxAnswerer answerer;
+    Apply(20);
+    EXPECT_EQ(answerer.boxes, 0);
+    EXPECT_EQ(PlayState.load(), LineIn);
+    EXPECT_EQ(bar.Buttons[UIMainFrame::LineButton].frame, 1);
     Close(main);
 }
 

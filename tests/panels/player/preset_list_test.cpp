@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <string>
 
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/preset_list_wnd.h"
 #include "tests/support/preset_state.h"
 #include "tests/widgets/widget_fixture.h"
+#include "widgets/cell_providers.h"
 
 namespace {
 
@@ -60,6 +63,23 @@ TEST_F(PresetListTest, TwentyBuiltInPresetsThatStay) {
     EXPECT_EQ(list.GetCount(), 20);
     // Deleting applies the first preset alone.
     EXPECT_EQ(list.selection, (std::set<int>{0}));
+}
+
+TEST_F(PresetListTest, ADeletedPresetsCellShowsThePresetAfterIt) {
+    constexpr COLORREF kColours[] = {RGB(200, 0, 0), RGB(0, 0, 200), RGB(0, 200, 0)};
+    for (const COLORREF colour : kColours) {
+        list.ownedProviders.push_back(std::make_unique<ColorSwatchProvider>(colour));
+        list.AddItem(list.ownedProviders.back().get(), std::to_string(colour), "", FALSE, FALSE);
+    }
+    list.SetPage(1, TRUE);
+    const RECT cell = list.GetCellRect(20);
+    const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+    ASSERT_EQ(wtest::PixelOf(list.displayBuffer, x, y), kColours[0]);
+    list.ClearSelection();
+    list.SelectItem(20, FALSE, 1);
+    list.DeleteSelected();
+    EXPECT_EQ(list.page, 1);
+    EXPECT_EQ(wtest::PixelOf(list.displayBuffer, x, y), kColours[1]);
 }
 
 TEST_F(PresetListTest, OnlyPresetFilesAreAdded) {

@@ -1,5 +1,6 @@
 // The start options of "option.dat" applied by the whole player at the end of its start-up: the play
 // list it loads, the presets it plays and the output mode it enters through the preference panel.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,32 @@ TEST_F(StartOptions, OnlyAddedPlaysThePresetsAfterTheBuiltInOnes) {
     EXPECT_EQ(Presets().selection, (std::set<int>{20, 21}));
     EXPECT_EQ(PresetSequence.PlayOrder(), (std::vector<int>{20, 21}));
     Close(main);
+}
+
+TEST_F(StartOptions, APresetNumberListPlaysEachNumberedPresetAndKeepsThePage) {
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        ASSERT_EQ(Presets().AddFile(PresetFile(main, "One.klv")), 1);
+        ASSERT_EQ(Presets().AddFile(PresetFile(main, "Two.klv")), 1);
+        Close(main);
+    }
+    struct Case {
+        const char* value;
+        std::set<int> selected;
+    };
+    // A number written twice is still played, whatever page its preset is on.
+    for (const Case& c : {Case{"(3,3,1)", {0, 2}}, Case{"(22,3,22)", {2, 21}}}) {
+        SCOPED_TRACE(c.value);
+        Options(std::string("PRESET\r\n") + c.value + "\r\n");
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(Presets().selection, c.selected);
+        EXPECT_EQ(PresetSequence.PlayOrder(), std::vector<int>(c.selected.begin(), c.selected.end()));
+        // The start shows the user's presets, as it does without the option.
+        EXPECT_EQ(Presets().page, 1);
+        Close(main);
+    }
 }
 
 TEST_F(StartOptions, SecondDisplayModesStartThroughThePreferencePanel) {
