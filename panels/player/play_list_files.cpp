@@ -120,6 +120,7 @@ bool UIMainFrame::PlayListTakes(std::uint64_t bytes) {
     }
     plat::DebugOut("player: the play list is full; %llu more bytes are refused\n",
                    static_cast<unsigned long long>(bytes));
+    RefusedForRoom = 1;
     if (BatchDepth > 0) {
         BatchRefused = 1;
     } else {
@@ -142,6 +143,7 @@ UIMainFrame::AddingBatch::~AddingBatch() {
 }
 
 int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath) {
+    RefusedForRoom = 0;
     if (!path || !PlayList) {
         return 0;
     }

@@ -212,6 +212,8 @@ public:
     // Inside an AddingBatch: whether an addition was refused.
     int BatchDepth = 0;
     int BatchRefused = 0;
+    // Set when the last AddFileToPlayList was refused for the stored list's limit (the user was told).
+    int RefusedForRoom = 0;
     int ListClosed = 1;
     int SongShown = 0;
     int SeekDragging = 0;

@@ -188,9 +188,22 @@ TEST_F(StoredFiles, AListThePlayListCannotKeepIsRefusedSoTheStoredListAlwaysRead
             << said;
     }
     EXPECT_EQ(ReadText(dat), stored);
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(Rows(), kept);
+        Close(main);
+    }
+
+    // Opened twice on the command line: the second time is told once, as the limit, and not also
+    // as a file that could not be opened.
+    fs::remove(dat);
+    testsupport::BoxAnswerer answerer;
     CKLV main;
-    ASSERT_TRUE(Start(main));
-    EXPECT_EQ(Rows(), kept);
+    ASSERT_TRUE(Start(main, "\"" + big + "\" \"" + big + "\""));
+    EXPECT_EQ(answerer.boxes, 1);
+    EXPECT_TRUE(openErrors.empty()) << openErrors.front();
+    EXPECT_EQ(Rows(), listed);
     Close(main);
 }
 
