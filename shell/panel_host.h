@@ -100,7 +100,8 @@ public:
     virtual void SequenceNext() {}
     virtual void SequencePrevious() {}
 
-    // Lists that receive opened paths. -1: there is no such list (the path is passed over).
+    // Lists that receive opened paths. -1: the path is passed over without an open error (there is no
+    // such list, or the list has told the user why it did not take the path).
     virtual int AddFileToPlayList(const std::string& path) {
         (void)path;
         return -1;

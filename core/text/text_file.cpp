@@ -61,7 +61,7 @@ int CTextFile::Parse(const char* text, unsigned size) {
 
 int CTextFile::Read(const char* path) {
     std::string text;
-    if (!textmode::ReadFile(path, text)) {
+    if (!textmode::ReadFile(path, text, sizeCap_)) {
         return 0;
     }
     return Split(text.data(), text.size());
@@ -73,5 +73,5 @@ int CTextFile::Write(const char* path) {
         text += line;
         text += '\n';
     }
-    return textmode::WriteFile(path, text) ? 1 : 0;
+    return textmode::WriteFile(path, text, sizeCap_) ? 1 : 0;
 }

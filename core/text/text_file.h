@@ -3,8 +3,11 @@
 // and (through the settings store) every settings text are read and written through it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/text/text_mode.h"
 
 class CTextFile {
 public:
@@ -27,11 +30,17 @@ public:
     // lines before it stay.
     virtual int Parse(const char* text, unsigned size);
     // Replaces the lines with the split of the file (opened for reading only, CR LF read as LF).
-    // 0 when the file cannot be opened or a line is too long (the lines before it stay), else 1.
+    // 0 when the file cannot be opened, is larger than the size cap or a line is too long (the lines
+    // before it stay), else 1.
     virtual int Read(const char* path);
     // Writes every line followed by a line end (CR LF on disk). 0 when the file cannot be created or
-    // written, else 1.
+    // written, or would be larger than the size cap (the named file stays as it was), else 1.
     virtual int Write(const char* path);
+
+    // The largest file Read takes and Write makes, in bytes on disk: one limit for both, so that a
+    // written file always reads back. textmode::kTextFileCap unless the caller keeps a smaller one.
+    void SetSizeCap(std::uint64_t cap) { sizeCap_ = cap; }
+    std::uint64_t SizeCap() const { return sizeCap_; }
 
 protected:
     // The split shared by Parse and Read.
@@ -40,4 +49,5 @@ protected:
 
 private:
     std::vector<std::string> lines_;
+    std::uint64_t sizeCap_ = textmode::kTextFileCap;
 };

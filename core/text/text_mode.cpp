@@ -4,6 +4,8 @@
 #include "platform/base/regular_file.h"
 #include "platform/base/temp_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -34,20 +36,30 @@ std::string FromDisk(std::string_view bytes) {
     return out;
 }
 
-bool ReadFile(const char* path, std::string& text) {
+std::uint64_t DiskSize(std::string_view text) {
+    return text.size() + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool ReadFile(const char* path, std::string& text, std::uint64_t cap) {
     if (path == nullptr) {
         return false;
     }
     std::string bytes;
-    if (!plat::ReadRegularFile(plat::NormalizeSeparators(path), kTextFileCap, bytes)) {
+    if (!plat::ReadRegularFile(plat::NormalizeSeparators(path), cap, bytes)) {
         return false;
     }
     text = FromDisk(bytes);
     return true;
 }
 
-bool WriteFile(const char* path, std::string_view text) {
+bool WriteFile(const char* path, std::string_view text, std::uint64_t cap) {
     if (path == nullptr) {
+        return false;
+    }
+    // A file the reader refuses would cost its whole content at the next read; the one on disk
+    // stays instead.
+    if (DiskSize(text) > cap) {
+        errno = EFBIG;
         return false;
     }
     // Written beside the target and renamed over it: a failed or interrupted write leaves the old

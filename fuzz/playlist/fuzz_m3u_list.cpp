@@ -1,6 +1,7 @@
 // Reads the input as an M3U play list (extended, plain or mixed), writes the entries back and reads
 // them again: the second reading must give the same entries, so a written list never splits, shifts
-// or loses an entry, and every written line fits the line reader.
+// or loses an entry, and every written line fits the line reader. The size the entries are counted
+// with before writing (the play list's limit) is the size written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     for (int i = 0; i < written.GetLineCount(); ++i) {
         text += written.GetLine(i) + "\r\n";
+    }
+    std::uint64_t counted = kM3UHeaderSize;
+    for (const PlayListEntry& e : entries) {
+        counted += M3UEntrySize(e.title, e.lengthText, e.path);
+    }
+    if (counted != text.size()) {
+        std::abort();
     }
     CTextFile again;
     if (!again.Parse(text.data(), static_cast<unsigned>(text.size()))) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -44,6 +46,41 @@ int ClampedNumber(const char* text) {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+constexpr char kHeader[] = "#EXTM3U";
+static_assert(kM3UHeaderSize == sizeof kHeader - 1 + 2, "the header line and its CR LF");
+
+// The longest line the reader takes back, without its CR LF.
+constexpr std::size_t kLongest = CTextFile::kMaxLineLength - 2;
+
+// The length of the path line written for an entry; 0 when the entry is left out, for an empty path
+// or one longer than a line can hold (far beyond what the system opens). A path that starts with "#"
+// is written as "./#...", so that it is not read back as a comment. Line breaks become blanks, which
+// keeps the length.
+std::size_t PathLineLength(std::string_view path) {
+    const std::size_t length = path.size() + (!path.empty() && path[0] == '#' ? 2 : 0);
+    return length > kLongest ? 0 : length;
+}
+
+// The length of "#EXTINF:<seconds>,".
+std::size_t HeadLength(int seconds) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), seconds).ptr;
+    return sizeof "#EXTINF:" - 1 + static_cast<std::size_t>(end - digits) + 1;
+}
+
+// How much of a title its line keeps when `room` characters are left after the head: all of it when
+// it fits, else cut, but not inside a UTF-8 sequence.
+std::size_t TitleLength(std::string_view title, std::size_t room) {
+    if (title.size() <= room) {
+        return title.size();
+    }
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
 
 bool IsAbsolute(const std::string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
@@ -92,34 +129,36 @@ bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::
 }
 
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file) {
-    // The longest line the reader takes back, without its CR LF.
-    constexpr std::size_t kLongest = CTextFile::kMaxLineLength - 2;
-    file->AddLine("#EXTM3U");
+    file->AddLine(kHeader);
     for (const PlayListEntry& entry : entries) {
-        std::string path = WithoutLineBreaks(entry.path);
-        if (!path.empty() && path[0] == '#') {
-            path.insert(0, "./");
-        }
-        if (path.empty() || path.size() > kLongest) {
+        if (PathLineLength(entry.path) == 0) {
             continue;
+        }
+        std::string path = WithoutLineBreaks(entry.path);
+        if (path[0] == '#') {
+            path.insert(0, "./");
         }
         const std::string head = "#EXTINF:" + std::to_string(SecondsOfLengthText(entry.lengthText)) + ",";
         std::string title = WithoutLineBreaks(entry.title);
-        if (head.size() + title.size() > kLongest) {
-            std::size_t cut = kLongest - head.size();
-            // Not inside a UTF-8 sequence.
-            while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) {
-                --cut;
-            }
-            title.resize(cut);
-        }
+        title.resize(TitleLength(title, kLongest - head.size()));
         file->AddLine(head + title);
         file->AddLine(std::move(path));
     }
 }
 
-ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries) {
+std::uint64_t M3UEntrySize(std::string_view title, std::string_view lengthText, std::string_view path) {
+    const std::size_t pathLength = PathLineLength(path);
+    if (pathLength == 0) {
+        return 0;
+    }
+    const std::size_t head = HeadLength(SecondsOfLengthText(lengthText));
+    constexpr std::size_t kLineEnd = 2;
+    return head + TitleLength(title, kLongest - head) + kLineEnd + pathLength + kLineEnd;
+}
+
+ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries, std::uint64_t cap) {
     CTextFile file;
+    file.SetSizeCap(cap);
     if (!file.Read(path.c_str())) {
         struct stat info {};
         const bool missing = ::lstat(plat::NormalizeSeparators(path).c_str(), &info) != 0 && errno == ENOENT;
@@ -141,8 +180,9 @@ ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* en
     return ListFileRead::Read;
 }
 
-bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries) {
+bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries, std::uint64_t cap) {
     CTextFile file;
+    file.SetSizeCap(cap);
     FormatM3U(entries, &file);
     return file.Write(path.c_str()) == 1;
 }

@@ -4,9 +4,13 @@
 // "#EXTINF" line and the path line per entry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/text/text_mode.h"
 
 class CTextFile;
 
@@ -33,14 +37,24 @@ bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::
 // is not read back as a comment.
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file);
 
+// The bytes on disk of the "#EXTM3U" line that every written list starts with.
+inline constexpr std::uint64_t kM3UHeaderSize = 9;
+// The bytes on disk that an entry adds to a written list, line ends included: what FormatM3U makes
+// of it, without making it (0 for an entry that is left out). A list that keeps entries within a
+// size limit counts with it.
+std::uint64_t M3UEntrySize(std::string_view title, std::string_view lengthText, std::string_view path);
+
 // How reading a list file went.
 enum class ListFileRead {
     Missing,    // nothing under the name
     Unreadable, // not a regular file, over the text reader's limits, or a read error
     Read,       // read; it may hold no entry
 };
-// Reads a list file. Relative path lines are taken next to the list when a file exists there, else
-// as written.
-ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries);
-// Writes a list file (replacing it at once); false when it cannot be written.
-bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries);
+// Reads a list file of at most `cap` bytes. Relative path lines are taken next to the list when a file
+// exists there, else as written.
+ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries,
+                         std::uint64_t cap = textmode::kTextFileCap);
+// Writes a list file (replacing it at once); false when it cannot be written, or when it would be
+// larger than `cap` bytes and so could not be read back (errno EFBIG; the file stays as it was).
+bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries,
+                  std::uint64_t cap = textmode::kTextFileCap);

@@ -1,6 +1,7 @@
 // Adding media to the play list (measured by the MIDI-file player or a probe decoder), the M3U lists
 // and the stored play list "playlist.dat".
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "shell/command_line.h"
+#include "shell/main_window.h"
 #include "shell/not_saved.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
@@ -60,23 +62,35 @@ std::string MeasuredLengthText(const std::string& path) {
     return seconds > 0 ? LengthText(seconds, LengthStyle::Decoder) : std::string();
 }
 
-// Adds the entries of a list to the play list; a path line without its description is added as the
-// file itself would be (and passed over when that adds nothing). The number of rows added.
-int AddListEntries(UISetPlayList& list, std::vector<PlayListEntry>& entries) {
-    int added = 0;
+// Gives the path lines without a description what adding the file itself gives, and takes out those
+// to which that adds nothing.
+void Describe(std::vector<PlayListEntry>& entries) {
     for (PlayListEntry& e : entries) {
         if (!e.described) {
             e.lengthText = MeasuredLengthText(e.path);
-            if (e.lengthText.empty()) {
-                continue;
-            }
-            e.title = TitleOfPath(e.path);
+            e.title = e.lengthText.empty() ? std::string() : TitleOfPath(e.path);
         }
-        list.AddItem(e.title.c_str(), e.lengthText.c_str(), PropValue(e.path.c_str()), PropValue(""));
-        ++added;
     }
-    return added;
+    std::erase_if(entries, [](const PlayListEntry& e) { return !e.described && e.lengthText.empty(); });
 }
+
+// The bytes the entries add to the stored play list.
+std::uint64_t StoredSize(const std::vector<PlayListEntry>& entries) {
+    std::uint64_t bytes = 0;
+    for (const PlayListEntry& e : entries) {
+        bytes += M3UEntrySize(e.title, e.lengthText, e.path);
+    }
+    return bytes;
+}
+
+void AddEntries(UISetPlayList& list, const std::vector<PlayListEntry>& entries) {
+    for (const PlayListEntry& e : entries) {
+        list.AddItem(e.title.c_str(), e.lengthText.c_str(), PropValue(e.path.c_str()), PropValue(""));
+    }
+}
+
+// The user is told the limit in whole megabytes.
+static_assert(textmode::kTextFileCap == 64u << 20, "the play list's messages name the limit");
 
 } // namespace
 
@@ -84,7 +98,52 @@ std::string UIMainFrame::PlayListDatPath() {
     return plat::JoinPath(SettingsFolder, "playlist.dat");
 }
 
+std::uint64_t UIMainFrame::StoredPlayListSize() const {
+    std::uint64_t bytes = kM3UHeaderSize;
+    if (!PlayList) {
+        return bytes;
+    }
+    for (const auto& row : PlayList->rows) {
+        const char* presetList = row ? row->secondValue.AsString() : nullptr;
+        if (!row || (presetList && *presetList)) {
+            continue;
+        }
+        const char* file = row->value.AsString();
+        bytes += M3UEntrySize(row->text, row->secondText, file ? file : "");
+    }
+    return bytes;
+}
+
+bool UIMainFrame::PlayListTakes(std::uint64_t bytes) {
+    if (bytes <= PlayListCap && StoredPlayListSize() <= PlayListCap - bytes) {
+        return true;
+    }
+    plat::DebugOut("player: the play list is full; %llu more bytes are refused\n",
+                   static_cast<unsigned long long>(bytes));
+    RefusedForRoom = 1;
+    if (BatchDepth > 0) {
+        BatchRefused = 1;
+    } else {
+        MessageBox(nullptr, kPlayListFullMessage, kMainWindowTitle, MB_OK);
+    }
+    return false;
+}
+
+UIMainFrame::AddingBatch::AddingBatch(UIMainFrame& bar) : bar_(bar) {
+    if (bar_.BatchDepth++ == 0) {
+        bar_.BatchRefused = 0;
+    }
+}
+
+UIMainFrame::AddingBatch::~AddingBatch() {
+    if (--bar_.BatchDepth == 0 && bar_.BatchRefused == 1) {
+        bar_.BatchRefused = 0;
+        MessageBox(nullptr, kPlayListFullMessage, kMainWindowTitle, MB_OK);
+    }
+}
+
 int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath) {
+    RefusedForRoom = 0;
     if (!path || !PlayList) {
         return 0;
     }
@@ -94,22 +153,32 @@ int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath)
     if (ext == "M3U") {
         result = ReadM3U(path);
     } else if (const std::string lengthText = MeasuredLengthText(file); !lengthText.empty()) {
-        PlayList->AddItem(TitleOfPath(file).c_str(), lengthText.c_str(), PropValue(path),
-                          PropValue(presetListPath ? presetListPath : ""));
-        result = 1;
+        const std::string title = TitleOfPath(file);
+        // A song a preset list brings is not stored.
+        const bool stored = !presetListPath || !*presetListPath;
+        if (!stored || PlayListTakes(M3UEntrySize(title, lengthText, file))) {
+            PlayList->AddItem(title.c_str(), lengthText.c_str(), PropValue(path),
+                              PropValue(presetListPath ? presetListPath : ""));
+            result = 1;
+        }
     }
     return PlayList->Count() == 0 ? 0 : result;
 }
 
 int UIMainFrame::ReadM3U(const char* path) {
     std::vector<PlayListEntry> entries;
-    if (!PlayList || !path || ReadM3UFile(path, &entries) != ListFileRead::Read) {
+    if (!PlayList || !path || ReadM3UFile(path, &entries, PlayListCap) != ListFileRead::Read) {
         return 0;
     }
-    // Read when at least one entry came of it; only a list without any is refused as a list.
-    const int added = AddListEntries(*PlayList, entries);
+    // Read when at least one entry came of it; only a list without any is refused as a list. A list
+    // the stored play list cannot take is refused whole.
+    Describe(entries);
+    if (entries.empty() || !PlayListTakes(StoredSize(entries))) {
+        return 0;
+    }
+    AddEntries(*PlayList, entries);
     RefreshPlayList();
-    return added > 0 ? 1 : 0;
+    return 1;
 }
 
 namespace {
@@ -132,16 +201,19 @@ std::vector<PlayListEntry> ListedSongs(const UISetPlayList& list) {
 
 int UIMainFrame::WriteM3U(const char* path) {
     if (PlayList) {
-        WriteM3UFile(path, ListedSongs(*PlayList));
+        WriteM3UFile(path, ListedSongs(*PlayList), PlayListCap);
     }
     return 1;
 }
 
 void UIMainFrame::SavePlayListDat() {
     const std::string path = PlayListDatPath();
-    if (PlayListRefused == 1) {
+    if (PlayListRefused != kStoredTaken) {
         if (PlayList && PlayList->Count() > 0) {
-            SayNotSaved(path, std::string(kKeptUnread) + "; the songs of this session are not stored");
+            const std::string why = PlayListRefused == kStoredTooLarge
+                                        ? "it was too large to add at the start and is kept as it was"
+                                        : kKeptUnread;
+            SayNotSaved(path, why + "; the songs of this session are not stored");
         }
         return;
     }
@@ -149,7 +221,7 @@ void UIMainFrame::SavePlayListDat() {
         return;
     }
     errno = 0;
-    if (!WriteM3UFile(path, ListedSongs(*PlayList))) {
+    if (!WriteM3UFile(path, ListedSongs(*PlayList), PlayListCap)) {
         SayNotSaved(path, WriteFailureText(errno));
     }
 }
@@ -178,19 +250,32 @@ void UIMainFrame::LoadPlayListDat() {
     // Songs the command line opened are already in the list, in front of the stored ones.
     const int opened = PlayList ? PlayList->Count() : 0;
     std::vector<PlayListEntry> entries;
-    const ListFileRead read = ReadM3UFile(PlayListDatPath(), &entries);
-    int added = 0;
+    const ListFileRead read = ReadM3UFile(PlayListDatPath(), &entries, PlayListCap);
+    bool tooLarge = false;
     if (PlayList && read == ListFileRead::Read) {
-        added = AddListEntries(*PlayList, entries);
+        Describe(entries);
+        // Written again with the opened songs (or in the extended form, for a list edited by hand),
+        // the list could pass what the next start reads.
+        const std::uint64_t openedBytes = StoredPlayListSize();
+        tooLarge = openedBytes > PlayListCap || StoredSize(entries) > PlayListCap - openedBytes;
+        if (tooLarge) {
+            entries.clear();
+        }
+        AddEntries(*PlayList, entries);
         RefreshPlayList();
     }
-    const bool stored = added > 0;
-    // A stored list that could not be read is never written over: the close writes the list only
-    // when it was read, or when there was none.
-    PlayListLoaded = read == ListFileRead::Unreadable ? 0 : 1;
-    PlayListRefused = read == ListFileRead::Unreadable ? 1 : 0;
+    const bool stored = !entries.empty();
+    // A stored list that could not be read or taken is never written over: the close writes the
+    // list only when it was read, or when there was none.
+    PlayListRefused = read == ListFileRead::Unreadable ? kStoredUnreadable
+                      : tooLarge                       ? kStoredTooLarge
+                                                       : kStoredTaken;
+    PlayListLoaded = PlayListRefused == kStoredTaken ? 1 : 0;
     if (read == ListFileRead::Unreadable) {
         plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
+    } else if (tooLarge) {
+        plat::DebugOut("player: %s is too large to add; it is left as it is\n", PlayListDatPath().c_str());
+        MessageBox(nullptr, kStoredListTooLargeMessage, kMainWindowTitle, MB_OK);
     }
     const int count = PlayList ? PlayList->Count() : 0;
     if (count == 0) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "core/text/text_mode.h"
 #include "panels/player/cd_poll.h"
 #include "platform/win/window.h"
 #include "shell/shared_tip.h"
@@ -162,6 +164,30 @@ public:
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
 
+    // The bytes on disk of the stored play list the rows make (rows a preset list brought are not
+    // stored).
+    std::uint64_t StoredPlayListSize() const;
+    // True when the stored play list can take `bytes` more; otherwise the user is told (once in a
+    // batch) and false.
+    bool PlayListTakes(std::uint64_t bytes);
+    // One user action that adds many files: additions the limit refuses meanwhile are told once, at
+    // its end.
+    class AddingBatch {
+    public:
+        explicit AddingBatch(UIMainFrame& bar);
+        ~AddingBatch();
+        AddingBatch(const AddingBatch&) = delete;
+        AddingBatch& operator=(const AddingBatch&) = delete;
+
+    private:
+        UIMainFrame& bar_;
+    };
+    static constexpr const char* kPlayListFullMessage =
+        "A play list can hold song titles and paths up to 64 MB. What would pass that was not added.";
+    static constexpr const char* kStoredListTooLargeMessage =
+        "The stored play list was not added: with it, the play list would pass the 64 MB of song titles "
+        "and paths it can hold. The stored play list is kept as it was.";
+
     // Where the play list and the preset panel live (set by the panel host; not owned).
     UISetPlayList* PlayList = nullptr;
     UISetFrame* SetFrame = nullptr;
@@ -178,8 +204,18 @@ public:
     // Set once the stored play list was read: only then is it written back at the close, so a start
     // that fails before reading it leaves the stored list alone.
     int PlayListLoaded = 0;
-    // Set when the stored play list was there but could not be read.
-    int PlayListRefused = 0;
+    // Why the stored play list that was there was not taken at the start; it is never written over.
+    enum StoredListRefusal { kStoredTaken = 0, kStoredUnreadable = 1, kStoredTooLarge = 2 };
+    int PlayListRefused = kStoredTaken;
+    // The largest stored play list, in bytes on disk: the largest list file read, so the list the
+    // close writes is always read at the next start. Adding what would take the list past it is
+    // refused, and no list file over it is written.
+    std::uint64_t PlayListCap = textmode::kTextFileCap;
+    // Inside an AddingBatch: whether an addition was refused.
+    int BatchDepth = 0;
+    int BatchRefused = 0;
+    // Set when the last AddFileToPlayList was refused for the stored list's limit (the user was told).
+    int RefusedForRoom = 0;
     int ListClosed = 1;
     int SongShown = 0;
     int SeekDragging = 0;

@@ -81,6 +81,8 @@ int UIMainFrame::OpenMediaFiles() {
     const int first = PlayList ? PlayList->Count() : 0;
     int added = 0;
     if (dialog.DoModal() == IDOK) {
+        // The files of one choice are refused by a full play list once.
+        const AddingBatch batch(*this);
         for (POSITION pos = dialog.GetStartPosition(); pos;) {
             const std::string path = dialog.GetNextPathName(pos);
             if (AddFileToPlayList(path.c_str(), "") == 1 && added++ == 0) {

@@ -318,7 +318,9 @@ void CPlayerPanels::SequencePrevious() {
 }
 
 int CPlayerPanels::AddFileToPlayList(const std::string& path) {
-    return bar_->AddFileToPlayList(path.c_str(), "");
+    const int added = bar_->AddFileToPlayList(path.c_str(), "");
+    // A file the play list had no room for was told as such; the open error would name another cause.
+    return added == 0 && bar_->RefusedForRoom == 1 ? -1 : added;
 }
 
 int CPlayerPanels::AddPresetFile(const std::string& path) {

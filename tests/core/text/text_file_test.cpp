@@ -1,9 +1,13 @@
 #include "core/text/text_file.h"
+#include "core/text/text_mode.h"
 #include "tests/support/fifo.h"
 #include "tests/support/temp_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,6 +135,48 @@ TEST(TextFile, ReadsOnlyRegularFilesAndReplacesWhatItWrites) {
     }
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(kept), "old\r\n");
     ASSERT_EQ(chmod(folder.File("settings").c_str(), 0755), 0);
+}
+
+TEST(TextFile, WritesNothingItsReaderWouldRefuse) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.File("list.txt");
+    // 11 bytes on disk with the CR LF line ends.
+    CTextFile out;
+    out.AddLine("four");
+    out.AddLine("two");
+    for (const std::uint64_t cap : {10u, 11u}) {
+        testsupport::TempFolder::WriteBytes(path, "old\r\n");
+        out.SetSizeCap(cap);
+        errno = 0;
+        const int written = out.Write(path.c_str());
+        EXPECT_EQ(written, cap == 11 ? 1 : 0) << cap;
+        EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), cap == 11 ? "four\r\ntwo\r\n" : "old\r\n") << cap;
+        if (written == 0) {
+            EXPECT_EQ(errno, EFBIG);
+        }
+    }
+    // Nothing of the refused write is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    CTextFile in;
+    in.SetSizeCap(10);
+    EXPECT_EQ(in.Read(path.c_str()), 0);
+    in.SetSizeCap(11);
+    EXPECT_EQ(in.Read(path.c_str()), 1);
+    EXPECT_EQ(LinesOf(in), (std::vector<std::string>{"four\r\n", "two\r\n"}));
+}
+
+TEST(TextFile, TheWriterKeepsToTheReadersRealLimit) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.File("big.txt");
+    testsupport::TempFolder::WriteBytes(path, "old\r\n");
+    // Half the limit in memory, one byte past it on disk: every LF is written as CR LF.
+    std::string text(textmode::kTextFileCap / 2 + 1, '\n');
+    text.front() = 'x';
+    ASSERT_EQ(textmode::DiskSize(text), textmode::kTextFileCap + 1);
+    errno = 0;
+    EXPECT_FALSE(textmode::WriteFile(path.c_str(), text));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), "old\r\n");
 }
 
 TEST(TextFile, ReadAcceptsBackslashPaths) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/player/m3u_file.h"
 #include "panels/player/player_dialogs.h"
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
@@ -17,6 +18,7 @@
 #include "tests/panels/player/player_fixture.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/box_answerer.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/scoped_environment.h"
 
@@ -108,6 +110,26 @@ TEST_F(PlayerDialogs, OpenDialogAddsEveryChosenFileAndStartsTheFirst) {
               [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
     EXPECT_EQ(Titles(), (std::vector<std::string>{"earlier/4:00", "one/ 0:02", "three/ 0:03", "two/ 1:05"}));
     EXPECT_EQ(list.currentRow, 1) << "the first added row starts";
+}
+
+TEST_F(PlayerDialogs, FilesAFullPlayListCannotTakeAreToldOnce) {
+    const std::string one = Song("one.wav", 44100 * 2);
+    Song("three.wav", 44100 * 3);
+    Song("two.wav", 44100 * 65);
+    // Room in the stored play list for the first chosen song only.
+    bar.PlayListCap = kM3UHeaderSize + M3UEntrySize("one", " 0:02", one);
+    BoxAnswerer answerer;
+    WithSteps({[] { PressShifted(VK_TAB); },
+               [] {
+                   Press(VK_HOME);
+                   Press(VK_DOWN);
+                   PressShifted(VK_DOWN);
+                   PressShifted(VK_DOWN);
+               },
+               [] { Press(VK_RETURN); }},
+              [this] { EXPECT_EQ(bar.OpenMediaFiles(), 1); });
+    EXPECT_EQ(answerer.boxes, 1);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"one/ 0:02"}));
 }
 
 TEST_F(PlayerDialogs, CancelledOpenDialogAddsNothing) {

@@ -1,6 +1,8 @@
 // M3U lists: reading, writing and the round trip through a file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +130,46 @@ TEST(M3U, EveryWrittenLineFitsTheReader) {
     EXPECT_EQ(entries[0].title, title.substr(0, entries[0].title.size()));
     EXPECT_EQ(entries[0].title.back(), 't');
     EXPECT_EQ(entries[1].title, "Kept");
+}
+
+TEST(M3U, TheSizeOfAWrittenListIsKnownBeforeItIsWritten) {
+    constexpr std::size_t kLongest = CTextFile::kMaxLineLength - 2;
+    const std::vector<PlayListEntry> entries = {
+        {"Hour", "1:02:03", "/m/h.mp3"},
+        {"Short", " 3:05", "/m/s.mp3"},
+        {"Minus", "0:-1", "/m/m.mp3"},
+        {"", "0:00", "/m/untitled.mp3"},
+        {"Two\r\nlines", "0:10", "/m/evil\n#EXTINF:1,injected"},
+        {"Hash", "0:01", "#1 hit.mp3"},
+        {"No path", "0:01", ""},
+        // Paths at the longest line, and past it with the "./" a leading "#" gets.
+        {"Longest", "0:01", "/" + std::string(kLongest - 1, 'p')},
+        {"Lost", "0:01", "#" + std::string(kLongest - 1, 'q')},
+        // A title cut where a two-byte letter would cross the line's end.
+        {std::string(kLongest - 12, 't') + "\xC3\xA9" + "end", "1:00", "/m/t.mp3"},
+    };
+    std::uint64_t expected = kM3UHeaderSize;
+    for (const PlayListEntry& e : entries) {
+        expected += M3UEntrySize(e.title, e.lengthText, e.path);
+    }
+    TempFolder folder;
+    const std::string list = (folder.path / "list.m3u").string();
+    ASSERT_TRUE(WriteM3UFile(list, entries));
+    EXPECT_EQ(fs::file_size(list), expected);
+
+    // The writer and the reader keep one limit: a list of exactly that size is written and read back,
+    // one a byte over it neither.
+    const std::string copy = (folder.path / "copy.m3u").string();
+    std::vector<PlayListEntry> read;
+    ASSERT_TRUE(WriteM3UFile(copy, entries, expected));
+    EXPECT_EQ(ReadM3UFile(copy, &read, expected), ListFileRead::Read);
+    EXPECT_EQ(read.size(), entries.size() - 2);
+    read.clear();
+    EXPECT_EQ(ReadM3UFile(copy, &read, expected - 1), ListFileRead::Unreadable);
+    errno = 0;
+    EXPECT_FALSE(WriteM3UFile((folder.path / "over.m3u").string(), entries, expected - 1));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(fs::exists(folder.path / "over.m3u"));
 }
 
 TEST(M3U, FileRoundTripResolvesRelativePathsNextToTheList) {

@@ -11,6 +11,7 @@
 
 #include "panels/player/m3u_file.h"
 #include "tests/panels/player/whole_player.h"
+#include "tests/support/box_answerer.h"
 #include "tests/support/fifo.h"
 
 namespace {
@@ -118,6 +119,92 @@ TEST_F(StoredFiles, AStoredPlayListThatCannotBeReadIsNeverWrittenOver) {
             EXPECT_EQ(ReadText(folder.Data("playlist.dat")), overLong);
         }
     }
+}
+
+TEST_F(StoredFiles, AListThePlayListCannotKeepIsRefusedSoTheStoredListAlwaysReadsBack) {
+    // The limit of 64 MiB and a list of 64 MB that the user opens twice, both scaled down 1024 times.
+    playListCap = textmode::kTextFileCap >> 10;
+    constexpr std::size_t kListSize = 64'000'000 >> 10;
+    const std::string dat = folder.Data("playlist.dat");
+    std::vector<std::string> users;
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        ASSERT_EQ(player->Bar().AddFileToPlayList(Song("a.wav").c_str(), ""), 1);
+        ASSERT_EQ(player->Bar().AddFileToPlayList(Song("b.wav").c_str(), ""), 1);
+        Close(main);
+    }
+    std::string text = "#EXTM3U\r\n";
+    std::vector<std::string> listed;
+    for (int i = 0; text.size() < kListSize; ++i) {
+        const std::string title = "Song " + std::to_string(i) + " " + std::string(400, 't');
+        const std::string path = "/music/" + std::to_string(i) + std::string(500, 'p') + ".mp3";
+        text += "#EXTINF:200," + title + "\r\n" + path + "\r\n";
+        listed.push_back(title + "|3:20|" + path);
+    }
+    const std::string big = (media / "big.m3u").string();
+    WriteText(big, text);
+    std::vector<std::string> kept;
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        users = Rows();
+        ASSERT_EQ(users.size(), 2u);
+        kept = users;
+        kept.insert(kept.end(), listed.begin(), listed.end());
+        EXPECT_EQ(player->Bar().AddFileToPlayList(big.c_str(), ""), 1);
+        // A second time it would take the stored list past the limit: refused whole, with a message.
+        testsupport::BoxAnswerer answerer;
+        EXPECT_EQ(player->Bar().AddFileToPlayList(big.c_str(), ""), 0);
+        EXPECT_EQ(answerer.boxes, 1);
+        EXPECT_EQ(Rows(), kept);
+        Close(main);
+    }
+    EXPECT_LE(fs::file_size(dat), playListCap);
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(Rows(), kept);
+        Close(main);
+    }
+
+    // Opened on the command line, which comes before the stored list is read, the list leaves the
+    // stored one no room: that one is not added but kept as it was, and the close says that the
+    // songs of the session are not stored.
+    const std::string stored = ReadText(dat);
+    {
+        testsupport::BoxAnswerer answerer;
+        CKLV main;
+        ASSERT_TRUE(Start(main, "\"" + big + "\""));
+        EXPECT_EQ(answerer.boxes, 1);
+        EXPECT_EQ(Rows(), listed);
+        testing::internal::CaptureStderr();
+        Close(main);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kalevo: could not save " + dat +
+                            ": it was too large to add at the start and is kept as it was; the songs of this "
+                            "session are not stored\n"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(ReadText(dat), stored);
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(Rows(), kept);
+        Close(main);
+    }
+
+    // Opened twice on the command line: the second time is told once, as the limit, and not also
+    // as a file that could not be opened.
+    fs::remove(dat);
+    testsupport::BoxAnswerer answerer;
+    CKLV main;
+    ASSERT_TRUE(Start(main, "\"" + big + "\" \"" + big + "\""));
+    EXPECT_EQ(answerer.boxes, 1);
+    EXPECT_TRUE(openErrors.empty()) << openErrors.front();
+    EXPECT_EQ(Rows(), listed);
+    Close(main);
 }
 
 TEST_F(StoredFiles, PlainAndMixedListsAddTheirFilesAsAddingThemWould) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/image/yimage.h"
+#include "core/text/text_mode.h"
 #include "engine/engine_globals.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/player_panels.h"
@@ -83,6 +85,7 @@ protected:
         // A new process knows no preset list yet.
         OpenedPresetLists.Clear();
         player = std::make_unique<CPlayerPanels>();
+        player->Bar().PlayListCap = playListCap;
         main.SetPanelHost(player.get());
         main.Switches.updater = false;
         main.CommandLine = commandLine;
@@ -127,6 +130,8 @@ protected:
         Pump();
     }
 
+    // The stored play list's limit each start gives the player (tests of the limit scale it down).
+    std::uint64_t playListCap = textmode::kTextFileCap;
     // The program folder, the globals a start and a close change and the preset state: as found.
     testsupport::ProgramState programState;
     AppFolder folder;
