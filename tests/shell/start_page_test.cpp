@@ -352,7 +352,10 @@ TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
         EXPECT_LE(fonts.largest, 300);
         EXPECT_LE(fonts.fonts, kMaxStartPageFonts);
         EXPECT_LE(fonts.families, kMaxStartPageFontFamilies);
+        // Measuring renders nothing, and drawing only the glyphs that show: the view holds some six
+        // hundred syllables of 14 pixels, of all the page's thousands.
         const gdi::FontCacheUse cache = gdi::FontCacheUsage();
+        EXPECT_LT(cache.rendered, 1000u);
         EXPECT_LE(cache.peakBytes, cache.limit);
         DestroyWindow(owner);
     }
