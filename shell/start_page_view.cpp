@@ -14,6 +14,7 @@
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_fonts.h"
 #include "shell/start_page_limits.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr std::size_t kMaxImageBytes = 4u << 20;
 // One page with all its images is fetched within this time: a slow host cannot hold the window's
 // thread once per image.
 constexpr long kFetchMs = 5000;
+// The family of text that names none, and of names past a page's bound (start_page_fonts.h).
+constexpr const char* kDefaultFamily = "DejaVu Sans";
 
 // The few rules every page starts from: blocks, headings, lists, links and hidden parts.
 constexpr const char* kMasterCss = R"(
@@ -87,10 +90,12 @@ private:
 
 class CStartPageView::Container : public litehtml::document_container {
 public:
-    explicit Container(CStartPageView& view) : view_(view) { context_.load_master_stylesheet(kMasterCss); }
+    explicit Container(CStartPageView& view) : view_(view), fonts_(kDefaultFamily, 1) {
+        context_.load_master_stylesheet(kMasterCss);
+    }
     virtual ~Container() {
         document_.reset();
-        for (auto& [id, font] : fonts_) {
+        for (auto& [id, font] : made_) {
             DeleteObject(font);
         }
     }
@@ -101,12 +106,14 @@ public:
 
     litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
-        HFONT font = CreateFont(-size, 0, 0, 0, weight, italic == litehtml::fontStyleItalic ? 1 : 0,
-                                (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
-                                DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, faceName);
+        const StartPageFont font = fonts_.Choose(
+            {faceName ? faceName : kDefaultFamily, size, weight, italic == litehtml::fontStyleItalic});
+        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0,
+                                 (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
+                                 DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
         if (fm) {
             HDC dc = view_.canvas_.GetSafeHdc();
-            HGDIOBJ old = SelectObject(dc, font);
+            HGDIOBJ old = SelectObject(dc, hfont);
             TEXTMETRIC tm;
             GetTextMetrics(dc, &tm);
             SIZE x{};
@@ -119,13 +126,13 @@ public:
             fm->draw_spaces = decoration != 0;
         }
         const litehtml::uint_ptr id = ++nextFont_;
-        fonts_[id] = font;
+        made_[id] = hfont;
         return id;
     }
     void delete_font(litehtml::uint_ptr id) override {
-        if (const auto it = fonts_.find(id); it != fonts_.end()) {
+        if (const auto it = made_.find(id); it != made_.end()) {
             DeleteObject(it->second);
-            fonts_.erase(it);
+            made_.erase(it);
         }
     }
     int text_width(const char* text, litehtml::uint_ptr id) override {
@@ -147,7 +154,7 @@ public:
     }
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
     int get_default_font_size() const override { return 14; }
-    const char* get_default_font_name() const override { return "DejaVu Sans"; }
+    const char* get_default_font_name() const override { return kDefaultFamily; }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
         const int side = std::max(2, marker.pos.height / 2);
         Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
@@ -170,11 +177,13 @@ public:
         }
         images_[address] = std::move(image);
     }
-    // A new page brings its own pictures.
-    void ForgetImages() {
+    // A new page brings its own pictures and fonts.
+    void NewPage() {
         images_.clear();
         view_.pictures_ = {};
+        fonts_.NewPage(view_.canvas_.Height());
     }
+    const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
         const YImage* image = Image(Resolve(src, baseurl));
         sz.width = image ? image->Width() : 0;
@@ -265,8 +274,8 @@ private:
         }
     }
     HFONT Font(litehtml::uint_ptr id) const {
-        const auto it = fonts_.find(id);
-        return it == fonts_.end() ? nullptr : it->second;
+        const auto it = made_.find(id);
+        return it == made_.end() ? nullptr : it->second;
     }
     const YImage* Image(const std::string& address) const {
         const auto it = images_.find(address);
@@ -280,10 +289,15 @@ private:
 
     CStartPageView& view_;
     litehtml::context context_;
-    std::map<litehtml::uint_ptr, HFONT> fonts_;
+    StartPageFonts fonts_;
+    std::map<litehtml::uint_ptr, HFONT> made_;
     litehtml::uint_ptr nextFont_ = 0;
     std::map<std::string, std::unique_ptr<YImage>> images_;
 };
+
+const StartPageFonts::Use& CStartPageView::Fonts() const {
+    return container_->FontUse();
+}
 
 CStartPageView::CStartPageView(std::string host, HWND closeTarget)
     : host_(std::move(host)), closeTarget_(closeTarget), container_(std::make_unique<Container>(*this)) {}
@@ -338,7 +352,7 @@ bool CStartPageView::Navigate(const std::string& address) {
     address_ = address;
     container_->set_base_url(address.c_str());
     container_->document_.reset();
-    container_->ForgetImages();
+    container_->NewPage();
     container_->document_ =
         litehtml::document::createFromUTF8(reply.body.c_str(), container_.get(), &container_->Context());
     if (container_->document_) {

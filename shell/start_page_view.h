@@ -11,6 +11,7 @@
 #include "core/image/yimage.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
+#include "shell/start_page_fonts.h"
 
 // The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
 // a picture is measured by its header, and one past what is left stays blank and is never decoded.
@@ -35,7 +36,8 @@ public:
     bool Create(HWND parent, const RECT& rect);
     HWND Window() const { return hwnd_; }
     // Fetches, lays out and draws a page; false (the old page kept) when the address is not on the
-    // host, the page cannot be fetched, or it is over the limits of start_page_limits.h.
+    // host, the page cannot be fetched, or it is over the limits of start_page_limits.h. Its fonts
+    // are bounded as start_page_fonts.h says.
     bool Navigate(const std::string& address);
     // A click at a client point: follows the link under it.
     void Click(int x, int y);
@@ -43,6 +45,8 @@ public:
     // The page's picture.
     const YImage& Canvas() const { return canvas_; }
     const PictureUse& Pictures() const { return pictures_; }
+    // The fonts of the page shown (start_page_fonts.h).
+    const StartPageFonts::Use& Fonts() const;
 
 private:
     class Container;

@@ -1,7 +1,7 @@
 // The start page at its limits: the check, the layout and the drawing of pages built to cost the
 // most the limits allow (the deepest nesting, the most boxes, rules and styled pairs, the costliest
-// selectors, the most words), served by a loopback site. Each must stay a moment on the window's
-// thread.
+// selectors, the most words, the largest and the most fonts and characters), served by a loopback
+// site. Each must stay a moment on the window's thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,6 +43,31 @@ std::string StyledBoxes(std::size_t rules, std::size_t classes) {
            Repeat("<div class=\"" + names + "\">a</div>", boxes) + "</body></html>";
 }
 
+// `count` different Hangul syllables from the first, in UTF-8, a blank after every `word` of them.
+std::string Syllables(int count, int word) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const unsigned c = 0xAC00u + static_cast<unsigned>(i);
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+        if (i % word == word - 1) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// Spans of "Ab", each with the style `property` followed by its number from `first`.
+std::string Spans(const std::string& property, int first, int count) {
+    std::string out;
+    for (int i = first; i < first + count; ++i) {
+        out += "<span style=\"" + property + std::to_string(i) + (property == "font-size:" ? "px" : "") +
+               "\">Ab</span>";
+    }
+    return out;
+}
+
 std::string Page(int which) {
     const std::size_t depth = static_cast<std::size_t>(kMaxStartPageDepth) - 2;
     switch (which) {
@@ -75,6 +100,15 @@ std::string Page(int which) {
         return "<html><head><style>.t { display: table } .r { display: table-row } .c { display: table-cell }"
                "</style></head><body><div class=t>" +
                Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 100) + "</div></body></html>";
+    case 8: // a thousand different syllables at the largest size
+        return "<html><body><p style=\"font-size:2048px\">" + Syllables(1000, 1000) + "</p></body></html>";
+    case 9: // a thousand sizes
+        return "<html><body><p>" + Spans("font-size:", 1000, 1000) + "</p></body></html>";
+    case 10: // eight hundred family names at the largest size
+        return "<html><body><p style=\"font-size:2048px\">" + Spans("font-family:f", 0, 800) +
+               "</p></body></html>";
+    case 11: // every syllable, in words of ten
+        return "<html><body><p style=\"font-size:14px\">" + Syllables(11172, 10) + "</p></body></html>";
     default: // as many words as allowed
         return "<html><body><p>" + Repeat("word ", kMaxStartPageNodes / 2 - 4) + "</p></body></html>";
     }
@@ -101,6 +135,6 @@ void StartPageAtItsLimits(benchmark::State& state) {
     }
     DestroyWindow(owner);
 }
-BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPageAtItsLimits)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,8 +16,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/gdi/font_cache.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_fonts.h"
 #include "shell/start_page_limits.h"
 #include "shell/start_page_view.h"
 
@@ -109,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
         std::abort();
     }
+    gdi::ResetFontCachePeak();
     if (!view.Navigate(StartPageAddress(host))) {
         // The site always answers: only a page over the limits is refused.
         if (StartPageWithinLimits(body, nullptr)) {
@@ -116,8 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    // Whichever page shows, its pictures have no more than the view's pixels.
-    const auto withinBudget = [&view] { return view.Pictures().pixels <= 320 * 240; };
+    // Whichever page shows, its pictures have no more than the view's pixels, its fonts stay within
+    // their bounds, and the text caches within their bytes.
+    const auto withinBudget = [&view] {
+        const StartPageFonts::Use& fonts = view.Fonts();
+        const gdi::FontCacheUse cache = gdi::FontCacheUsage();
+        return view.Pictures().pixels <= 320 * 240 && fonts.largest <= 240 &&
+               fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies &&
+               cache.peakBytes <= cache.limit;
+    };
     if (!withinBudget()) {
         std::abort();
     }

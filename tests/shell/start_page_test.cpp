@@ -15,9 +15,11 @@
 
 #include <zlib.h>
 
+#include "platform/gdi/font_cache.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_fonts.h"
 #include "shell/start_page_view.h"
 #include "tests/shell/loopback_site.h"
 
@@ -304,6 +306,85 @@ TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage)
         EXPECT_EQ(pixel[2], 0x00) << page;
         DestroyWindow(owner);
     }
+}
+
+// `count` different Hangul syllables from the first, in UTF-8, a blank after every `word` of them
+// when `word` is not 0.
+std::string Syllables(int count, int word = 0) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const unsigned c = 0xAC00u + static_cast<unsigned>(i);
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+        if (word != 0 && i % word == word - 1) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// Pages whose fonts would take the memory of the machine, and the one that took seconds to lay out:
+// each shows, within the bounds of its fonts and of the text caches.
+TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
+    std::string sizes, families;
+    for (int i = 0; i < 1000; ++i) {
+        sizes += "<span style=\"font-size:" + std::to_string(1000 + i) + "px\">Ab</span>";
+    }
+    for (int i = 0; i < 800; ++i) {
+        families += "<span style=\"font-family:f" + std::to_string(i) + "\">Ab</span>";
+    }
+    const std::string pages[] = {
+        "<html><body><p style=\"font-size:2048px\">" + Syllables(1000) + "</p></body></html>",
+        "<html><body><p>" + sizes + "</p></body></html>",
+        "<html><body><p style=\"font-size:2048px\">" + families + "</p></body></html>",
+        "<html><body><p style=\"font-size:14px\">" + Syllables(11172, 10) + "</p></body></html>",
+    };
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page.substr(0, 60));
+        LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+        HWND owner = MainStandIn();
+        CStartPageView view(site.Address(""), owner);
+        ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+        gdi::ResetFontCachePeak();
+        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+        const StartPageFonts::Use& fonts = view.Fonts();
+        EXPECT_LE(fonts.largest, 300);
+        EXPECT_LE(fonts.fonts, kMaxStartPageFonts);
+        EXPECT_LE(fonts.families, kMaxStartPageFontFamilies);
+        // Measuring renders nothing, and drawing only the glyphs that show: the view holds some six
+        // hundred syllables of 14 pixels, of all the page's thousands.
+        const gdi::FontCacheUse cache = gdi::FontCacheUsage();
+        EXPECT_LT(cache.rendered, 1000u);
+        EXPECT_LE(cache.peakBytes, cache.limit);
+        DestroyWindow(owner);
+    }
+}
+
+// A page inside the bounds gets the fonts it asks for: sizes, families, weights and styles.
+TEST(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0\"><h1>Title</h1><p style=\"font-family:serif\">"
+                        "Some <b>bold</b> and <i>italic</i> words</p><p style=\"font-size:80px\">Big</p>"
+                        "</body></html>"}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    EXPECT_EQ(view.Fonts().changed, 0);
+    EXPECT_EQ(view.Fonts().largest, 80);
+    EXPECT_EQ(view.Fonts().families, 1u) << "serif, besides the default";
+    // Rows with text: the heading's, the line's and the large word's, some sixty of them.
+    int rows = 0;
+    for (int y = 0; y < 300; ++y) {
+        bool ink = false;
+        for (int x = 0; x < 400 && !ink; ++x) {
+            ink = view.Canvas().Bits()[(static_cast<std::size_t>(y) * 400 + x) * 4] < 0x80;
+        }
+        rows += ink ? 1 : 0;
+    }
+    EXPECT_GT(rows, 70);
+    DestroyWindow(owner);
 }
 
 } // namespace

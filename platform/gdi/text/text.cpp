@@ -5,7 +5,9 @@
 #include "platform/gdi/internal/pixels.h"
 #include "platform/gdi/text_chars.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 using namespace gdi;
@@ -25,12 +27,18 @@ FontFace& FaceOf(Dc& dc) {
     return *font.face;
 }
 
+// Pen positions stay far inside int: a long text at a large size cannot wrap them around.
+constexpr long long kFarthestPen = std::numeric_limits<int>::max() / 4;
+
 int Width(FontFace& face, std::u32string_view text) {
-    int width = 0;
+    long long width = 0;
     for (char32_t c : text)
-        width += face.GetGlyph(c).advance;
-    return width;
+        width = std::min(width + face.Metrics(c).advance, kFarthestPen);
+    return static_cast<int>(width);
 }
+
+// Glyphs with more pixels than this are drawn by rendering only their part inside the surface.
+constexpr long long kWholeGlyphPixels = 512 * 512;
 
 std::uint32_t Blend(std::uint32_t dest, std::uint32_t colour, unsigned a) {
     std::uint32_t out = 0;
@@ -60,24 +68,45 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
     }
     const std::uint32_t colour = ColourToPixel(dc.state.textColour);
     const int baseline = oy + face.Ascent();
-    int pen = ox;
+    long long pen = ox;
+    // Only glyphs whose ink reaches the surface are rendered.
+    RECT area{0, 0, b.width, b.height};
+    if (limit && !IntersectRect(&area, &area, limit))
+        return;
     for (char32_t c : text) {
-        const Glyph& g = face.GetGlyph(c);
-        const int gx = pen + g.left, gy = baseline - g.top;
-        clipped(RECT{gx, gy, gx + g.width, gy + g.height}, [&](const RECT& piece) {
-            for (int py = piece.top; py < piece.bottom; ++py) {
-                BYTE* row = b.Row(py);
-                const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
-                for (int px = piece.left; px < piece.right; ++px) {
-                    const unsigned a = cov[px - gx];
-                    if (a == 0)
-                        continue;
-                    const std::uint32_t d = a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a);
-                    WritePixel(b, row, px, d);
-                }
+        if (pen > kFarthestPen)
+            break;
+        const GlyphMetrics m = face.Metrics(c);
+        RECT ink = m.ink;
+        OffsetRect(&ink, static_cast<int>(pen), baseline);
+        RECT shown;
+        if (IntersectRect(&shown, &ink, &area)) {
+            std::shared_ptr<const Glyph> whole;
+            Glyph part;
+            const long long pixels = static_cast<long long>(ink.right - ink.left) * (ink.bottom - ink.top);
+            if (pixels <= kWholeGlyphPixels) {
+                whole = face.Render(c);
+            } else {
+                OffsetRect(&shown, static_cast<int>(-pen), -baseline);
+                part = face.RenderPart(c, shown);
             }
-        });
-        pen += g.advance;
+            const Glyph& g = whole ? *whole : part;
+            const int gx = static_cast<int>(pen) + g.left, gy = baseline - g.top;
+            clipped(RECT{gx, gy, gx + g.width, gy + g.height}, [&](const RECT& piece) {
+                for (int py = piece.top; py < piece.bottom; ++py) {
+                    BYTE* row = b.Row(py);
+                    const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
+                    for (int px = piece.left; px < piece.right; ++px) {
+                        const unsigned a = cov[px - gx];
+                        if (a == 0)
+                            continue;
+                        const std::uint32_t d = a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a);
+                        WritePixel(b, row, px, d);
+                    }
+                }
+            });
+        }
+        pen += m.advance;
     }
 }
 
@@ -116,7 +145,7 @@ std::vector<std::u32string> BreakLines(FontFace& face, const std::u32string& tex
             std::size_t end = start, lastBreak = std::u32string::npos;
             int w = 0;
             while (end < p.size()) {
-                const int advance = face.GetGlyph(p[end]).advance;
+                const int advance = face.Metrics(p[end]).advance;
                 if (w + advance > width && end > start)
                     break;
                 w += advance;
@@ -209,7 +238,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     metrics->tmDescent = face.Descent();
     metrics->tmHeight = face.Ascent() + face.Descent();
     metrics->tmAveCharWidth = face.AverageWidth();
-    metrics->tmMaxCharWidth = face.GetGlyph(U'W').advance;
+    metrics->tmMaxCharWidth = face.Metrics(U'W').advance;
     metrics->tmWeight = dc->state.font->log.lfWeight;
     return TRUE;
 }

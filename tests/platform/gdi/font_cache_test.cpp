@@ -1,0 +1,159 @@
+// What text drawing keeps stays within its bytes whatever sizes, faces and characters are asked for:
+// measuring renders nothing, a glyph larger than the surface costs only its visible part, and the
+// caches let go of what was used least while the fonts that still use it keep drawing the same.
+#include "canvas.h"
+
+#include "platform/gdi/font_cache.h"
+#include "platform/gdi/internal/font_face.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// `count` different Hangul syllables, from the first, in UTF-8.
+std::string Syllables(int count, int first = 0) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const unsigned c = 0xAC00u + static_cast<unsigned>(first + i);
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+HFONT Font(int height, const char* face) {
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                      face);
+}
+
+void ExpectWithinBudget() {
+    const gdi::FontCacheUse use = gdi::FontCacheUsage();
+    EXPECT_LE(use.peakBytes, use.limit);
+    EXPECT_LE(use.limit, 64u << 20);
+}
+
+TEST(FontCache, MeasuringRendersNoGlyph) {
+    Canvas c(10, 10);
+    HFONT font = Font(-2048, "Gulim");
+    HGDIOBJ old = SelectObject(c.dc, font);
+    gdi::ResetFontCachePeak();
+    const std::string text = Syllables(1000);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32(c.dc, text.c_str(), -1, &size));
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(c.dc, &tm));
+    EXPECT_GT(size.cx, 1000 * 1500) << "each syllable about an em wide";
+    EXPECT_EQ(size.cy, tm.tmHeight);
+    // Wrapping measures every glyph too.
+    RECT r{0, 0, 4000, 0};
+    EXPECT_GT(DrawText(c.dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK), 0);
+    EXPECT_EQ(gdi::FontCacheUsage().rendered, 0u);
+    ExpectWithinBudget();
+    SelectObject(c.dc, old);
+    DeleteObject(font);
+}
+
+// A part rendered alone has the pixels the same part has in the whole glyph.
+TEST(FontCache, APartOfAGlyphMatchesTheWholeGlyph) {
+    LOGFONT log;
+    log.lfHeight = -600;
+    log.lfQuality = ANTIALIASED_QUALITY;
+    std::strcpy(log.lfFaceName, "Gulim");
+    const std::lock_guard lock(gdi::FontLock());
+    const std::shared_ptr<gdi::FontFace> face = gdi::ResolveFont(log);
+    for (const char32_t c : {U'\uAC00', U'g', U'@'}) {
+        const std::shared_ptr<const gdi::Glyph> whole = face->Render(c);
+        ASSERT_TRUE(whole);
+        ASSERT_GT(whole->width * whole->height, 100 * 100);
+        const RECT box{whole->left, -whole->top, whole->left + whole->width, -whole->top + whole->height};
+        const RECT ink = face->Metrics(c).ink;
+        EXPECT_LE(ink.left, box.left);
+        EXPECT_LE(ink.top, box.top);
+        EXPECT_GE(ink.right, box.right);
+        EXPECT_GE(ink.bottom, box.bottom);
+        const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+        const RECT parts[] = {box,
+                              {box.left, box.top, midX, midY},
+                              {midX - 37, box.top - 20, midX + 41, box.bottom + 20},
+                              {midX + 3, midY - 40, box.right + 30, midY + 90}};
+        for (const RECT& part : parts) {
+            const gdi::Glyph g = face->RenderPart(c, part);
+            ASSERT_EQ(g.width, part.right - part.left);
+            ASSERT_EQ(g.height, part.bottom - part.top);
+            int differing = 0, inked = 0;
+            for (int y = 0; y < g.height; ++y) {
+                for (int x = 0; x < g.width; ++x) {
+                    const int wx = part.left + x - whole->left, wy = part.top + y + whole->top;
+                    const bool inside = wx >= 0 && wx < whole->width && wy >= 0 && wy < whole->height;
+                    const int expected =
+                        inside ? whole->coverage[static_cast<std::size_t>(wy) * whole->width + wx] : 0;
+                    const int got = g.coverage[static_cast<std::size_t>(y) * g.width + x];
+                    differing += got != expected ? 1 : 0;
+                    inked += got != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << static_cast<unsigned>(c) << " part at " << part.left << ","
+                                    << part.top;
+            EXPECT_GT(inked, 0) << static_cast<unsigned>(c);
+        }
+    }
+}
+
+TEST(FontCache, AGlyphLargerThanTheSurfaceRendersOnlyWhatShows) {
+    Canvas c(200, 150, RGB(255, 255, 255));
+    HFONT font = Font(-2048, "Gulim");
+    HGDIOBJ old = SelectObject(c.dc, font);
+    SetBkMode(c.dc, TRANSPARENT);
+    gdi::ResetFontCachePeak();
+    const std::string text = Syllables(1000, 100);
+    // The first syllable's middle shows; the rest lie to its right.
+    TextOut(c.dc, -600, -700, text.c_str(), -1);
+    EXPECT_LT(c.Count(0xFFFFFF), 200 * 150) << "the syllable's middle is drawn";
+    EXPECT_LE(gdi::FontCacheUsage().rendered, 2u);
+    ExpectWithinBudget();
+    SelectObject(c.dc, old);
+    DeleteObject(font);
+}
+
+// Thousands of sizes and names pass through the caches; a font made before them draws as it did.
+TEST(FontCache, ManySizesAndFacesStayWithinTheBudgetAndEarlierFontsDrawTheSame) {
+    Canvas c(220, 60, RGB(255, 255, 255));
+    SetBkMode(c.dc, TRANSPARENT);
+    const std::string sample = "Kalevo " + Syllables(3, 500);
+    HFONT kept = Font(-30, "DejaVu Sans");
+    HGDIOBJ old = SelectObject(c.dc, kept);
+    TextOut(c.dc, 2, 2, sample.c_str(), -1);
+    const std::vector<std::uint32_t> before(c.pixels, c.pixels + c.width * c.height);
+    SelectObject(c.dc, old);
+
+    gdi::ResetFontCachePeak();
+    const std::string text = "Ab" + Syllables(2, 900);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "face" + std::to_string(i % 300);
+        HFONT font = Font(-(20 + i), i % 2 ? "Gulim" : name.c_str());
+        SelectObject(c.dc, font);
+        SIZE size{};
+        GetTextExtentPoint32(c.dc, text.c_str(), -1, &size);
+        if (i % 25 == 0) {
+            TextOut(c.dc, 0, 0, text.c_str(), -1);
+        }
+        SelectObject(c.dc, old);
+        DeleteObject(font);
+    }
+    ExpectWithinBudget();
+
+    c.Fill(RGB(255, 255, 255));
+    SelectObject(c.dc, kept);
+    TextOut(c.dc, 2, 2, sample.c_str(), -1);
+    EXPECT_TRUE(c.SameAs(before.data()));
+    SelectObject(c.dc, old);
+    DeleteObject(kept);
+}
+
+} // namespace
