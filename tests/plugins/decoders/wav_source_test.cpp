@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -267,10 +268,11 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* id, std::uint32_t size
 std::vector<std::uint8_t> Around(const std::vector<std::uint8_t>& wav,
                                  const std::vector<std::uint8_t>& before,
                                  const std::vector<std::uint8_t>& after = {}) {
-    std::vector<std::uint8_t> out(wav.begin(), wav.begin() + 12);
-    out.insert(out.end(), before.begin(), before.end());
-    out.insert(out.end(), wav.begin() + 12, wav.end());
-    out.insert(out.end(), after.begin(), after.end());
+    std::vector<std::uint8_t> out(wav.size() + before.size() + after.size());
+    auto at = std::copy(wav.begin(), wav.begin() + 12, out.begin());
+    at = std::copy(before.begin(), before.end(), at);
+    at = std::copy(wav.begin() + 12, wav.end(), at);
+    std::copy(after.begin(), after.end(), at);
     return out;
 }
 
