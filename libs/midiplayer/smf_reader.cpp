@@ -89,9 +89,8 @@ int DataBytesOf(std::uint8_t status) {
 // byte with no status to run on, a status byte among the data, a meta type of 0x80 or more, a
 // quantity of five bytes or more, a tempo that is not three bytes long, an end of track before the end
 // of the file in a chunk that claims to run past it, or a system message that has no place in a file.
-// After such a byte
-// nothing read so far can be trusted either (flipped bits turn notes into huge delta times long
-// before the reader trips), so the caller refuses the whole file.
+// After such a byte nothing read so far can be trusted either (flipped bits turn notes into huge
+// delta times long before the reader trips), so the caller refuses the whole file.
 TrackResult ReadTrack(ByteReader in, bool complete, std::uint32_t track, std::vector<RawEvent>& events,
                       std::vector<RawTempo>& tempos) {
     TrackResult result;
