@@ -262,6 +262,14 @@ private:
                            address.c_str(), info.width, info.height);
             return;
         }
+        // A picture split into more scans than the decoder takes would cost a pass over it per scan.
+        if (info.scans > plat::kMaxJpegScans) {
+            ++use.refused;
+            plat::DebugOut(
+                "start page: %s: a picture of more than %d scans is past the page's picture budget\n",
+                address.c_str(), plat::kMaxJpegScans);
+            return;
+        }
         plat::DecodeLimits limits;
         limits.maxPixels = pixels;
         plat::DecodedImage decoded;

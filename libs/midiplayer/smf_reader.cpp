@@ -1,6 +1,7 @@
 #include "libs/midiplayer/smf_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tonewire {
@@ -86,9 +87,10 @@ int DataBytesOf(std::uint8_t status) {
 // chunk whose declared length is all in the file cannot end inside an event unless its bytes or its
 // length were damaged. A byte that cannot stand where it stands marks the track damaged too: a data
 // byte with no status to run on, a status byte among the data, a meta type of 0x80 or more, a
-// quantity of five bytes or more, or a system message that has no place in a file. After such a byte
-// nothing read so far can be trusted either (flipped bits turn notes into huge delta times long
-// before the reader trips), so the caller refuses the whole file.
+// quantity of five bytes or more, a tempo that is not three bytes long, an end of track before the end
+// of the file in a chunk that claims to run past it, or a system message that has no place in a file.
+// After such a byte nothing read so far can be trusted either (flipped bits turn notes into huge
+// delta times long before the reader trips), so the caller refuses the whole file.
 TrackResult ReadTrack(ByteReader in, bool complete, std::uint32_t track, std::vector<RawEvent>& events,
                       std::vector<RawTempo>& tempos) {
     TrackResult result;
@@ -129,13 +131,23 @@ TrackResult ReadTrack(ByteReader in, bool complete, std::uint32_t track, std::ve
             if (!in.Vlq(length) || length > in.Left()) {
                 return ranOut();
             }
-            if (type == 0x51 && length >= 3) {
+            if (type == 0x51) {
+                // A tempo is three bytes. Any other length is a damaged length byte, and the tempo
+                // bytes it leaves over read as delta times of days.
+                if (length != 3) {
+                    return damaged();
+                }
                 tempos.push_back(
                     {tick, std::uint32_t(in.p[0]) << 16 | std::uint32_t(in.p[1]) << 8 | in.p[2]});
             }
             in.Skip(length);
             result.endTick = tick;
             if (type == 0x2F) {
+                // A chunk that claims more than the file holds yet ends before the file does had
+                // its length damaged: the tracks after it would be taken for its own bytes.
+                if (!complete && !in.AtEnd()) {
+                    return damaged();
+                }
                 break;
             }
             continue;
@@ -281,6 +293,7 @@ std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint64_t> endTicks;
     std::size_t pos = 8 + std::size_t(headerLength);
     std::uint32_t tracks = 0;
+    bool strayBytes = false; // a chunk of another type, or a tail that cannot begin a track
     while (tracks < declaredTracks && bytes.size() - pos >= 8) {
         const std::uint8_t* chunk = base + pos;
         const std::uint32_t length = Be32(chunk + 4);
@@ -295,9 +308,22 @@ std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes) {
                 return std::nullopt;
             endTicks.push_back(read.endTick);
             ++tracks;
+        } else {
+            strayBytes = true;
         }
         pos += 8 + body;
     }
+    // A tail too short for a chunk header is a track header cut by the end of the file only when it
+    // begins like one.
+    const std::size_t tail = bytes.size() - pos;
+    if (tail > 0 && std::memcmp(base + pos, "MTrk", std::min<std::size_t>(tail, 4)) != 0)
+        strayBytes = true;
+    // Chunks of other types may stand between the tracks and are skipped. But when the file ends
+    // short of the tracks its header counts, the stray bytes stood where a track was due: a track
+    // header with one bit flipped in its type, or a length that sent the reader into the middle of a
+    // track, would otherwise drop whole tracks without a word.
+    if (tracks < declaredTracks && strayBytes)
+        return std::nullopt;
     // A file without a single intact channel event is no song, whatever its header says.
     if (tracks == 0 || raw.empty())
         return std::nullopt;

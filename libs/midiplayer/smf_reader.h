@@ -35,8 +35,10 @@ bool LooksLikeSmf(std::span<const std::uint8_t> head);
 
 // The whole file; nothing when it is not a MIDI file this reader can play, holds no intact channel
 // event, or has a damaged track (a byte that cannot stand where it stands, or a track that ends
-// inside an event although its chunk is all in the file). A track cut short by the end of the file
-// keeps the events before the cut; nothing is read outside `bytes`.
+// inside an event although its chunk is all in the file) or a damaged track header (a chunk of
+// another type where the header's count says a track is due). Chunks of other types between the
+// tracks are skipped. A track cut short by the end of the file keeps the events before the cut;
+// nothing is read outside `bytes`.
 std::optional<SmfSong> ReadSmf(std::span<const std::uint8_t> bytes);
 
 // The tempo in force at `timeMs` (microseconds per quarter note).

@@ -11,12 +11,21 @@ namespace plat {
 
 enum class ImageFormat { Unknown, Bmp, Png, Jpeg };
 
+// The most scans a JPEG file may be decoded through. A decode makes one pass over every block of a
+// scan's components, and a scan may be a few bytes long: a picture split into thousands of tiny scans
+// holds the decoder for minutes. Encoders write one scan, or about ten for a progressive file; their
+// own scan scripts stop at 100.
+inline constexpr int kMaxJpegScans = 100;
+
 struct ImageInfo {
     int width = 0;
     int height = 0;
     int bitCount = 0; // bits per pixel of the stored form (8 for a palette PNG, 24 for JPEG, ...)
     bool hasAlpha = false;
     ImageFormat format = ImageFormat::Unknown;
+    // The passes a decode makes over the picture: a JPEG's scans, counted up to kMaxJpegScans + 1;
+    // 1 for the other formats. DecodeImage refuses a file of more than kMaxJpegScans.
+    int scans = 1;
 };
 
 // Decoded pixels: top-down rows of width x 4 bytes, B, G, R, A per pixel (A is 255 where the file
@@ -35,7 +44,8 @@ struct DecodeLimits {
 ImageFormat DetectImageFormat(const void* data, std::size_t size);
 // Reads only the headers. False for an unknown, truncated or oversized file.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
-// False (and `out` emptied) for an unknown, damaged or oversized file.
+// False (and `out` emptied) for an unknown, damaged or oversized file, or a JPEG of more than
+// kMaxJpegScans scans.
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info = nullptr,
                  const DecodeLimits& limits = {});
 

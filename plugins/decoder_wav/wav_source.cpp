@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plugins/decoder_wav/header_reader.h"
 #include "sound/plugin_api/audio_plugin.h"
 
 namespace {
@@ -116,24 +117,32 @@ std::int16_t ToSixteen(double v) {
     return static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
 }
 
+// Chunks a file may hold before both its format and its sound are found. Writers put a few there
+// (LIST, fact, bext, cue, JUNK padding, ...); thousands are no file any program writes, and a gigabyte
+// of zeros reads as 134 million empty chunks, so the walk stops here and the file is refused.
+constexpr int kMaxChunksBeforeSound = 1024;
+
 bool ParseLayout(ByteSource& in, WavLayout& layout) {
+    HeaderReader header(in);
     std::uint8_t head[12];
-    if (in.Read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    if (header.ReadAt(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return false;
     bool haveFormat = false;
     bool haveData = false;
     std::uint64_t dataBytes = 0;
     const std::uint64_t fileSize = in.Size();
-    while (!(haveFormat && haveData)) {
+    std::uint64_t at = 12;
+    for (int chunks = 0; !(haveFormat && haveData); ++chunks) {
         std::uint8_t chunk[8];
-        if (in.Read(chunk, 8) != 8)
+        if (chunks == kMaxChunksBeforeSound || header.ReadAt(at, chunk, 8) != 8)
             return false;
-        const std::uint64_t body = in.Tell();
+        const std::uint64_t body = at + 8;
         std::uint64_t size = Le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             std::uint8_t fmt[40] = {};
             const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(size, sizeof(fmt)));
-            if (in.Read(fmt, want) != want || !ParseFormat(fmt, want, layout))
+            if (header.ReadAt(body, fmt, want) != want || !ParseFormat(fmt, want, layout))
                 return false;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -147,8 +156,8 @@ bool ParseLayout(ByteSource& in, WavLayout& layout) {
             dataBytes = std::min(size, left);
             haveData = true;
         }
-        const std::uint64_t next = body + size + (size & 1);
-        if (!(haveFormat && haveData) && (next > fileSize || !in.Seek(next)))
+        at = body + size + (size & 1);
+        if (!(haveFormat && haveData) && at > fileSize)
             return false;
     }
     layout.frames = dataBytes / (layout.channels * (layout.bits / 8));

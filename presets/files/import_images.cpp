@@ -1,5 +1,7 @@
 #include "presets/files/import_images.h"
 
+#include <optional>
+
 #include "core/image/yimage.h"
 #include "core/infi/infi_archive.h"
 #include "engine/render_pause.h"
@@ -11,12 +13,16 @@
 
 namespace {
 
-// What making the preview will decode. A file the decoder refuses at its header is never decoded
-// further, so it costs no pixels.
-std::uint64_t PixelsOf(const ImageBytes& bytes) {
+// What making the preview will decode, in pixels. A file the decoder refuses at its header is never
+// decoded further, so it costs no pixels. Nothing for a JPEG of more scans than the decoder takes:
+// a picture made to hold the decoder a pass per scan is refused as one past the budget is.
+std::optional<std::uint64_t> PixelsOf(const ImageBytes& bytes) {
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data.get(), static_cast<std::size_t>(bytes.size), &info)) {
         return 0;
+    }
+    if (info.scans > plat::kMaxJpegScans) {
+        return std::nullopt;
     }
     return static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
 }
@@ -75,7 +81,13 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
         return true;
     }
     item.found = true;
-    return Charge(PixelsOf(*item.bytes), static_cast<std::uint64_t>(item.bytes->size));
+    const std::optional<std::uint64_t> pixels = PixelsOf(*item.bytes);
+    if (!pixels) {
+        plat::DebugOut("presetfile: %s: a picture of more than %d scans, past the import budget\n",
+                       file.c_str(), plat::kMaxJpegScans);
+        return false;
+    }
+    return Charge(*pixels, static_cast<std::uint64_t>(item.bytes->size));
 }
 
 bool CImportImages::Place(const std::string& group, const std::string& file) {

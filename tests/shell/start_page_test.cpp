@@ -22,6 +22,7 @@
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_view.h"
 #include "tests/shell/loopback_site.h"
+#include "tests/support/jpeg_files.h"
 
 namespace {
 
@@ -238,13 +239,17 @@ TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
 }
 
 // The page's pictures together may have the view's pixels: each is measured by its header, and one
-// past what is left is never decoded and stays blank.
+// past what is left is never decoded and stays blank. So does a small JPEG split into more scans than
+// the decoder takes, which costs a pass over the picture per scan.
 TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
+    const std::vector<unsigned char> scans =
+        jpegtest::WithTinyScans(jpegtest::EncodeJpeg(16, 16, true), 2000);
     LoopbackSite site(
         {{"/klv_player/defaultpage.html", "<html><body style=\"margin:0\"><img src=\"/huge.png\">"
-                                          "<img src=\"/a.bmp\"><img src=\"/b.bmp\"><img "
-                                          "src=\"/c.bmp\"></body></html>"},
+                                          "<img src=\"/scans.jpg\"><img src=\"/a.bmp\"><img "
+                                          "src=\"/b.bmp\"><img src=\"/c.bmp\"></body></html>"},
          {"/huge.png", BlackPng(16384, 4096)},
+         {"/scans.jpg", std::string(scans.begin(), scans.end())},
          {"/a.bmp", RedBitmap(100, 100)},
          {"/b.bmp", RedBitmap(100, 100)},
          {"/c.bmp", RedBitmap(100, 100)},
@@ -253,7 +258,8 @@ TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     CStartPageView view(site.Address(""), owner);
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    EXPECT_EQ(view.Pictures().refused, 2) << "the huge picture and the last one past the view's 20,000";
+    EXPECT_EQ(view.Pictures().refused, 3) << "the huge picture, the one of many scans and the last one "
+                                             "past the view's 20,000";
     EXPECT_EQ(view.Pictures().decoded, 2);
     EXPECT_EQ(view.Pictures().pixels, 20000);
     for (const int x : {50, 150}) {

@@ -10,5 +10,9 @@ bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, I
                const DecodeLimits& limits);
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                 const DecodeLimits& limits);
+// The scans (start-of-scan markers) of a JPEG file, counted up to `limit` + 1, from its marker
+// segments and without decoding: segments are skipped by their lengths and entropy-coded data up to
+// its next marker, as the decoder does; the count ends at the end of the image or of the bytes.
+int CountJpegScans(const unsigned char* data, std::size_t size, int limit);
 
 } // namespace plat::codecs

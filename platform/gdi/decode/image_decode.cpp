@@ -25,7 +25,7 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
         return false;
     const int bits = layout.header.biBitCount;
     if (info)
-        *info = ImageInfo{layout.width, layout.height, bits, false, ImageFormat::Bmp};
+        *info = ImageInfo{layout.width, layout.height, bits, false, ImageFormat::Bmp, 1};
     if (!out)
         return true;
     out->width = layout.width;

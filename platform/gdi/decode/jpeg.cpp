@@ -22,6 +22,15 @@ void OnMessage(j_common_ptr) {
     // Warnings of damaged files are not worth a line on stderr.
 }
 
+// Called as the decoder reads its input, scan by scan: past the most scans a file may have, the
+// decode ends as a damaged file's does. The count from the markers refuses such a file before its
+// decode starts; this catches a file whose scans the decoder counts otherwise.
+void OnProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        OnError(cinfo);
+    }
+}
+
 } // namespace
 
 // No object with a destructor is created between setjmp and the last library call, so the jump
@@ -30,6 +39,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
                 const DecodeLimits& limits) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
     errors.base.output_message = OnMessage;
@@ -49,17 +60,20 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    const int scans = CountJpegScans(data, size, kMaxJpegScans);
     if (info) {
         info->width = width;
         info->height = height;
         info->bitCount = 8 * cinfo.num_components;
         info->hasAlpha = false;
         info->format = ImageFormat::Jpeg;
+        info->scans = scans;
     }
-    if (!out) {
+    if (!out || scans > kMaxJpegScans) {
         jpeg_destroy_decompress(&cinfo);
-        return true;
+        return !out;
     }
+    cinfo.progress = &progress;
     // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
     cinfo.mem->max_memory_to_use = 256L << 20;
     cinfo.out_color_space = JCS_EXT_BGRA;

@@ -210,6 +210,61 @@ TEST(SmfReader, ATrackEndingInsideAnEventIsDamageUnlessTheFileWasCut) {
     EXPECT_TRUE(ReadSmf(shortened(one, 14, 4))); // the end of track left out whole
 }
 
+// One flipped bit in a track's chunk header once dropped whole tracks without a word (its type no
+// longer "MTrk", or its length sending the reader past the tracks after it), and one in a tempo's
+// length byte (3 to 1) turned a 10-second file into weeks. Chunks of other types stay skipped as long
+// as every track the header counts is found.
+TEST(SmfReader, DamagedTrackHeadersAndTempoLengthsRefuseTheFile) {
+    Track tempo;
+    tempo.Tempo(0, 500000).Tempo(960, 400000).End();
+    Track a;
+    a.Event(0, {0x90, 60, 100}).Event(480, {0x80, 60, 0}).End();
+    Track b;
+    b.Event(0, {0x91, 48, 70}).Event(1920, {0x81, 48, 0}).End();
+    const Bytes file = File(1, 480, {tempo, a, b});
+    const std::size_t aAt = 14 + 8 + tempo.body.size();
+    const std::size_t bAt = aAt + 8 + a.body.size();
+    const std::size_t tempoLength = 14 + 8 + 3; // after the delta, 0xFF and 0x51
+    auto flipped = [](Bytes bytes, std::size_t at, std::uint8_t mask) {
+        bytes[at] ^= mask;
+        return bytes;
+    };
+    auto withOtherChunk = [](Bytes bytes, std::size_t at) {
+        const Bytes other = Chunk("XFIH", {1, 2, 3, 4});
+        bytes.insert(bytes.begin() + std::ptrdiff_t(at), other.begin(), other.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"intact", file, true},
+        {"a chunk of another type between tracks", withOtherChunk(file, aAt), true},
+        {"a chunk of another type after the last track", withOtherChunk(file, file.size()), true},
+        {"the last track's length past the end of the file", flipped(file, bAt + 4, 0x40), true},
+        {"a track's type flipped", flipped(file, aAt + 3, 0x01), false},
+        {"the last track's type flipped", flipped(file, bAt, 0x20), false},
+        {"a track's type flipped beside a chunk of another type",
+         withOtherChunk(flipped(file, bAt + 1, 0x04), aAt), false},
+        {"a track's length past the end of the file", flipped(file, aAt + 4, 0x40), false},
+        {"a track's length reaching into the next track", flipped(file, aAt + 7, 0x10), false},
+        {"a track's length ending just before its end of track", flipped(file, aAt + 7, 0x04), false},
+        {"a tempo of one byte", flipped(file, tempoLength, 0x02), false},
+        {"a tempo of seven bytes", flipped(file, tempoLength, 0x04), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto song = ReadSmf(c.bytes);
+        ASSERT_EQ(song.has_value(), c.accepted);
+        if (song) {
+            EXPECT_EQ(song->events.size(), 4u);
+            EXPECT_EQ(song->lengthMs, 1800u);
+        }
+    }
+}
+
 // Thousands of tempo changes one tick apart, each segment 0.99 us past a whole microsecond: rounding
 // each segment would put the last note about 20 ms early.
 TEST(SmfReader, ManyTempoChangesAddNoRoundingError) {

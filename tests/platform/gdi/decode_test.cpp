@@ -7,11 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
+
+#include "tests/support/jpeg_files.h"
 
 namespace {
 
+using jpegtest::EncodeJpeg;
 using plat::DecodedImage;
 using plat::ImageInfo;
 
@@ -30,38 +32,6 @@ std::vector<unsigned char> EncodePng() {
     std::vector<unsigned char> out(size);
     EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, kRgba, 0, nullptr));
     out.resize(size);
-    return out;
-}
-
-std::vector<unsigned char> EncodeJpeg(int width, int height) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = 200; // orange
-        row[3 * x + 1] = 100;
-        row[3 * x + 2] = 0;
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
     return out;
 }
 
@@ -132,6 +102,57 @@ TEST(Decode, DamagedTruncatedAndOversizedFilesAreRefused) {
     h.biWidth = 1 << 20;
     std::memcpy(bmp.data() + 14, &h, 40);
     EXPECT_FALSE(plat::ReadImageInfo(bmp.data(), bmp.size(), nullptr));
+}
+
+// A picture split into thousands of tiny scans holds a decode for a pass over it per scan (a 4096 x
+// 4096 one of 12,000 scans in 650 KB took 23 s): past kMaxJpegScans the file is refused before its
+// decode starts, though its header reads, with the count. Files as encoders write them decode, and
+// so does one of as many scans as the decoder takes; bytes of a start of scan inside another
+// segment are no scan.
+TEST(Decode, JpegsOfMoreScansThanTheDecoderTakesAreRefused) {
+    const auto plain = EncodeJpeg(64, 32);
+    const auto progressive = EncodeJpeg(64, 32, true);
+    ImageInfo info;
+    ASSERT_TRUE(plat::ReadImageInfo(progressive.data(), progressive.size(), &info));
+    const int encoded = info.scans;
+    EXPECT_GT(encoded, 1);
+    std::vector<unsigned char> commented(plain.begin(), plain.begin() + 2);
+    commented.insert(commented.end(), {0xFF, 0xFE, 0x03, 0x22});
+    for (int i = 0; i < 200; ++i)
+        commented.insert(commented.end(), {0xFF, 0xDA, 0x00, 0x08});
+    commented.insert(commented.end(), plain.begin() + 2, plain.end());
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int scans;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"plain", plain, 1, true},
+        {"progressive", progressive, encoded, true},
+        {"a comment of start-of-scan bytes", commented, 1, true},
+        {"as many scans as the decoder takes",
+         jpegtest::WithTinyScans(progressive, plat::kMaxJpegScans - encoded), plat::kMaxJpegScans, true},
+        {"one scan more", jpegtest::WithTinyScans(progressive, plat::kMaxJpegScans - encoded + 1),
+         plat::kMaxJpegScans + 1, false},
+        {"thousands of scans", jpegtest::WithTinyScans(progressive, 5000), plat::kMaxJpegScans + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plat::ReadImageInfo(c.bytes.data(), c.bytes.size(), &info));
+        EXPECT_EQ(info.width, 64);
+        EXPECT_EQ(info.scans, c.scans);
+        DecodedImage image;
+        ASSERT_EQ(plat::DecodeImage(c.bytes.data(), c.bytes.size(), &image, &info), c.decodes);
+        if (c.decodes) {
+            const unsigned char* p = image.pixels.data() + (10 * 64 + 30) * 4;
+            EXPECT_NEAR(p[2], 200, 6);
+            EXPECT_NEAR(p[1], 100, 6);
+        } else {
+            EXPECT_TRUE(image.pixels.empty());
+        }
+    }
 }
 
 TEST(Decode, ResizeAveragesWhenShrinking) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,123 @@ TEST(WavSource, ChunksBeforeTheFormatAndOddPaddingAreSkipped) {
     auto source = Open(bytes);
     ASSERT_TRUE(source);
     EXPECT_EQ(ReadAll(*source), (std::vector<std::int16_t>{1, 1, 2, 2, 3, 3}));
+}
+
+// Forwards to a source and counts what the reader asks of it.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(std::unique_ptr<ByteSource> in, size_t* calls)
+        : in_(std::move(in)), calls_(calls) {}
+    size_t Read(void* out, size_t bytes) override {
+        ++*calls_;
+        return in_->Read(out, bytes);
+    }
+    bool Seek(std::uint64_t offset) override {
+        ++*calls_;
+        return in_->Seek(offset);
+    }
+    std::uint64_t Tell() const override { return in_->Tell(); }
+    std::uint64_t Size() const override { return in_->Size(); }
+
+private:
+    std::unique_ptr<ByteSource> in_;
+    size_t* calls_;
+};
+
+void PutId(std::vector<std::uint8_t>& out, const char* id) {
+    out.insert(out.end(), id, id + 4);
+}
+
+// A chunk of `size` bytes of `fill` (and its pad byte when the size is odd).
+void PutChunk(std::vector<std::uint8_t>& out, const char* id, std::uint32_t size, std::uint8_t fill = 0) {
+    PutId(out, id);
+    wavtest::Put32(out, size);
+    out.insert(out.end(), size + (size & 1), fill);
+}
+
+// The chunks of a canonical file (from "fmt ") with `before` in front of them and `after` behind.
+std::vector<std::uint8_t> Around(const std::vector<std::uint8_t>& wav,
+                                 const std::vector<std::uint8_t>& before,
+                                 const std::vector<std::uint8_t>& after = {}) {
+    std::vector<std::uint8_t> out(wav.size() + before.size() + after.size());
+    auto at = std::copy(wav.begin(), wav.begin() + 12, out.begin());
+    at = std::copy(before.begin(), before.end(), at);
+    at = std::copy(wav.begin() + 12, wav.end(), at);
+    std::copy(after.begin(), after.end(), at);
+    return out;
+}
+
+// The chunks writers put beside the format and the sound open; a walk of thousands of chunks before
+// the format or the sound is no file any program writes and is refused, after a handful of reads
+// however large the file: a gigabyte of zeros after the RIFF header once read as 134 million empty
+// chunks, one read and one seek each, and froze the start for minutes.
+TEST(WavSource, ChunksBeforeTheSoundAreBoundedAndReadThroughABuffer) {
+    const auto tone = MakeWav(2, 16, 8000, wavtest::Tone(100, 8000));
+    std::vector<std::uint8_t> info; // LIST/INFO naming the writing software, as encoders write it
+    PutId(info, "LIST");
+    wavtest::Put32(info, 4 + 8 + 14);
+    PutId(info, "INFO");
+    PutChunk(info, "ISFT", 14, 'L');
+    std::vector<std::uint8_t> broadcast; // bext, then a fact chunk
+    PutChunk(broadcast, "bext", 602 + 33, ' ');
+    PutChunk(broadcast, "fact", 4, 1);
+    std::vector<std::uint8_t> padding; // room a writer leaves for a larger header later
+    PutChunk(padding, "JUNK", 28);
+    PutChunk(padding, "JUNK", 4096);
+    std::vector<std::uint8_t> thousand; // the most a file may put in front of its format and sound
+    for (int i = 0; i < 1022; ++i)
+        PutChunk(thousand, "abcd", i % 5);
+    std::vector<std::uint8_t> emptyChunks;
+    for (int i = 0; i < 4000; ++i)
+        PutChunk(emptyChunks, "\0\0\0\0", 0);
+    std::vector<std::uint8_t> more = thousand;
+    PutChunk(more, "abcd", 0);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"LIST/INFO before the format", Around(tone, info), true},
+        {"bext and fact before the format, LIST after the sound", Around(tone, broadcast, info), true},
+        {"JUNK padding", Around(tone, padding), true},
+        {"1022 chunks before the format", Around(tone, thousand), true},
+        {"1023 chunks before the format", Around(tone, more), false},
+        {"4000 empty chunks before the format", Around(tone, emptyChunks), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = Open(c.bytes);
+        ASSERT_EQ(source != nullptr, c.opens);
+        if (source) {
+            EXPECT_EQ(ReadAll(*source).size(), 200u);
+        }
+    }
+
+    // Files on disk, sparse where they are zeros: the RIFF header and then nothing but zeros, and the
+    // same with the real sound at the end. The reader asks the file for a few blocks, not a read and
+    // a seek per chunk.
+    const wavtest::ScratchFolder dir("kalevo-wav-chunks");
+    const std::string zeros = dir / "zeros.wav", late = dir / "late.wav";
+    const std::vector<std::uint8_t> riff(tone.begin(), tone.begin() + 12);
+    constexpr off_t kZeros = off_t{16} << 20;
+    ASSERT_TRUE(wavtest::WriteFile(zeros, riff));
+    ASSERT_EQ(truncate(zeros.c_str(), kZeros), 0);
+    ASSERT_TRUE(wavtest::WriteFile(late, riff));
+    ASSERT_EQ(truncate(late.c_str(), kZeros), 0);
+    {
+        std::FILE* f = std::fopen(late.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(tone.data() + 12, 1, tone.size() - 12, f), tone.size() - 12);
+        std::fclose(f);
+    }
+    for (const std::string& path : {zeros, late}) {
+        SCOPED_TRACE(path);
+        size_t calls = 0;
+        EXPECT_FALSE(OpenWavSource(std::make_unique<CountingSource>(OpenFileSource(path), &calls)));
+        EXPECT_LE(calls, 8u);
+    }
 }
 
 } // namespace

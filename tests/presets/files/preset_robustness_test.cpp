@@ -1,6 +1,7 @@
 // Damaged and hostile preset files and lists: each is refused without reading or writing past what
 // it holds, changes nothing in the program, and writes nothing anywhere.
 #include "tests/presets/files/files_fixture.h"
+#include "tests/support/jpeg_files.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -216,6 +217,10 @@ TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
         {"three pictures of 16384 x 4096",
          {"A.PNG", "B.PNG", "C.PNG"},
          {{"A.PNG", huge}, {"B.PNG", huge}, {"C.PNG", huge}}},
+        // Small, but split into thousands of scans: decoding it would pass over it once per scan.
+        {"a progressive JPEG of thousands of scans",
+         {"A.JPG"},
+         {{"A.JPG", jpegtest::WithTinyScans(jpegtest::EncodeJpeg(64, 64, true), 3000)}}},
         {"one file of 30 MB by five names",
          {big.string(), (pictures / "." / "big.bmp").string(),
           (pictures / ".." / pictures.filename() / "big.bmp").string(), pictures.string() + "//big.bmp",

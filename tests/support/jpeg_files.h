@@ -1,0 +1,76 @@
+// JPEG files made in memory for the decoder tests: an orange picture, plain or progressive, and the
+// same split into as many more scans as a test asks for.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace jpegtest {
+
+inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progressive = false) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        row[3 * x] = 200; // orange
+        row[3 * x + 1] = 100;
+        row[3 * x + 2] = 0;
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<unsigned char> out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+// A progressive file with `count` more scans before its end: each refines nothing (the last
+// coefficient of the first component, all of it one end-of-band run) in a handful of bytes, yet
+// has the decoder pass over every block of the component. The decoder only warns of the repeats.
+inline std::vector<unsigned char> WithTinyScans(std::vector<unsigned char> jpeg, int count) {
+    // The first component's id, from the progressive frame header.
+    unsigned char component = 1;
+    for (std::size_t i = 2; i + 11 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
+            component = jpeg[i + 10];
+            break;
+        }
+    }
+    // One AC table of one code, "0", for a run of 2^14 + 2^14 - 1 blocks (0xE0 and 14 bits of 1):
+    // longer than any component of these tests.
+    const std::vector<unsigned char> table = {0xFF, 0xC4, 0x00, 0x14, 0x11, 1, 0, 0, 0, 0, 0,
+                                              0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0xE0};
+    const std::vector<unsigned char> scan = {0xFF, 0xDA, 0x00, 0x08, 1,    component, 0x01,
+                                             63,   63,   0x0D, 0x7F, 0xFF, 0x00}; // the run, its 0xFF stuffed
+    std::vector<unsigned char> out(jpeg.begin(), jpeg.end() - 2);                 // without the end of image
+    out.insert(out.end(), table.begin(), table.end());
+    for (int i = 0; i < count; ++i) {
+        out.insert(out.end(), scan.begin(), scan.end());
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+} // namespace jpegtest
