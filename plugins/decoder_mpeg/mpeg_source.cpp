@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <mpg123.h>
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "plugins/decoder_mpeg/frame_timeline.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ public:
             return false;
         rate_ = static_cast<DWORD>(rate);
         // A stream whose rate changes part-way (joined files) keeps the first frame's rate: the later
-        // frames are resampled to it, so speed and pitch stay right and the length holds.
+        // frames are resampled to it, so speed and pitch stay right.
         mpg123_format_none(handle_);
         if (mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
             mpg123_param(handle_, MPG123_FORCE_RATE, rate, 0) != MPG123_OK)
@@ -66,8 +70,13 @@ public:
         off_t length = mpg123_length(handle_);
         if (length <= 0)
             return false;
-        frames_ = static_cast<std::uint64_t>(length) + RateChangeExtra();
-        return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
+        timeline_ = MapFrames();
+        if (timeline_.Uniform()) {
+            frames_ = static_cast<std::uint64_t>(length);
+            return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
+        }
+        frames_ = timeline_.Frames();
+        return frames_ > 0 && ReopenWithoutGapless() && SeekFrame(0);
     }
 
     DWORD Rate() const override { return rate_; }
@@ -92,31 +101,84 @@ public:
     }
 
     bool SeekFrame(std::uint64_t frame) override {
-        if (mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) < 0)
+        if (timeline_.Uniform()) {
+            if (mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) < 0)
+                return false;
+            ended_ = false;
+            return true;
+        }
+        const FrameTimeline::Place place = timeline_.Find(frame);
+        if (mpg123_seek_frame(handle_, static_cast<off_t>(place.frame), SEEK_SET) < 0)
             return false;
         ended_ = false;
+        // Into the frame by decoding: its first sample is the only position the table knows exactly.
+        std::int16_t scratch[2 * 1152];
+        for (std::uint64_t left = frame > place.start ? frame - place.start : 0; left > 0 && !ended_;) {
+            const size_t got = ReadFrames(scratch, size_t(std::min<std::uint64_t>(left, 1152)));
+            if (got == 0)
+                break;
+            left -= got;
+        }
         return true;
     }
 
 private:
-    // libmpg123 counts each frame's samples at the frame's own rate; frames at another rate than the
-    // first (a joined stream) give a different number once resampled. Returns what they add, from one pass
-    // over the frame headers; 0 for a stream of one rate, whose count is exact.
-    std::int64_t RateChangeExtra() {
-        if (mpg123_seek(handle_, 0, SEEK_SET) < 0)
-            return 0;
-        double extra = 0;
+    // One pass over the frames (read, not decoded): where each one's sound starts, and how many frames
+    // a seek must decode in advance.
+    FrameTimeline MapFrames() {
+        FrameTimeline timeline(static_cast<long>(rate_));
+        if (mpg123_seek_frame(handle_, 0, SEEK_SET) < 0)
+            return timeline;
+        long reach = 0;
+        long leastData = std::numeric_limits<long>::max();
         int result;
         while ((result = mpg123_framebyframe_next(handle_)) == MPG123_OK || result == MPG123_NEW_FORMAT) {
             mpg123_frameinfo2 info{};
-            if (mpg123_info(handle_, &info) != MPG123_OK || info.rate <= 0)
+            if (mpg123_info(handle_, &info) != MPG123_OK)
                 break;
-            const long samples = info.layer == 1                                 ? 384
-                                 : info.layer == 2 || info.version == MPG123_1_0 ? 1152
-                                                                                 : 576;
-            extra += double(samples) * double(rate_) / double(info.rate) - double(samples);
+            timeline.Add(mpg123_tellframe(handle_), mpg123_spf(handle_), info.rate);
+            if (info.layer == 3) {
+                // Header, checksum and the larger side information taken off: the least a frame adds to
+                // the reservoir of data the next frames draw from.
+                const bool mpeg1 = info.version == MPG123_1_0;
+                reach = std::max(reach, mpeg1 ? 511L : 255L);
+                leastData = std::min(leastData, long(info.framesize) - (mpeg1 ? 38 : 23));
+            }
         }
-        return static_cast<std::int64_t>(std::llround(extra));
+        if (reach > 0)
+            DecodeAheadOnSeek(reach, leastData);
+        return timeline;
+    }
+
+    // A layer 3 frame takes up to `reach` bytes of its data from the frames before it, and the first half
+    // of its sound from the one before those; libmpg123's few frames of lead-in fall short at low bit
+    // rates, and the first frame after a seek then sounds wrong. Bounded for hostile streams.
+    void DecodeAheadOnSeek(long reach, long leastData) {
+        long lead = 0;
+        double ignored = 0;
+        if (mpg123_getparam(handle_, MPG123_PREFRAMES, &lead, &ignored) != MPG123_OK)
+            return;
+        const long needed = (reach + std::max(leastData, 1L) - 1) / std::max(leastData, 1L) + 1;
+        mpg123_param(handle_, MPG123_PREFRAMES, std::clamp(needed, lead, 64L), 0);
+    }
+
+    // libmpg123 trims the encoder's delay and padding of the first part only, and places that trim with
+    // the length of whatever frame it read last; in a stream of mixed frames every part plays whole
+    // instead, so the table's positions are the played ones. The frame index of the scan is kept.
+    bool ReopenWithoutGapless() {
+        off_t* offsets = nullptr;
+        off_t step = 0;
+        size_t fill = 0;
+        if (mpg123_index(handle_, &offsets, &step, &fill) != MPG123_OK)
+            return false;
+        std::vector<off_t> index(offsets, offsets + fill);
+        mpg123_close(handle_);
+        if (mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) != MPG123_OK || !in_->Seek(0) ||
+            mpg123_open_handle(handle_, in_.get()) != MPG123_OK)
+            return false;
+        if (!index.empty())
+            mpg123_set_index(handle_, index.data(), step, index.size());
+        return true;
     }
 
     bool SameFormat() {
@@ -131,6 +193,7 @@ private:
     mpg123_handle* handle_ = nullptr;
     DWORD rate_ = 0;
     std::uint64_t frames_ = 0;
+    FrameTimeline timeline_{0};
     bool ended_ = false;
 };
 

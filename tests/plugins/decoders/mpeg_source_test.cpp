@@ -100,6 +100,81 @@ TEST(MpegSource, ARateChangeInsideTheStreamKeepsTheFirstRate) {
     EXPECT_NEAR(FrequencyOf(ours, 52000, frames - 4000, 44100), 440, 5);
 }
 
+struct Join {
+    std::uint32_t first, second; // the rates of the two parts
+};
+
+// Two ten-second files joined with cat, the first sweeping up and the second down, as lame writes them
+// (with their own tags). Seeks land where sequential playback has the same moment, within the length of
+// the frame played there, and one close to the end still has that end to play.
+TEST(MpegSource, SeeksInAStreamWhoseRateChangesLandOnThePlayedTime) {
+    if (!HaveEncoder() || std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "lame or sox is not installed";
+    const wavtest::ScratchFolder dir("kalevo-mp3");
+    constexpr double kPart = 10;
+    constexpr std::pair kUp{300.0, 1800.0}, kDown{3600.0, 2100.0}; // Hz at the start and end of each part
+    // 8 and 16 kHz frames hold half the samples of 44.1 kHz ones; 48 and 44.1 kHz frames hold as many.
+    for (Join join : {Join{8000, 44100}, Join{16000, 44100}, Join{48000, 44100}}) {
+        SCOPED_TRACE(std::to_string(join.first) + " + " + std::to_string(join.second));
+        const std::string joined = dir / "joined.mp3";
+        std::string parts;
+        for (auto [rate, sweep] : {std::pair{join.first, kUp}, std::pair{join.second, kDown}}) {
+            const std::string mp3 = dir / (std::to_string(rate) + ".mp3");
+            char command[512];
+            std::snprintf(command, sizeof(command),
+                          "sox -V1 -n -r %u -c 2 -b 16 -t wav - synth %g sine %g:%g vol 0.3 | "
+                          "lame --quiet -b 64 --resample %g - '%s'",
+                          unsigned(rate), kPart, sweep.first, sweep.second, rate / 1000.0, mp3.c_str());
+            ASSERT_EQ(std::system(command), 0);
+            parts += " '" + mp3 + "'";
+        }
+        ASSERT_EQ(std::system(("cat" + parts + " > '" + joined + "'").c_str()), 0);
+
+        auto source = OpenMpegSource(OpenFileSource(joined));
+        ASSERT_TRUE(source);
+        const double rate = source->Rate();
+        ASSERT_EQ(rate, join.first);
+        std::vector<std::int16_t> played(2 * (source->Frames() + 44100));
+        played.resize(2 * source->ReadFrames(played.data(), played.size() / 2));
+        const size_t end = played.size() / 2;
+        // One frame as played: 1152 samples up to 32 kHz frames, 576 below, at the output rate.
+        auto frameAt = [&](double seconds) {
+            const double partRate = seconds < kPart ? join.first : join.second;
+            return (partRate >= 32000 ? 1152 : 576) * rate / partRate;
+        };
+        EXPECT_NEAR(double(source->Frames()), double(end), frameAt(2 * kPart));
+
+        for (double seconds : {5.0, 15.0, end / rate - 0.25}) {
+            SCOPED_TRACE("seek to " + std::to_string(seconds) + " s");
+            const size_t asked = size_t(seconds * rate), window = 1024;
+            const size_t slack = size_t(frameAt(seconds));
+            ASSERT_TRUE(source->SeekFrame(asked));
+            std::vector<std::int16_t> heard(2 * (end - asked + 4096));
+            const size_t got = source->ReadFrames(heard.data(), heard.size() / 2);
+            // Nothing before the end ends the song.
+            ASSERT_GE(got + slack, end - asked);
+            ASSERT_GE(got, std::max(window, size_t(rate / 8)));
+            // Where sequential playback has these samples.
+            size_t best = 0;
+            double bestError = 1e18;
+            for (size_t at = asked - slack; at <= std::min(asked + slack, end - window); ++at) {
+                double error = 0;
+                for (size_t i = 0; i < 2 * window; ++i)
+                    error += std::abs(played[2 * at + i] - heard[i]);
+                if (error < bestError)
+                    bestError = error, best = at;
+            }
+            EXPECT_LT(bestError / (2 * window), 30) << "the sound heard is nowhere near the time asked";
+            EXPECT_NEAR(double(best), double(asked), double(slack));
+            // And that moment is the one the encoded parts have there (each part plays a little longer
+            // than its ten seconds: the encoder's delay and padding), measured over the next 1/8 s.
+            const double into = (seconds < kPart ? seconds : seconds - kPart - 0.1) + 1 / 16.0;
+            const auto [from, to] = seconds < kPart ? kUp : kDown;
+            EXPECT_NEAR(FrequencyOf(heard, 0, size_t(rate / 8), rate), from + (to - from) * into / kPart, 30);
+        }
+    }
+}
+
 TEST(MpegSource, BytesThatAreNoStreamFailTheOpen) {
     const std::vector<std::uint8_t> cases[] = {{}, std::vector<std::uint8_t>(4096, 0), {0xFF, 0xFB, 0x90}};
     for (const auto& bytes : cases)
