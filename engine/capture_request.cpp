@@ -55,17 +55,29 @@ std::unique_ptr<YImage> RequestScreenPicture(int screen, const TargetGrab& grab)
     if (!EngineDraws()) {
         return GrabTarget(screen, grab);
     }
+    AskScreenPicture(screen, grab);
+    return AwaitScreenPicture(kAnswerLimit);
+}
+
+void AskScreenPicture(int screen, const TargetGrab& grab) {
     Exchange& x = Shared();
-    std::unique_lock guard(x.lock);
-    x.waiting = true;
-    x.done = false;
-    x.screen = screen;
-    x.grab = grab;
-    x.picture.reset();
-    WantedScreen.store(screen, std::memory_order_relaxed);
+    {
+        const std::lock_guard guard(x.lock);
+        x.waiting = true;
+        x.done = false;
+        x.screen = screen;
+        x.grab = grab;
+        x.picture.reset();
+        WantedScreen.store(screen, std::memory_order_relaxed);
+    }
     // A still view skips its idle turns; this one must draw the picture asked for.
     RequestStillRedraw();
-    if (!x.answered.wait_for(guard, kAnswerLimit, [&x] { return x.done; })) {
+}
+
+std::unique_ptr<YImage> AwaitScreenPicture(std::chrono::milliseconds limit) {
+    Exchange& x = Shared();
+    std::unique_lock guard(x.lock);
+    if (!x.answered.wait_for(guard, limit, [&x] { return x.done; })) {
         if (x.waiting) {
             x.waiting = false;
             WantedScreen.store(-1, std::memory_order_relaxed);
@@ -74,6 +86,7 @@ std::unique_ptr<YImage> RequestScreenPicture(int screen, const TargetGrab& grab)
         // The engine is reading the target now: its answer comes.
         x.answered.wait(guard, [&x] { return x.done; });
     }
+    x.done = false;
     return std::move(x.picture);
 }
 

@@ -6,6 +6,7 @@
 // nothing takes the target as it stands, which is then what the view shows.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "core/d3d/target_grab.h"
@@ -17,6 +18,14 @@ class YImage;
 // as it stands (nothing else draws into it then). Null when no picture could be taken, or the engine
 // did not answer within a few seconds.
 std::unique_ptr<YImage> RequestScreenPicture(int screen, const TargetGrab& grab);
+
+// The two halves of a request, for a caller that knows the engine turns (RequestScreenPicture asks
+// and waits when it does). AskScreenPicture asks the engine's next turn for the picture of screen
+// `screen` (0 or 1), drawn for that turn; one request at a time. AwaitScreenPicture waits up to
+// `limit` for the answer: null when the picture could not be taken or none came in time, the
+// request being withdrawn then.
+void AskScreenPicture(int screen, const TargetGrab& grab);
+std::unique_ptr<YImage> AwaitScreenPicture(std::chrono::milliseconds limit);
 
 // Engine thread. True while a picture of the screen is asked for: the compositor draws that screen's
 // effect even when its view is covered.

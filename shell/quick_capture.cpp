@@ -14,30 +14,29 @@ int CaptureScreenIndex() {
     return OutputMode.load() == kOutputBoth ? 1 : 0;
 }
 
-std::unique_ptr<YImage> GrabScreenPicture(int screen, const RECT& source) {
-    return GrabRenderTarget(ScreenDevices[screen].GetDevice(), CurrentTargets[screen].GetInterface(),
-                            {source, static_cast<int>(ScreenViewWidth[screen]),
-                             static_cast<int>(ScreenViewHeight[screen]), CurrentPreset.bInvertColor == 1});
-}
-
-TargetGrab QuickCaptureGrab(int s) {
-    const float vw = ScreenViewWidth[s];
-    const float vh = ScreenViewHeight[s];
-    if (vw <= 0.0f || vh <= 0.0f) {
+TargetGrab ScreenPictureGrab(int s) {
+    const auto vw = static_cast<int>(ScreenViewWidth[s]);
+    const auto vh = static_cast<int>(ScreenViewHeight[s]);
+    if (vw <= 0 || vh <= 0) {
         return {};
     }
-    const float tw = ScreenTargetWidth[s];
-    const float th = ScreenTargetHeight[s];
-    const int band = static_cast<int>(th * static_cast<float>(static_cast<int>(vh)) /
-                                      static_cast<float>(static_cast<int>(vw)));
-    const int y0 = static_cast<int>((th - static_cast<float>(band)) * 0.5f);
-    return {RECT{0, y0, static_cast<LONG>(tw), y0 + band}, static_cast<int>(vw), static_cast<int>(vh),
-            CurrentPreset.bInvertColor == 1};
+    // The whole target, however its shape differs from the view's: the compositor shows all of it,
+    // so a part of it would lose what the view shows and stretch the rest.
+    const RECT whole{0, 0, static_cast<LONG>(ScreenTargetWidth[s]), static_cast<LONG>(ScreenTargetHeight[s])};
+    return {whole, vw, vh, CurrentPreset.bInvertColor == 1};
+}
+
+std::unique_ptr<YImage> GrabScreenPicture(int screen) {
+    const TargetGrab grab = ScreenPictureGrab(screen);
+    if (grab.width <= 0 || grab.height <= 0) {
+        return nullptr;
+    }
+    return GrabRenderTarget(ScreenDevices[screen].GetDevice(), CurrentTargets[screen].GetInterface(), grab);
 }
 
 bool SaveScreenCapture(const std::string& path) {
     const int s = CaptureScreenIndex();
-    const TargetGrab grab = QuickCaptureGrab(s);
+    const TargetGrab grab = ScreenPictureGrab(s);
     if (grab.width <= 0 || grab.height <= 0) {
         return false;
     }

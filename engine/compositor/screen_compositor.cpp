@@ -1,6 +1,7 @@
 #include "engine/compositor/screen_compositor.h"
 
 #include <cstring>
+#include <optional>
 
 #include "core/d3d/dx_device.h"
 #include "engine/capture_request.h"
@@ -41,12 +42,16 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         if (!device) {
             continue;
         }
-        // A view nobody can see (under the help or start page, hidden, minimised) is not drawn; the
-        // analysis goes on, and the picture resumes with the music when the view shows again. A quick
-        // capture of it still gets this frame's picture: the effect draws for it, nothing is shown.
+        // A view nobody can see (under the help or start page, hidden, minimised) is not drawn, but
+        // its effects move on unseen as if it were: when the view shows again, or a quick capture
+        // draws this frame for its picture, the picture is the one the view would show now, with
+        // every shape born, grown and faded meanwhile.
         const bool shows = plat::d3d::PresentShows(device);
         const bool captured = ScreenPictureWanted(screen);
         if (!shows && !captured) {
+            if (!redraw) {
+                AdvanceUnseen(s);
+            }
             continue;
         }
         if (CrossFadeActive.load(std::memory_order_relaxed) != 0) {
@@ -85,6 +90,21 @@ void CScreenCompositor::DrawScreens(bool redraw) {
     }
 }
 
+void CScreenCompositor::AdvanceUnseen(unsigned s) {
+    if (CrossFadeActive.load(std::memory_order_relaxed) != 0 && PreviousEffect[s]) {
+        PreviousEffect[s]->SetPreset(&PreviousPreset);
+        PreviousEffect[s]->SetOptions(&PreviousPresetOptions);
+        PreviousEffect[s]->AdvanceUnseen();
+    }
+    if (CurrentEffect[s]) {
+        CurrentEffect[s]->SetPreset(&CurrentPreset);
+        CurrentEffect[s]->SetOptions(&CurrentPresetOptions);
+        CurrentEffect[s]->AdvanceUnseen();
+    }
+    // The cross-fade ends on time unseen too, and the outgoing effect stops with it.
+    CrossFadePosition();
+}
+
 void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect,
                                      PresetData& preset, PresetOptions& options, bool redraw) {
     RenderTargetState state;
@@ -114,21 +134,27 @@ void CScreenCompositor::EndCrossFade() {
     CrossFadeActive.store(0, std::memory_order_relaxed);
 }
 
-void CScreenCompositor::ComposeScreen(IDirect3DDevice9* device, int s) {
-    const float seconds = LiveFloat(CurrentPreset.fTransitionTime);
-    bool fading = CrossFadeActive.load(std::memory_order_relaxed) != 0;
-    float t = 0.0f;
-    if (fading && seconds == 0.0f) {
-        CrossFadeActive.store(0, std::memory_order_relaxed);
-        fading = false;
-    } else if (fading) {
-        t = static_cast<float>((TransitionTimer.Elapsed() - CrossFadeStartTime) / (seconds * 1000.0));
-        if (t > 1.0f) {
-            EndCrossFade();
-            fading = false;
-            t = 1.0f;
-        }
+std::optional<float> CScreenCompositor::CrossFadePosition() {
+    if (CrossFadeActive.load(std::memory_order_relaxed) == 0) {
+        return std::nullopt;
     }
+    const float seconds = LiveFloat(CurrentPreset.fTransitionTime);
+    if (seconds == 0.0f) {
+        CrossFadeActive.store(0, std::memory_order_relaxed);
+        return std::nullopt;
+    }
+    const auto t = static_cast<float>((TransitionTimer.Elapsed() - CrossFadeStartTime) / (seconds * 1000.0));
+    if (t > 1.0f) {
+        EndCrossFade();
+        return std::nullopt;
+    }
+    return t;
+}
+
+void CScreenCompositor::ComposeScreen(IDirect3DDevice9* device, int s) {
+    const std::optional<float> fade = CrossFadePosition();
+    const bool fading = fade.has_value();
+    const float t = fade.value_or(0.0f);
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
     if (device->BeginScene() != D3D_OK) {

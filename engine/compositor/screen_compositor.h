@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "engine/compositor/still_view.h"
 #include "platform/d3d/d3d9.h"
@@ -60,6 +61,11 @@ private:
     void DrawScreens(bool redraw);
     void RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect, PresetData& preset,
                       PresetOptions& options, bool redraw);
+    // A played frame of a screen whose view is not drawn: its effects move on without drawing it.
+    void AdvanceUnseen(unsigned s);
+    // Where the running cross-fade stands, from 0 on; none when no fade runs, also when this call
+    // ended it (its time is up, or the live preset fades in no time).
+    std::optional<float> CrossFadePosition();
     void EndCrossFade();
 
     // Engine thread only.

@@ -423,6 +423,21 @@ bool COriginalEffect::Render() {
     if (!FeedbackMode()) {
         return RenderLiveShapes(Device);
     }
+    return DrawTrail(true);
+}
+
+void COriginalEffect::AdvanceUnseen() {
+    if (!Device || !Preset || !Options) {
+        return;
+    }
+    if (!FeedbackMode()) {
+        RenderLiveShapes(Device, false);
+        return;
+    }
+    DrawTrail(false);
+}
+
+bool COriginalEffect::DrawTrail(bool show) {
     if (!MakeFeedbackTargets()) {
         return false;
     }
@@ -435,8 +450,10 @@ bool COriginalEffect::Render() {
     if (!passed) {
         return false;
     }
-    ShowFeedback(Device, &ShowQuadVB, &trail);
-    if (surplus) {
+    if (show) {
+        ShowFeedback(Device, &ShowQuadVB, &trail);
+    }
+    if (SurplusPasses.load(std::memory_order_relaxed)) {
         // Earlier builds copied the trail first and moved the copy back into the trail.
         DrawInto(spare, [&] { CopyFeedback(Device, &CopyQuadVB, &trail); });
         DrawInto(trail, [&] {

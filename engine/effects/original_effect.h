@@ -18,6 +18,9 @@ public:
     bool CreateResources(IDirect3DDevice9* device) override;
     void ReleaseResources() override;
     bool Render() override;
+    // Unseen, the trail is still drawn, moved and faded, as it is a picture made over many frames;
+    // only its showing on the screen's target is left out.
+    void AdvanceUnseen() override;
     void ResetTargets() override;
 
     // The frame's new shapes go to the end of the live list (stay, flow, zoom out) or, taken from
@@ -49,6 +52,9 @@ private:
     // The target holding the trail, and the other one, which the next trail is drawn into.
     YDXTexture& Trail() { return TrailIndex == 0 ? FeedbackA : FeedbackB; }
     YDXTexture& Spare() { return TrailIndex == 0 ? FeedbackB : FeedbackA; }
+    // This frame's shapes into the trail, the trail shown on the bound target when `show`, then
+    // moved and faded for the next frame. False when the trail cannot be made or drawn into.
+    bool DrawTrail(bool show);
     // Draws into `texture` between a redirect and its restore; false when it could not be bound.
     template <class Draw>
     bool DrawInto(YDXTexture& texture, Draw draw);

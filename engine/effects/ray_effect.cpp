@@ -55,7 +55,7 @@ bool CRayEffect::FlushRays(int pending, float blend) {
     return true;
 }
 
-bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
+bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device, bool draw) {
     double now = 0.0;
     if (const LivePass pass = StartLivePass(device, &now); pass != LivePass::Draw) {
         return pass == LivePass::Nothing;
@@ -81,7 +81,7 @@ bool CRayEffect::RenderLiveRays(IDirect3DDevice9* device) {
             continue;
         }
         // A group draws at most a batch of rays; the rest stay alive unseen this frame.
-        if (groupCount < kBatchQuads) {
+        if (draw && groupCount < kBatchQuads) {
             const bool joins = pending < kBatchQuads && (!blendUsed || state.blend == blend);
             if (pending > 0 && !joins) {
                 if (!FlushRays(pending, blend)) {

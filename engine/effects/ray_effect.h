@@ -16,7 +16,8 @@ public:
     // The ray buffers (vertices and the index pattern for 100 shapes) and the background.
     bool CreateResources(IDirect3DDevice9* device) override;
     void ReleaseResources() override;
-    bool RenderLiveRays(IDirect3DDevice9* device);
+    // The live rays faded and drawn, the expired ones dropped; without `draw`, all but the drawing.
+    bool RenderLiveRays(IDirect3DDevice9* device, bool draw = true);
 
 protected:
     // `pattern`: the indices of one shape, counted from its first vertex.
@@ -25,7 +26,7 @@ protected:
     // The shape's vertices at this moment into `out`.
     virtual void BuildRay(const ShapeRecord& shape, const ShapeState& state, ColourVertex* out) = 0;
     // Rays in place of the live shapes, after the background.
-    bool RenderLive(IDirect3DDevice9* device) override { return RenderLiveRays(device); }
+    bool RenderLive(IDirect3DDevice9* device, bool draw) override { return RenderLiveRays(device, draw); }
     bool TakesOutlines() const override { return false; }
     bool GroupsPerShape() const override { return true; }
 

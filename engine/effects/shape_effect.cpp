@@ -245,7 +245,7 @@ CShapeEffect::LivePass CShapeEffect::StartLivePass(IDirect3DDevice9* device, dou
     return Preset && Options ? LivePass::Draw : LivePass::Nothing;
 }
 
-bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
+bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device, bool draw) {
     double now = 0.0;
     if (const LivePass pass = StartLivePass(device, &now); pass != LivePass::Draw) {
         return pass == LivePass::Nothing;
@@ -263,6 +263,7 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
             if (imageMode && pending > 0 && !FlushBatch(pending, texture, blend)) {
                 return false;
             }
+            // Unseen too: a group taking its image moves the preset's image animation on.
             texture = imageMode ? ShapeTexture(*it) : nullptr;
             scaleX = scaleY = 1.0f;
             if (texture && texture->width > 0 && texture->height > 0) {
@@ -281,11 +282,11 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device) {
             it = Live.erase(it);
             continue;
         }
-        if (!imageMode) {
+        if (draw && !imageMode) {
             SetShapeTransforms(device);
             DrawOutline(device, &OutlineVB, state.x, state.y, state.z, state.size, state.red, state.green,
                         state.blue, it->outline.get(), it->outlineLength, state.blend);
-        } else if (pending < BatchQuads) {
+        } else if (draw && pending < BatchQuads) {
             BuildShapeQuad(state.x, state.y, state.z, state.size, state.red, state.green, state.blue, scaleX,
                            scaleY, &Staging[static_cast<std::size_t>(pending) * 4]);
             ++pending;
@@ -305,6 +306,12 @@ bool CShapeEffect::Render() {
     }
     SetTransforms(Device);
     const bool background = DrawBackground(Device, &BackgroundVB, &BackgroundIB);
-    const bool shapes = RenderLive(Device);
+    const bool shapes = RenderLive(Device, true);
     return background && shapes;
+}
+
+void CShapeEffect::AdvanceUnseen() {
+    if (Device) {
+        RenderLive(Device, false);
+    }
 }

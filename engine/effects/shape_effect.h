@@ -57,14 +57,18 @@ public:
     void BuildShapes() override;
     // Background, then the live-shape pass.
     bool Render() override;
+    // The live-shape pass without its drawing.
+    void AdvanceUnseen() override;
     ShapeRecord* GetNewShapes() override { return NewShapes.data(); }
     YDXVB* GetBackgroundVB() override { return &BackgroundVB; }
     YDXIB* GetBackgroundIB() override { return &BackgroundIB; }
 
     // Stamps birth, texture group and image index and moves the records to the end of the live list.
     virtual bool AddShapes(ShapeRecord* records, int count);
-    // Fades, batches and draws every live shape, oldest first; drops the expired ones.
-    bool RenderLiveShapes(IDirect3DDevice9* device);
+    // Fades, batches and draws every live shape, oldest first; drops the expired ones. Without
+    // `draw`, all of that but the drawing: the shapes go live, age, expire and take their images as
+    // a drawn pass makes them do.
+    bool RenderLiveShapes(IDirect3DDevice9* device, bool draw = true);
     // The shape at `now`; the standard envelope unless an effect says otherwise.
     virtual ShapeState FadeShape(const ShapeRecord& shape, double now);
 
@@ -93,8 +97,8 @@ protected:
     virtual bool GroupsPerShape() const;
     // The texture a texture group is drawn with.
     virtual YDXTexture* ShapeTexture(ShapeRecord& shape) { return GroupTexture(shape); }
-    // The pass Render draws after the background.
-    virtual bool RenderLive(IDirect3DDevice9* device) { return RenderLiveShapes(device); }
+    // The pass Render draws after the background (or, without `draw`, takes without drawing).
+    virtual bool RenderLive(IDirect3DDevice9* device, bool draw) { return RenderLiveShapes(device, draw); }
     // How a live pass starts: the frame's new shapes could not join the live list, there is no preset
     // to draw with, or the live shapes are drawn.
     enum class LivePass { Failed, Nothing, Draw };

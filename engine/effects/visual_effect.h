@@ -71,6 +71,11 @@ public:
     virtual YDXVB* GetBackgroundVB() = 0;
     virtual YDXIB* GetBackgroundIB() = 0;
     virtual void ResetTargets() {}
+    // A frame of a view that nobody sees and that is not drawn: the effect's state moves on as
+    // Render would move it (the frame's shapes go live, live shapes age and expire, images animate,
+    // a trail moves and fades), while nothing is drawn that only the view would show. The next
+    // frame drawn is then the one a view drawn all along would show. Nothing in the base.
+    virtual void AdvanceUnseen() {}
 
     void SetScreenMetrics(float viewWidth, float viewHeight, float targetWidth, float targetHeight);
     void SetPreset(PresetData* preset) { Preset = preset; }

@@ -36,8 +36,6 @@ namespace {
 
 constexpr const char* kCaptureFilter = "32비트 비트맵(*.bmp)|*.bmp|";
 constexpr UINT kCaptureSoundId = 142;
-// The part of the render target the picture is made from.
-constexpr RECT kCapturedPart{0, 0, 512, 512};
 // How long the hidden view is given to leave the screen before the picture is taken.
 constexpr std::uint32_t kHideDelayMs = 100;
 constexpr UINT kCaptureOsdMs = 2000;
@@ -90,7 +88,7 @@ void UIMainFrame::CaptureScreen() {
 }
 
 void UIMainFrame::GrabRenderTarget() {
-    CaptureImage = GrabScreenPicture(CaptureScreenIndex(), kCapturedPart);
+    CaptureImage = GrabScreenPicture(CaptureScreenIndex());
 }
 
 void UIMainFrame::ShowCaptureImage() {

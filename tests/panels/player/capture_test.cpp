@@ -3,6 +3,8 @@
 // the screen shows; a cancel writes nothing; the engine is handed back as it was held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/compositor/screen_compositor.h"
@@ -30,10 +33,12 @@
 #include "presets/record/preset_record.h"
 #include "resources/player/player_resources.h"
 #include "shell/main_window.h"
+#include "shell/quick_capture.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "tests/engine/outputs/fake_effect.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/kept.h"
 #include "tests/support/message_loop.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/program_state.h"
@@ -157,6 +162,72 @@ protected:
     YDXTexture known_;
 };
 
+// A figure whose place the picture shows: a disc round on the view (so stretched on the target like
+// every shape an effect draws) at its centre, and a mark of its own colour in the middle of each edge.
+constexpr std::uint32_t kDisc = 0xF0F0F0, kLeftMark = 0xFF0000, kRightMark = 0x00FF00, kTopMark = 0x0000FF,
+                        kBottomMark = 0xFFFF00;
+constexpr int kDiscRadius = 60; // view pixels
+constexpr int kMark = 16;       // target pixels
+
+// Clears the rectangles of the texture's surface, one colour each; the device's own targets are put
+// back after.
+void ClearRects(YDXTexture& texture, int width, int height,
+                const std::vector<std::pair<D3DRECT, D3DCOLOR>>& rects) {
+    IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(texture.resource->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    D3DVIEWPORT9 engineViewport{};
+    device->GetViewport(&engineViewport);
+    // The device's depth buffer has the back buffer's size, which would cut the clears.
+    IDirect3DSurface9* depth = nullptr;
+    device->GetDepthStencilSurface(&depth);
+    device->SetDepthStencilSurface(nullptr);
+    device->SetRenderTarget(0, surface);
+    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
+    device->SetViewport(&whole);
+    for (const auto& [rect, colour] : rects) {
+        device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    }
+    device->SetRenderTarget(0, backBuffer);
+    device->SetViewport(&engineViewport);
+    device->SetDepthStencilSurface(depth);
+    if (depth) {
+        depth->Release();
+    }
+    surface->Release();
+    backBuffer->Release();
+}
+
+// Where a colour lies in a picture: its pixels' bounding box, empty when it has none.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    bool Empty() const { return right < left; }
+};
+
+Box Find(const Bmp& picture, std::uint32_t colour) {
+    Box box;
+    const int height = std::abs(picture.Height());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t p = picture.Pixel(x, y);
+            int distance = 0;
+            for (int shift : {0, 8, 16}) {
+                distance += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                     static_cast<int>((colour >> shift) & 0xFF));
+            }
+            if (distance <= 24) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+            }
+        }
+    }
+    return box;
+}
+
 TEST(CaptureName, TheLocalTimeInTwoDigitFields) {
     std::tm local{};
     local.tm_year = 107;
@@ -218,6 +289,81 @@ TEST_F(PlayerCapture, TheSavedPictureIsTheFrozenViewInTheColoursShown) {
         const std::uint32_t mask = invert ? 0xFFFFFF : 0;
         EXPECT_EQ(file.Pixel(5, 5), kTop ^ mask);
         EXPECT_EQ(file.Pixel(file.Width() - 5, std::abs(file.Height()) - 5), kBottom ^ mask);
+    }
+}
+
+// The compositor stretches the whole target over the view, whatever the two shapes: both captures
+// take the target the same way, so the disc stays round and every edge's mark is in the picture.
+TEST_F(PlayerCapture, BothCapturesTakeTheWholeTargetAsTheViewShowsIt) {
+    const struct Case {
+        const char* what;
+        int viewWidth, viewHeight, targetWidth, targetHeight;
+    } cases[] = {
+        {"the preview", 400, 300, 512, 512},
+        {"a view wider than the target's first 512 pixels", 800, 450, 1024, 512},
+    };
+    const testsupport::Kept<float> viewWidth(ScreenViewWidth[0]), viewHeight(ScreenViewHeight[0]),
+        targetWidth(ScreenTargetWidth[0]), targetHeight(ScreenTargetHeight[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing draws into the target or reads the sizes while the engine is held.
+        const CRenderPause hold("known figure");
+        ScreenViewWidth[0] = static_cast<float>(c.viewWidth);
+        ScreenViewHeight[0] = static_cast<float>(c.viewHeight);
+        ScreenTargetWidth[0] = static_cast<float>(c.targetWidth);
+        ScreenTargetHeight[0] = static_cast<float>(c.targetHeight);
+        YDXTexture figure;
+        ASSERT_EQ(figure.Create(ScreenDevices[0].GetDevice(), static_cast<UINT>(c.targetWidth),
+                                static_cast<UINT>(c.targetHeight), 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                D3DPOOL_DEFAULT),
+                  1);
+        const double rx = static_cast<double>(kDiscRadius) * c.targetWidth / c.viewWidth;
+        const double ry = static_cast<double>(kDiscRadius) * c.targetHeight / c.viewHeight;
+        const int cx = c.targetWidth / 2, cy = c.targetHeight / 2;
+        std::vector<std::pair<D3DRECT, D3DCOLOR>> rects = {
+            {{0, 0, c.targetWidth, c.targetHeight}, 0xFF000000},
+            {{0, cy - kMark / 2, kMark, cy + kMark / 2}, 0xFF000000 | kLeftMark},
+            {{c.targetWidth - kMark, cy - kMark / 2, c.targetWidth, cy + kMark / 2}, 0xFF000000 | kRightMark},
+            {{cx - kMark / 2, 0, cx + kMark / 2, kMark}, 0xFF000000 | kTopMark},
+            {{cx - kMark / 2, c.targetHeight - kMark, cx + kMark / 2, c.targetHeight},
+             0xFF000000 | kBottomMark}};
+        for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y) {
+            const double d = (y + 0.5 - cy) / ry;
+            const auto half = static_cast<LONG>(rx * std::sqrt(std::max(0.0, 1.0 - d * d)));
+            if (half > 0) {
+                rects.push_back({{cx - half, y, cx + half, y + 1}, 0xFF000000 | kDisc});
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(ClearRects(figure, c.targetWidth, c.targetHeight, rects));
+        std::swap(CurrentTargets[0].resource, figure.resource);
+        const fs::path quick = Captures() / "quick.bmp";
+        const bool saved = SaveScreenCapture(quick.string());
+        Bar().GrabRenderTarget();
+        std::swap(CurrentTargets[0].resource, figure.resource);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(CaptureImage);
+        const fs::path button = Captures() / "button.bmp";
+        ASSERT_NE(CaptureImage->SaveBmp(button.string()), 0);
+
+        for (const fs::path& file : {quick, button}) {
+            SCOPED_TRACE(file.filename().string());
+            const Bmp picture(file);
+            ASSERT_EQ(picture.Width(), c.viewWidth);
+            ASSERT_EQ(std::abs(picture.Height()), c.viewHeight);
+            const Box disc = Find(picture, kDisc);
+            EXPECT_NEAR(disc.Width(), 2 * kDiscRadius, 4);
+            EXPECT_NEAR(disc.Height(), 2 * kDiscRadius, 4) << "the disc is not round";
+            EXPECT_NEAR((disc.left + disc.right) / 2, c.viewWidth / 2, 2);
+            EXPECT_NEAR((disc.top + disc.bottom) / 2, c.viewHeight / 2, 2);
+            const Box left = Find(picture, kLeftMark), right = Find(picture, kRightMark);
+            const Box top = Find(picture, kTopMark), bottom = Find(picture, kBottomMark);
+            ASSERT_FALSE(left.Empty() || right.Empty() || top.Empty() || bottom.Empty())
+                << "an edge is cut off";
+            EXPECT_EQ(left.left, 0);
+            EXPECT_EQ(right.right, c.viewWidth - 1);
+            EXPECT_EQ(top.top, 0);
+            EXPECT_EQ(bottom.bottom, c.viewHeight - 1);
+        }
     }
 }
 

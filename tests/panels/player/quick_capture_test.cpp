@@ -55,7 +55,7 @@ std::string OsdShown() {
 std::unique_ptr<YImage> LivePicture() {
     const CRenderPause pause("test: the live effect's picture");
     return GrabRenderTarget(ScreenDevices[0].GetDevice(), CurrentTargets[0].GetInterface(),
-                            QuickCaptureGrab(0));
+                            ScreenPictureGrab(0));
 }
 
 bool AllBlack(const YImage& picture) {
