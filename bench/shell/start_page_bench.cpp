@@ -11,6 +11,7 @@
 #include "shell/start_page.h"
 #include "shell/start_page_limits.h"
 #include "shell/start_page_view.h"
+#include "tests/shell/font_heavy_pages.h"
 #include "tests/shell/loopback_site.h"
 
 namespace {
@@ -41,31 +42,6 @@ std::string StyledBoxes(std::size_t rules, std::size_t classes) {
     }
     return "<html><head><style>" + Rules(rules) + "</style></head><body>" +
            Repeat("<div class=\"" + names + "\">a</div>", boxes) + "</body></html>";
-}
-
-// `count` different Hangul syllables from the first, in UTF-8, a blank after every `word` of them.
-std::string Syllables(int count, int word) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        const unsigned c = 0xAC00u + static_cast<unsigned>(i);
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-        if (i % word == word - 1) {
-            out += ' ';
-        }
-    }
-    return out;
-}
-
-// Spans of "Ab", each with the style `property` followed by its number from `first`.
-std::string Spans(const std::string& property, int first, int count) {
-    std::string out;
-    for (int i = first; i < first + count; ++i) {
-        out += "<span style=\"" + property + std::to_string(i) + (property == "font-size:" ? "px" : "") +
-               "\">Ab</span>";
-    }
-    return out;
 }
 
 std::string Page(int which) {
@@ -100,15 +76,11 @@ std::string Page(int which) {
         return "<html><head><style>.t { display: table } .r { display: table-row } .c { display: table-cell }"
                "</style></head><body><div class=t>" +
                Repeat("<div class=r><p class=c>a</p><p class=c>b</p></div>", 100) + "</div></body></html>";
-    case 8: // a thousand different syllables at the largest size
-        return "<html><body><p style=\"font-size:2048px\">" + Syllables(1000, 1000) + "</p></body></html>";
-    case 9: // a thousand sizes
-        return "<html><body><p>" + Spans("font-size:", 1000, 1000) + "</p></body></html>";
-    case 10: // eight hundred family names at the largest size
-        return "<html><body><p style=\"font-size:2048px\">" + Spans("font-family:f", 0, 800) +
-               "</p></body></html>";
-    case 11: // every syllable, in words of ten
-        return "<html><body><p style=\"font-size:14px\">" + Syllables(11172, 10) + "</p></body></html>";
+    case 8: // fonts: a thousand syllables at the largest size, a thousand sizes, eight hundred
+    case 9: // family names at the largest size, every syllable in words of ten
+    case 10:
+    case 11:
+        return fontpages::Pages()[static_cast<std::size_t>(which - 8)];
     default: // as many words as allowed
         return "<html><body><p>" + Repeat("word ", kMaxStartPageNodes / 2 - 4) + "</p></body></html>";
     }

@@ -21,6 +21,7 @@
 #include "shell/start_page.h"
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_view.h"
+#include "tests/shell/font_heavy_pages.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/support/jpeg_files.h"
 
@@ -314,39 +315,10 @@ TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage)
     }
 }
 
-// `count` different Hangul syllables from the first, in UTF-8, a blank after every `word` of them
-// when `word` is not 0.
-std::string Syllables(int count, int word = 0) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        const unsigned c = 0xAC00u + static_cast<unsigned>(i);
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-        if (word != 0 && i % word == word - 1) {
-            out += ' ';
-        }
-    }
-    return out;
-}
-
 // Pages whose fonts would take the memory of the machine, and the one that took seconds to lay out:
 // each shows, within the bounds of its fonts and of the text caches.
 TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
-    std::string sizes, families;
-    for (int i = 0; i < 1000; ++i) {
-        sizes += "<span style=\"font-size:" + std::to_string(1000 + i) + "px\">Ab</span>";
-    }
-    for (int i = 0; i < 800; ++i) {
-        families += "<span style=\"font-family:f" + std::to_string(i) + "\">Ab</span>";
-    }
-    const std::string pages[] = {
-        "<html><body><p style=\"font-size:2048px\">" + Syllables(1000) + "</p></body></html>",
-        "<html><body><p>" + sizes + "</p></body></html>",
-        "<html><body><p style=\"font-size:2048px\">" + families + "</p></body></html>",
-        "<html><body><p style=\"font-size:14px\">" + Syllables(11172, 10) + "</p></body></html>",
-    };
-    for (const std::string& page : pages) {
+    for (const std::string& page : fontpages::Pages()) {
         SCOPED_TRACE(page.substr(0, 60));
         LoopbackSite site({{"/klv_player/defaultpage.html", page}});
         HWND owner = MainStandIn();
