@@ -87,6 +87,37 @@ public:
     const char* holder = nullptr;
 };
 
+// Clears the rectangles of the texture's surface, one colour each; the device's own targets are put
+// back after.
+void ClearRects(YDXTexture& texture, int width, int height,
+                const std::vector<std::pair<D3DRECT, D3DCOLOR>>& rects) {
+    IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(texture.resource->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    D3DVIEWPORT9 engineViewport{};
+    device->GetViewport(&engineViewport);
+    // The device's depth buffer has the back buffer's size, which would cut the clears.
+    IDirect3DSurface9* depth = nullptr;
+    device->GetDepthStencilSurface(&depth);
+    device->SetDepthStencilSurface(nullptr);
+    device->SetRenderTarget(0, surface);
+    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
+    device->SetViewport(&whole);
+    for (const auto& [rect, colour] : rects) {
+        device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    }
+    device->SetRenderTarget(0, backBuffer);
+    device->SetViewport(&engineViewport);
+    device->SetDepthStencilSurface(depth);
+    if (depth) {
+        depth->Release();
+    }
+    surface->Release();
+    backBuffer->Release();
+}
+
 class PlayerCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,33 +153,11 @@ protected:
     HWND View() const { return RenderSurfaceWindow->Window(); }
     // Screen 0's target in place of the engine's: its top half kTop, its bottom half kBottom.
     void UseKnownTarget() {
-        IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
-        ASSERT_EQ(known_.Create(device, 512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT),
+        ASSERT_EQ(known_.Create(ScreenDevices[0].GetDevice(), 512, 512, 1, D3DUSAGE_RENDERTARGET,
+                                D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT),
                   1);
-        IDirect3DSurface9* surface = nullptr;
-        IDirect3DSurface9* backBuffer = nullptr;
-        ASSERT_EQ(known_.resource->GetSurfaceLevel(0, &surface), D3D_OK);
-        ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
-        D3DVIEWPORT9 engineViewport{};
-        device->GetViewport(&engineViewport);
-        // The device's depth buffer has the back buffer's size, which would cut the clears.
-        IDirect3DSurface9* depth = nullptr;
-        device->GetDepthStencilSurface(&depth);
-        device->SetDepthStencilSurface(nullptr);
-        device->SetRenderTarget(0, surface);
-        const D3DVIEWPORT9 whole{0, 0, 512, 512, 0.0f, 1.0f};
-        device->SetViewport(&whole);
-        const D3DRECT top{0, 0, 512, 256}, bottom{0, 256, 512, 512};
-        device->Clear(1, &top, D3DCLEAR_TARGET, kTop, 1.0f, 0);
-        device->Clear(1, &bottom, D3DCLEAR_TARGET, kBottom, 1.0f, 0);
-        device->SetRenderTarget(0, backBuffer);
-        device->SetViewport(&engineViewport);
-        device->SetDepthStencilSurface(depth);
-        if (depth) {
-            depth->Release();
-        }
-        surface->Release();
-        backBuffer->Release();
+        ASSERT_NO_FATAL_FAILURE(
+            ClearRects(known_, 512, 512, {{{0, 0, 512, 256}, kTop}, {{0, 256, 512, 512}, kBottom}}));
         std::swap(CurrentTargets[0].resource, known_.resource);
     }
     void RestoreTarget() { std::swap(CurrentTargets[0].resource, known_.resource); }
@@ -168,37 +177,6 @@ constexpr std::uint32_t kDisc = 0xF0F0F0, kLeftMark = 0xFF0000, kRightMark = 0x0
                         kBottomMark = 0xFFFF00;
 constexpr int kDiscRadius = 60; // view pixels
 constexpr int kMark = 16;       // target pixels
-
-// Clears the rectangles of the texture's surface, one colour each; the device's own targets are put
-// back after.
-void ClearRects(YDXTexture& texture, int width, int height,
-                const std::vector<std::pair<D3DRECT, D3DCOLOR>>& rects) {
-    IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
-    IDirect3DSurface9* surface = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(texture.resource->GetSurfaceLevel(0, &surface), D3D_OK);
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
-    D3DVIEWPORT9 engineViewport{};
-    device->GetViewport(&engineViewport);
-    // The device's depth buffer has the back buffer's size, which would cut the clears.
-    IDirect3DSurface9* depth = nullptr;
-    device->GetDepthStencilSurface(&depth);
-    device->SetDepthStencilSurface(nullptr);
-    device->SetRenderTarget(0, surface);
-    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
-    device->SetViewport(&whole);
-    for (const auto& [rect, colour] : rects) {
-        device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0);
-    }
-    device->SetRenderTarget(0, backBuffer);
-    device->SetViewport(&engineViewport);
-    device->SetDepthStencilSurface(depth);
-    if (depth) {
-        depth->Release();
-    }
-    surface->Release();
-    backBuffer->Release();
-}
 
 // Where a colour lies in a picture: its pixels' bounding box, empty when it has none.
 struct Box {
