@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +34,7 @@
 #include "tests/engine/frame/engine_fakes.h"
 #include "tests/engine/outputs/output_fakes.h"
 #include "tests/support/preset_state.h"
+#include "tools/render-frames/frame_driver.h"
 
 using namespace enginetest;
 
@@ -58,28 +58,6 @@ std::string ReadFile(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// A C major chord over two octaves, each note with a pan and a level of its own that move slowly:
-// 16-bit stereo, interleaved.
-std::vector<std::int16_t> Chord(double seconds) {
-    const auto frames = static_cast<std::size_t>(kRate * seconds);
-    std::vector<std::int16_t> out(2 * frames);
-    const double notes[] = {130.81, 164.81, 196.00, 261.63, 329.63, 392.00, 523.25};
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        double left = 0.0, right = 0.0;
-        for (std::size_t k = 0; k < std::size(notes); ++k) {
-            const double pan = 0.5 + 0.45 * std::sin(t * (0.3 + 0.2 * static_cast<double>(k)) + k);
-            const double level = 0.55 + 0.45 * std::sin(t * (1.1 + 0.37 * static_cast<double>(k)));
-            const double v = std::sin(2.0 * M_PI * notes[k] * t) * level / std::size(notes);
-            left += v * (1.0 - pan);
-            right += v * pan;
-        }
-        out[2 * i] = static_cast<std::int16_t>(std::clamp(left * 2.0 * 32767.0, -32768.0, 32767.0));
-        out[2 * i + 1] = static_cast<std::int16_t>(std::clamp(right * 2.0 * 32767.0, -32768.0, 32767.0));
-    }
-    return out;
 }
 
 // The effects' clock and measured rate follow the frames stepped, not the wall clock.
@@ -159,7 +137,7 @@ protected:
         CurrentContrastTable = ContrastCurve(kContrast100);
         engine->Init();
         SetEffectHost(&clock);
-        sound = Chord(static_cast<double>(kFrames + 1) / kFramesPerSecond + 0.1);
+        sound = ChordFrames(kRate, static_cast<double>(kFrames + 1) / kFramesPerSecond + 0.1);
     }
     void TearDown() override {
         if (images) {
