@@ -50,7 +50,7 @@ void CScreenCompositor::DrawScreens(bool redraw) {
         const bool captured = ScreenPictureWanted(screen);
         if (!shows && !captured) {
             if (!redraw) {
-                AdvanceUnseen(s);
+                AdvanceUnseen(device, s);
             }
             continue;
         }
@@ -90,7 +90,7 @@ void CScreenCompositor::DrawScreens(bool redraw) {
     }
 }
 
-void CScreenCompositor::AdvanceUnseen(unsigned s) {
+void CScreenCompositor::AdvanceUnseen(IDirect3DDevice9* device, unsigned s) {
     if (CrossFadeActive.load(std::memory_order_relaxed) != 0 && PreviousEffect[s]) {
         PreviousEffect[s]->SetPreset(&PreviousPreset);
         PreviousEffect[s]->SetOptions(&PreviousPresetOptions);
@@ -103,6 +103,10 @@ void CScreenCompositor::AdvanceUnseen(unsigned s) {
     }
     // The cross-fade ends on time unseen too, and the outgoing effect stops with it.
     CrossFadePosition();
+    // What was drawn (a trail, targets cleared) is not presented, and a present is what leaves the
+    // device to the user-interface thread: inside a render pause it would wait for this thread's next
+    // call to the device, which the pause holds back.
+    plat::d3d::EndUnshownFrame(device);
 }
 
 void CScreenCompositor::RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect,

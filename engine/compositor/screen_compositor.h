@@ -62,7 +62,7 @@ private:
     void RenderEffect(IDirect3DDevice9* device, YDXTexture& target, CVisualEffect* effect, PresetData& preset,
                       PresetOptions& options, bool redraw);
     // A played frame of a screen whose view is not drawn: its effects move on without drawing it.
-    void AdvanceUnseen(unsigned s);
+    void AdvanceUnseen(IDirect3DDevice9* device, unsigned s);
     // Where the running cross-fade stands, from 0 on; none when no fade runs, also when this call
     // ended it (its time is up, or the live preset fades in no time).
     std::optional<float> CrossFadePosition();

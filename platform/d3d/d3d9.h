@@ -152,4 +152,8 @@ bool PresentShows(IDirect3DDevice9* device);
 // Counts the exposures of the window the device presents into (0 for a window the window system does
 // not know): a change means part of what was presented has been painted over since.
 std::uint64_t PresentExposures(IDirect3DDevice9* device);
+// Ends, on the calling thread, a frame that was drawn and will not be presented (a view nobody sees):
+// the device is left to other threads as a present leaves it. Without this, a thread that waits for
+// the device waits for this thread's next call to it.
+void EndUnshownFrame(IDirect3DDevice9* device);
 } // namespace plat::d3d

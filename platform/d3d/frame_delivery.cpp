@@ -120,6 +120,12 @@ std::uint64_t PresentExposures(IDirect3DDevice9* device) {
     return window && IsWindow(window) ? plat::win::Exposures(window) : 0;
 }
 
+void EndUnshownFrame(IDirect3DDevice9* device) {
+    if (device) {
+        static_cast<Device*>(device)->Gl().LeaveFrame();
+    }
+}
+
 void SimulateDeviceLost(IDirect3DDevice9* device) {
     static_cast<Device*>(device)->SetCooperation(Cooperation::Lost);
 }

@@ -162,6 +162,17 @@ void Context::ReleaseOnLeave() {
     releaseOnLeave_ = true;
 }
 
+void Context::LeaveFrame() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (holder_ != std::thread::id() || currentOn_ != std::this_thread::get_id()) {
+            return;
+        }
+        ReleaseHere();
+    }
+    changed_.notify_all();
+}
+
 void Context::ReleaseHere(bool ending) {
     // An ending thread's own record of its current context may already be gone.
     if (ending || SDL_GL_GetCurrentContext() == native_->context) {

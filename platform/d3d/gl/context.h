@@ -37,6 +37,10 @@ public:
     void KeepOnThisThread();
     // Under the lock: a frame has ended; the context is released when this thread leaves the device.
     void ReleaseOnLeave();
+    // Outside the lock: this thread has ended a frame that nobody is shown; a context it kept current
+    // for its drawing is released as a present releases it, so another thread that takes the device
+    // meanwhile does not wait for this one's next call.
+    void LeaveFrame();
 
 private:
     Context() = default;

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/image/yimage.h"
@@ -270,5 +272,35 @@ TEST_P(EveryBuiltInPresetCovered, CapturesWhatTheViewWouldShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryBuiltInPresetCovered, ::testing::Range(1, kBuiltInPresets + 1));
+
+// A preset that keeps a trail draws it unseen and presents nothing. The engine thread, held by a render
+// pause right after such frames, makes no call to the device; the user-interface thread's calls inside
+// the pause (a preset's textures, a capture) must not wait for it.
+TEST_F(CoveredView, UnseenFramesLeaveTheDeviceToTheUserInterfaceThread) {
+    Apply(2);
+    ASSERT_EQ(CurrentPreset.eDelayMode, kDelayFlow) << "a preset that keeps a trail";
+    ShowWindow(screens.view, SW_HIDE);
+    std::promise<void> played, resumed;
+    std::thread engineThread([&] {
+        for (int i = 0; i < 10; ++i) {
+            Frame(i);
+        }
+        played.set_value();
+        resumed.get_future().wait();
+        // The next turn's call to the device, which frees one the frames above left held.
+        ScreenDevices[0].GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
+    });
+    played.get_future().wait();
+    // On a thread of its own, so that a device that never comes free fails the test, not hangs it.
+    std::future<bool> texture = std::async(std::launch::async, [] {
+        YDXTexture made;
+        return made.Create(ScreenDevices[0].GetDevice(), 64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) == 1;
+    });
+    const bool answered = texture.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    resumed.set_value();
+    engineThread.join();
+    EXPECT_TRUE(answered) << "the user-interface thread waited for the held engine's next call";
+    EXPECT_TRUE(texture.get());
+}
 
 } // namespace

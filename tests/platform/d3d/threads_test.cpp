@@ -5,6 +5,8 @@
 #include "tests/platform/d3d/fixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -109,6 +111,43 @@ TEST_F(DeviceTest, EngineDrawsWhileTheInterfaceUsesTheDevice) {
     backBuffer->Release();
     uiTarget->Release();
     engineTarget->Release();
+}
+
+// The engine's frame for a view nobody sees: drawn into a target of its own, never presented, then
+// ended as unshown. The engine is then held (the render pause) and makes no call until the interface
+// thread has had the device; without the end of the frame the interface thread's call would wait for
+// the engine's next call, which the pause holds back, for ever.
+TEST_F(DeviceTest, AFrameEndedUnshownLeavesTheDeviceToTheOtherThread) {
+    IDirect3DTexture9* trail = RenderTarget(device, kSize);
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetRenderTarget(0, &backBuffer);
+    std::promise<void> drawn, released;
+    std::thread engine([&] {
+        IDirect3DSurface9* target = nullptr;
+        trail->GetSurfaceLevel(0, &target);
+        device->SetRenderTarget(0, target);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        DrawFullQuad(0xFF336699u);
+        device->EndScene();
+        device->SetRenderTarget(0, backBuffer);
+        target->Release();
+        plat::d3d::EndUnshownFrame(device);
+        drawn.set_value();
+        released.get_future().wait();
+        // A call after the pause, as the engine's next frame makes: it frees a device left held.
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    });
+    drawn.get_future().wait();
+    // On a thread of its own, so that a device that never comes free fails the test, not hangs it.
+    std::future<std::uint32_t> read = std::async(std::launch::async, [&] { return ReadLevel(trail)[0]; });
+    const bool answered = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    released.set_value();
+    engine.join();
+    EXPECT_TRUE(answered) << "the interface thread waited for the engine's next call";
+    EXPECT_EQ(read.get(), 0xFF336699u) << "the unshown frame's drawing was lost";
+    backBuffer->Release();
+    trail->Release();
 }
 
 } // namespace
