@@ -12,5 +12,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "deadlock:swrast_dri.so\n"
            "deadlock:libLLVM\n"
            "deadlock:__register_frame_info\n"
-           "deadlock:__deregister_frame_info\n";
+           "deadlock:__deregister_frame_info\n"
+           // The code generator of a second device's first draw takes the frame registry's lock
+           // that the first device's code generator took, on a thread that has ended since.
+           "mutex:__register_frame_info\n"
+           "mutex:__deregister_frame_info\n";
 }
