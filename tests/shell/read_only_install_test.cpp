@@ -41,6 +41,18 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return files;
 }
 
+// The close named each settings file it writes (no option was changed, so not option.dat) as one it
+// could not save in `folder`.
+void ExpectEachSettingsFileUnsaved(const std::string& log, const fs::path& folder) {
+    for (const char* name :
+         {"config.ini", "directory.dat", "musicdirectory.ini", "playlist.dat", "userpresetlist.dat"}) {
+        EXPECT_NE(log.find("kalevo: could not save " + (folder / name).string() + ": Permission denied\n"),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+    }
+}
+
 void OwnedByNobody(const fs::path& folder) {
     fs::create_directories(folder);
     ASSERT_EQ(chown(folder.c_str(), kNobody, kNoGroup), 0);
@@ -199,14 +211,7 @@ TEST_F(ReadOnlyInstall, ACloseThatCannotWriteItsSettingsNamesEachFile) {
     fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
     const auto before = Snapshot(user);
     ASSERT_NO_FATAL_FAILURE(ClosePlayer());
-    const std::string log = ReadText(log_);
-    for (const char* name :
-         {"config.ini", "directory.dat", "musicdirectory.ini", "playlist.dat", "userpresetlist.dat"}) {
-        EXPECT_NE(log.find("kalevo: could not save " + (user / name).string() + ": Permission denied\n"),
-                  std::string::npos)
-            << name << "\n"
-            << log;
-    }
+    ExpectEachSettingsFileUnsaved(ReadText(log_), user);
     EXPECT_EQ(Snapshot(user), before);
 }
 
@@ -223,14 +228,7 @@ TEST_F(ReadOnlyInstall, AnEmptyReadOnlyUserFolderLeavesThePlayerOnTheShippedSett
         return;
     }
     ASSERT_NO_FATAL_FAILURE(ClosePlayer());
-    const std::string log = ReadText(log_);
-    for (const char* name :
-         {"config.ini", "directory.dat", "musicdirectory.ini", "playlist.dat", "userpresetlist.dat"}) {
-        EXPECT_NE(log.find("kalevo: could not save " + (shipped_ / name).string() + ": Permission denied\n"),
-                  std::string::npos)
-            << name << "\n"
-            << log;
-    }
+    ExpectEachSettingsFileUnsaved(ReadText(log_), shipped_);
     EXPECT_TRUE(fs::is_empty(user));
     EXPECT_EQ(Snapshot(shipped_), before);
 }
