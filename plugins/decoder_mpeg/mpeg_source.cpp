@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "plugins/decoder_mpeg/frame_timeline.h"
 
@@ -42,7 +41,11 @@ public:
         handle_ = mpg123_new(nullptr, &error);
         if (!handle_)
             return false;
+        // The map is made on the stream as it lies: libmpg123 trims the encoder's delay only of the first
+        // part, and skips a first frame that holds nothing else, which in a stream of mixed frames would
+        // misplace every later one.
         mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+        mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
         mpg123_format_none(handle_);
         const long* rates = nullptr;
         size_t count = 0;
@@ -50,33 +53,13 @@ public:
         for (size_t i = 0; i < count; ++i)
             mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
         if (mpg123_replace_reader_handle(handle_, ReadBytes, SeekBytes, nullptr) != MPG123_OK ||
-            mpg123_open_handle(handle_, in_.get()) != MPG123_OK)
+            mpg123_open_handle(handle_, in_.get()) != MPG123_OK || !MapFrames())
             return false;
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-            channels != 2 || encoding != MPG123_ENC_SIGNED_16)
-            return false;
-        rate_ = static_cast<DWORD>(rate);
-        // A stream whose rate changes part-way (joined files) keeps the first frame's rate: the later
-        // frames are resampled to it, so speed and pitch stay right.
-        mpg123_format_none(handle_);
-        if (mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-            mpg123_param(handle_, MPG123_FORCE_RATE, rate, 0) != MPG123_OK)
-            return false;
-        if (mpg123_scan(handle_) != MPG123_OK)
-            return false;
-        off_t length = mpg123_length(handle_);
-        if (length <= 0)
-            return false;
-        timeline_ = MapFrames();
-        if (timeline_.Uniform()) {
-            frames_ = static_cast<std::uint64_t>(length);
-            return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
-        }
+        if (timeline_.Uniform())
+            return OpenUniform();
+        // Every part plays whole, so the table's positions are the played ones.
         frames_ = timeline_.Frames();
-        return frames_ > 0 && ReopenWithoutGapless() && SeekFrame(0);
+        return frames_ > 0 && KeepFirstRate() && SeekFrame(0);
     }
 
     DWORD Rate() const override { return rate_; }
@@ -123,12 +106,10 @@ public:
     }
 
 private:
-    // One pass over the frames (read, not decoded): where each one's sound starts, and how many frames
-    // a seek must decode in advance.
-    FrameTimeline MapFrames() {
-        FrameTimeline timeline(static_cast<long>(rate_));
-        if (mpg123_seek_frame(handle_, 0, SEEK_SET) < 0)
-            return timeline;
+    // One pass over the frames (read, not decoded) from the first: where each one's sound starts, and how
+    // many frames a seek must decode in advance. False when there is no frame, or too many kinds of them.
+    // The pass fills libmpg123's frame index as it goes.
+    bool MapFrames() {
         long reach = 0;
         long leastData = std::numeric_limits<long>::max();
         int result;
@@ -136,7 +117,16 @@ private:
             mpg123_frameinfo2 info{};
             if (mpg123_info(handle_, &info) != MPG123_OK)
                 break;
-            timeline.Add(mpg123_tellframe(handle_), mpg123_spf(handle_), info.rate);
+            if (rate_ == 0) {
+                if (info.rate <= 0)
+                    return false;
+                // A stream whose rate changes part-way (joined files) keeps the first frame's rate: the
+                // later frames are resampled to it, so speed and pitch stay right.
+                rate_ = static_cast<DWORD>(info.rate);
+                timeline_ = FrameTimeline(info.rate);
+            }
+            if (!timeline_.Add(mpg123_tellframe(handle_), mpg123_spf(handle_), info.rate))
+                return false;
             if (info.layer == 3) {
                 // Header, checksum and the larger side information taken off: the least a frame adds to
                 // the reservoir of data the next frames draw from.
@@ -147,7 +137,7 @@ private:
         }
         if (reach > 0)
             DecodeAheadOnSeek(reach, leastData);
-        return timeline;
+        return rate_ > 0;
     }
 
     // A layer 3 frame takes up to `reach` bytes of its data from the frames before it, and the first half
@@ -162,23 +152,32 @@ private:
         mpg123_param(handle_, MPG123_PREFRAMES, std::clamp(needed, lead, 64L), 0);
     }
 
-    // libmpg123 trims the encoder's delay and padding of the first part only, and places that trim with
-    // the length of whatever frame it read last; in a stream of mixed frames every part plays whole
-    // instead, so the table's positions are the played ones. The frame index of the scan is kept.
-    bool ReopenWithoutGapless() {
-        off_t* offsets = nullptr;
-        off_t step = 0;
-        size_t fill = 0;
-        if (mpg123_index(handle_, &offsets, &step, &fill) != MPG123_OK)
-            return false;
-        std::vector<off_t> index(offsets, offsets + fill);
+    // One kind of frame throughout: opened again the way libmpg123 plays it best, with the encoder's delay
+    // and padding trimmed, and its own sample-exact seeks.
+    bool OpenUniform() {
         mpg123_close(handle_);
-        if (mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) != MPG123_OK || !in_->Seek(0) ||
+        if (mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0) != MPG123_OK || !in_->Seek(0) ||
             mpg123_open_handle(handle_, in_.get()) != MPG123_OK)
             return false;
-        if (!index.empty())
-            mpg123_set_index(handle_, index.data(), step, index.size());
-        return true;
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK ||
+            rate != static_cast<long>(rate_) || channels != 2 || encoding != MPG123_ENC_SIGNED_16 ||
+            !KeepFirstRate() || mpg123_scan(handle_) != MPG123_OK)
+            return false;
+        const off_t length = mpg123_length(handle_);
+        if (length <= 0)
+            return false;
+        frames_ = static_cast<std::uint64_t>(length);
+        return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
+    }
+
+    bool KeepFirstRate() {
+        mpg123_format_none(handle_);
+        return mpg123_format(handle_, static_cast<long>(rate_), MPG123_STEREO, MPG123_ENC_SIGNED_16) ==
+                   MPG123_OK &&
+               mpg123_param(handle_, MPG123_FORCE_RATE, static_cast<long>(rate_), 0) == MPG123_OK;
     }
 
     bool SameFormat() {

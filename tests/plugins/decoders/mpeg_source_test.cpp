@@ -4,12 +4,20 @@
 #include <utility>
 
 #include "plugins/decoder_mpeg/mpeg_source.h"
+#include "tests/plugins/decoders/mpeg_frames.h"
 #include "tests/plugins/decoders/wav_maker.h"
 
 namespace {
 
-bool HaveEncoder() {
-    return std::system("command -v lame >/dev/null 2>&1") == 0;
+bool HaveEncoder(const char* tool = "lame") {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Everything the source plays from where it stands.
+std::vector<std::int16_t> PlayAll(PcmSource& source) {
+    std::vector<std::int16_t> out(2 * (source.Frames() + 44100));
+    out.resize(2 * source.ReadFrames(out.data(), out.size() / 2));
+    return out;
 }
 
 // Decodes the 16-bit stereo payload of a canonical WAVE file written by the encoder's decoder.
@@ -172,6 +180,137 @@ TEST(MpegSource, SeeksInAStreamWhoseRateChangesLandOnThePlayedTime) {
             const auto [from, to] = seconds < kPart ? kUp : kDown;
             EXPECT_NEAR(FrequencyOf(heard, 0, size_t(rate / 8), rate), from + (to - from) * into / kPart, 30);
         }
+    }
+}
+
+// Two parts of one layer at different rates, joined: the stream starts with the first part's first frame,
+// which a lame part begins with its encoder delay and little else, a layer 1 or 2 part with sound.
+TEST(MpegSource, AStreamOfMixedFramesStartsWithItsFirstFrame) {
+    const wavtest::ScratchFolder dir("kalevo-mp3");
+    // Writes a part of `seconds` of a tone at `rate` with the layer's encoder; false when it is missing.
+    using Encode = bool (*)(const wavtest::ScratchFolder&, std::uint32_t, const std::string&);
+    const Encode layer1 = [](const wavtest::ScratchFolder&, std::uint32_t rate, const std::string& out) {
+        return wavtest::WriteFile(out, mpegtest::Layer1Frames(rate, 40));
+    };
+    const Encode layer2 = [](const wavtest::ScratchFolder& dir, std::uint32_t rate, const std::string& out) {
+        const std::string wav = dir / "in.wav";
+        return HaveEncoder("twolame") && HaveEncoder("sox") &&
+               std::system(("sox -V1 -n -r " + std::to_string(rate) + " -c 2 -b 16 '" + wav +
+                            "' synth 1 sine 300:900 vol 0.3 && twolame --quiet -b 64 '" + wav + "' '" + out +
+                            "'")
+                               .c_str()) == 0;
+    };
+    const Encode layer3 = [](const wavtest::ScratchFolder& dir, std::uint32_t rate, const std::string& out) {
+        const std::string wav = dir / "in.wav";
+        return HaveEncoder("lame") &&
+               wavtest::WriteFile(wav, wavtest::MakeWav(2, 16, rate, wavtest::Tone(rate, rate))) &&
+               std::system(("lame --quiet -t -b 64 --resample " + std::to_string(rate / 1000.0) + " '" + wav +
+                            "' '" + out + "'")
+                               .c_str()) == 0;
+    };
+    const struct {
+        const char* name;
+        Encode encode;
+        std::uint32_t first, second;
+    } cases[] = {{"layer 1", layer1, 48000, 32000},
+                 {"layer 2", layer2, 48000, 24000},
+                 {"layer 3", layer3, 44100, 22050}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = dir / "first", second = dir / "second", joined = dir / "joined";
+        if (!c.encode(dir, c.first, first) || !c.encode(dir, c.second, second)) {
+            std::printf("no encoder for %s: skipped\n", c.name);
+            continue;
+        }
+        ASSERT_EQ(std::system(("cat '" + first + "' '" + second + "' > '" + joined + "'").c_str()), 0);
+        // Alone, the part has one kind of frame and plays whole (it has no encoder's tag to trim by).
+        auto alone = OpenMpegSource(OpenFileSource(first));
+        ASSERT_TRUE(alone);
+        const std::vector<std::int16_t> whole = PlayAll(*alone);
+        ASSERT_GT(whole.size(), 2u * 4096);
+
+        auto source = OpenMpegSource(OpenFileSource(joined));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->Rate(), c.first);
+        std::vector<std::int16_t> heard = PlayAll(*source);
+        ASSERT_GT(heard.size(), whole.size());
+        heard.resize(whole.size());
+        EXPECT_LE(wavtest::MaxDifference(heard, whole), 2) << "the first part is not heard whole";
+        // So does a seek back to the start.
+        ASSERT_TRUE(source->SeekFrame(0));
+        heard.resize(2 * source->ReadFrames(heard.data(), heard.size() / 2));
+        EXPECT_LE(wavtest::MaxDifference(heard, whole), 2);
+    }
+}
+
+// A stream whose first 4,100 frames alternate between two rates, then holds one long run at a third rate
+// and one at the second: seeks anywhere land where sequential playback has the same sound. (A few frames
+// of one kind lead: libmpg123 takes a stream's start only where the next frame looks like it.)
+TEST(MpegSource, SeeksLandOnTheirTimeWhateverTheRunsOfFrames) {
+    if (!HaveEncoder() || !HaveEncoder("sox"))
+        GTEST_SKIP() << "lame or sox is not installed";
+    const wavtest::ScratchFolder dir("kalevo-mp3");
+    // Without the bit reservoir each frame decodes alone, wherever it is put.
+    auto framesOf = [&](std::uint32_t rate, double seconds, const char* sweep, int kbps) {
+        const std::string mp3 = dir / (std::to_string(rate) + ".mp3");
+        char command[512];
+        std::snprintf(command, sizeof(command),
+                      "sox -V1 -n -r %u -c 1 -b 16 -t wav - synth %g sine %s vol 0.3 | "
+                      "lame --quiet -t --nores -m m -b %d --resample %g - '%s'",
+                      unsigned(rate), seconds, sweep, kbps, rate / 1000.0, mp3.c_str());
+        return std::system(command) == 0 ? mpegtest::Layer3Frames(wavtest::ReadFile(mp3))
+                                         : std::vector<mpegtest::Bytes>{};
+    };
+    constexpr int kLead = 8, kAlternating = 4100, kRun = 1200;
+    // 24 ms frames at 48 kHz, 26 ms at 44.1 kHz, 72 ms at 8 kHz.
+    const auto a = framesOf(48000, 50, "200:2000", 32), b = framesOf(44100, 86, "3000:500", 32),
+               c = framesOf(8000, 88, "100:1500", 8);
+    ASSERT_GE(a.size(), size_t(kAlternating / 2 + kLead));
+    ASSERT_GE(b.size(), size_t(kAlternating / 2 + kRun));
+    ASSERT_GE(c.size(), size_t(kRun));
+    mpegtest::Bytes stream;
+    auto lay = [&](const mpegtest::Bytes& frame) { stream.insert(stream.end(), frame.begin(), frame.end()); };
+    for (int i = 0; i < kLead; ++i)
+        lay(a[kAlternating / 2 + i]);
+    for (int i = 0; i < kAlternating / 2; ++i)
+        lay(a[i]), lay(b[i]);
+    for (int i = 0; i < kRun; ++i)
+        lay(c[i]);
+    for (int i = kAlternating / 2; i < kAlternating / 2 + kRun; ++i)
+        lay(b[i]);
+    const std::string path = dir / "runs.mp3";
+    ASSERT_TRUE(wavtest::WriteFile(path, stream));
+
+    auto source = OpenMpegSource(OpenFileSource(path));
+    ASSERT_TRUE(source);
+    const double rate = source->Rate();
+    ASSERT_EQ(rate, 48000);
+    const std::vector<std::int16_t> played = PlayAll(*source);
+    const size_t end = played.size() / 2;
+    const double alternating = kLead * 1152 / 48000.0 + kAlternating / 2 * (1152 / 48000.0 + 1152 / 44100.0),
+                 runC = alternating + kRun * 576 / 8000.0;
+    EXPECT_NEAR(end / rate, runC + kRun * 1152 / 44100.0, 0.01);
+    EXPECT_NEAR(double(source->Frames()), double(end), 1152);
+
+    const size_t window = 1024, slack = 576 * 6; // one 8 kHz frame as played
+    for (double seconds : {0.5, 30.0, alternating - 0.3, alternating + 0.2, 130.0, runC - 1, runC + 0.5,
+                           runC + 20, end / rate - 0.25}) {
+        SCOPED_TRACE("seek to " + std::to_string(seconds) + " s");
+        const size_t asked = size_t(seconds * rate);
+        ASSERT_TRUE(source->SeekFrame(asked));
+        std::vector<std::int16_t> heard(2 * window);
+        ASSERT_EQ(source->ReadFrames(heard.data(), window), window);
+        size_t best = 0;
+        double bestError = 1e18;
+        for (size_t at = asked - slack; at <= std::min(asked + slack, end - window); ++at) {
+            double error = 0;
+            for (size_t i = 0; i < 2 * window && error < bestError; ++i)
+                error += std::abs(played[2 * at + i] - heard[i]);
+            if (error < bestError)
+                bestError = error, best = at;
+        }
+        EXPECT_LT(bestError / (2 * window), 30) << "the sound heard is not played within a frame of the time";
+        EXPECT_NEAR(double(best), double(asked), double(slack));
     }
 }
 
