@@ -16,7 +16,10 @@
 
 class FrameTimeline {
 public:
-    explicit FrameTimeline(long outRate) : outRate_(outRate), span_(outRate > 0 ? outRate / 2.0 : 1) {}
+    static constexpr size_t kMaxMarks = size_t{1} << 20;
+
+    explicit FrameTimeline(long outRate, size_t maxMarks = kMaxMarks)
+        : outRate_(outRate), span_(outRate > 0 ? outRate / 2.0 : 1), maxMarks_(maxMarks) {}
 
     // Takes the stream's frames in order: `frame` as libmpg123 numbers it, holding `samples` at `rate`.
     // False when the table is full: the stream changes its frames too often for its length to be held.
@@ -26,7 +29,7 @@ public:
         const bool same = samples == samples_ && rate == rate_;
         if (marks_.empty() ||
             ((!same || !marks_.back().even) && endPlayed_ - marks_.back().played >= span_)) {
-            if (marks_.size() >= kMaxMarks)
+            if (marks_.size() >= maxMarks_)
                 return false;
             marks_.push_back({frame, endPlayed_, true});
         } else if (!same) {
@@ -73,7 +76,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxMarks = size_t{1} << 20;
     static constexpr std::int64_t kResampleUnit = 32768;
 
     struct Mark {
@@ -86,6 +88,7 @@ private:
 
     long outRate_;
     double span_; // output frames a stretch of mixed frames may last before the next mark
+    size_t maxMarks_;
     std::vector<Mark> marks_;
     long samples_ = 0;
     long rate_ = 0;
