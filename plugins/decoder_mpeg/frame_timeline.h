@@ -4,10 +4,11 @@
 // stream its own sample positions drift by whole seconds; this table gives the frame to seek to instead.
 //
 // The table holds marks. Frames from a mark up to the next one either all last the same (a run: any
-// frame in it is found by proportion, exactly), or are mixed and last about half a second (a seek
-// decodes from the mark to the moment asked, still exactly). A new mark is set only once the sound since the
-// last one has lasted that half second, so however a hostile stream changes its frames the table grows by at
-// most one mark per half second of sound; past kMaxMarks (about six days of sound) the stream is refused.
+// frame in it is found by proportion, exactly), or are mixed and last about half a second (a seek decodes
+// from the mark to the moment asked, still exactly). A new mark is set only once the sound since the last
+// one has lasted that half second, so however a hostile stream changes its frames the table grows by at
+// most one mark per half second of sound; past kMaxMarks (at least six days of sound) the stream is
+// refused.
 #pragma once
 
 #include <algorithm>
