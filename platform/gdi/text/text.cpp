@@ -37,6 +37,13 @@ int Width(FontFace& face, std::u32string_view text) {
     return static_cast<int>(width);
 }
 
+// The overlap of two rectangles, when they overlap; drawing asks this of every glyph it meets.
+bool Overlap(const RECT& a, const RECT& b, RECT& out) {
+    out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+    return out.left < out.right && out.top < out.bottom;
+}
+
 // Glyphs with more pixels than this are drawn by rendering only their part inside the surface.
 constexpr long long kWholeGlyphPixels = 512 * 512;
 
@@ -56,7 +63,7 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
     Bitmap& b = *dc.state.bitmap;
     const int ox = x + dc.Dx(), oy = y + dc.Dy();
     auto clipped = [&](RECT r, auto&& f) {
-        if (limit && !IntersectRect(&r, &r, limit))
+        if (limit && !Overlap(r, *limit, r))
             return;
         dc.ForEachClip(r, f);
     };
@@ -77,10 +84,10 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
         if (pen > kFarthestPen)
             break;
         const GlyphMetrics m = face.Metrics(c);
-        RECT ink = m.ink;
-        OffsetRect(&ink, static_cast<int>(pen), baseline);
+        const RECT ink{m.ink.left + static_cast<int>(pen), m.ink.top + baseline,
+                       m.ink.right + static_cast<int>(pen), m.ink.bottom + baseline};
         RECT shown;
-        if (IntersectRect(&shown, &ink, &area)) {
+        if (Overlap(ink, area, shown)) {
             std::shared_ptr<const Glyph> whole;
             Glyph part;
             const long long pixels = static_cast<long long>(ink.right - ink.left) * (ink.bottom - ink.top);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -154,6 +156,102 @@ TEST(FontCache, ManySizesAndFacesStayWithinTheBudgetAndEarlierFontsDrawTheSame) 
     EXPECT_TRUE(c.SameAs(before.data()));
     SelectObject(c.dc, old);
     DeleteObject(kept);
+}
+
+// What a font measures and draws from the glyphs kept for it is what it measures and draws from its
+// files, whichever fonts of other sizes, weights, qualities and faces came between, and for fonts
+// made anew after the faces before them were let go.
+TEST(FontCache, KeptGlyphsMeasureAndDrawAsFreshOnes) {
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        BYTE quality;
+    };
+    const Case cases[] = {
+        {"Gulim", 11, 500, ANTIALIASED_QUALITY},
+        {"Gulim", -11, 500, ANTIALIASED_QUALITY},
+        {"Gulim", 16, 500, ANTIALIASED_QUALITY},
+        {"Gulim", 11, 700, ANTIALIASED_QUALITY},
+        {"Gulim", 11, 500, NONANTIALIASED_QUALITY},
+        {"DejaVu Sans", 11, 400, ANTIALIASED_QUALITY},       // Hangul from another file
+        {"DejaVu Sans Light", 11, 700, ANTIALIASED_QUALITY}, // made bold from a light file
+        {"DejaVu Sans", -40, 400, ANTIALIASED_QUALITY},
+    };
+    constexpr std::size_t kCases = std::size(cases);
+    const std::vector<std::string> chars = {"W", "m", ".", "i", "\xea\xb0\x80", "\xed\x9e\xa3", " "};
+    struct Seen {
+        std::vector<int> widths;
+        std::vector<std::uint32_t> pixels;
+        bool operator==(const Seen&) const = default;
+    };
+    Canvas c(160, 60, RGB(255, 255, 255));
+    SetBkMode(c.dc, TRANSPARENT);
+    const auto make = [&](const Case& k) {
+        return CreateFont(k.height, 0, 0, 0, k.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, k.quality, 0, k.face);
+    };
+    const auto see = [&](HFONT font) {
+        HGDIOBJ old = SelectObject(c.dc, font);
+        Seen seen;
+        std::string all;
+        for (const std::string& ch : chars) {
+            SIZE size{};
+            GetTextExtentPoint32(c.dc, ch.c_str(), -1, &size);
+            seen.widths.push_back(size.cx);
+            all += ch;
+        }
+        c.Fill(RGB(255, 255, 255));
+        TextOut(c.dc, 3, 3, all.c_str(), -1);
+        seen.pixels.assign(c.pixels, c.pixels + c.width * c.height);
+        SelectObject(c.dc, old);
+        return seen;
+    };
+
+    std::vector<Seen> fresh;
+    for (const Case& k : cases) {
+        gdi::ClearFontCaches();
+        HFONT font = make(k);
+        fresh.push_back(see(font));
+        DeleteObject(font);
+    }
+    for (std::size_t i = 0; i < kCases; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            ASSERT_FALSE(fresh[i] == fresh[j])
+                << "cases " << j << " and " << i << " could not tell a wrong glyph";
+        }
+    }
+
+    // Fonts kept across the rounds, and fonts made for each measurement.
+    std::vector<HFONT> kept;
+    for (const Case& k : cases) {
+        kept.push_back(make(k));
+    }
+    const std::size_t orders[][kCases] = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 7, 2, 6, 4}};
+    for (const auto& order : orders) {
+        for (const std::size_t i : order) {
+            EXPECT_TRUE(see(kept[i]) == fresh[i]) << "kept font, case " << i;
+            HFONT font = make(cases[i]);
+            EXPECT_TRUE(see(font) == fresh[i]) << "new font, case " << i;
+            DeleteObject(font);
+        }
+        // The faces go; new ones may be made where they lay.
+        for (HFONT& font : kept) {
+            DeleteObject(font);
+        }
+        gdi::ClearFontCaches();
+        for (std::size_t i = 0; i < kCases; ++i) {
+            kept[i] = make(cases[order[i]]);
+        }
+        std::vector<HFONT> reordered(kCases);
+        for (std::size_t i = 0; i < kCases; ++i) {
+            reordered[order[i]] = kept[i];
+        }
+        kept = reordered;
+    }
+    for (HFONT font : kept) {
+        DeleteObject(font);
+    }
 }
 
 } // namespace
