@@ -18,7 +18,8 @@ namespace gdi {
 template <class Value>
 class FaceGlyphs {
 public:
-    static constexpr std::size_t kSets = 4096;
+    static constexpr int kSetBits = 12;
+    static constexpr std::size_t kSets = std::size_t{1} << kSetBits;
     static constexpr std::size_t kWays = 2;
 
     struct Entry {
@@ -83,9 +84,8 @@ private:
     };
 
     static std::size_t Index(std::uint64_t face, char32_t c) {
-        std::uint64_t h = (face * 0x9e3779b97f4a7c15ull) ^ (std::uint64_t{c} * 0xff51afd7ed558ccdull);
-        h ^= h >> 29;
-        return static_cast<std::size_t>(h & (kSets - 1));
+        const std::uint64_t h = ((face << 21) ^ c) * 0x9e3779b97f4a7c15ull;
+        return static_cast<std::size_t>(h >> (64 - kSetBits));
     }
 
     std::size_t heldLimit_;

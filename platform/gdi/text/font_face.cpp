@@ -70,6 +70,25 @@ struct GlyphKeyHash {
     }
 };
 
+// What faces are shared by: the name (lower case), the size, weight and style, the quality.
+struct FaceKey {
+    std::string name;
+    LONG height = 0;
+    LONG weight = 0;
+    bool italic = false;
+    bool mono = false;
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct FaceKeyHash {
+    std::size_t operator()(const FaceKey& k) const {
+        const std::uint64_t numbers = (std::uint64_t{static_cast<std::uint32_t>(k.height)} << 32) ^
+                                      static_cast<std::uint32_t>(k.weight) ^ (k.italic ? 1ull << 62 : 0) ^
+                                      (k.mono ? 1ull << 63 : 0);
+        return std::hash<std::string>()(k.name) ^ (numbers * 0x9e3779b97f4a7c15ull);
+    }
+};
+
 // The families a logical font's name stands for, and their best file.
 struct Family {
     std::string key;
@@ -98,7 +117,7 @@ struct Caches {
     FaceGlyphs<FaceGlyph> known{kFaceBitmapBytes};
     ByteLru<GlyphKey, GlyphMetrics, GlyphKeyHash> metrics{kMetricsBytes};
     ByteLru<GlyphKey, std::shared_ptr<const Glyph>, GlyphKeyHash> bitmaps{kBitmapBytes};
-    ByteLru<std::string, std::shared_ptr<FontFace>> faces{kFaceBytes};
+    ByteLru<FaceKey, std::shared_ptr<FontFace>, FaceKeyHash> faces{kFaceBytes};
     ByteLru<std::string, std::shared_ptr<const Family>> families{kFamilyBytes};
     ByteLru<std::string, std::shared_ptr<const FamilyOrder>> orders{kOrderBytes};
 
@@ -257,6 +276,8 @@ public:
         const std::size_t bytes = g ? sizeof(Glyph) + g->coverage.capacity() : 0;
         if (g && bytes <= kFaceBitmapMostBytes && caches.known.Hold(entry, bytes)) {
             entry.value.bitmap = g;
+            // The ink is now known to the pixel: a glyph without any (a space) is not drawn at all.
+            entry.value.metrics.ink = RECT{g->left, -g->top, g->left + g->width, -g->top + g->height};
             caches.Note();
         }
         return g;
@@ -307,9 +328,13 @@ private:
     Entry& Known(char32_t c) {
         // Drawing asks for a glyph's metrics and then its bitmap: the entry of the last is at hand
         // while no other glyph took its place.
-        if (last_ && last_->face == serial_ && last_->c == c) {
+        if (last_ && last_->c == c && last_->face == serial_) {
             return *last_;
         }
+        return Look(c);
+    }
+
+    Entry& Look(char32_t c) {
         Caches& caches = TheCaches();
         if (Entry* known = caches.known.Find(serial_, c)) {
             last_ = known;
@@ -516,10 +541,8 @@ std::shared_ptr<FontFace> ResolveFont(const LOGFONT& log) {
     // lets the least recently used go; a font that resolved one keeps it.
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, log.lfFaceName, LF_FACESIZE);
-    const std::string lower = Lower(name);
-    const std::string key = lower + '\x1f' + std::to_string(log.lfHeight) + '\x1f' +
-                            std::to_string(log.lfWeight) + '\x1f' + std::to_string(log.lfItalic) + '\x1f' +
-                            (log.lfQuality == NONANTIALIASED_QUALITY ? '1' : '0');
+    const FaceKey key{Lower(name), log.lfHeight, log.lfWeight, log.lfItalic != 0,
+                      log.lfQuality == NONANTIALIASED_QUALITY};
     Caches& caches = TheCaches();
     if (const auto* known = caches.faces.Find(key)) {
         return *known;
@@ -530,8 +553,9 @@ std::shared_ptr<FontFace> ResolveFont(const LOGFONT& log) {
         return ok;
     }();
     (void)ready;
-    auto face = std::make_shared<FreeTypeFace>(log, FamilyOf(lower, name, log.lfWeight, log.lfItalic != 0));
-    caches.faces.Put(key, face, key.capacity() + sizeof(FreeTypeFace));
+    auto face =
+        std::make_shared<FreeTypeFace>(log, FamilyOf(key.name, name, log.lfWeight, log.lfItalic != 0));
+    caches.faces.Put(key, face, key.name.capacity() + sizeof(FreeTypeFace));
     caches.Note();
     return face;
 }
