@@ -57,6 +57,31 @@ std::uint32_t Blend(std::uint32_t dest, std::uint32_t colour, unsigned a) {
     return out;
 }
 
+// Lays the glyph, its first column and row at (gx, gy), over the pixels of `piece` in `colour`.
+void Cover(Bitmap& b, const Glyph& g, int gx, int gy, const RECT& piece, std::uint32_t colour) {
+    for (int py = piece.top; py < piece.bottom; ++py) {
+        BYTE* row = b.Row(py);
+        const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
+        if (b.bitCount == 32) {
+            // The surfaces text is drawn on: whole pixel words, no format to ask for each pixel.
+            for (int px = piece.left; px < piece.right; ++px) {
+                const unsigned a = cov[px - gx];
+                if (a == 0)
+                    continue;
+                BYTE* p = row + 4 * static_cast<std::size_t>(px);
+                Store32(p, a == 255 ? colour : Blend(Load32(p) & 0xFFFFFF, colour, a));
+            }
+            continue;
+        }
+        for (int px = piece.left; px < piece.right; ++px) {
+            const unsigned a = cov[px - gx];
+            if (a == 0)
+                continue;
+            WritePixel(b, row, px, a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a));
+        }
+    }
+}
+
 // Draws one line with its cell's top-left at logical (x, y), inside `limit` (bitmap coordinates)
 // when given. An opaque background fills the cell first.
 void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, const RECT* limit) {
@@ -99,19 +124,8 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
             }
             const Glyph& g = whole ? *whole : part;
             const int gx = static_cast<int>(pen) + g.left, gy = baseline - g.top;
-            clipped(RECT{gx, gy, gx + g.width, gy + g.height}, [&](const RECT& piece) {
-                for (int py = piece.top; py < piece.bottom; ++py) {
-                    BYTE* row = b.Row(py);
-                    const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
-                    for (int px = piece.left; px < piece.right; ++px) {
-                        const unsigned a = cov[px - gx];
-                        if (a == 0)
-                            continue;
-                        const std::uint32_t d = a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a);
-                        WritePixel(b, row, px, d);
-                    }
-                }
-            });
+            clipped(RECT{gx, gy, gx + g.width, gy + g.height},
+                    [&](const RECT& piece) { Cover(b, g, gx, gy, piece, colour); });
         }
         pen += m.advance;
     }
