@@ -4,6 +4,7 @@
 #include "canvas.h"
 
 #include "platform/gdi/font_cache.h"
+#include "platform/gdi/internal/face_glyphs.h"
 #include "platform/gdi/internal/font_face.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,6 +254,33 @@ TEST(FontCache, KeptGlyphsMeasureAndDrawAsFreshOnes) {
     for (HFONT font : kept) {
         DeleteObject(font);
     }
+}
+
+// The faces' glyph table holds what its entries keep within its bytes, however many glyphs pass
+// through it, and an entry put over another gives back what that one held: the table never fills up
+// with what its faces kept long ago.
+TEST(FontCache, FaceGlyphEntriesHoldWithinTheirBytes) {
+    constexpr std::size_t kLimit = 10000, kEach = 100;
+    auto table = std::make_unique<gdi::FaceGlyphs<int>>(kLimit);
+    const std::size_t empty = table->Bytes();
+    EXPECT_EQ(table->Limit(), empty + kLimit);
+    int heldLate = 0;
+    for (int i = 0; i < 200000; ++i) {
+        auto& entry = table->Put(1 + static_cast<std::uint64_t>(i % 7), static_cast<char32_t>(i), i);
+        const bool held = table->Hold(entry, kEach);
+        ASSERT_LE(table->Bytes(), table->Limit());
+        heldLate += held && i >= 190000 ? 1 : 0;
+    }
+    EXPECT_GT(heldLate, 0);
+    // Only the face and character an entry was put for find it.
+    table->Put(3, U'a', 42);
+    ASSERT_NE(table->Find(3, U'a'), nullptr);
+    EXPECT_EQ(table->Find(3, U'a')->value, 42);
+    EXPECT_EQ(table->Find(4, U'a'), nullptr);
+    EXPECT_EQ(table->Find(3, U'b'), nullptr);
+    table->Clear();
+    EXPECT_EQ(table->Bytes(), empty);
+    EXPECT_EQ(table->Find(3, U'a'), nullptr);
 }
 
 } // namespace
