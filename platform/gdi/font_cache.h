@@ -1,7 +1,7 @@
-// What text drawing keeps between calls: glyph advances and bitmaps, the fonts resolved for logical
-// fonts, and FreeType's own memory (open font files and their sizes). Every part is bounded by
-// bytes, whatever fonts, sizes and characters are asked for; the figures are for tests and
-// diagnostics.
+// What text drawing keeps between calls: glyph advances and bitmaps (by font file and size, and what
+// each face last drew), the fonts resolved for logical fonts, and FreeType's own memory (open font files and
+// their sizes). Every part is bounded by bytes, whatever fonts, sizes and characters are asked for; the
+// figures are for tests and diagnostics.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +18,8 @@ struct FontCacheUse {
 
 FontCacheUse FontCacheUsage();
 void ResetFontCachePeak();
+// Lets go of every glyph, resolved font and family kept; fonts made before measure and draw as they
+// did, from their files again.
+void ClearFontCaches();
 
 } // namespace gdi

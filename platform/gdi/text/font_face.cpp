@@ -19,6 +19,7 @@
 
 #include "platform/gdi/font_cache.h"
 #include "platform/gdi/internal/byte_lru.h"
+#include "platform/gdi/internal/face_glyphs.h"
 #include "platform/gdi/internal/font_files.h"
 #include "platform/gdi/internal/font_match.h"
 #include "platform/gdi/internal/font_memory.h"
@@ -35,6 +36,10 @@ constexpr std::size_t kBitmapBytes = 16u << 20;
 constexpr std::size_t kFaceBytes = 256u << 10;
 constexpr std::size_t kFamilyBytes = 256u << 10;
 constexpr std::size_t kOrderBytes = 1u << 20;
+// Bitmaps the faces' own glyph entries hold on to, and the largest one an entry holds: a glyph of the
+// sizes lists and dialogs use takes a few hundred bytes.
+constexpr std::size_t kFaceBitmapBytes = 2u << 20;
+constexpr std::size_t kFaceBitmapMostBytes = 2u << 10;
 // Ink boxes are measured on the outline; the bitmaps FreeType renders from it may reach a pixel past.
 constexpr int kInkMargin = 2;
 
@@ -65,6 +70,25 @@ struct GlyphKeyHash {
     }
 };
 
+// What faces are shared by: the name (lower case), the size, weight and style, the quality.
+struct FaceKey {
+    std::string name;
+    LONG height = 0;
+    LONG weight = 0;
+    bool italic = false;
+    bool mono = false;
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct FaceKeyHash {
+    std::size_t operator()(const FaceKey& k) const {
+        const std::uint64_t numbers = (std::uint64_t{static_cast<std::uint32_t>(k.height)} << 32) ^
+                                      static_cast<std::uint32_t>(k.weight) ^ (k.italic ? 1ull << 62 : 0) ^
+                                      (k.mono ? 1ull << 63 : 0);
+        return std::hash<std::string>()(k.name) ^ (numbers * 0x9e3779b97f4a7c15ull);
+    }
+};
+
 // The families a logical font's name stands for, and their best file.
 struct Family {
     std::string key;
@@ -80,18 +104,39 @@ struct Family {
     }
 };
 
+// What a face's glyph entry knows: the file that draws the character, its metrics, and its bitmap
+// once drawn (when small enough to be held).
+struct FaceGlyph {
+    GlyphMetrics metrics;
+    FontFileId file = kNoFontFile;
+    bool embolden = false;
+    std::shared_ptr<const Glyph> bitmap;
+};
+
 struct Caches {
+    FaceGlyphs<FaceGlyph> known{kFaceBitmapBytes};
     ByteLru<GlyphKey, GlyphMetrics, GlyphKeyHash> metrics{kMetricsBytes};
     ByteLru<GlyphKey, std::shared_ptr<const Glyph>, GlyphKeyHash> bitmaps{kBitmapBytes};
-    ByteLru<std::string, std::shared_ptr<FontFace>> faces{kFaceBytes};
+    ByteLru<FaceKey, std::shared_ptr<FontFace>, FaceKeyHash> faces{kFaceBytes};
     ByteLru<std::string, std::shared_ptr<const Family>> families{kFamilyBytes};
     ByteLru<std::string, std::shared_ptr<const FamilyOrder>> orders{kOrderBytes};
 
     std::size_t Bytes() const {
-        return metrics.Bytes() + bitmaps.Bytes() + faces.Bytes() + families.Bytes() + orders.Bytes();
+        return known.Bytes() + metrics.Bytes() + bitmaps.Bytes() + faces.Bytes() + families.Bytes() +
+               orders.Bytes();
     }
     std::size_t Limit() const {
-        return metrics.Limit() + bitmaps.Limit() + faces.Limit() + families.Limit() + orders.Limit();
+        return known.Limit() + metrics.Limit() + bitmaps.Limit() + faces.Limit() + families.Limit() +
+               orders.Limit();
+    }
+    void Clear() {
+        known.Clear();
+        metrics.Clear();
+        bitmaps.Clear();
+        faces.Clear();
+        families.Clear();
+        orders.Clear();
+        Note();
     }
     void Note() {
         FontMemory& memory = TheFontMemory();
@@ -203,7 +248,8 @@ std::shared_ptr<const FamilyOrder> OrderOf(const Family& family) {
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(const LOGFONT& log, std::shared_ptr<const Family> family) : family_(std::move(family)) {
+    FreeTypeFace(const LOGFONT& log, std::shared_ptr<const Family> family)
+        : family_(std::move(family)), serial_(++lastSerial_) {
         weight_ = log.lfWeight <= 0 ? FW_NORMAL : log.lfWeight;
         mono_ = log.lfQuality == NONANTIALIASED_QUALITY;
         SetSizes(log.lfHeight);
@@ -217,49 +263,23 @@ public:
         return x > 0 ? x : (ascent_ + descent_) / 2;
     }
 
-    GlyphMetrics Metrics(char32_t c) override {
-        const GlyphKey key = KeyFor(c);
-        Caches& caches = TheCaches();
-        if (const GlyphMetrics* known = caches.metrics.Find(key)) {
-            return *known;
-        }
-        GlyphMetrics m;
-        if (FT_GlyphSlot slot = Load(key)) {
-            m.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-            m.ink = InkOf(slot);
-        }
-        caches.metrics.Put(key, m, 0);
-        caches.Note();
-        return m;
-    }
+    GlyphMetrics Metrics(char32_t c) override { return Known(c).value.metrics; }
 
     std::shared_ptr<const Glyph> Render(char32_t c) override {
-        const GlyphKey key = KeyFor(c);
+        auto& entry = Known(c);
+        if (entry.value.bitmap) {
+            return entry.value.bitmap;
+        }
+        const GlyphKey key = KeyOf(entry, c);
+        std::shared_ptr<const Glyph> g = RenderWhole(key);
         Caches& caches = TheCaches();
-        if (const auto* known = caches.bitmaps.Find(key)) {
-            return *known;
+        const std::size_t bytes = g ? sizeof(Glyph) + g->coverage.capacity() : 0;
+        if (g && bytes <= kFaceBitmapMostBytes && caches.known.Hold(entry, bytes)) {
+            entry.value.bitmap = g;
+            // The ink is now known to the pixel: a glyph without any (a space) is not drawn at all.
+            entry.value.metrics.ink = RECT{g->left, -g->top, g->left + g->width, -g->top + g->height};
+            caches.Note();
         }
-        FT_GlyphSlot slot = Load(key);
-        FT_Glyph raw = nullptr;
-        if (!slot || FT_Get_Glyph(slot, &raw) != 0) {
-            return nullptr;
-        }
-        // The bitmap is made apart from the slot and freed with it: a slot keeps the last bitmap
-        // rendered into it for as long as its file stays open.
-        const FT_Error error =
-            FT_Glyph_To_Bitmap(&raw, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1);
-        const GlyphImage image(raw);
-        if (error != 0) {
-            return nullptr;
-        }
-        const auto* bitmap = reinterpret_cast<const FT_BitmapGlyphRec*>(image.get());
-        auto g = std::make_shared<Glyph>();
-        g->left = bitmap->left;
-        g->top = bitmap->top;
-        CopyCoverage(bitmap->bitmap, *g);
-        ++TheFontMemory().rendered;
-        caches.bitmaps.Put(key, g, sizeof(Glyph) + g->coverage.capacity());
-        caches.Note();
         return g;
     }
 
@@ -271,7 +291,7 @@ public:
         if (width <= 0 || height <= 0) {
             return g;
         }
-        FT_GlyphSlot slot = Load(KeyFor(c));
+        FT_GlyphSlot slot = Load(KeyOf(Known(c), c));
         if (slot && slot->format == FT_GLYPH_FORMAT_OUTLINE && !mono_) {
             g.width = width;
             g.height = height;
@@ -302,6 +322,80 @@ public:
     }
 
 private:
+    using Entry = FaceGlyphs<FaceGlyph>::Entry;
+
+    // The face's entry for a character, made when it has none.
+    Entry& Known(char32_t c) {
+        // Drawing asks for a glyph's metrics and then its bitmap: the entry of the last is at hand
+        // while no other glyph took its place.
+        if (last_ && last_->c == c && last_->face == serial_) {
+            return *last_;
+        }
+        return Look(c);
+    }
+
+    Entry& Look(char32_t c) {
+        Caches& caches = TheCaches();
+        if (Entry* known = caches.known.Find(serial_, c)) {
+            last_ = known;
+            return *known;
+        }
+        const GlyphKey key = KeyFor(c);
+        Entry& entry =
+            caches.known.Put(serial_, c, FaceGlyph{MetricsOf(key), key.file, key.embolden, nullptr});
+        caches.Note();
+        last_ = &entry;
+        return entry;
+    }
+
+    GlyphKey KeyOf(const Entry& entry, char32_t c) const {
+        return GlyphKey{entry.value.file, pixelSize_, entry.value.embolden, mono_, c};
+    }
+
+    // Measured from the outline, or known from a face that loads the same glyph.
+    GlyphMetrics MetricsOf(const GlyphKey& key) const {
+        Caches& caches = TheCaches();
+        if (const GlyphMetrics* known = caches.metrics.Find(key)) {
+            return *known;
+        }
+        GlyphMetrics m;
+        if (FT_GlyphSlot slot = Load(key)) {
+            m.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            m.ink = InkOf(slot);
+        }
+        caches.metrics.Put(key, m, 0);
+        return m;
+    }
+
+    static std::shared_ptr<const Glyph> RenderWhole(const GlyphKey& key) {
+        Caches& caches = TheCaches();
+        if (const auto* known = caches.bitmaps.Find(key)) {
+            return *known;
+        }
+        FT_GlyphSlot slot = Load(key);
+        FT_Glyph raw = nullptr;
+        if (!slot || FT_Get_Glyph(slot, &raw) != 0) {
+            return nullptr;
+        }
+        // The bitmap is made apart from the slot and freed with it: a slot keeps the last bitmap
+        // rendered into it for as long as its file stays open.
+        const FT_Error error =
+            FT_Glyph_To_Bitmap(&raw, key.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1);
+        const GlyphImage image(raw);
+        if (error != 0) {
+            return nullptr;
+        }
+        const auto* bitmap = reinterpret_cast<const FT_BitmapGlyphRec*>(image.get());
+        auto g = std::make_shared<Glyph>();
+        g->left = bitmap->left;
+        g->top = bitmap->top;
+        CopyCoverage(bitmap->bitmap, *g);
+        ++TheFontMemory().rendered;
+        caches.bitmaps.Put(key, g, sizeof(Glyph) + g->coverage.capacity());
+        caches.Note();
+        return g;
+    }
+
     // Negative heights ask for the character (em) height, positive ones for the cell height.
     void SetSizes(LONG height) {
         FT_Face primary = family_->best.file != kNoFontFile ? FontFileFace(family_->best.file) : nullptr;
@@ -386,7 +480,11 @@ private:
                     ink.bottom + kInkMargin};
     }
 
+    static inline std::uint64_t lastSerial_ = 0; // under FontLock()
+
     std::shared_ptr<const Family> family_;
+    const std::uint64_t serial_;
+    Entry* last_ = nullptr; // in the table, which never moves its entries
     int weight_ = FW_NORMAL;
     bool mono_ = false;
     int pixelSize_ = 12;
@@ -443,10 +541,8 @@ std::shared_ptr<FontFace> ResolveFont(const LOGFONT& log) {
     // lets the least recently used go; a font that resolved one keeps it.
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, log.lfFaceName, LF_FACESIZE);
-    const std::string lower = Lower(name);
-    const std::string key = lower + '\x1f' + std::to_string(log.lfHeight) + '\x1f' +
-                            std::to_string(log.lfWeight) + '\x1f' + std::to_string(log.lfItalic) + '\x1f' +
-                            (log.lfQuality == NONANTIALIASED_QUALITY ? '1' : '0');
+    const FaceKey key{Lower(name), log.lfHeight, log.lfWeight, log.lfItalic != 0,
+                      log.lfQuality == NONANTIALIASED_QUALITY};
     Caches& caches = TheCaches();
     if (const auto* known = caches.faces.Find(key)) {
         return *known;
@@ -457,8 +553,9 @@ std::shared_ptr<FontFace> ResolveFont(const LOGFONT& log) {
         return ok;
     }();
     (void)ready;
-    auto face = std::make_shared<FreeTypeFace>(log, FamilyOf(lower, name, log.lfWeight, log.lfItalic != 0));
-    caches.faces.Put(key, face, key.capacity() + sizeof(FreeTypeFace));
+    auto face =
+        std::make_shared<FreeTypeFace>(log, FamilyOf(key.name, name, log.lfWeight, log.lfItalic != 0));
+    caches.faces.Put(key, face, key.name.capacity() + sizeof(FreeTypeFace));
     caches.Note();
     return face;
 }
@@ -480,6 +577,11 @@ void ResetFontCachePeak() {
     FontMemory& memory = TheFontMemory();
     memory.peak = memory.freeType.load() + memory.caches.load();
     memory.rendered = 0;
+}
+
+void ClearFontCaches() {
+    std::lock_guard guard(FontLock());
+    TheCaches().Clear();
 }
 
 } // namespace gdi

@@ -37,6 +37,13 @@ int Width(FontFace& face, std::u32string_view text) {
     return static_cast<int>(width);
 }
 
+// The overlap of two rectangles, when they overlap; drawing asks this of every glyph it meets.
+bool Overlap(const RECT& a, const RECT& b, RECT& out) {
+    out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+    return out.left < out.right && out.top < out.bottom;
+}
+
 // Glyphs with more pixels than this are drawn by rendering only their part inside the surface.
 constexpr long long kWholeGlyphPixels = 512 * 512;
 
@@ -50,13 +57,38 @@ std::uint32_t Blend(std::uint32_t dest, std::uint32_t colour, unsigned a) {
     return out;
 }
 
+// Lays the glyph, its first column and row at (gx, gy), over the pixels of `piece` in `colour`.
+void Cover(Bitmap& b, const Glyph& g, int gx, int gy, const RECT& piece, std::uint32_t colour) {
+    for (int py = piece.top; py < piece.bottom; ++py) {
+        BYTE* row = b.Row(py);
+        const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
+        if (b.bitCount == 32) {
+            // The surfaces text is drawn on: whole pixel words, no format to ask for each pixel.
+            for (int px = piece.left; px < piece.right; ++px) {
+                const unsigned a = cov[px - gx];
+                if (a == 0)
+                    continue;
+                BYTE* p = row + 4 * static_cast<std::size_t>(px);
+                Store32(p, a == 255 ? colour : Blend(Load32(p) & 0xFFFFFF, colour, a));
+            }
+            continue;
+        }
+        for (int px = piece.left; px < piece.right; ++px) {
+            const unsigned a = cov[px - gx];
+            if (a == 0)
+                continue;
+            WritePixel(b, row, px, a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a));
+        }
+    }
+}
+
 // Draws one line with its cell's top-left at logical (x, y), inside `limit` (bitmap coordinates)
 // when given. An opaque background fills the cell first.
 void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, const RECT* limit) {
     Bitmap& b = *dc.state.bitmap;
     const int ox = x + dc.Dx(), oy = y + dc.Dy();
     auto clipped = [&](RECT r, auto&& f) {
-        if (limit && !IntersectRect(&r, &r, limit))
+        if (limit && !Overlap(r, *limit, r))
             return;
         dc.ForEachClip(r, f);
     };
@@ -77,10 +109,10 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
         if (pen > kFarthestPen)
             break;
         const GlyphMetrics m = face.Metrics(c);
-        RECT ink = m.ink;
-        OffsetRect(&ink, static_cast<int>(pen), baseline);
+        const RECT ink{m.ink.left + static_cast<int>(pen), m.ink.top + baseline,
+                       m.ink.right + static_cast<int>(pen), m.ink.bottom + baseline};
         RECT shown;
-        if (IntersectRect(&shown, &ink, &area)) {
+        if (Overlap(ink, area, shown)) {
             std::shared_ptr<const Glyph> whole;
             Glyph part;
             const long long pixels = static_cast<long long>(ink.right - ink.left) * (ink.bottom - ink.top);
@@ -92,19 +124,8 @@ void DrawLine(Dc& dc, FontFace& face, std::u32string_view text, int x, int y, co
             }
             const Glyph& g = whole ? *whole : part;
             const int gx = static_cast<int>(pen) + g.left, gy = baseline - g.top;
-            clipped(RECT{gx, gy, gx + g.width, gy + g.height}, [&](const RECT& piece) {
-                for (int py = piece.top; py < piece.bottom; ++py) {
-                    BYTE* row = b.Row(py);
-                    const BYTE* cov = g.coverage.data() + static_cast<std::size_t>(py - gy) * g.width;
-                    for (int px = piece.left; px < piece.right; ++px) {
-                        const unsigned a = cov[px - gx];
-                        if (a == 0)
-                            continue;
-                        const std::uint32_t d = a == 255 ? colour : Blend(ReadPixel(b, row, px), colour, a);
-                        WritePixel(b, row, px, d);
-                    }
-                }
-            });
+            clipped(RECT{gx, gy, gx + g.width, gy + g.height},
+                    [&](const RECT& piece) { Cover(b, g, gx, gy, piece, colour); });
         }
         pen += m.advance;
     }

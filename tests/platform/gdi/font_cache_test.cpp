@@ -4,11 +4,15 @@
 #include "canvas.h"
 
 #include "platform/gdi/font_cache.h"
+#include "platform/gdi/internal/face_glyphs.h"
 #include "platform/gdi/internal/font_face.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -154,6 +158,129 @@ TEST(FontCache, ManySizesAndFacesStayWithinTheBudgetAndEarlierFontsDrawTheSame) 
     EXPECT_TRUE(c.SameAs(before.data()));
     SelectObject(c.dc, old);
     DeleteObject(kept);
+}
+
+// What a font measures and draws from the glyphs kept for it is what it measures and draws from its
+// files, whichever fonts of other sizes, weights, qualities and faces came between, and for fonts
+// made anew after the faces before them were let go.
+TEST(FontCache, KeptGlyphsMeasureAndDrawAsFreshOnes) {
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        BYTE quality;
+    };
+    const Case cases[] = {
+        {"Gulim", 11, 500, ANTIALIASED_QUALITY},
+        {"Gulim", -11, 500, ANTIALIASED_QUALITY},
+        {"Gulim", 16, 500, ANTIALIASED_QUALITY},
+        {"Gulim", 11, 700, ANTIALIASED_QUALITY},
+        {"Gulim", 11, 500, NONANTIALIASED_QUALITY},
+        {"DejaVu Sans", 11, 400, ANTIALIASED_QUALITY},       // Hangul from another file
+        {"DejaVu Sans Light", 11, 700, ANTIALIASED_QUALITY}, // made bold from a light file
+        {"DejaVu Sans", -40, 400, ANTIALIASED_QUALITY},
+    };
+    constexpr std::size_t kCases = std::size(cases);
+    const std::vector<std::string> chars = {"W", "m", ".", "i", "\xea\xb0\x80", "\xed\x9e\xa3", " "};
+    struct Seen {
+        std::vector<int> widths;
+        std::vector<std::uint32_t> pixels;
+        bool operator==(const Seen&) const = default;
+    };
+    Canvas c(160, 60, RGB(255, 255, 255));
+    SetBkMode(c.dc, TRANSPARENT);
+    const auto make = [&](const Case& k) {
+        return CreateFont(k.height, 0, 0, 0, k.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, k.quality, 0, k.face);
+    };
+    const auto see = [&](HFONT font) {
+        HGDIOBJ old = SelectObject(c.dc, font);
+        Seen seen;
+        std::string all;
+        for (const std::string& ch : chars) {
+            SIZE size{};
+            GetTextExtentPoint32(c.dc, ch.c_str(), -1, &size);
+            seen.widths.push_back(size.cx);
+            all += ch;
+        }
+        c.Fill(RGB(255, 255, 255));
+        TextOut(c.dc, 3, 3, all.c_str(), -1);
+        seen.pixels.assign(c.pixels, c.pixels + c.width * c.height);
+        SelectObject(c.dc, old);
+        return seen;
+    };
+
+    std::vector<Seen> fresh;
+    for (const Case& k : cases) {
+        gdi::ClearFontCaches();
+        HFONT font = make(k);
+        fresh.push_back(see(font));
+        DeleteObject(font);
+    }
+    for (std::size_t i = 0; i < kCases; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            ASSERT_FALSE(fresh[i] == fresh[j])
+                << "cases " << j << " and " << i << " could not tell a wrong glyph";
+        }
+    }
+
+    // Fonts kept across the rounds, and fonts made for each measurement.
+    std::vector<HFONT> kept;
+    for (const Case& k : cases) {
+        kept.push_back(make(k));
+    }
+    const std::size_t orders[][kCases] = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 7, 2, 6, 4}};
+    for (const auto& order : orders) {
+        for (const std::size_t i : order) {
+            EXPECT_TRUE(see(kept[i]) == fresh[i]) << "kept font, case " << i;
+            HFONT font = make(cases[i]);
+            EXPECT_TRUE(see(font) == fresh[i]) << "new font, case " << i;
+            DeleteObject(font);
+        }
+        // The faces go; new ones may be made where they lay.
+        for (HFONT& font : kept) {
+            DeleteObject(font);
+        }
+        gdi::ClearFontCaches();
+        for (std::size_t i = 0; i < kCases; ++i) {
+            kept[i] = make(cases[order[i]]);
+        }
+        std::vector<HFONT> reordered(kCases);
+        for (std::size_t i = 0; i < kCases; ++i) {
+            reordered[order[i]] = kept[i];
+        }
+        kept = reordered;
+    }
+    for (HFONT font : kept) {
+        DeleteObject(font);
+    }
+}
+
+// The faces' glyph table holds what its entries keep within its bytes, however many glyphs pass
+// through it, and an entry put over another gives back what that one held: the table never fills up
+// with what its faces kept long ago.
+TEST(FontCache, FaceGlyphEntriesHoldWithinTheirBytes) {
+    constexpr std::size_t kLimit = 10000, kEach = 100;
+    auto table = std::make_unique<gdi::FaceGlyphs<int>>(kLimit);
+    const std::size_t empty = table->Bytes();
+    EXPECT_EQ(table->Limit(), empty + kLimit);
+    int heldLate = 0;
+    for (int i = 0; i < 200000; ++i) {
+        auto& entry = table->Put(1 + static_cast<std::uint64_t>(i % 7), static_cast<char32_t>(i), i);
+        const bool held = table->Hold(entry, kEach);
+        ASSERT_LE(table->Bytes(), table->Limit());
+        heldLate += held && i >= 190000 ? 1 : 0;
+    }
+    EXPECT_GT(heldLate, 0);
+    // Only the face and character an entry was put for find it.
+    table->Put(3, U'a', 42);
+    ASSERT_NE(table->Find(3, U'a'), nullptr);
+    EXPECT_EQ(table->Find(3, U'a')->value, 42);
+    EXPECT_EQ(table->Find(4, U'a'), nullptr);
+    EXPECT_EQ(table->Find(3, U'b'), nullptr);
+    table->Clear();
+    EXPECT_EQ(table->Bytes(), empty);
+    EXPECT_EQ(table->Find(3, U'a'), nullptr);
 }
 
 } // namespace
