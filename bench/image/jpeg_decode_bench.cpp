@@ -127,14 +127,14 @@ const Bytes& Picture(int which) {
     static const Bytes pictures[] = {
         Photo(1920, 1080, false),
         Photo(1920, 1080, true),
-        Photo(4096, 4096, true),
+        Photo(2048, 2048, true),
         // 100 scans: the ten of the encoder and 90 tiny ones.
         jpegtest::WithTinyScans(jpegtest::EncodeJpeg(2048, 2048, true), 90),
     };
     return pictures[which];
 }
 
-const char* const kNames[] = {"baseline 1920x1080", "progressive 1920x1080", "progressive 4096x4096",
+const char* const kNames[] = {"baseline 1920x1080", "progressive 1920x1080", "progressive 2048x2048",
                               "100 tiny scans 2048x2048"};
 
 template <bool (*Decode)(const unsigned char*, std::size_t, plat::DecodedImage*, const plat::DecodeLimits&)>
