@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "presets/files/import_images.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_files_host.h"
 #include "presets/files/preset_list_registry.h"
@@ -82,6 +83,7 @@ void RunImport(Import import) {
         import(file);
     }
     SetPresetFilesHost(nullptr);
+    ResetProgramExtraPasses();
     PresetStore.FreeAll();
     PresetOptionsMap.clear();
     OpenedPresetLists.Clear();

@@ -1,5 +1,7 @@
 #include "presets/files/import_images.h"
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "core/image/yimage.h"
@@ -13,30 +15,58 @@
 
 namespace {
 
-// What making the preview will decode, in pixels. A file the decoder refuses at its header is never
-// decoded further, so it costs no pixels. Nothing for a JPEG of more scans than the decoder takes:
-// a picture made to hold the decoder a pass per scan is refused as one past the budget is.
-std::optional<std::uint64_t> PixelsOf(const ImageBytes& bytes) {
+std::atomic<std::uint64_t> programExtraPasses{0};
+
+// What making the preview will decode: its pixels, and its pixels times the passes over them. A
+// file the decoder refuses at its header is never decoded further, so it costs nothing. Nothing for
+// a JPEG of more scans than the decoder takes: a picture made to hold the decoder a pass per scan is
+// refused as one past the budget is.
+std::optional<CImportImages::Cost> CostOf(const ImageBytes& bytes) {
     plat::ImageInfo info;
+    CImportImages::Cost cost;
+    cost.bytes = static_cast<std::uint64_t>(bytes.size);
     if (!plat::ReadImageInfo(bytes.data.get(), static_cast<std::size_t>(bytes.size), &info)) {
-        return 0;
+        return cost;
     }
     if (info.scans > plat::kMaxJpegScans) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+    // The decoder stops at a scan its count did not see, so the count bounds the passes.
+    const std::uint64_t scans = static_cast<std::uint64_t>(std::max(info.scans, 1));
+    cost.pixels = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+    cost.passes = cost.pixels * scans;
+    if (scans > kOrdinaryJpegScans) {
+        cost.extraPasses = cost.pixels * (scans - kOrdinaryJpegScans);
+    }
+    return cost;
 }
 
 } // namespace
 
-bool CImportImages::Charge(std::uint64_t pixels, std::uint64_t bytes) {
-    pixels_ += pixels;
-    bytes_ += bytes;
-    if (pixels_ <= kImportPixelBudget && bytes_ <= kImportByteBudget) {
+std::uint64_t ProgramExtraPassesSpent() {
+    return programExtraPasses.load();
+}
+
+void ResetProgramExtraPasses() {
+    programExtraPasses = 0;
+}
+
+bool CImportImages::Charge(const Cost& cost) {
+    spent_.pixels += cost.pixels;
+    spent_.passes += cost.passes;
+    spent_.bytes += cost.bytes;
+    spent_.extraPasses += cost.extraPasses;
+    if (spent_.pixels <= kImportPixelBudget && spent_.passes <= kImportPassBudget &&
+        spent_.bytes <= kImportByteBudget &&
+        programExtraPasses.load() + spent_.extraPasses <= kProgramExtraPassBudget) {
         return true;
     }
-    plat::DebugOut("presetfile: images above the import budget (%llu pixels, %llu bytes so far)\n",
-                   static_cast<unsigned long long>(pixels_), static_cast<unsigned long long>(bytes_));
+    plat::DebugOut(
+        "presetfile: images above the import budget (%llu pixels, %llu pixel passes, %llu bytes so "
+        "far; %llu extra passes with the program's earlier imports)\n",
+        static_cast<unsigned long long>(spent_.pixels), static_cast<unsigned long long>(spent_.passes),
+        static_cast<unsigned long long>(spent_.bytes),
+        static_cast<unsigned long long>(programExtraPasses.load() + spent_.extraPasses));
     return false;
 }
 
@@ -46,7 +76,7 @@ bool CImportImages::AddPreset(CInFiArchive& package, const YImage* thumbnail,
         const std::uint64_t pixels =
             static_cast<std::uint64_t>(thumbnail->Width()) * static_cast<std::uint64_t>(thumbnail->Height());
         // The library keeps it as a 32-bit BMP file.
-        if (!Charge(pixels, pixels * 4)) {
+        if (!Charge({pixels, pixels, pixels * 4, 0})) {
             return false;
         }
     }
@@ -69,8 +99,8 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
     }
     // An entry that would go over the budget is refused by its size, before it is read.
     if (const InFiEntry* entry = package.FindEntry(file.c_str());
-        entry && bytes_ + entry->dataSize > kImportByteBudget) {
-        return Charge(0, entry->dataSize);
+        entry && spent_.bytes + entry->dataSize > kImportByteBudget) {
+        return Charge({0, 0, entry->dataSize, 0});
     }
     Item& item = items_[file];
     item.bytes = ToImageBytes(ReadPackageEntry(package, file));
@@ -81,13 +111,14 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
         return true;
     }
     item.found = true;
-    const std::optional<std::uint64_t> pixels = PixelsOf(*item.bytes);
-    if (!pixels) {
+    const std::optional<Cost> cost = CostOf(*item.bytes);
+    if (!cost) {
         plat::DebugOut("presetfile: %s: a picture of more than %d scans, past the import budget\n",
                        file.c_str(), plat::kMaxJpegScans);
         return false;
     }
-    return Charge(*pixels, static_cast<std::uint64_t>(item.bytes->size));
+    item.extraPasses = cost->extraPasses;
+    return Charge(*cost);
 }
 
 bool CImportImages::Place(const std::string& group, const std::string& file) {
@@ -108,6 +139,7 @@ bool CImportImages::Place(const std::string& group, const std::string& file) {
     if (!item.entry) {
         // Decoded here, outside the render pause: only the insertion changes what the engine reads.
         item.entry = library_->MakeEntry(std::move(item.bytes), kPresetPreviewWidth, kPresetPreviewHeight);
+        programExtraPasses += item.extraPasses;
     }
     const CRenderPause pause("preset image import");
     library_->InsertEntry(group, file, item.entry);

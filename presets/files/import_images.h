@@ -26,9 +26,20 @@ struct PresetFileRecord;
 // player decode for minutes: two pictures of the largest size the image reader takes (16384 x 4096)
 // fill it.
 //   Pixels: every image decoded for its preview, and every preset's thumbnail.
+//   Passes: the pixels of each image times the passes its decode makes over them, one a JPEG scan
+//     (one for the other formats). A progressive JPEG's decode passes over the picture once per scan,
+//     and a scan may be a few bytes: a picture of 100 scans costs a hundred pictures' work. Ordinary
+//     progressive encoders write ten scans, so the 64 full-HD backgrounds still fit when progressive.
 //   Bytes: the image files the library keeps, and the thumbnails as the library keeps them.
 constexpr std::uint64_t kImportPixelBudget = 128ull << 20;
+constexpr int kOrdinaryJpegScans = 10;
+constexpr std::uint64_t kImportPassBudget = kImportPixelBudget * kOrdinaryJpegScans;
 constexpr std::uint64_t kImportByteBudget = 128ull << 20;
+// The passes past an ordinary file's ten scans, summed over every import the program makes: at a
+// start the presets of the user's list and of the command line are imported one after another, each
+// with a budget of its own, and a package of many-scan pictures under its budget would otherwise cost
+// its full budget once per package. Pictures of ordinary scans never draw on it.
+constexpr std::uint64_t kProgramExtraPassBudget = kImportPixelBudget * 4;
 
 // The first slots of a preset's shape box hold the built-in shapes; an import brings the rest of
 // the shape box and the whole background box.
@@ -36,6 +47,13 @@ constexpr int kBuiltInShapeSlots = 20;
 
 class CImportImages {
 public:
+    struct Cost {
+        std::uint64_t pixels = 0;
+        std::uint64_t passes = 0; // pixels times passes
+        std::uint64_t bytes = 0;
+        std::uint64_t extraPasses = 0; // passes past kOrdinaryJpegScans, charged to the program once decoded
+    };
+
     // Without a library there is nowhere to put an image: nothing is read and every Place fails.
     explicit CImportImages(CPresetImageLibrary* library) : library_(library) {}
 
@@ -51,16 +69,20 @@ private:
     struct Item {
         std::unique_ptr<ImageBytes> bytes; // until the first group takes it
         CPresetImageLibrary::Entry entry;  // from then on
+        std::uint64_t extraPasses = 0;     // charged to the program when it is decoded
         bool found = false;
     };
 
     // Reads and measures one image (from the package, else a regular picture file of that path);
     // false only when the import went over the budget.
     bool Add(CInFiArchive& package, const std::string& file);
-    bool Charge(std::uint64_t pixels, std::uint64_t bytes);
+    bool Charge(const Cost& cost);
 
     CPresetImageLibrary* library_;
     std::map<std::string, Item> items_;
-    std::uint64_t pixels_ = 0;
-    std::uint64_t bytes_ = 0;
+    Cost spent_;
 };
+
+// What the program's imports have spent so far of kProgramExtraPassBudget. Tests start from nothing.
+std::uint64_t ProgramExtraPassesSpent();
+void ResetProgramExtraPasses();

@@ -73,4 +73,19 @@ inline std::vector<unsigned char> WithTinyScans(std::vector<unsigned char> jpeg,
     return out;
 }
 
+// The file with the picture size its frame header gives changed, the coded data kept: what a decode
+// of it would cost follows from the header, yet it is made in no time. Hostile files are made so.
+inline std::vector<unsigned char> WithFrameSize(std::vector<unsigned char> jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<unsigned char>(height >> 8);
+            jpeg[i + 6] = static_cast<unsigned char>(height);
+            jpeg[i + 7] = static_cast<unsigned char>(width >> 8);
+            jpeg[i + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
 } // namespace jpegtest

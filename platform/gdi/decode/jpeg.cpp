@@ -22,11 +22,18 @@ void OnMessage(j_common_ptr) {
     // Warnings of damaged files are not worth a line on stderr.
 }
 
-// Called as the decoder reads its input, scan by scan: past the most scans a file may have, the
-// decode ends as a damaged file's does. The count from the markers refuses such a file before its
-// decode starts; this catches a file whose scans the decoder counts otherwise.
+struct ProgressMonitor {
+    jpeg_progress_mgr base;
+    int scans;
+};
+
+// Called as the decoder reads its input, row by row of each scan. What a decode may cost was
+// measured by the scans counted from the markers (the import budgets charge a picture's pixels
+// times its scans): a decode that reaches a scan the count did not see ends as a damaged file's
+// does, so that no file costs more than it was measured to.
 void OnProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+    const auto* monitor = reinterpret_cast<const ProgressMonitor*>(cinfo->progress);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > monitor->scans) {
         OnError(cinfo);
     }
 }
@@ -39,8 +46,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
                 const DecodeLimits& limits) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = OnProgress;
+    ProgressMonitor progress{};
+    progress.base.progress_monitor = OnProgress;
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
     errors.base.output_message = OnMessage;
@@ -73,7 +80,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
         jpeg_destroy_decompress(&cinfo);
         return !out;
     }
-    cinfo.progress = &progress;
+    progress.scans = scans;
+    cinfo.progress = &progress.base;
     // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
     cinfo.mem->max_memory_to_use = 256L << 20;
     cinfo.out_color_space = JCS_EXT_BGRA;

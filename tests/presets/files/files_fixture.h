@@ -21,6 +21,7 @@
 #include "core/infi/infi_archive.h"
 #include "core/infi/infi_writer.h"
 #include "engine/sequence/preset_sequence.h"
+#include "presets/files/import_images.h"
 #include "presets/files/preset_file.h"
 #include "presets/files/preset_files_host.h"
 #include "presets/files/preset_list_registry.h"
@@ -311,10 +312,12 @@ protected:
         env.Set("TMPDIR", staging.string());
         host.library = &library;
         SetPresetFilesHost(&host);
+        ResetProgramExtraPasses();
     }
 
     void TearDown() override {
         SetPresetFilesHost(nullptr);
+        ResetProgramExtraPasses();
     }
 
     // Puts a preset into the store, with its user images in the library group of its name.

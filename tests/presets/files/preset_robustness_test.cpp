@@ -221,6 +221,12 @@ TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
         {"a progressive JPEG of thousands of scans",
          {"A.JPG"},
          {{"A.JPG", jpegtest::WithTinyScans(jpegtest::EncodeJpeg(64, 64, true), 3000)}}},
+        // Within the pixel budget and the decoder's scan limit, but its decode would pass over 16
+        // million pixels a hundred times.
+        {"a 4096 x 4096 picture of 100 scans",
+         {"A.JPG"},
+         {{"A.JPG", jpegtest::WithFrameSize(jpegtest::WithTinyScans(jpegtest::EncodeJpeg(64, 64, true), 90),
+                                            4096, 4096)}}},
         {"one file of 30 MB by five names",
          {big.string(), (pictures / "." / "big.bmp").string(),
           (pictures / ".." / pictures.filename() / "big.bmp").string(), pictures.string() + "//big.bmp",
@@ -252,6 +258,38 @@ TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
         ExpectNothingChanged(c.what);
     }
     fs::remove_all(pictures);
+}
+
+TEST_F(Robustness, ManyScanPicturesShareOneBudgetAcrossImports) {
+    // Each package is under its own budget, a 2048 x 2048 picture of 100 scans; the passes past an
+    // ordinary file's ten of one of them fit what the program lets all its imports spend, of two not.
+    const Bytes manyScans = jpegtest::WithTinyScans(jpegtest::EncodeJpeg(2048, 2048, true), 90);
+    const Bytes ordinary = jpegtest::EncodeJpeg(2048, 2048, true);
+    const auto package = [&](const std::string& name, const Bytes& picture) {
+        const fs::path path = dir / (name + ".KLV");
+        EXPECT_TRUE(WritePackage(path, {{"A.JPG", picture},
+                                        {"_STAR.BMP", Entry(good, "_STAR.BMP")},
+                                        {"_SKY.BMP", Entry(good, "_SKY.BMP")},
+                                        {"PresetData", WithBackgrounds(entry, name, {"A.JPG"})}}));
+        return path.string();
+    };
+    const std::string first = package("first", manyScans);
+    const std::string second = package("second", manyScans);
+    const std::string plain = package("plain", ordinary);
+
+    ASSERT_EQ(file.ImportPresetFile(first), 1);
+    ASSERT_NE(library.FindEntry(first, "A.JPG"), nullptr);
+    EXPECT_NE(library.FindEntry(first, "A.JPG")->preview, nullptr);
+    const std::size_t itemsAfterFirst = host.items.size();
+    EXPECT_EQ(file.ImportPresetFile(second), 0);
+    EXPECT_EQ(library.FindEntry(second, "A.JPG"), nullptr);
+    EXPECT_EQ(host.items.size(), itemsAfterFirst);
+    // A refused import spends nothing, and pictures of ordinary scans never draw on it.
+    const std::uint64_t spent = ProgramExtraPassesSpent();
+    EXPECT_EQ(spent, (2048ull * 2048) * 90);
+    EXPECT_EQ(file.ImportPresetFile(plain), 1);
+    EXPECT_NE(library.FindEntry(plain, "A.JPG"), nullptr);
+    EXPECT_EQ(ProgramExtraPassesSpent(), spent);
 }
 
 TEST_F(Robustness, APictureNamedByManyPresetsOfAListIsHeldOnce) {
