@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "shell/command_line.h"
+#include "shell/terminal_text.h"
 
 #ifndef KALEVO_VERSION
 #error "the build defines KALEVO_VERSION (the project's version)"
@@ -120,8 +121,9 @@ int AnswerWithoutStarting(const ParsedArgs& args, std::FILE* out, std::FILE* err
         std::fputs("kalevo " KALEVO_VERSION "\n", out);
         break;
     case ParsedArgs::Action::UnknownOption:
+        // Echoed raw, an escape sequence in the argument would act on the user's terminal.
         std::fprintf(err, "kalevo: unknown option '%s'\nTry 'kalevo --help' for the options.\n",
-                     args.unknownOption.c_str());
+                     TerminalSafeText(args.unknownOption).c_str());
         return 2;
     }
     // A full disk is the one way this answer can fail; it must not pass for an answer given.
