@@ -103,7 +103,7 @@ void CKLV::Teardown() {
         CurrentEffect[i] = nullptr;
         PreviousEffect[i] = nullptr;
     }
-    ReleaseAudioPlugins();
+    ShutDownAudioStreams();
     DeleteCompositor();
     DeleteAnalyzer();
     // The engine thread has ended: its frame counters can be read.
