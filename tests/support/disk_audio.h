@@ -1,8 +1,9 @@
 // A recording device for a test on a machine that has none. SDL's dummy driver, the tests' usual one,
 // offers a capture device that records nothing, and the capture stream takes it for none; SDL's disk
 // driver records from a file instead (and plays into /dev/null). Made before the player's streams
-// start SDL's audio, it chooses that driver until it goes; a recording file that is not there is a machine
-// without a recording device, and one made later is a device plugged in.
+// start SDL's audio, it chooses that driver until it goes (the player's close lets SDL's audio go);
+// a recording file that is not there is a machine without a recording device, and one made later is
+// a device plugged in.
 #pragma once
 
 #include <string>
