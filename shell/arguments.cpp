@@ -40,11 +40,14 @@ std::string UsageText() {
            "Music files and play lists (" +
            JoinExtensions(MediaExtensions()) +
            ") join the play\n"
-           "list, and the first of them plays; preset files and preset lists (" +
+           "list, preset files and preset lists (" +
            JoinExtensions(PresetExtensions()) +
-           ")\n"
-           "join the preset list; other files are passed over. When this user's player\n"
-           "runs already, the files are handed to it and this start ends.\n"
+           ") the preset list; other files\n"
+           "are passed over. A new player lists the files without playing them. When this\n"
+           "user's player runs already, the files are handed to it and this start ends:\n"
+           "there the first music file plays, and preset files take the place of the\n"
+           "user's presets in the preset list (a preset list puts its song in the place\n"
+           "of the play list).\n"
            "\n"
            "Options:\n"
            "  -h, --help             print this help and exit\n"
