@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "shell/command_line.h"
+#include "shell/terminal_text.h"
 
 #ifndef KALEVO_VERSION
 #error "the build defines KALEVO_VERSION (the project's version)"
@@ -39,11 +40,14 @@ std::string UsageText() {
            "Music files and play lists (" +
            JoinExtensions(MediaExtensions()) +
            ") join the play\n"
-           "list, and the first of them plays; preset files and preset lists (" +
+           "list, preset files and preset lists (" +
            JoinExtensions(PresetExtensions()) +
-           ")\n"
-           "join the preset list; other files are passed over. When this user's player\n"
-           "runs already, the files are handed to it and this start ends.\n"
+           ") the preset list; other files\n"
+           "are passed over. A new player lists the files without playing them. When this\n"
+           "user's player runs already, the files are handed to it and this start ends:\n"
+           "there the first music file plays, and preset files take the place of the\n"
+           "user's presets in the preset list (a preset list puts its song in the place\n"
+           "of the play list).\n"
            "\n"
            "Options:\n"
            "  -h, --help             print this help and exit\n"
@@ -120,8 +124,9 @@ int AnswerWithoutStarting(const ParsedArgs& args, std::FILE* out, std::FILE* err
         std::fputs("kalevo " KALEVO_VERSION "\n", out);
         break;
     case ParsedArgs::Action::UnknownOption:
+        // Echoed raw, an escape sequence in the argument would act on the user's terminal.
         std::fprintf(err, "kalevo: unknown option '%s'\nTry 'kalevo --help' for the options.\n",
-                     args.unknownOption.c_str());
+                     TerminalSafeText(args.unknownOption).c_str());
         return 2;
     }
     // A full disk is the one way this answer can fail; it must not pass for an answer given.

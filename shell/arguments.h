@@ -30,7 +30,8 @@ struct ParsedArgs {
 ParsedArgs ParseArgs(const std::vector<std::string>& args, const char* noUpdaterEnv);
 
 // The exit status for Help (usage on `out`), Version (on `out`) and UnknownOption (on `err`, status 2);
-// -1 for Start, when nothing was written.
+// -1 for Start, when nothing was written. The unknown option is shown with the bytes a terminal would
+// act on escaped (shell/terminal_text.h).
 int AnswerWithoutStarting(const ParsedArgs& args, std::FILE* out, std::FILE* err);
 
 // The usage text that --help prints.

@@ -1,8 +1,11 @@
 // Loading the data the rest of the player reads: analysis tables, settings texts, skin bitmaps, the
 // built-in options blocks; cutting the skin's small state images and the player background strips.
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/infi/infi_archive.h"
@@ -20,8 +23,30 @@
 #include "shell/main_window.h"
 #include "shell/package_entry.h"
 #include "shell/shell_globals.h"
+#include "shell/shipped_settings.h"
 
 namespace {
+
+// Something at the path that is no regular file: a folder, a FIFO (which a read would wait on), a
+// device. Unlike a missing or damaged settings file it says nothing of the install.
+bool IsThereButNoFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The settings file, or the shipped settings where its name is taken by something that is no file:
+// the player starts on them, and the close says that it could not save them there.
+bool LoadSettingsFile(CIniFile& store, const std::string& path) {
+    if (store.Load(path.c_str(), 0)) {
+        return true;
+    }
+    if (!IsThereButNoFile(path)) {
+        return false;
+    }
+    plat::DebugOut("shell: %s is no file: the shipped settings are used\n", path.c_str());
+    const std::string_view shipped = ShippedSettingsText();
+    return store.LoadFromMemory(shipped.data(), static_cast<unsigned>(shipped.size()), 0) != 0;
+}
 
 bool LoadStore(CInFiArchive& archive, const char* name, CIniFile& store) {
     std::vector<BYTE> bytes;
@@ -141,7 +166,7 @@ int CKLV::LoadEnvironmentData() {
         plat::DebugOut("shell: the analysis tables are missing or short\n");
         return 0;
     }
-    if (!ConfigStore.Load(SettingsPath("config.ini").c_str(), 0)) {
+    if (!LoadSettingsFile(ConfigStore, SettingsPath("config.ini"))) {
         plat::DebugOut("shell: cannot read %s\n", SettingsPath("config.ini").c_str());
         return 0;
     }

@@ -93,7 +93,8 @@ void CKLV::SaveSettings() {
     ConfigStore.SetInt("Info", "PositionX", pos.x);
     ConfigStore.SetInt("Info", "PositionY", pos.y);
     const std::string config = SettingsPath("config.ini");
-    store(config, [&] { return ConfigStore.Save(config.c_str()) != 0; });
+    // Like the other files, one that cannot be read (a FIFO, or whatever took its name) is not replaced.
+    store(config, [&] { return MayWriteOver(config) && ConfigStore.Save(config.c_str()) != 0; });
 }
 
 void CKLV::Teardown() {
@@ -102,7 +103,7 @@ void CKLV::Teardown() {
         CurrentEffect[i] = nullptr;
         PreviousEffect[i] = nullptr;
     }
-    ReleaseAudioPlugins();
+    ShutDownAudioStreams();
     DeleteCompositor();
     DeleteAnalyzer();
     // The engine thread has ended: its frame counters can be read.

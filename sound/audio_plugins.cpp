@@ -97,6 +97,15 @@ bool StartAudioInput() {
     return PrepareInput() && (CurrentAudioIn->start() & 0xFF);
 }
 
+void ShutDownAudioStreams() {
+    ReleaseAudioPlugins();
+    if (CurrentAudioIn)
+        CurrentAudioIn->release();
+    if (CurrentAudioOut)
+        CurrentAudioOut->release();
+    g_preparedInput = nullptr;
+}
+
 void ReleaseAudioPlugins() {
     if (CurrentAudioOut) {
         CurrentAudioOut->stop();

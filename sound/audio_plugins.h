@@ -51,3 +51,7 @@ int InitAudioPlugins(HWND playerBar, const char* midiInPort);
 bool StartAudioInput();
 // Stops and detaches both streams and releases the MIDI side; safe to call at any time, and again.
 void ReleaseAudioPlugins();
+// The close's last word to the streams: each lets SDL's audio go, so that a later start in the same
+// process takes it up again on the audio driver it is then given. Safe to call again; the next
+// start-up or live input prepares the streams anew.
+void ShutDownAudioStreams();

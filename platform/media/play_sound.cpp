@@ -10,19 +10,20 @@
 namespace {
 
 // The one output the short sounds play on: opened for each sound in its own format (SDL converts to
-// the device's), closed when the next sound replaces it or the program ends.
+// the device's), closed when the next sound replaces it, a stop ends it or the program ends. SDL's
+// audio is held only while a sound is open: held for the program's life, it would keep the driver
+// it started on when the player's own streams start it again.
 class SoundOutput {
 public:
-    ~SoundOutput() {
-        Stop();
-        if (audioUp_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
+    ~SoundOutput() { Stop(); }
     void Stop() {
         if (device_) {
             SDL_CloseAudioDevice(device_);
             device_ = 0;
+        }
+        if (audioUp_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audioUp_ = false;
         }
     }
     bool Play(const WaveSound& sound, bool wait) {

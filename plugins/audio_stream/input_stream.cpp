@@ -1,10 +1,19 @@
 #include "plugins/audio_stream/input_stream.h"
 
+#include <cstring>
+
 namespace {
 constexpr size_t kRecentBytes = 1 << 16;
 constexpr DWORD kRate = 44100;
 // Never written: the engine reads it without the lock.
 constexpr WAVEFORMATEX kFormat = {WAVE_FORMAT_PCM, 2, kRate, kRate * 4, 4, 16, 0};
+// SDL's dummy driver stands in where no sound device is: its capture device opens, and records
+// silence that no microphone or line input made. The user is told that nothing can record instead.
+bool CaptureIsAStandIn() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::strcmp(driver, "dummy") == 0;
+}
+
 } // namespace
 
 InputStream::InputStream() : recent_(kRecentBytes) {}
@@ -44,6 +53,8 @@ PluginWord InputStream::start() {
         if (device_)
             return 1;
     }
+    if (CaptureIsAStandIn())
+        return 0;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(kRate);
     want.format = AUDIO_S16LSB;

@@ -313,6 +313,25 @@ TEST_F(ProcessTest, HelpVersionAndUnknownOptionsAreAnsweredWithoutStartingOrHand
         {{"-"}, 2, "", unknownText("-")},
         // Options the player knows make no unknown one a file.
         {{"--no-updater", "--allow-power-off", "-q"}, 2, "", unknownText("-q")},
+        // What a terminal would act on is written escaped: a title-setting sequence ended by a bell,
+        // a line end, DEL, the C1 control that starts a sequence, bytes that are no UTF-8 (a lone
+        // byte, a cut sequence, an overlong slash, a surrogate); printable UTF-8 stays.
+        {{"-\x1b]0;owned\x07"}, 2, "", unknownText("-\\x1b]0;owned\\x07")},
+        {{"--x\ny\x7f"}, 2, "", unknownText("--x\\x0ay\\x7f")},
+        {{"-\xc2\x9b"
+          "2J"},
+         2,
+         "",
+         unknownText("-\\xc2\\x9b"
+                     "2J")},
+        {{"-\xff\xe2\x99"}, 2, "", unknownText("-\\xff\\xe2\\x99")},
+        {{"-\xc0\xaf\xed\xa0\x80"}, 2, "", unknownText("-\\xc0\\xaf\\xed\\xa0\\x80")},
+        {{"--gr\xc3\xb6\xc3\x9f"
+          "e-\xe2\x99\xaa-\xf0\x9f\x8e\xb5"},
+         2,
+         "",
+         unknownText("--gr\xc3\xb6\xc3\x9f"
+                     "e-\xe2\x99\xaa-\xf0\x9f\x8e\xb5")},
     };
     const std::string cwd = folder_->Path();
     const auto ask = [&](const Answer& a) {

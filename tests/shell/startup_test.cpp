@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +25,14 @@
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
 #include "shell/hand_off.h"
+#include "shell/info_settings.h"
 #include "shell/main_window.h"
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
+#include "tests/support/fifo.h"
 #include "tests/support/message_loop.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/program_state.h"
@@ -295,6 +298,47 @@ TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
     main.OptionsMap["FPS"] = "60";
     Close(main);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Data("option.dat")));
+}
+
+// Something at the settings file's name that is no file (a folder; a FIFO, which a read would wait on)
+// leaves the player on the shipped settings. The close keeps it as it is and names it on standard
+// error, and saves every other file.
+TEST_F(StartupTest, ASettingsFileThatIsNoFileLeavesThePlayerOnTheShippedSettings) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        AppFolder folder;
+        const std::string config = folder.Data("config.ini");
+        std::filesystem::remove(config);
+        std::unique_ptr<testsupport::Fifo> pipe;
+        if (fifo) {
+            pipe = std::make_unique<testsupport::Fifo>(config);
+            ASSERT_TRUE(pipe->Made());
+        } else {
+            std::filesystem::create_directory(config);
+        }
+        FailingPanels panels;
+        CKLV main;
+        main.SetPanelHost(&panels);
+        ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(StartupDone.load(), 1);
+        // The shipped window position and shape size.
+        RECT r{};
+        GetWindowRect(main.Window(), &r);
+        EXPECT_EQ(r.left, 100);
+        EXPECT_EQ(r.top, 60);
+        EXPECT_EQ(InfoAsInt(ConfigStore, "ShapeSize"), 128);
+        main.LastMediaFolder = "/music";
+        testing::internal::CaptureStderr();
+        Close(main);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kalevo: could not save " + config + ": "), std::string::npos) << said;
+        EXPECT_EQ(said.find("could not save " + folder.Data("directory.dat")), std::string::npos) << said;
+        EXPECT_EQ(ReadText(folder.Data("directory.dat")), "\r\n\r\n\r\n/music\r\n");
+        EXPECT_TRUE(fifo ? std::filesystem::is_fifo(config) : std::filesystem::is_directory(config));
+        if (pipe) {
+            EXPECT_FALSE(pipe->Rescued());
+        }
+    }
 }
 
 TEST_F(StartupTest, TheMainWindowTakesTheOutlineOfItsPanels) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "sound/audio_plugins.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/sound/plugin_folder.h"
+#include "tests/support/disk_audio.h"
 
 namespace {
 
@@ -17,9 +19,11 @@ LRESULT BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// The player's road: start the audio side with the player bar's window, open a file through the
-// playback decoders, hand it to the output stream, and wait in the message loop for its end.
+// The player's road on a machine with a recording device: start the audio side with the player bar's
+// window, open a file through the playback decoders, hand it to the output stream, and wait in the
+// message loop for its end.
 TEST(AudioSide, StartsAsThePlayerDoesAndPlaysAFileToItsEnd) {
+    const testsupport::DiskAudio recording;
     plat::OverrideProgramFolder(AppFolder());
     WNDCLASS wc;
     wc.lpfnWndProc = BarProc;
@@ -60,6 +64,9 @@ TEST(AudioSide, StartsAsThePlayerDoesAndPlaysAFileToItsEnd) {
     ReleaseAudioPlugins();
     EXPECT_EQ(CurrentAudioIn->isStart(), 0u);
     EXPECT_EQ(CurrentAudioOut->getLength_Time(nullptr), 0u);
+    // As the player's close does: SDL's audio is let go, and with it the driver this test chose.
+    ShutDownAudioStreams();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     DestroyWindow(bar);
     std::filesystem::remove(path);
     plat::OverrideProgramFolder("");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/base/event.h"
 #include "platform/base/paths.h"
@@ -16,6 +17,8 @@
 #include "sound/plugin_post.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/sound/plugin_folder.h"
+#include "tests/support/disk_audio.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -190,6 +193,7 @@ TEST_F(OurPlugins, AFormatHandedToTheEngineStaysAsItWasWhenTheNextFileStarts) {
 }
 
 TEST_F(OurPlugins, CaptureDeliversFramesAndStartsAgainAfterStop) {
+    const testsupport::DiskAudio recording;
     PluginRegistry<CAudioInPlugin> ins;
     ASSERT_TRUE(ins.EnumeratePlugins());
     fenn::IAudioIn* in = ins.Front();
@@ -217,6 +221,27 @@ TEST_F(OurPlugins, CaptureDeliversFramesAndStartsAgainAfterStop) {
         EXPECT_EQ(in->isStart(), 0u);
         EXPECT_EQ(in->getFrame(frame.data(), 4, &got), 0u);
     }
+}
+
+// SDL's dummy driver, on which a machine without sound runs, offers a capture device that records
+// nothing: the stream takes it for none, and says so each time it is asked.
+TEST_F(OurPlugins, CaptureOnSDLsStandInDeviceDoesNotStart) {
+    testsupport::ScopedEnvironment env;
+    env.Set("SDL_AUDIODRIVER", "dummy");
+    PluginRegistry<CAudioInPlugin> ins;
+    ASSERT_TRUE(ins.EnumeratePlugins());
+    fenn::IAudioIn* in = ins.Front();
+    ASSERT_EQ(in->create(), 1u);
+    ASSERT_EQ(in->init(0), 1u);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(in->start(), 0u);
+        EXPECT_EQ(in->isStart(), 0u);
+        DWORD got = 1;
+        std::vector<std::uint8_t> frame(16);
+        EXPECT_EQ(in->getFrame(frame.data(), frame.size(), &got), 0u);
+        EXPECT_EQ(got, 0u);
+    }
+    EXPECT_EQ(in->release(), 1u);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The whole player between files and live input: the input cycle's way back to files plays the current
-// entry; and while another program holds the machine's only recording or playback device (SDL's dummy
-// driver has one of each; the other program is a second stream of the player's own plug-in), Line-in
-// and Mic say that no recording device could be opened and change nothing, a preset's own choice of
-// line-in changes nothing without asking, and an entry whose output was refused starts from Play,
-// Space or X once the device is free.
+// entry; without a recording device (SDL's dummy driver, whose capture device records nothing, or a
+// machine whose only recording device is unplugged), Line-in and Mic say that no recording device
+// could be opened and change nothing, and a preset's own choice of line-in changes nothing without
+// asking; and while another program holds the machine's only playback device (SDL's dummy driver
+// has one; the other program is a second stream of the player's own plug-in), an entry whose output
+// was refused starts from Play, Space or X once the device is free.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/win/message_box.h"
@@ -14,26 +16,12 @@
 #include "sound/plugin_host/plugin_wrappers.h"
 #include "tests/panels/player/whole_player.h"
 #include "tests/support/box_answerer.h"
+#include "tests/support/disk_audio.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
 
 using namespace wholeplayer;
-
-// A second capture stream that records while it lives.
-class HeldRecording {
-public:
-    explicit HeldRecording(const std::string& folder) {
-        held_ = stream_.LoadPlugin(folder + "/kalevo-audio-stream.so") && stream_.create() == 1 &&
-                stream_.init(0) == 1 && stream_.start() == 1;
-    }
-    ~HeldRecording() { stream_.stop(); }
-    bool Held() const { return held_; }
-
-private:
-    CAudioInPlugin stream_;
-    bool held_ = false;
-};
 
 // A second playback stream that plays `song` while it lives.
 class HeldPlayback {
@@ -98,6 +86,7 @@ protected:
 
 // Line-in, Mic, MIDI in, and back to the files: the current entry plays, and the transport acts on it.
 TEST_F(LivePlayer, TheInputCycleComesBackToFilesPlayingTheCurrentEntry) {
+    const testsupport::DiskAudio recording;
     CKLV main;
     ASSERT_TRUE(Start(main));
     UIMainFrame& bar = player->Bar();
@@ -116,63 +105,71 @@ TEST_F(LivePlayer, TheInputCycleComesBackToFilesPlayingTheCurrentEntry) {
 }
 
 TEST_F(LivePlayer, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
-    CKLV main;
-    ASSERT_TRUE(Start(main));
-    UIMainFrame& bar = player->Bar();
-    // The capture the start-up began ends with a stop; the other program takes the device then.
-    bar.StopPlay();
-    auto other = std::make_unique<HeldRecording>(folder.Path());
-    ASSERT_TRUE(other->Held());
-    ASSERT_TRUE(ShowSong(bar));
-    bar.PlayPause();
-    ASSERT_EQ(PlayState.load(), Playing);
-    ASSERT_TRUE(StreamLoaded());
+    const std::string recording = folder.Path() + "/recording.raw";
+    for (const bool standIn : {true, false}) {
+        SCOPED_TRACE(standIn ? "SDL's dummy driver" : "a recording device unplugged");
+        std::optional<testsupport::DiskAudio> unplugged;
+        if (!standIn) {
+            unplugged.emplace(recording);
+        }
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        UIMainFrame& bar = player->Bar();
+        ASSERT_TRUE(ShowSong(bar));
+        bar.PlayPause();
+        ASSERT_EQ(PlayState.load(), Playing);
+        ASSERT_TRUE(StreamLoaded());
 
-    const struct {
-        const char* name;
-        std::function<void()> choose;
-    } choices[] = {
-        {"the Line button", [&] { Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd()); }},
-        {"the Mic button", [&] { Click(bar.Buttons[UIMainFrame::MicButton].GetSafeHwnd()); }},
-        // The commands of Alt+F5 and Ctrl+F3.
-        {"Line-in", [&] { player->Act(PanelAction::ToggleLineIn); }},
-        {"the input cycle", [&] { player->MainKey(kMainNextInput); }},
-    };
-    for (const auto& c : choices) {
-        SCOPED_TRACE(c.name);
-        int boxes = 0;
-        testsupport::WithSteps({[&] {
-                                   HWND box = FindWindow(kMessageBoxClass, kMainWindowTitle);
-                                   ASSERT_NE(box, nullptr);
-                                   ++boxes;
-                                   EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
-                                   EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
-                                   testsupport::Press(VK_RETURN);
-                               }},
-                               c.choose);
-        EXPECT_EQ(boxes, 1);
-        // Still the file, playing, with the input buttons dark.
-        EXPECT_EQ(PlayState.load(), Playing);
-        EXPECT_TRUE(StreamLoaded());
-        EXPECT_EQ(bar.Buttons[UIMainFrame::LineButton].frame, 0);
-        EXPECT_EQ(bar.Buttons[UIMainFrame::MicButton].frame, 0);
-        EXPECT_EQ(bar.SongShown, 1);
+        const struct {
+            const char* name;
+            std::function<void()> choose;
+        } choices[] = {
+            {"the Line button", [&] { Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd()); }},
+            {"the Mic button", [&] { Click(bar.Buttons[UIMainFrame::MicButton].GetSafeHwnd()); }},
+            // The commands of Alt+F5 and Ctrl+F3.
+            {"Line-in", [&] { player->Act(PanelAction::ToggleLineIn); }},
+            {"the input cycle", [&] { player->MainKey(kMainNextInput); }},
+        };
+        for (const auto& c : choices) {
+            SCOPED_TRACE(c.name);
+            int boxes = 0;
+            testsupport::WithSteps({[&] {
+                                       HWND box = FindWindow(kMessageBoxClass, kMainWindowTitle);
+                                       ASSERT_NE(box, nullptr);
+                                       ++boxes;
+                                       EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+                                       EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+                                       testsupport::Press(VK_RETURN);
+                                   }},
+                                   c.choose);
+            EXPECT_EQ(boxes, 1);
+            // Still the file, playing, with the input buttons dark.
+            EXPECT_EQ(PlayState.load(), Playing);
+            EXPECT_TRUE(StreamLoaded());
+            EXPECT_EQ(bar.Buttons[UIMainFrame::LineButton].frame, 0);
+            EXPECT_EQ(bar.Buttons[UIMainFrame::MicButton].frame, 0);
+            EXPECT_EQ(bar.SongShown, 1);
+        }
+
+        // The device plugged in: Line-in takes it.
+        if (!standIn) {
+            WriteText(recording, std::string(44100 * 4, '\0'));
+            testsupport::BoxAnswerer answerer;
+            Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd());
+            EXPECT_EQ(answerer.boxes, 0);
+            EXPECT_EQ(PlayState.load(), LineIn);
+            EXPECT_EQ(CurrentAudioIn->isStart(), 1u);
+        }
+        Close(main);
     }
-
-    // The device free again: Line-in takes it.
-    other.reset();
-    testsupport::BoxAnswerer answerer;
-    Click(bar.Buttons[UIMainFrame::LineButton].GetSafeHwnd());
-    EXPECT_EQ(answerer.boxes, 0);
-    EXPECT_EQ(PlayState.load(), LineIn);
-    EXPECT_EQ(CurrentAudioIn->isStart(), 1u);
-    Close(main);
 }
 
-// A preset that chooses line-in for itself, on a machine whose recording device another program
-// holds from before the start: the start and every later application leave the files as they were
-// and ask nothing; the Line button still says why it changes nothing.
+// A preset that chooses line-in for itself, on a machine whose recording device is unplugged from
+// before the start: the start and every later application leave the files as they were and ask
+// nothing; the Line button still says why it changes nothing.
 TEST_F(LivePlayer, APresetsLineInWithoutARecordingDeviceAsksNothingAndLeavesTheFiles) {
+    const std::string recording = folder.Path() + "/recording.raw";
+    const testsupport::DiskAudio unplugged(recording);
     {
         CKLV main;
         ASSERT_TRUE(Start(main));
@@ -181,8 +178,6 @@ TEST_F(LivePlayer, APresetsLineInWithoutARecordingDeviceAsksNothingAndLeavesTheF
         Close(main);
     }
     WriteText(folder.Data("option.dat"), "PRESET\r\n(21)\r\n");
-    auto other = std::make_unique<HeldRecording>(folder.Path());
-    ASSERT_TRUE(other->Held());
     CKLV main;
     {
         testsupport::BoxAnswerer answerer;
@@ -216,8 +211,8 @@ TEST_F(LivePlayer, APresetsLineInWithoutARecordingDeviceAsksNothingAndLeavesTheF
     }
     EXPECT_EQ(PlayState.load(), Playing);
 
-    // With the device free, the preset takes line-in.
-    other.reset();
+    // With the device plugged in, the preset takes line-in.
+    WriteText(recording, std::string(44100 * 4, '\0'));
     testsupport::BoxAnswerer answerer;
     Apply(20);
     EXPECT_EQ(answerer.boxes, 0);
