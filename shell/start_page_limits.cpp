@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/start_page_generated.h"
 #include "shell/start_page_tables.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct PageElement {
 struct PageShape {
     int depth = 0;
     std::size_t nodes = 0;
+    TextCost characterBoxes;           // the page's text: its blanks and ideographs, and its characters
     std::vector<PageElement> elements; // in document order: parents and earlier siblings first
     std::vector<std::string> sheets;   // the text of every style element
     std::size_t sheetBytes = 0;
@@ -41,7 +43,9 @@ using Selector = std::vector<Compound>;
 
 struct StyleRule {
     Selector selector;
-    unsigned tableParts = 0; // the table parts its declarations may make of the elements it matches
+    unsigned tableParts = 0;  // the table parts its declarations may make of the elements it matches
+    unsigned pseudoParts = 0; // the parts of the elements it matches it gives a style to
+    int content = -1;         // its content declarations among the sheets' ones; -1 none
 };
 
 struct GumboDeleter {
@@ -127,8 +131,12 @@ bool Measure(const GumboNode* root, PageShape& shape, std::string* why) {
         const Visit visit = stack.back();
         stack.pop_back();
         const GumboNode* node = visit.node;
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-            shape.nodes += TextPieces(node->v.text.text);
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
+            node->type == GUMBO_NODE_WHITESPACE) {
+            const TextCost boxes = CharacterBoxes(node->v.text.text);
+            shape.characterBoxes.boxes += boxes.boxes;
+            shape.characterBoxes.characters += boxes.characters;
+            shape.nodes += node->type == GUMBO_NODE_WHITESPACE ? 1 : TextPieces(node->v.text.text);
         } else if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) {
             ++shape.nodes;
         } else {
@@ -287,8 +295,10 @@ Selector ParseSelector(std::string_view text) {
     return parts;
 }
 
-// Every selector of a sheet's rules, @media blocks looked into and other at-rules skipped.
-void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
+// Every selector of a sheet's rules, @media blocks looked into and other at-rules skipped, and the
+// content declarations of their blocks.
+void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors,
+                      std::vector<DeclaredContent>& contents) {
     std::size_t i = 0;
     while (i < css.size()) {
         if (IsBlank(css[i]) || css[i] == '}' || css[i] == ';') {
@@ -313,11 +323,18 @@ void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
         // The library ends a rule's block at the first closing brace, whatever comes before it.
         const std::size_t close = css.find('}', end);
         const std::size_t blockEnd = close == std::string_view::npos ? css.size() : close + 1;
-        const unsigned tableParts = DeclaredTableParts(css.substr(end, blockEnd - end));
+        const std::string_view block = css.substr(end, blockEnd - end);
+        const unsigned tableParts = DeclaredTableParts(block);
+        int content = -1;
+        if (DeclaredContent declared; ContentOf(block, &declared)) {
+            content = static_cast<int>(contents.size());
+            contents.push_back(declared);
+        }
         std::size_t start = 0;
         for (std::size_t k = 0; k <= prelude.size(); ++k) {
             if (k == prelude.size() || prelude[k] == ',') {
-                selectors.push_back({ParseSelector(prelude.substr(start, k - start)), tableParts});
+                const std::string_view text = prelude.substr(start, k - start);
+                selectors.push_back({ParseSelector(text), tableParts, PseudoPartsOf(text), content});
                 start = k + 1;
             } else if (prelude[k] == '(' || prelude[k] == '[') {
                 k = SkipBlock(prelude, k) - 1;
@@ -401,6 +418,103 @@ MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>&
     return work;
 }
 
+// Whether a list of the page may be numbered in roman numerals: only a style sheet or a style
+// attribute that names them asks for them, or a "type" of "i" or "I" (any type with an i is taken).
+bool MayNumberInRoman(const PageShape& shape) {
+    for (const std::string& sheet : shape.sheets) {
+        if (Lower(sheet).find("roman") != std::string::npos) {
+            return true;
+        }
+    }
+    for (const PageElement& element : shape.elements) {
+        const GumboVector& attributes = element.node->v.element.attributes;
+        const GumboAttribute* style = gumbo_get_attribute(&attributes, "style");
+        const GumboAttribute* type = gumbo_get_attribute(&attributes, "type");
+        if ((style && Lower(style->value).find("roman") != std::string::npos) ||
+            (type && Lower(type->value).find('i') != std::string::npos)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the page's style sheets and lists make the library add (start_page_generated.h). Each rule
+// that styles a part of an element rebuilds the part from the content it then has, which is the
+// content of one of the rules styling that part: every such rule counts the costliest of them.
+TextCost GeneratedText(const std::vector<StyleRule>& selectors, const std::vector<DeclaredContent>& contents,
+                       const PageShape& shape) {
+    // A value that inherits takes the content of the element, written in any rule or in its style.
+    DeclaredContent largest;
+    for (const DeclaredContent& content : contents) {
+        largest.written.boxes = std::max(largest.written.boxes, content.written.boxes);
+        largest.written.characters = std::max(largest.written.characters, content.written.characters);
+        largest.functions = std::max(largest.functions, content.functions);
+    }
+    struct Part {
+        double rules = 0; // rules styling it
+        TextCost largest; // the costliest content among them
+    };
+    const std::size_t count = shape.elements.size();
+    std::vector<Part> parts(count * 2);
+    std::vector<TextCost> attributes(count);
+    std::vector<bool> measured(count, false);
+    for (const StyleRule& rule : selectors) {
+        if (rule.pseudoParts == 0 || rule.selector.empty()) {
+            continue;
+        }
+        for (std::size_t e = 0; e < count; ++e) {
+            const PageElement& element = shape.elements[e];
+            if (!Matches(rule.selector.back(), element)) {
+                continue;
+            }
+            TextCost cost;
+            if (rule.content >= 0) {
+                if (!measured[e]) {
+                    attributes[e] = LargestAttribute(element.node->v.element);
+                    measured[e] = true;
+                }
+                const TextCost& attribute = attributes[e];
+                const DeclaredContent& content = contents[static_cast<std::size_t>(rule.content)];
+                // "attr()" adds one of the element's attributes for each function.
+                cost.boxes = content.written.boxes + content.functions * attribute.boxes;
+                cost.characters = content.written.characters + content.functions * attribute.characters;
+                if (content.inherits) {
+                    cost.boxes += largest.written.boxes + (largest.functions + 1) * attribute.boxes;
+                    cost.characters +=
+                        largest.written.characters + (largest.functions + 1) * attribute.characters;
+                }
+            }
+            for (const unsigned which : {kBeforePart, kAfterPart}) {
+                if (rule.pseudoParts & which) {
+                    Part& part = parts[e * 2 + (which == kBeforePart ? 0 : 1)];
+                    ++part.rules;
+                    part.largest.boxes = std::max(part.largest.boxes, cost.boxes);
+                    part.largest.characters = std::max(part.largest.characters, cost.characters);
+                }
+            }
+        }
+    }
+    TextCost generated;
+    for (const Part& part : parts) {
+        if (part.rules > 0) {
+            // The part is a box of its own.
+            generated.boxes += 1 + part.rules * part.largest.boxes;
+            generated.characters += part.rules * part.largest.characters;
+        }
+    }
+    // A list item's marker: its number counts on from its list's start over the items before it.
+    const bool roman = MayNumberInRoman(shape);
+    std::vector<long long> items(count, 0);
+    for (const PageElement& element : shape.elements) {
+        if (element.tag == "li" && element.parent >= 0) {
+            const auto list = static_cast<std::size_t>(element.parent);
+            const long long index = ListStart(shape.elements[list].node->v.element) + items[list]++;
+            generated.characters += MarkerCharacters(index, roman);
+        }
+    }
+    return generated;
+}
+
 } // namespace
 
 bool StartPageWithinLimits(std::string_view html, std::string* why) {
@@ -422,9 +536,14 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
     if (!Measure(output->root, shape, why)) {
         return false;
     }
+    if (shape.characterBoxes.boxes > static_cast<double>(kMaxStartPageCharacterBoxes)) {
+        *why = "text of more than " + std::to_string(kMaxStartPageCharacterBoxes) + " blanks and ideographs";
+        return false;
+    }
     std::vector<StyleRule> selectors;
+    std::vector<DeclaredContent> contents;
     for (const std::string& sheet : shape.sheets) {
-        CollectSelectors(WithoutComments(sheet), selectors);
+        CollectSelectors(WithoutComments(sheet), selectors, contents);
         if (selectors.size() > kMaxStartPageStyleRules) {
             *why = "more than " + std::to_string(kMaxStartPageStyleRules) + " style rules";
             return false;
@@ -433,7 +552,7 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
     MatchWork work;
     // Elements a rule may make table parts: its last part matches them, the rest taken as holding.
     RestyledParts restyled;
-    for (const auto& [selector, tableParts] : selectors) {
+    for (const auto& [selector, tableParts, pseudoParts, content] : selectors) {
         if (selector.size() > kMaxStartPageSelectorParts) {
             *why = "a selector of more than " + std::to_string(kMaxStartPageSelectorParts) + " parts";
             return false;
@@ -457,6 +576,20 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
                 restyled[element.node] |= tableParts;
             }
         }
+    }
+    // Counted once the rules are known to style few enough elements: the count takes a step for each
+    // element and rule that makes text.
+    const TextCost generated = GeneratedText(selectors, contents, shape);
+    if (static_cast<double>(shape.nodes) + generated.boxes > static_cast<double>(kMaxStartPageNodes)) {
+        *why = "more than " + std::to_string(kMaxStartPageNodes) +
+               " elements and words with the text the style sheets add";
+        return false;
+    }
+    if (shape.characterBoxes.characters + generated.characters >
+        static_cast<double>(kMaxStartPageCharacters)) {
+        *why = "more than " + std::to_string(kMaxStartPageCharacters) +
+               " characters of text with what the style sheets and lists add";
+        return false;
     }
     return StartPageTablesWithinLimits(output->root, restyled, why);
 }
