@@ -18,6 +18,21 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// Whether "content" appears in `text`, in any case.
+bool NamesContent(std::string_view text) {
+    constexpr std::string_view kName = "content";
+    for (std::size_t at = 0; at + kName.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < kName.size() && std::tolower(static_cast<unsigned char>(text[at + k])) == kName[k]) {
+            ++k;
+        }
+        if (k == kName.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TextCost GeneratedTextCost(std::string_view text) {
@@ -34,6 +49,9 @@ TextCost GeneratedTextCost(std::string_view text) {
 }
 
 unsigned PseudoPartsOf(std::string_view selector) {
+    if (selector.find(':') == std::string_view::npos) {
+        return 0;
+    }
     std::string text;
     for (const char c : selector) {
         if (!IsBlank(c)) {
@@ -52,6 +70,9 @@ unsigned PseudoPartsOf(std::string_view selector) {
 
 bool ContentOf(std::string_view block, DeclaredContent* content) {
     *content = {};
+    if (!NamesContent(block)) {
+        return false;
+    }
     bool found = false;
     // The library splits a block at the semicolons outside quotes of either kind. A declaration that
     // names "content" anywhere counts as a whole: a quote this split pairs otherwise cannot hide one.
@@ -107,12 +128,19 @@ TextCost LargestAttribute(const GumboElement& element) {
     return largest;
 }
 
-TextCost CharacterBoxes(std::string_view text) {
+TextCost CharacterBoxes(std::string_view text, std::size_t* pieces) {
     TextCost cost;
     cost.characters = static_cast<double>(text.size());
+    std::size_t runs = 0;
+    bool blank = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (IsBlank(text[i])) {
+        const bool isBlank = IsBlank(text[i]);
+        if (i == 0 || isBlank != blank) {
+            ++runs;
+            blank = isBlank;
+        }
+        if (isBlank) {
             ++cost.boxes;
         } else if ((lead & 0xF0) == 0xE0 && i + 2 < text.size()) {
             const unsigned codepoint = ((lead & 0x0Fu) << 12) |
@@ -123,6 +151,7 @@ TextCost CharacterBoxes(std::string_view text) {
             }
         }
     }
+    *pieces = runs;
     return cost;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gumbo.h>
 
+#include <cstddef>
 #include <string_view>
 
 // Boxes the library makes and characters of text it measures.
@@ -43,8 +44,8 @@ bool ContentOf(std::string_view block, DeclaredContent* content);
 // largest.
 TextCost LargestAttribute(const GumboElement& element);
 // The boxes a text node of the page makes one for each of its characters (blanks and CJK
-// ideographs) and its characters.
-TextCost CharacterBoxes(std::string_view text);
+// ideographs) and its characters; `pieces` receives its words and blank runs.
+TextCost CharacterBoxes(std::string_view text, std::size_t* pieces);
 // The characters of a list item's marker, with the space the library measures beside it: `index` is
 // its number, the list's "start" (read as the library reads it) plus the items before it; `roman`
 // whether the page may ask for roman numerals.

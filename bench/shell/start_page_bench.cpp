@@ -6,6 +6,7 @@
 // before it counted generated text.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -139,16 +140,31 @@ std::string OrdinaryPage(int which) {
            "</body></html>";
 }
 
-// The check alone on an ordinary page, as it stood (0) and as it is (1).
+// The check alone on an ordinary page as it stood and as it is, taken in turns so that both see the
+// same machine, each first every other time: the counters give each one's time and their ratio.
 void StartPageCheckOfAnOrdinaryPage(benchmark::State& state) {
     const std::string page = OrdinaryPage(static_cast<int>(state.range(0)));
-    const bool now = state.range(1) == 1;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration before{};
+    Clock::duration now{};
+    bool beforeFirst = true; // each goes first every other time round
     for (auto _ : state) {
-        benchmark::DoNotOptimize(now ? StartPageWithinLimits(page, nullptr)
-                                     : StartPageWithinLimitsBefore(page, nullptr));
+        for (const bool old : {beforeFirst, !beforeFirst}) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(old ? StartPageWithinLimitsBefore(page, nullptr)
+                                         : StartPageWithinLimits(page, nullptr));
+            (old ? before : now) += Clock::now() - start;
+        }
+        beforeFirst = !beforeFirst;
     }
+    const auto us = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["before_us"] = us(before);
+    state.counters["now_us"] = us(now);
+    state.counters["now/before"] = us(now) / us(before);
 }
-BENCHMARK(StartPageCheckOfAnOrdinaryPage)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartPageCheckOfAnOrdinaryPage)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // Checks, lays out and draws `page` in a view of its own each time round.
 void ShowPage(benchmark::State& state, const std::string& page) {
