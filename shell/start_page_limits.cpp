@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "shell/start_page_generated.h"
 #include "shell/start_page_tables.h"
 
 namespace {
@@ -25,6 +28,7 @@ struct PageElement {
 struct PageShape {
     int depth = 0;
     std::size_t nodes = 0;
+    TextCost text; // the page's own text: its blanks and ideographs (a box each) and its characters
     std::vector<PageElement> elements; // in document order: parents and earlier siblings first
     std::vector<std::string> sheets;   // the text of every style element
     std::size_t sheetBytes = 0;
@@ -41,7 +45,9 @@ using Selector = std::vector<Compound>;
 
 struct StyleRule {
     Selector selector;
-    unsigned tableParts = 0; // the table parts its declarations may make of the elements it matches
+    unsigned tableParts = 0;  // the table parts its declarations may make of the elements it matches
+    unsigned pseudoParts = 0; // the parts of the elements it matches it gives a style to
+    int content = -1;         // its content declarations among the sheets' ones; -1 none
 };
 
 struct GumboDeleter {
@@ -62,23 +68,13 @@ bool IsBlank(char c) {
 // before the parser runs, whose own work grows with the elements open at once.
 std::size_t StartTags(std::string_view html) {
     std::size_t tags = 0;
-    for (std::size_t i = 0; i + 1 < html.size(); ++i) {
-        if (html[i] == '<' && std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+    for (std::size_t i = html.find('<'); i != std::string_view::npos && i + 1 < html.size();
+         i = html.find('<', i + 1)) {
+        if (std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
             ++tags;
         }
     }
     return tags;
-}
-
-// The words and blank runs of a text, each a box of its own in the library.
-std::size_t TextPieces(std::string_view text) {
-    std::size_t pieces = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == 0 || IsBlank(text[i]) != IsBlank(text[i - 1])) {
-            ++pieces;
-        }
-    }
-    return pieces;
 }
 
 std::string TagName(const GumboElement& element) {
@@ -127,8 +123,21 @@ bool Measure(const GumboNode* root, PageShape& shape, std::string* why) {
         const Visit visit = stack.back();
         stack.pop_back();
         const GumboNode* node = visit.node;
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-            shape.nodes += TextPieces(node->v.text.text);
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
+            node->type == GUMBO_NODE_WHITESPACE) {
+            if (node->type == GUMBO_NODE_WHITESPACE) {
+                // Blanks only, each a box.
+                const auto blanks = static_cast<double>(std::strlen(node->v.text.text));
+                shape.text.boxes += blanks;
+                shape.text.characters += blanks;
+                ++shape.nodes;
+            } else {
+                std::size_t pieces = 0;
+                const TextCost boxes = CharacterBoxes(node->v.text.text, &pieces);
+                shape.text.boxes += boxes.boxes;
+                shape.text.characters += boxes.characters;
+                shape.nodes += pieces;
+            }
         } else if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) {
             ++shape.nodes;
         } else {
@@ -287,8 +296,10 @@ Selector ParseSelector(std::string_view text) {
     return parts;
 }
 
-// Every selector of a sheet's rules, @media blocks looked into and other at-rules skipped.
-void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
+// Every selector of a sheet's rules, @media blocks looked into and other at-rules skipped, and the
+// content declarations of their blocks.
+void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors,
+                      std::vector<DeclaredContent>& contents) {
     std::size_t i = 0;
     while (i < css.size()) {
         if (IsBlank(css[i]) || css[i] == '}' || css[i] == ';') {
@@ -313,11 +324,18 @@ void CollectSelectors(std::string_view css, std::vector<StyleRule>& selectors) {
         // The library ends a rule's block at the first closing brace, whatever comes before it.
         const std::size_t close = css.find('}', end);
         const std::size_t blockEnd = close == std::string_view::npos ? css.size() : close + 1;
-        const unsigned tableParts = DeclaredTableParts(css.substr(end, blockEnd - end));
+        const std::string_view block = css.substr(end, blockEnd - end);
+        const unsigned tableParts = DeclaredTableParts(block);
+        int content = -1;
+        if (DeclaredContent declared; ContentOf(block, &declared)) {
+            content = static_cast<int>(contents.size());
+            contents.push_back(declared);
+        }
         std::size_t start = 0;
         for (std::size_t k = 0; k <= prelude.size(); ++k) {
             if (k == prelude.size() || prelude[k] == ',') {
-                selectors.push_back({ParseSelector(prelude.substr(start, k - start)), tableParts});
+                const std::string_view text = prelude.substr(start, k - start);
+                selectors.push_back({ParseSelector(text), tableParts, PseudoPartsOf(text), content});
                 start = k + 1;
             } else if (prelude[k] == '(' || prelude[k] == '[') {
                 k = SkipBlock(prelude, k) - 1;
@@ -353,26 +371,48 @@ struct MatchWork {
     double styled = 0; // elements the last part matches
 };
 
-MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>& elements) {
+// Per element and part: its visits, the sum over its ancestors, the sum over its earlier siblings.
+// Kept from one selector to the next, which saves each its allocations.
+struct MatchSums {
+    std::vector<double> visits, ancestors, earlier;
+};
+
+// `matched`, when given, receives the elements the last part matches.
+MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>& elements, MatchSums& sums,
+                       std::vector<std::uint32_t>* matched) {
     const std::size_t parts = selector.size();
     const std::size_t count = elements.size();
-    // Per element and part: its visits, the sum over its ancestors, the sum over its earlier siblings.
-    std::vector<double> visits(count * parts), ancestors(count * parts), earlier(count * parts);
+    // Every entry is written before it is read: an element's come after its parent's and its earlier
+    // siblings'; only the sums of an element without either are set here.
+    sums.visits.resize(std::max(sums.visits.size(), count * parts));
+    sums.ancestors.resize(std::max(sums.ancestors.size(), count * parts));
+    sums.earlier.resize(std::max(sums.earlier.size(), count * parts));
+    std::vector<double>& visits = sums.visits;
+    std::vector<double>& ancestors = sums.ancestors;
+    std::vector<double>& earlier = sums.earlier;
     MatchWork work;
     for (std::size_t e = 0; e < count; ++e) {
         const PageElement& element = elements[e];
         const std::size_t row = e * parts;
+        bool lastMatches = false;
         for (std::size_t j = 0; j < parts; ++j) {
-            if (element.parent >= 0) {
-                const std::size_t p = static_cast<std::size_t>(element.parent) * parts + j;
-                ancestors[row + j] = ancestors[p] + visits[p];
-            }
-            if (element.previous >= 0) {
-                const std::size_t s = static_cast<std::size_t>(element.previous) * parts + j;
-                earlier[row + j] = earlier[s] + visits[s];
+            // The sums are read for the parts before the last only.
+            if (j + 1 < parts) {
+                ancestors[row + j] = 0;
+                if (element.parent >= 0) {
+                    const std::size_t p = static_cast<std::size_t>(element.parent) * parts + j;
+                    ancestors[row + j] = ancestors[p] + visits[p];
+                }
+                earlier[row + j] = 0;
+                if (element.previous >= 0) {
+                    const std::size_t s = static_cast<std::size_t>(element.previous) * parts + j;
+                    earlier[row + j] = earlier[s] + visits[s];
+                }
             }
             double v = 1 + static_cast<double>(element.classes.size());
-            if (j > 0 && Matches(selector[j], element)) {
+            const bool matches = j > 0 && Matches(selector[j], element);
+            lastMatches = matches;
+            if (matches) {
                 const std::size_t before = row + j - 1;
                 switch (selector[j].combinator) {
                 case '>':
@@ -396,9 +436,116 @@ MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>&
             visits[row + j] = v;
         }
         work.visits += visits[row + parts - 1];
-        work.styled += Matches(selector.back(), element) ? 1 : 0;
+        // The last part was matched above unless it is the only one.
+        if (parts > 1 ? lastMatches : Matches(selector.back(), element)) {
+            ++work.styled;
+            if (matched) {
+                matched->push_back(static_cast<std::uint32_t>(e));
+            }
+        }
     }
     return work;
+}
+
+// Whether a list of the page may be numbered in roman numerals: only a style sheet or a style
+// attribute that names them asks for them, or a "type" of "i" or "I" (any type with an i is taken).
+bool MayNumberInRoman(const PageShape& shape) {
+    for (const std::string& sheet : shape.sheets) {
+        if (Lower(sheet).find("roman") != std::string::npos) {
+            return true;
+        }
+    }
+    for (const PageElement& element : shape.elements) {
+        const GumboVector& attributes = element.node->v.element.attributes;
+        const GumboAttribute* style = gumbo_get_attribute(&attributes, "style");
+        const GumboAttribute* type = gumbo_get_attribute(&attributes, "type");
+        if ((style && Lower(style->value).find("roman") != std::string::npos) ||
+            (type && Lower(type->value).find('i') != std::string::npos)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the page's style sheets and lists make the library add (start_page_generated.h). Each rule
+// that styles a part of an element rebuilds the part from the content it then has, which is the
+// content of one of the rules styling that part: every such rule counts the costliest of them.
+// A rule that styles a part of elements and the elements its last part matches.
+struct PartRule {
+    const StyleRule* rule = nullptr;
+    std::vector<std::uint32_t> matched;
+};
+
+TextCost GeneratedText(const std::vector<PartRule>& partRules, const std::vector<DeclaredContent>& contents,
+                       const PageShape& shape) {
+    // A value that inherits takes the content of the element, written in any rule or in its style.
+    DeclaredContent largest;
+    for (const DeclaredContent& content : contents) {
+        largest.written.boxes = std::max(largest.written.boxes, content.written.boxes);
+        largest.written.characters = std::max(largest.written.characters, content.written.characters);
+        largest.functions = std::max(largest.functions, content.functions);
+    }
+    struct Part {
+        double rules = 0; // rules styling it
+        TextCost largest; // the costliest content among them
+    };
+    const std::size_t count = shape.elements.size();
+    const bool styled = !partRules.empty();
+    std::vector<Part> parts(styled ? count * 2 : 0);
+    std::vector<TextCost> attributes(styled ? count : 0);
+    std::vector<bool> measured(styled ? count : 0, false);
+    for (const auto& [rule, matched] : partRules) {
+        for (const std::uint32_t e : matched) {
+            const PageElement& element = shape.elements[e];
+            TextCost cost;
+            if (rule->content >= 0) {
+                if (!measured[e]) {
+                    attributes[e] = LargestAttribute(element.node->v.element);
+                    measured[e] = true;
+                }
+                const TextCost& attribute = attributes[e];
+                const DeclaredContent& content = contents[static_cast<std::size_t>(rule->content)];
+                // "attr()" adds one of the element's attributes for each function.
+                cost.boxes = content.written.boxes + content.functions * attribute.boxes;
+                cost.characters = content.written.characters + content.functions * attribute.characters;
+                if (content.inherits) {
+                    cost.boxes += largest.written.boxes + (largest.functions + 1) * attribute.boxes;
+                    cost.characters +=
+                        largest.written.characters + (largest.functions + 1) * attribute.characters;
+                }
+            }
+            for (const unsigned which : {kBeforePart, kAfterPart}) {
+                if (rule->pseudoParts & which) {
+                    Part& part = parts[e * 2 + (which == kBeforePart ? 0 : 1)];
+                    ++part.rules;
+                    part.largest.boxes = std::max(part.largest.boxes, cost.boxes);
+                    part.largest.characters = std::max(part.largest.characters, cost.characters);
+                }
+            }
+        }
+    }
+    TextCost generated;
+    for (const Part& part : parts) {
+        if (part.rules > 0) {
+            // The part is a box of its own.
+            generated.boxes += 1 + part.rules * part.largest.boxes;
+            generated.characters += part.rules * part.largest.characters;
+        }
+    }
+    // A list item's marker: its number counts on from its list's start over the items before it.
+    std::vector<long long> items(count, 0);
+    int roman = -1; // looked for once a number would be longer in roman numerals
+    for (const PageElement& element : shape.elements) {
+        if (element.tag == "li" && element.parent >= 0) {
+            const auto list = static_cast<std::size_t>(element.parent);
+            const long long index = ListStart(shape.elements[list].node->v.element) + items[list]++;
+            if (roman < 0 && MarkerCharacters(index, true) > MarkerCharacters(index, false)) {
+                roman = MayNumberInRoman(shape) ? 1 : 0;
+            }
+            generated.characters += MarkerCharacters(index, roman == 1);
+        }
+    }
+    return generated;
 }
 
 } // namespace
@@ -406,7 +553,8 @@ MatchWork SelectorWork(const Selector& selector, const std::vector<PageElement>&
 bool StartPageWithinLimits(std::string_view html, std::string* why) {
     std::string reason;
     why = why ? why : &reason;
-    if (StartTags(html) > kMaxStartPageNodes) {
+    const std::size_t tags = StartTags(html);
+    if (tags > kMaxStartPageNodes) {
         *why = "more than " + std::to_string(kMaxStartPageNodes) + " tags";
         return false;
     }
@@ -419,21 +567,31 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
         return false;
     }
     PageShape shape;
+    // No more elements than start tags, which are few enough to be counted before the parse.
+    shape.elements.reserve(tags);
     if (!Measure(output->root, shape, why)) {
         return false;
     }
+    if (shape.text.boxes > static_cast<double>(kMaxStartPageCharacterBoxes)) {
+        *why = "text of more than " + std::to_string(kMaxStartPageCharacterBoxes) + " blanks and ideographs";
+        return false;
+    }
     std::vector<StyleRule> selectors;
+    std::vector<DeclaredContent> contents;
     for (const std::string& sheet : shape.sheets) {
-        CollectSelectors(WithoutComments(sheet), selectors);
+        CollectSelectors(WithoutComments(sheet), selectors, contents);
         if (selectors.size() > kMaxStartPageStyleRules) {
             *why = "more than " + std::to_string(kMaxStartPageStyleRules) + " style rules";
             return false;
         }
     }
     MatchWork work;
+    MatchSums sums;
+    std::vector<PartRule> partRules;
     // Elements a rule may make table parts: its last part matches them, the rest taken as holding.
     RestyledParts restyled;
-    for (const auto& [selector, tableParts] : selectors) {
+    for (const StyleRule& rule : selectors) {
+        const Selector& selector = rule.selector;
         if (selector.size() > kMaxStartPageSelectorParts) {
             *why = "a selector of more than " + std::to_string(kMaxStartPageSelectorParts) + " parts";
             return false;
@@ -441,7 +599,12 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
         if (selector.empty()) {
             continue;
         }
-        const MatchWork one = SelectorWork(selector, shape.elements);
+        std::vector<std::uint32_t>* matched = nullptr;
+        if (rule.pseudoParts != 0) {
+            partRules.push_back({&rule, {}});
+            matched = &partRules.back().matched;
+        }
+        const MatchWork one = SelectorWork(selector, shape.elements, sums, matched);
         work.visits += one.visits;
         work.styled += one.styled;
         if (work.visits > kMaxStartPageSelectorWork) {
@@ -452,11 +615,27 @@ bool StartPageWithinLimits(std::string_view html, std::string* why) {
             *why = "rules that style too many elements";
             return false;
         }
+        if (rule.tableParts == 0) {
+            continue;
+        }
         for (const PageElement& element : shape.elements) {
-            if (tableParts != 0 && Matches(selector.back(), element)) {
-                restyled[element.node] |= tableParts;
+            if (Matches(selector.back(), element)) {
+                restyled[element.node] |= rule.tableParts;
             }
         }
+    }
+    // Counted once the rules are known to style few enough elements: the count looks at each element a
+    // rule styling a part matched.
+    const TextCost generated = GeneratedText(partRules, contents, shape);
+    if (static_cast<double>(shape.nodes) + generated.boxes > static_cast<double>(kMaxStartPageNodes)) {
+        *why = "more than " + std::to_string(kMaxStartPageNodes) +
+               " elements and words with the text the style sheets add";
+        return false;
+    }
+    if (shape.text.characters + generated.characters > static_cast<double>(kMaxStartPageCharacters)) {
+        *why = "more than " + std::to_string(kMaxStartPageCharacters) +
+               " characters of text with what the style sheets and lists add";
+        return false;
     }
     return StartPageTablesWithinLimits(output->root, restyled, why);
 }

@@ -11,8 +11,17 @@
 
 // Elements inside one another, the implied html and body included.
 inline constexpr int kMaxStartPageDepth = 100;
-// Elements plus the words and blank runs of the text, which the library makes a box each.
+// Elements plus the words and blank runs of the text, which the library makes a box each, plus the
+// boxes the style sheets add: each ::before and ::after part and the words and blanks of its content
+// (start_page_generated.h).
 inline constexpr std::size_t kMaxStartPageNodes = 4000;
+// The library makes a box of every blank and every CJK ideograph of the page's text, blanks between
+// elements included: some 5 us and 300 bytes each.
+inline constexpr std::size_t kMaxStartPageCharacterBoxes = 20000;
+// Characters of text the library holds and measures: the page's own, the content the style sheets
+// add to every element they match, and the list markers. Some 100 ns each, a long word as much as
+// many short ones.
+inline constexpr std::size_t kMaxStartPageCharacters = 512 * 1024;
 // The text of the page's own style sheets together.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
 // Selectors of the page's own style sheets (a rule with three selectors counts three).

@@ -136,6 +136,7 @@ public:
         }
     }
     int text_width(const char* text, litehtml::uint_ptr id) override {
+        view_.layout_.characters += std::strlen(text);
         HDC dc = view_.canvas_.GetSafeHdc();
         HGDIOBJ old = SelectObject(dc, Font(id));
         SIZE size{};
@@ -181,6 +182,7 @@ public:
     void NewPage() {
         images_.clear();
         view_.pictures_ = {};
+        view_.layout_ = {};
         fonts_.NewPage(view_.canvas_.Height());
     }
     const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
@@ -365,9 +367,28 @@ bool CStartPageView::Navigate(const std::string& address) {
         litehtml::document::createFromUTF8(reply.body.c_str(), container_.get(), &container_->Context());
     if (container_->document_) {
         container_->document_->render(canvas_.Width());
+        CountBoxes(container_->document_->root());
     }
     Draw();
     return true;
+}
+
+void CStartPageView::CountBoxes(const std::shared_ptr<litehtml::element>& root) {
+    std::vector<litehtml::element::ptr> stack{root};
+    while (!stack.empty()) {
+        const litehtml::element::ptr element = std::move(stack.back());
+        stack.pop_back();
+        if (!element) {
+            continue;
+        }
+        ++layout_.boxes;
+        if (element->get_display() == litehtml::display_inline_text) {
+            ++layout_.textBoxes;
+        }
+        for (std::size_t i = 0, n = element->get_children_count(); i < n; ++i) {
+            stack.push_back(element->get_child(static_cast<int>(i)));
+        }
+    }
 }
 
 long CStartPageView::FetchTimeLeft() const {

@@ -13,6 +13,10 @@
 #include "platform/base/types.h"
 #include "shell/start_page_fonts.h"
 
+namespace litehtml {
+class element;
+}
+
 // The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
 // a picture is measured by its header, and one past what is left stays blank and is never decoded.
 inline constexpr std::int64_t kMaxStartPagePicturePixels = 4 << 20;
@@ -24,6 +28,13 @@ public:
         std::int64_t pixels = 0; // decoded
         int decoded = 0;
         int refused = 0; // past the budget, left undecoded
+    };
+
+    // What the layout made of the page shown, counted as it was laid out and first drawn.
+    struct LayoutUse {
+        std::size_t boxes = 0;      // the document's elements, text and generated parts included
+        std::size_t textBoxes = 0;  // of them the words and blanks, the page's own and generated
+        std::size_t characters = 0; // of the text the layout measured: words, generated, markers
     };
 
     // `host` is the start page setting; `closeTarget` receives WM_CLOSE for "#CMD_QUIT".
@@ -45,6 +56,7 @@ public:
     // The page's picture.
     const YImage& Canvas() const { return canvas_; }
     const PictureUse& Pictures() const { return pictures_; }
+    const LayoutUse& Layout() const { return layout_; }
     // The fonts of the page shown (start_page_fonts.h).
     const StartPageFonts::Use& Fonts() const;
 
@@ -52,6 +64,8 @@ private:
     class Container;
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Draw();
+    // Fills the boxes of layout_ from the laid-out document under `root`.
+    void CountBoxes(const std::shared_ptr<litehtml::element>& root);
     // Milliseconds left for the fetches of the page being opened (its images included).
     long FetchTimeLeft() const;
 
@@ -61,6 +75,7 @@ private:
     std::string address_;
     std::uint64_t fetchDeadline_ = 0;
     PictureUse pictures_;
+    LayoutUse layout_;
     YImage canvas_;
     std::unique_ptr<Container> container_;
 };

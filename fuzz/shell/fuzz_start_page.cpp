@@ -1,9 +1,9 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
 // the view measures it against its limits, lays it out, draws it and follows the links under a few
-// points. The layout library reads a page up to its first NUL byte: what follows one in the input is
-// what the site answers for every other address, the page's pictures among them, which the view may
-// decode no more of than its own pixels.
+// points, and what its layout made must stay within what the limits counted. The layout library reads a page
+// up to its first NUL byte: what follows one in the input is what the site answers for every other address,
+// the page's pictures among them, which the view may decode no more of than its own pixels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -118,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         return 0;
+    }
+    // What the layout made stays within what the limits counted: its words and blanks, the page's own
+    // and those the style sheets add, and the characters it measured, list markers included.
+    const CStartPageView::LayoutUse& layout = view.Layout();
+    if (layout.textBoxes > kMaxStartPageNodes + kMaxStartPageCharacterBoxes ||
+        layout.characters > kMaxStartPageCharacters) {
+        std::abort();
     }
     // Whichever page shows, its pictures have no more than the view's pixels, its fonts stay within
     // their bounds, and the text caches within their bytes.

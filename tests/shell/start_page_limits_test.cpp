@@ -2,6 +2,8 @@
 // each limit, and the view refusing a page the library could not take.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/win/windows.h"
@@ -214,6 +216,132 @@ TEST(StartPageLimitsTest, TableSpansAndGridsCountAgainstTheLimits) {
     }
 }
 
+// `count` words of one letter.
+std::string Words(std::size_t count) {
+    std::string words = "w";
+    for (std::size_t i = 1; i < count; ++i) {
+        words += " w";
+    }
+    return words;
+}
+
+std::string Paragraphs(std::size_t count, const std::string& attributes = "") {
+    return Repeat("<p" + attributes + ">x</p>", count);
+}
+
+// A ::before or ::after part is rebuilt from its content for every rule that styles it, on every
+// element the rule matches: the text the style sheets add counts like the page's own.
+TEST(StartPageLimitsTest, TextTheStyleSheetsAndListsAddCountsAgainstTheLimits) {
+    const std::string many = Words(1000);
+    const std::string longWord(60000, 'a');
+    struct Case {
+        const char* what;
+        std::string page;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"bullets, link targets, counters and quotes",
+         Styled(
+             "li::before { content: \"\\2022  \"; color: #888 } a::after { content: \" (\" attr(href) \")\" }"
+             "q::before { content: open-quote } h2::before { content: counter(part) \". \" }",
+             "<ul>" + Repeat("<li><a href=\"/page/one.html\">one</a> <q>two</q></li>", 100) + "</ul>" +
+                 Repeat("<h2>Part</h2>", 20)),
+         true},
+        {"1,000 words on 1,000 paragraphs",
+         Styled("p::before { content: \"" + many + "\" }", Paragraphs(1000)), false},
+        {"the same in single quotes", Styled("p::after { content: '" + many + "' }", Paragraphs(1000)),
+         false},
+        {"15,000 words on one paragraph",
+         Styled("p::before { content: \"" + Words(15000) + "\" }", Paragraphs(1)), false},
+        {"a 60,000-letter word on 1,900 paragraphs",
+         Styled("p::before { content: \"" + longWord + "\" }", Paragraphs(1900)), false},
+        {"the word on 9 paragraphs: its characters alone are too many",
+         Styled("p::before { content: \"" + longWord + "\" }", Paragraphs(9)), false},
+        {"the word on 8 paragraphs", Styled("p::before { content: \"" + longWord + "\" }", Paragraphs(8)),
+         true},
+        {"blanks each make a box",
+         Styled("p::before { content: \"" + std::string(4000, ' ') + "\" }", "<p>x</p>"), false},
+        {"every element's parts",
+         Styled("*::before, *::after { content: \"" + Words(10) + "\" }", Repeat("<div>x</div>", 200)),
+         false},
+        {"a part in a media block",
+         Styled("@media print { p:before { content: \"" + many + "\" } }", Paragraphs(10)), false},
+        {"many rules rebuilding one part",
+         Styled(Repeat("p::before { content: \"" + Words(20) + "\" }", 100), Paragraphs(3)), false},
+        {"rules without content rebuild the content of another",
+         Styled("p::before { content: \"" + Words(100) + "\" }" + Repeat("p::before { color: red }", 100),
+                Paragraphs(2)),
+         false},
+        {"one of them",
+         Styled("p::before { content: \"" + Words(100) + "\" } p::before { color: red }", Paragraphs(2)),
+         true},
+        {"the element's attributes",
+         Styled("p::before { content: attr(title) attr(title) }",
+                Paragraphs(30, " title=\"" + Words(100) + "\"")),
+         false},
+        {"short attributes", Styled("p::before { content: attr(title) }", Paragraphs(30, " title=\"Note\"")),
+         true},
+        {"content inherited from the element",
+         Styled("p { content: \"" + many + "\" } p::before { content: inherit }", Paragraphs(5)), false},
+        {"content hidden behind a quote the library pairs otherwise",
+         Styled("p::before { font-family: \"a;b\"; content: \"" + many + "\" }", Paragraphs(5)), false},
+        {"a list numbered from two billion",
+         "<ol start=\"2000000000\" style=\"list-style-type: upper-roman\">" + Repeat("<li>x</li>", 3) +
+             "</ol>",
+         false},
+        {"the same list asked for by its type",
+         "<ol start=\"2000000000\" type=\"I\">" + Repeat("<li>x</li>", 3) + "</ol>", false},
+        {"the same list in digits", "<ol start=\"2000000000\">" + Repeat("<li>x</li>", 300) + "</ol>", true},
+        {"a list numbered from a thousand", "<ol start=\"1000\">" + Repeat("<li>x</li>", 300) + "</ol>",
+         true},
+        {"blanks at the limit", "<p>a" + std::string(kMaxStartPageCharacterBoxes - 1, ' ') + "b</p>", true},
+        {"a blank more", "<p>a" + std::string(kMaxStartPageCharacterBoxes + 1, ' ') + "b</p>", false},
+        {"blanks between elements",
+         "<div>a</div>" + std::string(kMaxStartPageCharacterBoxes + 1, '\n') + "<div>b</div>", false},
+        {"ideographs each make a box",
+         "<p>" + Repeat("\xE4\xB8\x80", kMaxStartPageCharacterBoxes + 1) + "</p>", false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(StartPageWithinLimits(c.page, &why), c.passes) << c.what << ": " << why;
+        EXPECT_EQ(why.empty(), c.passes) << c.what;
+    }
+}
+
+// What the library really makes of pages within the limits: its boxes of text and the characters it
+// measures stay within what the limits counted, whatever adds them.
+TEST(StartPageLimitsTest, TheLayoutOfAPageWithinTheLimitsStaysWithinThem) {
+    const std::string pages[] = {
+        Styled("p::before { content: \"" + Words(1000) + "\" }", Paragraphs(1)),
+        Styled("p::before, p::after { content: \"" + Words(10) + "\" }", Paragraphs(90)),
+        Styled(Repeat("p::before { content: \"" + Words(30) + "\" }", 6), Paragraphs(10)),
+        Styled("p::before { content: \"" + std::string(60000, 'a') + "\" }", Paragraphs(8)),
+        Styled("p::before { content: \"a\" attr(title) attr(title) }",
+               Paragraphs(10, " title=\"" + Words(50) + "\"")),
+        Styled("p { content: \"" + Words(300) + "\" } p::before { content: inherit }", Paragraphs(3)),
+        Styled("ol { list-style-type: upper-roman }",
+               "<ol start=\"150000000\">" + Repeat("<li>x</li>", 3) + "</ol>"),
+        "<p>a" + std::string(kMaxStartPageCharacterBoxes - 1, ' ') + "b</p>",
+        "<p>" + Repeat("\xE4\xB8\x80", kMaxStartPageCharacterBoxes - 10) + "</p>",
+    };
+    std::map<std::string, std::string> served;
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        served["/p" + std::to_string(i) + ".html"] = pages[i];
+    }
+    LoopbackSite site(served);
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        ASSERT_TRUE(StartPageWithinLimits(pages[i], nullptr)) << i;
+        ASSERT_TRUE(view.Navigate(site.Address("/p" + std::to_string(i) + ".html"))) << i;
+        const CStartPageView::LayoutUse& use = view.Layout();
+        EXPECT_GT(use.textBoxes, 0u) << i;
+        EXPECT_LE(use.textBoxes, kMaxStartPageNodes + kMaxStartPageCharacterBoxes) << i;
+        EXPECT_LE(use.characters, kMaxStartPageCharacters) << i;
+    }
+}
+
 TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
     LoopbackSite site(
         {{"/klv_player/defaultpage.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
@@ -222,12 +350,16 @@ TEST(StartPageLimitsTest, TheViewRefusesAPageOverTheLimitsAndKeepsItsPage) {
          {"/span.html", "<table><tr><td colspan=\"2000000000\">a</td></tr></table>"},
          {"/rows.html", SpannedRows(300, 100000)},
          {"/grid.html", SpannedRows(static_cast<std::size_t>(kMaxStartPageGridCells) / kMaxStartPageSpan + 1,
-                                    kMaxStartPageSpan)}});
+                                    kMaxStartPageSpan)},
+         {"/generated.html", Styled("p::before { content: \"" + Words(200) + "\" }", Paragraphs(100))},
+         {"/numbered.html",
+          "<ol start=\"2000000000\" style=\"list-style-type: upper-roman\"><li>x</li></ol>"}});
     const OwnerWindow owner;
     CStartPageView view(site.Address(""), owner.Get());
     ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    for (const char* path : {"/deep.html", "/rules.html", "/span.html", "/rows.html", "/grid.html"}) {
+    for (const char* path : {"/deep.html", "/rules.html", "/span.html", "/rows.html", "/grid.html",
+                             "/generated.html", "/numbered.html"}) {
         EXPECT_FALSE(view.Navigate(site.Address(path))) << path;
         EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << path;
         EXPECT_EQ(view.Canvas().Bits()[50 * 200 * 4 + 100 * 4 + 1], 0xFF) << "the green page stays";
