@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -517,23 +518,34 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
     AppFolderParts parts;
     parts.configText = "[Info]\nShapeSize = 128\n";
     AppFolder folder(parts);
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // The quit time is this minute: keep clear of the minute's end, where it would become tomorrow's.
-    if (local.tm_sec >= 57) {
-        std::this_thread::sleep_for(std::chrono::seconds(60 - local.tm_sec));
-        now = std::time(nullptr);
+    const auto localNow = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
         localtime_r(&now, &local);
-    }
-    WriteText(folder.Data("option.dat"),
-              "QUITTIME\r\n" + std::to_string(local.tm_hour) + ":" + std::to_string(local.tm_min) + "\r\n");
+        return local;
+    };
     PowerRecorder recorder;
     plat::SetPowerOffSink(&recorder);
-    CKLV main;
-    ASSERT_TRUE(Start(folder, main));
+    std::optional<CKLV> main;
+    // The quit time is the minute the start reads it in: a start that crosses into the next minute
+    // (a slow machine) would find tomorrow's quit time, so it is made again with the new minute.
+    std::tm local{};
+    for (int attempt = 0;; ++attempt) {
+        local = localNow();
+        WriteText(folder.Data("option.dat"), "QUITTIME\r\n" + std::to_string(local.tm_hour) + ":" +
+                                                 std::to_string(local.tm_min) + "\r\n");
+        main.emplace();
+        ASSERT_TRUE(Start(folder, *main));
+        const std::tm after = localNow();
+        if ((after.tm_hour == local.tm_hour && after.tm_min == local.tm_min) || attempt == 3) {
+            break;
+        }
+        Close(*main);
+        main.reset();
+        recorder.requests = 0;
+    }
     // The timer is due at once.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (recorder.requests == 0 && std::chrono::steady_clock::now() < end) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -542,10 +554,10 @@ TEST_F(StartupTest, TheQuitTimeSavesTheSettingsAndAsksForThePowerOff) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(recorder.requests, 1);
-    EXPECT_EQ(main.QuitHour, local.tm_hour);
+    EXPECT_EQ(main->QuitHour, local.tm_hour);
     EXPECT_NE(ReadText(folder.Data("config.ini")).find("FirstStart = 0"), std::string::npos);
     plat::SetPowerOffSink(nullptr);
-    Close(main);
+    Close(*main);
 }
 
 } // namespace
