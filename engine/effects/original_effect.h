@@ -25,7 +25,7 @@ public:
     // frames moving and fading the trail as far as those frames would, with their shapes put in
     // around it; a frame drawn (shown or captured) first brings the trail up to date.
     void AdvanceUnseen() override;
-    static constexpr int kUnseenFramesPerMove = 4;
+    static constexpr int kUnseenFramesPerMove = 8;
     void ResetTargets() override;
 
     // The frame's new shapes go to the end of the live list (stay, flow, zoom out) or, taken from
