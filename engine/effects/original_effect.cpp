@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 
 #include "engine/analysis/note_analyzer.h"
 #include "engine/effects/effect_globals.h"
@@ -133,6 +134,7 @@ void COriginalEffect::ReleaseResources() {
     FeedbackA.ReleaseWrapped();
     FeedbackB.ReleaseWrapped();
     TrailIndex = 0;
+    UnseenFrames = 0;
 }
 
 template <class Draw>
@@ -155,6 +157,11 @@ void COriginalEffect::ResetTargets() {
                 Device->EndScene();
             }
         });
+    }
+    // The shapes of unseen frames belonged to the trail just cleared.
+    if (UnseenFrames > 0) {
+        Live.clear();
+        UnseenFrames = 0;
     }
 }
 
@@ -278,62 +285,96 @@ D3DCOLOR COriginalEffect::FadeStep(int from, int to, float frames) {
     return s * 0x01010101u;
 }
 
-bool COriginalEffect::BuildFeedbackQuad(IDirect3DDevice9* device, YDXVB* vb) {
-    (void)device;
-    void* data = nullptr;
-    if (!vb->Lock(&data)) {
-        return false;
-    }
-    float left = -0.5f, top = -0.5f, right = TargetWidth - 0.5f, bottom = TargetHeight - 0.5f;
-    D3DCOLOR fade = 0;
+COriginalEffect::TrailStep COriginalEffect::NextTrailStep() {
+    TrailStep step;
     const float measured = EffectHost().MeasuredFrameRate();
     if (measured != 0.0f) {
         FeedbackMoveAccumulator +=
             static_cast<float>(TargetFrameRate.load(std::memory_order_relaxed)) / measured;
     }
-    if (FeedbackMoveAccumulator >= 1.0f) {
-        const int i = static_cast<int>(std::fmin(FeedbackMoveAccumulator, 1.0e6f));
-        FeedbackMoveAccumulator -= static_cast<float>(i);
-        const float shift = static_cast<float>(i) * static_cast<float>(Preset->nFoSpeed);
-        if (Preset->eDelayMode == kDelayStay) {
-            fade = FadeStep(255, 0, measured * Preset->fFoTime);
-        } else if (Preset->eDelayMode == kDelayFlow && shift != 0.0f) {
-            // A flow at speed 0 neither moves nor fades: there is no distance to cross.
-            const int from = static_cast<int>(Preset->nFoStartValue * 0.01f * 255.0f);
-            const int to = static_cast<int>(Preset->nFoEndValue * 0.01f * 255.0f);
-            const float panX = static_cast<float>(Preset->nPanningx) * 0.02f;
-            const float panY = static_cast<float>(Preset->nPanningy) * 0.02f;
-            switch (Preset->eFoFlow) {
-            case kFlowLeft:
-                fade = FadeStep(from, to, (panX + 1.0f) * ViewWidth * 0.5f / shift);
-                left = -shift - 0.5f;
-                right -= shift;
-                break;
-            case kFlowRight:
-                fade = FadeStep(from, to, (1.0f - panX) * ViewWidth * 0.5f / shift);
-                left = shift - 0.5f;
-                right += shift;
-                break;
-            case kFlowUp:
-                fade = FadeStep(from, to, (1.0f - panY) * ViewHeight * 0.5f / shift);
-                top = -shift - 0.5f;
-                bottom -= shift;
-                break;
-            case kFlowDown:
-                fade = FadeStep(from, to, (panY + 1.0f) * ViewHeight * 0.5f / shift);
-                top = shift - 0.5f;
-                bottom += shift;
-                break;
-            default:
-                break;
-            }
+    if (!(FeedbackMoveAccumulator >= 1.0f)) {
+        return step;
+    }
+    const int i = static_cast<int>(std::fmin(FeedbackMoveAccumulator, 1.0e6f));
+    FeedbackMoveAccumulator -= static_cast<float>(i);
+    const float shift = static_cast<float>(i) * static_cast<float>(Preset->nFoSpeed);
+    D3DCOLOR fade = 0;
+    if (Preset->eDelayMode == kDelayStay) {
+        fade = FadeStep(255, 0, measured * Preset->fFoTime);
+    } else if (Preset->eDelayMode == kDelayFlow && shift != 0.0f) {
+        // A flow at speed 0 neither moves nor fades: there is no distance to cross.
+        const int from = static_cast<int>(Preset->nFoStartValue * 0.01f * 255.0f);
+        const int to = static_cast<int>(Preset->nFoEndValue * 0.01f * 255.0f);
+        const float panX = static_cast<float>(Preset->nPanningx) * 0.02f;
+        const float panY = static_cast<float>(Preset->nPanningy) * 0.02f;
+        float distance = 0.0f;
+        switch (Preset->eFoFlow) {
+        case kFlowLeft:
+            distance = (panX + 1.0f) * ViewWidth * 0.5f;
+            break;
+        case kFlowRight:
+            distance = (1.0f - panX) * ViewWidth * 0.5f;
+            break;
+        case kFlowUp:
+            distance = (1.0f - panY) * ViewHeight * 0.5f;
+            break;
+        case kFlowDown:
+            distance = (panY + 1.0f) * ViewHeight * 0.5f;
+            break;
+        default:
+            return step;
+        }
+        fade = FadeStep(from, to, distance / shift);
+        step.shift = shift;
+    }
+    step.fade = static_cast<int>(fade & 0xFFu);
+    return step;
+}
+
+bool COriginalEffect::BuildFeedbackQuad(IDirect3DDevice9* device, YDXVB* vb, int frames) {
+    (void)device;
+    void* data = nullptr;
+    if (!vb->Lock(&data)) {
+        return false;
+    }
+    // Frames' moves add up, and so do their fades: levels taken off one frame after another are taken
+    // off at once, none falling below 0.
+    float shift = 0.0f;
+    int fade = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const TrailStep step = NextTrailStep();
+        shift += step.shift;
+        fade = std::min(fade + step.fade, 255);
+    }
+    float left = -0.5f, top = -0.5f, right = TargetWidth - 0.5f, bottom = TargetHeight - 0.5f;
+    if (Preset->eDelayMode == kDelayFlow) {
+        switch (Preset->eFoFlow) {
+        case kFlowLeft:
+            left -= shift;
+            right -= shift;
+            break;
+        case kFlowRight:
+            left += shift;
+            right += shift;
+            break;
+        case kFlowUp:
+            top -= shift;
+            bottom -= shift;
+            break;
+        case kFlowDown:
+            top += shift;
+            bottom += shift;
+            break;
+        default:
+            break;
         }
     }
+    const D3DCOLOR colour = static_cast<D3DCOLOR>(fade) * 0x01010101u;
     auto* out = static_cast<ScreenVertex*>(data);
-    out[0] = {left, top, 0.0f, 1.0f, fade, 0.0f, 0.0f};
-    out[1] = {right, top, 0.0f, 1.0f, fade, 1.0f, 0.0f};
-    out[2] = {left, bottom, 0.0f, 1.0f, fade, 0.0f, 1.0f};
-    out[3] = {right, bottom, 0.0f, 1.0f, fade, 1.0f, 1.0f};
+    out[0] = {left, top, 0.0f, 1.0f, colour, 0.0f, 0.0f};
+    out[1] = {right, top, 0.0f, 1.0f, colour, 1.0f, 0.0f};
+    out[2] = {left, bottom, 0.0f, 1.0f, colour, 0.0f, 1.0f};
+    out[3] = {right, bottom, 0.0f, 1.0f, colour, 1.0f, 1.0f};
     vb->Unlock();
     return true;
 }
@@ -421,9 +462,10 @@ bool COriginalEffect::Render() {
     }
     DrawBackground(Device, &BackgroundVB, &BackgroundIB);
     if (!FeedbackMode()) {
+        UnseenFrames = 0;
         return RenderLiveShapes(Device);
     }
-    return DrawTrail(true);
+    return DrawTrail();
 }
 
 void COriginalEffect::AdvanceUnseen() {
@@ -431,18 +473,60 @@ void COriginalEffect::AdvanceUnseen() {
         return;
     }
     if (!FeedbackMode()) {
+        // Shapes left by unseen frames of a trail stay live as any shape of this mode.
+        UnseenFrames = 0;
         RenderLiveShapes(Device, false);
         return;
     }
-    DrawTrail(false);
+    if (!MakeFeedbackTargets()) {
+        return;
+    }
+    // The frame's shapes go live and take their images now, as they would drawn; they stay in the
+    // live list until the trail takes them.
+    if (!RenderLiveShapes(Device, false)) {
+        return;
+    }
+    UnseenBirths[static_cast<std::size_t>(UnseenFrames)] = EffectHost().Now();
+    if (++UnseenFrames >= kUnseenFramesPerMove) {
+        CatchUpTrail();
+    }
 }
 
-bool COriginalEffect::DrawTrail(bool show) {
-    if (!MakeFeedbackTargets()) {
+bool COriginalEffect::CatchUpTrail() {
+    if (UnseenFrames == 0) {
+        return true;
+    }
+    const int frames = UnseenFrames;
+    UnseenFrames = 0;
+    // Drawn every frame, a frame's shapes would have moved and faded once for every frame since. Put
+    // into the trail before the move of all the frames, the older half of them is moved and faded
+    // as much or a frame or two more; after it, the newer half as much or a frame or two less. Left
+    // all before, the trail would come out a few percent fainter.
+    const double olderUntil = UnseenBirths[static_cast<std::size_t>((frames + 1) / 2 - 1)];
+    const auto newerFrom = std::find_if(Live.begin(), Live.end(), [olderUntil](const ShapeRecord& shape) {
+        return shape.birth > olderUntil;
+    });
+    std::list<ShapeRecord> newer;
+    newer.splice(newer.begin(), Live, newerFrom, Live.end());
+    const double now = EffectHost().Now();
+    bool passed = true;
+    DrawInto(Trail(), [&] { passed = PassLiveShapes(Device, now, true); });
+    Live.clear();
+    if (!passed) {
+        return false;
+    }
+    MoveTrail(frames);
+    Live.swap(newer);
+    DrawInto(Trail(), [&] { passed = PassLiveShapes(Device, now, true); });
+    Live.clear();
+    return passed;
+}
+
+bool COriginalEffect::DrawTrail() {
+    if (!MakeFeedbackTargets() || !CatchUpTrail()) {
         return false;
     }
     YDXTexture& trail = Trail();
-    YDXTexture& spare = Spare();
     bool passed = true;
     DrawInto(trail, [&] { passed = RenderLiveShapes(Device); });
     // The trail keeps the picture of this frame's shapes; the shapes themselves are done with.
@@ -450,28 +534,33 @@ bool COriginalEffect::DrawTrail(bool show) {
     if (!passed) {
         return false;
     }
-    if (show) {
-        ShowFeedback(Device, &ShowQuadVB, &trail);
-    }
+    ShowFeedback(Device, &ShowQuadVB, &trail);
+    MoveTrail(1);
+    return true;
+}
+
+void COriginalEffect::MoveTrail(int frames) {
+    ++TrailMoves;
+    YDXTexture& trail = Trail();
+    YDXTexture& spare = Spare();
     if (SurplusPasses.load(std::memory_order_relaxed)) {
         // Earlier builds copied the trail first and moved the copy back into the trail.
         DrawInto(spare, [&] { CopyFeedback(Device, &CopyQuadVB, &trail); });
         DrawInto(trail, [&] {
             Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
-            if (BuildFeedbackQuad(Device, &FeedbackVB)) {
+            if (BuildFeedbackQuad(Device, &FeedbackVB, frames)) {
                 DrawFeedbackQuad(Device, &FeedbackVB, &FeedbackIB, &spare, false);
             }
         });
-        return true;
+        return;
     }
     // The trail moved and faded straight into the other target, which becomes the trail: the same
     // pixels as a copy moved back, one full-target pass fewer.
     DrawInto(spare, [&] {
         Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
-        if (BuildFeedbackQuad(Device, &FeedbackVB)) {
+        if (BuildFeedbackQuad(Device, &FeedbackVB, frames)) {
             DrawFeedbackQuad(Device, &FeedbackVB, &FeedbackIB, &trail, false);
         }
     });
     TrailIndex = 1 - TrailIndex;
-    return true;
 }

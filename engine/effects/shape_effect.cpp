@@ -250,6 +250,10 @@ bool CShapeEffect::RenderLiveShapes(IDirect3DDevice9* device, bool draw) {
     if (const LivePass pass = StartLivePass(device, &now); pass != LivePass::Draw) {
         return pass == LivePass::Nothing;
     }
+    return PassLiveShapes(device, now, draw);
+}
+
+bool CShapeEffect::PassLiveShapes(IDirect3DDevice9* device, double now, bool draw) {
     // Values other than 0 and 1 (only an edited preset holds them) are clamped: negative ones draw
     // outlines, larger ones image shapes.
     const bool imageMode = std::clamp(Preset->bImageShape, 0, 1) == 1;

@@ -75,6 +75,9 @@ public:
     const std::list<ShapeRecord>& LiveShapes() const { return Live; }
 
 protected:
+    // The pass of RenderLiveShapes over the shapes live already, at `now`: the frame's new shapes do
+    // not join. Needs the preset and the options.
+    bool PassLiveShapes(IDirect3DDevice9* device, double now, bool draw);
     // Level, position, size and z of a new shape from its note (colour, outline, frequency, bin and
     // pan are set by BuildShapes).
     virtual void PlaceShape(ShapeRecord& shape, const NoteRecord& note) = 0;

@@ -2,6 +2,8 @@
 // the feedback trail drawn on a real device.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/effects/original_effect.h"
@@ -241,6 +243,68 @@ TEST_F(OriginalEffectTest, StayTrailHoldsStillAndFlowTrailMoves) {
     }
     // The target shows the trail before this frame's move: four moves after five frames.
     EXPECT_EQ(leftEdge, firstEdge + 8);
+}
+
+// Unseen frames move and fade the trail together, a few at a time: a trail whose shape was born in
+// the first of them is, in the next frame shown, the one that frames drawn every time give, whether
+// the shown frame comes right after such a pass or between two.
+TEST_F(OriginalEffectTest, TrailMovedUnseenInFewerPassesMatchesOneDrawnEveryFrame) {
+    preset.bImageShape = 1; // plain quads: no shape images are loaded
+    preset.nFoStartValue = 100;
+    preset.nFoEndValue = 0;
+    preset.nFoSpeed = 2;
+    preset.eFoFlow = kFlowRight;
+    struct Case {
+        int mode;
+        float fadeSeconds;
+        int unseen;
+    };
+    const int batch = COriginalEffect::kUnseenFramesPerMove;
+    const Case cases[] = {{kDelayFlow, 0.0f, 2 * batch},
+                          {kDelayFlow, 0.0f, 2 * batch + 1},
+                          {kDelayStay, 0.5f, 2 * batch},
+                          {kDelayStay, 0.5f, batch + batch / 2}};
+    // `unseen` frames advanced unseen (or drawn), then one frame drawn; the picture it shows.
+    auto play = [&](COriginalEffect& e, const Case& c, bool shown) {
+        Attach(e);
+        EXPECT_TRUE(e.CreateResources(device));
+        ShapeRecord* shapes = e.GetNewShapes();
+        shapes[0] = ShapeRecord{};
+        shapes[0].x = -0.5f;
+        shapes[0].y = 0.25f;
+        shapes[0].size = 0.1f;
+        shapes[0].red = 255;
+        shapes[0].green = 200;
+        e.NewShapeCount = 1;
+        for (int frame = 0; frame < c.unseen; ++frame) {
+            if (shown) {
+                EXPECT_TRUE(e.Render());
+            } else {
+                e.AdvanceUnseen();
+            }
+            e.NewShapeCount = 0;
+        }
+        EXPECT_TRUE(e.Render());
+        const std::uint64_t moves = e.TrailMoves;
+        e.ReleaseResources();
+        return std::pair{ReadTarget(), moves};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.unseen << " frames unseen");
+        preset.eDelayMode = c.mode;
+        preset.fFoTime = c.fadeSeconds;
+        COriginalEffect drawn, unseen;
+        const auto [want, drawnMoves] = play(drawn, c, true);
+        const auto [got, unseenMoves] = play(unseen, c, false);
+        EXPECT_LT(unseenMoves, drawnMoves);
+        int lit = 0, differ = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            lit += Rgb(want[i]) != 0 ? 1 : 0;
+            differ += Rgb(want[i]) != Rgb(got[i]) ? 1 : 0;
+        }
+        EXPECT_GT(lit, 0) << "the trail faded away";
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(OriginalEffectTest, ShapesWithoutMotionAreBoundedAndDrawnNewestUnderneath) {

@@ -3,7 +3,9 @@
 // the engine's analysis, the real compositor and display outputs on a real window, with the preset's
 // own images; the frames are stepped one by one on a clock of their own, so that each run sees the
 // same sound at the same moments however slowly the machine goes. The view covered all along gives a
-// capture as bright as the one of the view shown all along, not a black or bare-background picture.
+// capture as bright as the one of the view shown all along, not a black or bare-background picture;
+// a preset that keeps a trail gives one within a few percent of it, while its trail, whose moving
+// and fading is the costly part of a covered frame, is moved and faded in fewer passes than frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,9 @@
 #include "core/settings/ini_file.h"
 #include "engine/analysis/analysis_tables.h"
 #include "engine/capture_request.h"
+#include "engine/effects/effect_globals.h"
 #include "engine/effects/effect_host.h"
+#include "engine/effects/original_effect.h"
 #include "engine/sequence/preset_sequence.h"
 #include "platform/win/present.h"
 #include "platform/win/window.h"
@@ -135,6 +139,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadImages(data + "/Shape128.dat"));
 
         FftSize = 2048;
+        // The player's trails move at the rate it aims at over the rate it measures: one step a frame
+        // when it keeps up, as here.
+        TargetFrameRate = kFramesPerSecond;
         CurrentAthTable = AthTableFor(FftSize);
         CurrentContrastTable = ContrastCurve(kContrast100);
         engine->Init();
@@ -233,6 +240,7 @@ protected:
     // covered or shown all along: asked for before the last frame, which draws it.
     std::unique_ptr<YImage> PlayAndCapture(int number, bool covered) {
         Apply(number);
+        trailMoves = Trail() ? Trail()->TrailMoves : 0;
         ShowWindow(screens.view, covered ? SW_HIDE : SW_SHOW);
         EXPECT_EQ(plat::win::ShowsPixels(screens.view), !covered);
         for (int i = 0; i < kFrames; ++i) {
@@ -244,8 +252,13 @@ protected:
         AskScreenPicture(0, grab);
         Frame(kFrames);
         TakeWaitingScreenPicture();
-        return AwaitScreenPicture(std::chrono::milliseconds(0));
+        std::unique_ptr<YImage> picture = AwaitScreenPicture(std::chrono::milliseconds(0));
+        trailMoves = Trail() ? Trail()->TrailMoves - trailMoves : 0;
+        return picture;
     }
+
+    // The current effect when it is the kind that keeps a trail (in its stay and flow modes).
+    static COriginalEffect* Trail() { return dynamic_cast<COriginalEffect*>(CurrentEffect[0]); }
 
     testsupport::PresetState presetState;
     RealPreviewHost screens;
@@ -254,6 +267,8 @@ protected:
     std::unique_ptr<CPresetImageLibrary> images;
     FrameClock clock;
     std::vector<std::int16_t> sound;
+    // The trail's moves over the last PlayAndCapture.
+    std::uint64_t trailMoves = 0;
 };
 
 class EveryBuiltInPresetCovered : public CoveredView, public ::testing::WithParamInterface<int> {};
@@ -261,7 +276,9 @@ class EveryBuiltInPresetCovered : public CoveredView, public ::testing::WithPara
 TEST_P(EveryBuiltInPresetCovered, CapturesWhatTheViewWouldShow) {
     const int number = GetParam();
     const std::unique_ptr<YImage> shown = PlayAndCapture(number, false);
+    const std::uint64_t shownMoves = trailMoves;
     const std::unique_ptr<YImage> covered = PlayAndCapture(number, true);
+    const std::uint64_t coveredMoves = trailMoves;
     ASSERT_TRUE(shown);
     ASSERT_TRUE(covered);
     const std::string what = "Preset" + std::to_string(number) + " (" + CurrentPreset.strEqualizer + ")";
@@ -269,9 +286,59 @@ TEST_P(EveryBuiltInPresetCovered, CapturesWhatTheViewWouldShow) {
     EXPECT_GE(coveredLevel, 1.0) << what << ": the covered view's capture is black";
     EXPECT_GE(coveredLevel, shownLevel / 2)
         << what << ": covered " << coveredLevel << ", shown " << shownLevel;
+    if (shownMoves == 0) {
+        return;
+    }
+    // A trail: moved once a frame when shown, in under a third of the passes covered, and a capture
+    // within a few percent of the shown one.
+    EXPECT_EQ(shownMoves, static_cast<std::uint64_t>(kFrames + 1)) << what;
+    EXPECT_LE(coveredMoves * 3, shownMoves)
+        << what << ": the trail moved " << coveredMoves << " times covered";
+    EXPECT_NEAR(coveredLevel, shownLevel, shownLevel * 0.03)
+        << what << ": covered " << coveredLevel << ", shown " << shownLevel;
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryBuiltInPresetCovered, ::testing::Range(1, kBuiltInPresets + 1));
+
+// The cross-fade from one trail to another runs on while the view is covered, both trails moving
+// unseen, and ends on time: the outgoing effect then stops and keeps nothing of the frames it did not
+// yet put into its trail.
+TEST_F(CoveredView, ACrossFadeEndsOnTimeUnseen) {
+    Apply(2);
+    ShowWindow(screens.view, SW_HIDE);
+    for (int i = 0; i < 10; ++i) {
+        Frame(i);
+    }
+    Apply(4);
+    COriginalEffect* outgoing = dynamic_cast<COriginalEffect*>(PreviousEffect[0]);
+    ASSERT_NE(outgoing, nullptr);
+    ASSERT_NE(Trail(), nullptr);
+    ASSERT_NE(static_cast<CVisualEffect*>(outgoing), CurrentEffect[0]);
+    // A fade long enough that no machine ends it meanwhile, so that both effects keep moving.
+    CurrentPreset.fTransitionTime = 1000.0f;
+    CrossFadeActive = 1;
+    CrossFadeStartTime = static_cast<float>(TransitionTimer.Elapsed());
+    const std::uint64_t outgoingBefore = outgoing->TrailMoves, incomingBefore = Trail()->TrailMoves;
+    for (int i = 10; i < 30; ++i) {
+        Frame(i);
+    }
+    EXPECT_EQ(CrossFadeActive.load(), 1);
+    EXPECT_GT(outgoing->TrailMoves, outgoingBefore);
+    EXPECT_GT(Trail()->TrailMoves, incomingBefore);
+
+    // A 2 s fade begun 2.1 s ago ends with the next frame, its time being up.
+    CurrentPreset.fTransitionTime = 2.0f;
+    CrossFadeStartTime = static_cast<float>(TransitionTimer.Elapsed() - 2100.0);
+    Frame(30);
+    EXPECT_EQ(CrossFadeActive.load(), 0);
+    EXPECT_TRUE(outgoing->LiveShapes().empty());
+    const std::uint64_t outgoingEnded = outgoing->TrailMoves, incomingEnded = Trail()->TrailMoves;
+    for (int i = 31; i < 40; ++i) {
+        Frame(i);
+    }
+    EXPECT_EQ(outgoing->TrailMoves, outgoingEnded);
+    EXPECT_GT(Trail()->TrailMoves, incomingEnded);
+}
 
 // A preset that keeps a trail draws it unseen and presents nothing. The engine thread, held by a render
 // pause right after such frames, makes no call to the device; the user-interface thread's calls inside
