@@ -1,14 +1,18 @@
 // Reads the input as an M3U play list (extended, plain or mixed), writes the entries back and reads
 // them again: the second reading must give the same entries, so a written list never splits, shifts
 // or loses an entry, and every written line fits the line reader. The size the entries are counted
-// with before writing (the play list's limit) is the size written.
+// with before writing (the play list's limit) is the size written. Read a piece at a time, as a list
+// file is read, the input must give what the line reader gives for the whole file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/text_file.h"
+#include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
 
 namespace {
@@ -24,9 +28,42 @@ std::string Blanked(std::string text) {
     return text;
 }
 
+bool SameEntry(const PlayListEntry& a, const PlayListEntry& b) {
+    return a.path == b.path && a.title == b.title && a.lengthText == b.lengthText &&
+           a.described == b.described;
+}
+
+void CheckPieces(std::string_view text) {
+    const std::string lines = textmode::FromDisk(text);
+    CTextFile whole;
+    const bool wholeRead = whole.Parse(lines.data(), static_cast<unsigned>(lines.size())) == 1;
+    std::vector<PlayListEntry> expected;
+    if (wholeRead) {
+        ParseM3U(whole, &Same, &expected);
+    }
+    std::vector<PlayListEntry> entries;
+    M3UReader reader(&Same, [&entries](PlayListEntry&& e) {
+        entries.push_back(std::move(e));
+        return true;
+    });
+    const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 97;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        reader.Feed(text.substr(at, piece));
+    }
+    reader.Finish();
+    if (reader.TooLong() == wholeRead) {
+        std::abort();
+    }
+    if (wholeRead &&
+        !std::equal(entries.begin(), entries.end(), expected.begin(), expected.end(), SameEntry)) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckPieces(std::string_view(reinterpret_cast<const char*>(data), size));
     CTextFile file;
     file.Parse(reinterpret_cast<const char*>(data), static_cast<unsigned>(size));
     std::vector<PlayListEntry> entries;

@@ -3,16 +3,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/text/text_file.h"
 #include "panels/player/play_list_text.h"
 #include "platform/base/paths.h"
+#include "platform/base/regular_file.h"
+#include "platform/base/temp_file.h"
 
 namespace {
 
@@ -29,13 +36,12 @@ std::string LineAt(const CTextFile& file, int index) {
     return line;
 }
 
-std::string WithoutLineBreaks(std::string text) {
+void BlankLineBreaks(std::string& text) {
     for (char& c : text) {
         if (c == '\r' || c == '\n') {
             c = ' ';
         }
     }
-    return text;
 }
 
 // The decimal number at the start of the text, held to the range of an int.
@@ -88,61 +94,150 @@ bool IsAbsolute(const std::string& path) {
 
 } // namespace
 
+bool M3UReader::TakeLine(std::string_view line) {
+    if (state_ != State::Reading) {
+        return false;
+    }
+    // A list saved as UTF-8 by an editor may start with the byte-order mark.
+    if (std::exchange(firstLine_, false) && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(sizeof kByteOrderMark - 1);
+    }
+    if (line.empty()) {
+        return true;
+    }
+    if (line[0] == '#') {
+        const std::size_t comma = line.find(',');
+        const std::string_view head = line.substr(0, comma);
+        const std::size_t colon = head.find(':');
+        if (head.substr(0, colon) == "#EXTINF") {
+            const int seconds = colon == std::string_view::npos
+                                    ? 0
+                                    : ClampedNumber(std::string(head.substr(colon + 1)).c_str());
+            described_.emplace();
+            described_->title =
+                comma == std::string_view::npos ? std::string() : std::string(line.substr(comma + 1));
+            // Lists name the same few lengths over and over.
+            if (seconds != lastSeconds_ || lastLength_.empty()) {
+                lastSeconds_ = seconds;
+                lastLength_ = LengthText(seconds, LengthStyle::Plain);
+            }
+            described_->lengthText = lastLength_;
+        }
+        return true;
+    }
+    PlayListEntry entry;
+    if (described_) {
+        entry = std::move(*described_);
+        described_.reset();
+    } else {
+        entry.described = false;
+    }
+    entry.path = resolve_(std::string(line));
+    ++entries_;
+    if (!take_(std::move(entry))) {
+        state_ = State::Stopped;
+        return false;
+    }
+    return true;
+}
+
+bool M3UReader::SplitLine(std::string_view raw, bool endedByLineFeed) {
+    // As the line reader sees the file: a CR before the LF is the line end; one more CR at the end
+    // of the line is taken as its line end too.
+    if (endedByLineFeed && raw.ends_with('\r')) {
+        raw.remove_suffix(1);
+    }
+    const bool endsWithCr = raw.ends_with('\r');
+    if (raw.size() + (endsWithCr ? 1 : 2) > static_cast<std::size_t>(CTextFile::kMaxLineLength)) {
+        state_ = State::TooLong;
+        return false;
+    }
+    if (endsWithCr) {
+        raw.remove_suffix(1);
+    }
+    return TakeLine(raw);
+}
+
+bool M3UReader::Feed(std::string_view bytes) {
+    while (state_ == State::Reading && !bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        if (lf == std::string_view::npos) {
+            pending_.append(bytes);
+            // No line that long fits, whatever ends it.
+            if (pending_.size() > static_cast<std::size_t>(CTextFile::kMaxLineLength)) {
+                state_ = State::TooLong;
+            }
+            break;
+        }
+        if (pending_.empty()) {
+            SplitLine(bytes.substr(0, lf), true);
+        } else {
+            pending_.append(bytes.substr(0, lf));
+            SplitLine(pending_, true);
+            pending_.clear();
+        }
+        bytes.remove_prefix(lf + 1);
+    }
+    return state_ == State::Reading;
+}
+
+bool M3UReader::Finish() {
+    if (state_ == State::Reading && !pending_.empty()) {
+        SplitLine(pending_, false);
+        pending_.clear();
+    }
+    return state_ == State::Reading;
+}
+
 bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::string&)>& resolve,
               std::vector<PlayListEntry>* entries) {
-    bool read = false;
-    // The description of the next path line, when an "#EXTINF" line gave one.
-    std::optional<PlayListEntry> described;
+    M3UReader reader(resolve, [entries](PlayListEntry&& e) {
+        entries->push_back(std::move(e));
+        return true;
+    });
     for (int i = 0; i < file.GetLineCount(); ++i) {
-        std::string line = LineAt(file, i);
-        // A list saved as UTF-8 by an editor may start with the byte-order mark.
-        if (i == 0 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0) {
-            line.erase(0, sizeof kByteOrderMark - 1);
-        }
-        if (line.empty()) {
-            continue;
-        }
-        if (line[0] == '#') {
-            const std::size_t comma = line.find(',');
-            const std::string head = line.substr(0, comma);
-            const std::size_t colon = head.find(':');
-            if (head.substr(0, colon) == "#EXTINF") {
-                const int seconds = colon == std::string::npos ? 0 : ClampedNumber(head.c_str() + colon + 1);
-                described.emplace();
-                described->title = comma == std::string::npos ? std::string() : line.substr(comma + 1);
-                described->lengthText = LengthText(seconds, LengthStyle::Plain);
-            }
-            continue;
-        }
-        PlayListEntry entry;
-        if (described) {
-            entry = std::move(*described);
-            described.reset();
-        } else {
-            entry.described = false;
-        }
-        entry.path = resolve(line);
-        entries->push_back(std::move(entry));
-        read = true;
+        reader.TakeLine(LineAt(file, i));
     }
-    return read;
+    return reader.EntryCount() > 0;
 }
+
+namespace {
+
+// The two lines of an entry, without their line ends; false for an entry that is left out.
+bool EntryLines(const PlayListEntryView& entry, std::string* head, std::string* pathLine) {
+    if (PathLineLength(entry.path) == 0) {
+        return false;
+    }
+    pathLine->clear();
+    if (entry.path[0] == '#') {
+        *pathLine = "./";
+    }
+    pathLine->append(entry.path);
+    BlankLineBreaks(*pathLine);
+    head->assign("#EXTINF:");
+    char digits[16];
+    const auto end =
+        std::to_chars(std::begin(digits), std::end(digits), SecondsOfLengthText(entry.lengthText)).ptr;
+    head->append(digits, end);
+    head->push_back(',');
+    const std::size_t titleStart = head->size();
+    head->append(entry.title.substr(0, TitleLength(entry.title, kLongest - titleStart)));
+    std::replace(head->begin() + static_cast<std::ptrdiff_t>(titleStart), head->end(), '\r', ' ');
+    std::replace(head->begin() + static_cast<std::ptrdiff_t>(titleStart), head->end(), '\n', ' ');
+    return true;
+}
+
+} // namespace
 
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file) {
     file->AddLine(kHeader);
+    std::string head;
+    std::string path;
     for (const PlayListEntry& entry : entries) {
-        if (PathLineLength(entry.path) == 0) {
-            continue;
+        if (EntryLines({entry.title, entry.lengthText, entry.path}, &head, &path)) {
+            file->AddLine(head);
+            file->AddLine(path);
         }
-        std::string path = WithoutLineBreaks(entry.path);
-        if (path[0] == '#') {
-            path.insert(0, "./");
-        }
-        const std::string head = "#EXTINF:" + std::to_string(SecondsOfLengthText(entry.lengthText)) + ",";
-        std::string title = WithoutLineBreaks(entry.title);
-        title.resize(TitleLength(title, kLongest - head.size()));
-        file->AddLine(head + title);
-        file->AddLine(std::move(path));
     }
 }
 
@@ -156,17 +251,16 @@ std::uint64_t M3UEntrySize(std::string_view title, std::string_view lengthText, 
     return head + TitleLength(title, kLongest - head) + kLineEnd + pathLength + kLineEnd;
 }
 
-ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries, std::uint64_t cap) {
-    CTextFile file;
-    file.SetSizeCap(cap);
-    if (!file.Read(path.c_str())) {
+ListFileRead ReadM3UFile(const std::string& path, const M3UReader::Take& take, std::uint64_t cap) {
+    const std::string name = plat::NormalizeSeparators(path);
+    plat::RegularFile file = plat::RegularFile::Open(name, cap);
+    if (!file.IsOpen()) {
         struct stat info {};
-        const bool missing = ::lstat(plat::NormalizeSeparators(path).c_str(), &info) != 0 && errno == ENOENT;
+        const bool missing = ::lstat(name.c_str(), &info) != 0 && errno == ENOENT;
         return missing ? ListFileRead::Missing : ListFileRead::Unreadable;
     }
     const std::string folder = plat::FolderOf(path);
-    ParseM3U(
-        file,
+    M3UReader reader(
         [&folder](const std::string& line) {
             if (!IsAbsolute(line) && !line.empty()) {
                 std::string beside = plat::JoinPath(folder, plat::NormalizeSeparators(line));
@@ -176,13 +270,109 @@ ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* en
             }
             return line;
         },
-        entries);
-    return ListFileRead::Read;
+        take);
+    // Read a piece at a time: the lines of a large list never stand in memory beside its entries.
+    std::string buffer(std::size_t{1} << 16, '\0');
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.Descriptor(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return ListFileRead::Unreadable;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(n);
+        // A file that grew past the limit while it was read is refused as one that was larger.
+        if (total > cap) {
+            return ListFileRead::Unreadable;
+        }
+        if (!reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+            break;
+        }
+    }
+    reader.Finish();
+    return reader.TooLong() ? ListFileRead::Unreadable : ListFileRead::Read;
+}
+
+ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries, std::uint64_t cap) {
+    const ListFileRead read = ReadM3UFile(
+        path,
+        [entries](PlayListEntry&& e) {
+            entries->push_back(std::move(e));
+            return true;
+        },
+        cap);
+    if (read != ListFileRead::Read) {
+        entries->clear();
+    }
+    return read;
+}
+
+bool WriteM3UFile(const std::string& path, const std::function<bool(PlayListEntryView*)>& next,
+                  std::uint64_t cap) {
+    // A name that is a link to the user's own file keeps being a link: the file it leads to is the
+    // one replaced.
+    std::string target = plat::NormalizeSeparators(path);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec) {
+            target = resolved.string();
+        }
+    }
+    // Written beside the target and renamed over it: a write that fails or is cut short (the
+    // player killed meanwhile) leaves the old list whole.
+    plat::TempFile file(target);
+    if (file.File() == nullptr) {
+        return false;
+    }
+    std::string text = std::string(kHeader) + "\r\n";
+    std::uint64_t written = 0;
+    std::string head;
+    std::string pathLine;
+    PlayListEntryView entry;
+    const auto flush = [&] {
+        const bool ok = std::fwrite(text.data(), 1, text.size(), file.File()) == text.size();
+        written += text.size();
+        text.clear();
+        return ok;
+    };
+    while (next(&entry)) {
+        if (!EntryLines(entry, &head, &pathLine)) {
+            continue;
+        }
+        text.append(head).append("\r\n").append(pathLine).append("\r\n");
+        // A list the reader would refuse is not written: the one on disk stays.
+        if (written + text.size() > cap) {
+            errno = EFBIG;
+            return false;
+        }
+        if (text.size() >= (std::size_t{1} << 20) && !flush()) {
+            return false;
+        }
+    }
+    if (written + text.size() > cap) {
+        errno = EFBIG;
+        return false;
+    }
+    return flush() && file.Commit();
 }
 
 bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries, std::uint64_t cap) {
-    CTextFile file;
-    file.SetSizeCap(cap);
-    FormatM3U(entries, &file);
-    return file.Write(path.c_str()) == 1;
+    std::size_t next = 0;
+    return WriteM3UFile(
+        path,
+        [&](PlayListEntryView* entry) {
+            if (next == entries.size()) {
+                return false;
+            }
+            const PlayListEntry& e = entries[next++];
+            *entry = {e.title, e.lengthText, e.path};
+            return true;
+        },
+        cap);
 }

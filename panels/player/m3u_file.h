@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text/text_mode.h"
@@ -21,6 +23,54 @@ struct PlayListEntry {
     // False for a path line without an "#EXTINF" line before it: the entry still needs the title and
     // length that adding the file gives.
     bool described = true;
+};
+
+// One entry as the play list holds it, for writing without a copy.
+struct PlayListEntryView {
+    std::string_view title;
+    std::string_view lengthText;
+    std::string_view path;
+};
+
+// Turns the bytes of a list, as they come in pieces of any size, into entries: CR LF and LF end a
+// line, and a line longer than the line reader takes makes the list unreadable, exactly as reading
+// the file whole through the line reader would. Each entry goes to `take` as soon as its path line
+// is complete, so that a large list never stands in memory twice; `take` answers false to stop.
+class M3UReader {
+public:
+    using Resolve = std::function<std::string(const std::string&)>;
+    using Take = std::function<bool(PlayListEntry&&)>;
+
+    M3UReader(Resolve resolve, Take take) : resolve_(std::move(resolve)), take_(std::move(take)) {}
+
+    // False once a line was too long or `take` stopped the reading; later bytes are then ignored.
+    bool Feed(std::string_view bytes);
+    // The end of the bytes: the last line may have no line end. False as for Feed.
+    bool Finish();
+    // One line without its line end (for lines that were split already).
+    bool TakeLine(std::string_view line);
+
+    bool TooLong() const { return state_ == State::TooLong; }
+    bool Stopped() const { return state_ == State::Stopped; }
+    std::size_t EntryCount() const { return entries_; }
+
+private:
+    enum class State { Reading, TooLong, Stopped };
+    // A line that was followed by an LF (or was the last one), as it stood in the file.
+    bool SplitLine(std::string_view raw, bool endedByLineFeed);
+
+    Resolve resolve_;
+    Take take_;
+    State state_ = State::Reading;
+    bool firstLine_ = true;
+    std::size_t entries_ = 0;
+    // The length text of the last "#EXTINF" line's seconds.
+    int lastSeconds_ = 0;
+    std::string lastLength_;
+    // The start of a line that the bytes so far did not end.
+    std::string pending_;
+    // The description of the next path line, when an "#EXTINF" line gave one.
+    std::optional<PlayListEntry> described_;
 };
 
 // Reads the entries of a list whose lines are in `file`; `resolve` turns a path line into the path
@@ -48,13 +98,21 @@ std::uint64_t M3UEntrySize(std::string_view title, std::string_view lengthText, 
 enum class ListFileRead {
     Missing,    // nothing under the name
     Unreadable, // not a regular file, over the text reader's limits, or a read error
-    Read,       // read; it may hold no entry
+    Read,       // read (or stopped by the taker); it may hold no entry
 };
-// Reads a list file of at most `cap` bytes. Relative path lines are taken next to the list when a file
-// exists there, else as written.
+// Reads a list file of at most `cap` bytes, a piece at a time, handing each entry to `take` (which
+// answers false to stop). Relative path lines are taken next to the list when a file exists there,
+// else as written. When the list turns out unreadable, `take` may have had entries of it already.
+ListFileRead ReadM3UFile(const std::string& path, const M3UReader::Take& take,
+                         std::uint64_t cap = textmode::kTextFileCap);
+// The same into a vector, which is left empty when the list is unreadable.
 ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* entries,
                          std::uint64_t cap = textmode::kTextFileCap);
-// Writes a list file (replacing it at once); false when it cannot be written, or when it would be
-// larger than `cap` bytes and so could not be read back (errno EFBIG; the file stays as it was).
+// Writes a list file (replacing it at once, so that a write cut short leaves the old list whole):
+// `next` gives the entries one by one and answers false after the last. False when it cannot be
+// written, or when it would be larger than `cap` bytes and so could not be read back (errno EFBIG;
+// the file stays as it was).
+bool WriteM3UFile(const std::string& path, const std::function<bool(PlayListEntryView*)>& next,
+                  std::uint64_t cap = textmode::kTextFileCap);
 bool WriteM3UFile(const std::string& path, const std::vector<PlayListEntry>& entries,
                   std::uint64_t cap = textmode::kTextFileCap);

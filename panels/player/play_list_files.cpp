@@ -62,35 +62,32 @@ std::string MeasuredLengthText(const std::string& path) {
     return seconds > 0 ? LengthText(seconds, LengthStyle::Decoder) : std::string();
 }
 
-// Gives the path lines without a description what adding the file itself gives, and takes out those
-// to which that adds nothing.
-void Describe(std::vector<PlayListEntry>& entries) {
-    for (PlayListEntry& e : entries) {
-        if (!e.described) {
-            e.lengthText = MeasuredLengthText(e.path);
-            e.title = e.lengthText.empty() ? std::string() : TitleOfPath(e.path);
-        }
-    }
-    std::erase_if(entries, [](const PlayListEntry& e) { return !e.described && e.lengthText.empty(); });
-}
-
-// The bytes the entries add to the stored play list.
-std::uint64_t StoredSize(const std::vector<PlayListEntry>& entries) {
-    std::uint64_t bytes = 0;
-    for (const PlayListEntry& e : entries) {
-        bytes += M3UEntrySize(e.title, e.lengthText, e.path);
-    }
-    return bytes;
-}
-
-void AddEntries(UISetPlayList& list, const std::vector<PlayListEntry>& entries) {
-    for (const PlayListEntry& e : entries) {
-        list.AddItem(e.title.c_str(), e.lengthText.c_str(), PropValue(e.path.c_str()), PropValue(""));
-    }
-}
-
-// The user is told the limit in whole megabytes.
+// The user is told the limits in whole megabytes and songs.
 static_assert(textmode::kTextFileCap == 64u << 20, "the play list's messages name the limit");
+static_assert(kPlayListRowCap == 1'000'000, "the play list's messages name the limit");
+
+// The rows the stored play list keeps, one at a time: every song but those a preset list brought.
+class ListedSongs {
+public:
+    explicit ListedSongs(const UISetPlayList& list) : list_(list) {}
+    bool operator()(PlayListEntryView* entry) {
+        while (next_ < list_.rows.size()) {
+            const YUIChooseItem* row = list_.rows[next_++].get();
+            const char* presetList = row ? row->secondValue.AsString() : nullptr;
+            if (!row || (presetList && *presetList)) {
+                continue;
+            }
+            const char* file = row->value.AsString();
+            *entry = {row->text, row->secondText, file ? file : ""};
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const UISetPlayList& list_;
+    std::size_t next_ = 0;
+};
 
 } // namespace
 
@@ -99,33 +96,31 @@ std::string UIMainFrame::PlayListDatPath() {
 }
 
 std::uint64_t UIMainFrame::StoredPlayListSize() const {
-    std::uint64_t bytes = kM3UHeaderSize;
-    if (!PlayList) {
-        return bytes;
-    }
-    for (const auto& row : PlayList->rows) {
-        const char* presetList = row ? row->secondValue.AsString() : nullptr;
-        if (!row || (presetList && *presetList)) {
-            continue;
-        }
-        const char* file = row->value.AsString();
-        bytes += M3UEntrySize(row->text, row->secondText, file ? file : "");
-    }
-    return bytes;
+    return kM3UHeaderSize + (PlayList ? PlayList->StoredBytes() : 0);
 }
 
-bool UIMainFrame::PlayListTakes(std::uint64_t bytes) {
-    if (bytes <= PlayListCap && StoredPlayListSize() <= PlayListCap - bytes) {
-        return true;
-    }
-    plat::DebugOut("player: the play list is full; %llu more bytes are refused\n",
-                   static_cast<unsigned long long>(bytes));
+bool UIMainFrame::PlayListHolds(std::uint64_t bytes, std::uint64_t rows) const {
+    const std::uint64_t count = PlayList ? static_cast<std::uint64_t>(PlayList->Count()) : 0;
+    return bytes <= PlayListCap && StoredPlayListSize() <= PlayListCap - bytes && count <= PlayListRowCap &&
+           rows <= PlayListRowCap - count;
+}
+
+void UIMainFrame::RefuseForRoom() {
     RefusedForRoom = 1;
     if (BatchDepth > 0) {
         BatchRefused = 1;
     } else {
         MessageBox(nullptr, kPlayListFullMessage, kMainWindowTitle, MB_OK);
     }
+}
+
+bool UIMainFrame::PlayListTakes(std::uint64_t bytes, std::uint64_t rows) {
+    if (PlayListHolds(bytes, rows)) {
+        return true;
+    }
+    plat::DebugOut("player: the play list is full; %llu more songs of %llu bytes are refused\n",
+                   static_cast<unsigned long long>(rows), static_cast<unsigned long long>(bytes));
+    RefuseForRoom();
     return false;
 }
 
@@ -154,50 +149,83 @@ int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath)
         result = ReadM3U(path);
     } else if (const std::string lengthText = MeasuredLengthText(file); !lengthText.empty()) {
         const std::string title = TitleOfPath(file);
-        // A song a preset list brings is not stored.
+        // A song a preset list brings is not stored, but it takes a row all the same.
         const bool stored = !presetListPath || !*presetListPath;
-        if (!stored || PlayListTakes(M3UEntrySize(title, lengthText, file))) {
+        if (PlayListTakes(stored ? M3UEntrySize(title, lengthText, file) : 0, 1)) {
             PlayList->AddItem(title.c_str(), lengthText.c_str(), PropValue(path),
                               PropValue(presetListPath ? presetListPath : ""));
+            StoreSoon();
             result = 1;
         }
     }
     return PlayList->Count() == 0 ? 0 : result;
 }
 
-int UIMainFrame::ReadM3U(const char* path) {
-    std::vector<PlayListEntry> entries;
-    if (!PlayList || !path || ReadM3UFile(path, &entries, PlayListCap) != ListFileRead::Read) {
-        return 0;
+UIMainFrame::ListAdded UIMainFrame::AddListFile(const std::string& path) {
+    const int before = PlayList->Count();
+    // The entries become rows as they are read, so that a large list never stands in memory twice;
+    // the read stops at the first row past the limit. Entries without a description are measured
+    // once the list is read.
+    bool full = false;
+    std::vector<int> undescribed;
+    const ListFileRead read = ReadM3UFile(
+        path,
+        [&](PlayListEntry&& entry) {
+            if (static_cast<std::uint64_t>(PlayList->Count()) >= PlayListRowCap) {
+                full = true;
+                return false;
+            }
+            if (!entry.described) {
+                undescribed.push_back(PlayList->Count());
+            }
+            PlayList->AddEntry(std::move(entry));
+            return true;
+        },
+        PlayListCap);
+    if (read != ListFileRead::Read) {
+        PlayList->TruncateTo(before);
+        return read == ListFileRead::Missing ? ListAdded::Missing : ListAdded::Unreadable;
     }
-    // Read when at least one entry came of it; only a list without any is refused as a list. A list
-    // the stored play list cannot take is refused whole.
-    Describe(entries);
-    if (entries.empty() || !PlayListTakes(StoredSize(entries))) {
-        return 0;
-    }
-    AddEntries(*PlayList, entries);
-    RefreshPlayList();
-    return 1;
-}
-
-namespace {
-
-// The rows an M3U list keeps: every song but those a preset list brought.
-std::vector<PlayListEntry> ListedSongs(const UISetPlayList& list) {
-    std::vector<PlayListEntry> entries;
-    for (const auto& row : list.rows) {
-        const char* presetList = row ? row->secondValue.AsString() : nullptr;
-        if (!row || (presetList && *presetList)) {
-            continue;
+    // A path line without a description gives what adding the file itself gives; those to which
+    // that adds nothing are taken out.
+    std::vector<int> unmeasured;
+    for (const int row : undescribed) {
+        const char* file = PlayList->rows[static_cast<std::size_t>(row)]->value.AsString();
+        const std::string song = file ? file : "";
+        std::string lengthText = MeasuredLengthText(song);
+        if (lengthText.empty()) {
+            unmeasured.push_back(row);
+        } else {
+            PlayList->DescribeRow(row, TitleOfPath(song), std::move(lengthText));
         }
-        const char* file = row->value.AsString();
-        entries.push_back({row->text, row->secondText, file ? file : ""});
     }
-    return entries;
+    PlayList->DropAddedRows(unmeasured);
+    // A list the stored play list cannot take is refused whole.
+    if (full || !PlayListHolds(0, 0)) {
+        PlayList->TruncateTo(before);
+        return ListAdded::TooLarge;
+    }
+    return PlayList->Count() > before ? ListAdded::Added : ListAdded::Empty;
 }
 
-} // namespace
+int UIMainFrame::ReadM3U(const char* path) {
+    if (!PlayList || !path) {
+        return 0;
+    }
+    // Read when at least one entry came of it; only a list without any is refused as a list.
+    switch (AddListFile(path)) {
+    case ListAdded::Added:
+        StoreSoon();
+        RefreshPlayList();
+        return 1;
+    case ListAdded::TooLarge:
+        plat::DebugOut("player: %s does not fit in the play list; it is refused whole\n", path);
+        RefuseForRoom();
+        return 0;
+    default:
+        return 0;
+    }
+}
 
 int UIMainFrame::WriteM3U(const char* path) {
     if (PlayList) {
@@ -226,6 +254,28 @@ void UIMainFrame::SavePlayListDat() {
     }
 }
 
+void UIMainFrame::StoreSoon() {
+    // Once the additions of the message at hand (a hand-over, a drop, a choice of files) are all in:
+    // one write for the lot, not one per song.
+    if (StorePending == 0 && m_hWnd) {
+        StorePending = 1;
+        PostMessage(m_hWnd, kStorePlayListMessage, 0, 0);
+    }
+}
+
+void UIMainFrame::StorePlayListNow() {
+    StorePending = 0;
+    // As the close writes it, but quietly: the close says what could not be stored.
+    if (PlayListRefused != kStoredTaken || PlayListLoaded != 1 || !PlayList) {
+        return;
+    }
+    errno = 0;
+    if (!WriteM3UFile(PlayListDatPath(), ListedSongs(*PlayList), PlayListCap)) {
+        plat::DebugOut("player: %s cannot be written now: %s\n", PlayListDatPath().c_str(),
+                       WriteFailureText(errno).c_str());
+    }
+}
+
 namespace {
 
 // The stored "LastSongNumber" as a row of the stored list: a boolean or a number counts, a missing
@@ -249,29 +299,21 @@ void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
     // Songs the command line opened are already in the list, in front of the stored ones.
     const int opened = PlayList ? PlayList->Count() : 0;
-    std::vector<PlayListEntry> entries;
-    const ListFileRead read = ReadM3UFile(PlayListDatPath(), &entries, PlayListCap);
-    bool tooLarge = false;
-    if (PlayList && read == ListFileRead::Read) {
-        Describe(entries);
-        // Written again with the opened songs (or in the extended form, for a list edited by hand),
-        // the list could pass what the next start reads.
-        const std::uint64_t openedBytes = StoredPlayListSize();
-        tooLarge = openedBytes > PlayListCap || StoredSize(entries) > PlayListCap - openedBytes;
-        if (tooLarge) {
-            entries.clear();
-        }
-        AddEntries(*PlayList, entries);
+    // Written again with the opened songs (or in the extended form, for a list edited by hand), the
+    // list could pass what the next start reads: then it is not added.
+    const ListAdded read = PlayList ? AddListFile(PlayListDatPath()) : ListAdded::Missing;
+    const bool tooLarge = read == ListAdded::TooLarge;
+    const bool stored = read == ListAdded::Added;
+    if (stored) {
         RefreshPlayList();
     }
-    const bool stored = !entries.empty();
     // A stored list that could not be read or taken is never written over: the close writes the
     // list only when it was read, or when there was none.
-    PlayListRefused = read == ListFileRead::Unreadable ? kStoredUnreadable
-                      : tooLarge                       ? kStoredTooLarge
-                                                       : kStoredTaken;
+    PlayListRefused = read == ListAdded::Unreadable ? kStoredUnreadable
+                      : tooLarge                    ? kStoredTooLarge
+                                                    : kStoredTaken;
     PlayListLoaded = PlayListRefused == kStoredTaken ? 1 : 0;
-    if (read == ListFileRead::Unreadable) {
+    if (read == ListAdded::Unreadable) {
         plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
     } else if (tooLarge) {
         plat::DebugOut("player: %s is too large to add; it is left as it is\n", PlayListDatPath().c_str());

@@ -380,6 +380,9 @@ LRESULT UIMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_STREAM_END:
         return OnSongEnd();
+    case kStorePlayListMessage:
+        StorePlayListNow();
+        return 0;
     case WM_DESTROY:
         SavePlayListDat();
         break;

@@ -31,6 +31,11 @@ protected:
 // The player bar's timers: the display tick and the CD poll.
 enum PlayerTimerId : UINT_PTR { kTimerSongTick = 1, kTimerCdPoll = 2 };
 
+// The most songs the play list holds: a library of a few hundred thousand songs fits, and the rows
+// of the largest list the limits let in (a million songs in 64 MB of titles and paths) stay within
+// a few hundred megabytes and are read in a few seconds.
+inline constexpr std::uint64_t kPlayListRowCap = 1'000'000;
+
 class UIMainFrame : public YUIWnd {
 public:
     // Line-in or the microphone chosen on a machine with nothing to record from.
@@ -164,12 +169,15 @@ public:
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
 
+    // Writes the stored play list now, when it was read; quiet when it cannot (the close says so).
+    void StorePlayListNow();
+
     // The bytes on disk of the stored play list the rows make (rows a preset list brought are not
     // stored).
     std::uint64_t StoredPlayListSize() const;
-    // True when the stored play list can take `bytes` more; otherwise the user is told (once in a
-    // batch) and false.
-    bool PlayListTakes(std::uint64_t bytes);
+    // True when the play list can take `rows` more rows and the stored play list `bytes` more;
+    // otherwise the user is told (once in a batch) and false.
+    bool PlayListTakes(std::uint64_t bytes, std::uint64_t rows);
     // One user action that adds many files: additions the limit refuses meanwhile are told once, at
     // its end.
     class AddingBatch {
@@ -183,10 +191,13 @@ public:
         UIMainFrame& bar_;
     };
     static constexpr const char* kPlayListFullMessage =
-        "A play list can hold song titles and paths up to 64 MB. What would pass that was not added.";
+        "A play list can hold 1,000,000 songs and song titles and paths up to 64 MB. What would pass "
+        "that was not added.";
     static constexpr const char* kStoredListTooLargeMessage =
-        "The stored play list was not added: with it, the play list would pass the 64 MB of song titles "
-        "and paths it can hold. The stored play list is kept as it was.";
+        "The stored play list was not added: with it, the play list would pass the 1,000,000 songs or "
+        "the 64 MB of song titles and paths it can hold. The stored play list is kept as it was.";
+    // Posted to the bar to write the stored play list once the additions at hand are in.
+    static constexpr UINT kStorePlayListMessage = WM_APP + 40;
 
     // Where the play list and the preset panel live (set by the panel host; not owned).
     UISetPlayList* PlayList = nullptr;
@@ -211,6 +222,11 @@ public:
     // close writes is always read at the next start. Adding what would take the list past it is
     // refused, and no list file over it is written.
     std::uint64_t PlayListCap = textmode::kTextFileCap;
+    // The most rows the play list holds, stored or not (each costs memory); a list file is read only
+    // up to it.
+    std::uint64_t PlayListRowCap = kPlayListRowCap;
+    // Set while a write of the stored play list is posted.
+    int StorePending = 0;
     // Inside an AddingBatch: whether an addition was refused.
     int BatchDepth = 0;
     int BatchRefused = 0;
@@ -242,6 +258,17 @@ protected:
     int OnCreate(CREATESTRUCT* create) override;
 
 private:
+    // How adding the entries of a list file went.
+    enum class ListAdded { Missing, Unreadable, Empty, TooLarge, Added };
+    // Adds the entries of a list file; a list the play list cannot take (rows or stored bytes) is
+    // not added at all.
+    ListAdded AddListFile(const std::string& path);
+    bool PlayListHolds(std::uint64_t bytes, std::uint64_t rows) const;
+    // The user is told that the play list is full (once in a batch).
+    void RefuseForRoom();
+    // Has the stored play list written once the message at hand is done.
+    void StoreSoon();
+
     bool CreateButton(Button which);
     YImage* Strip(int number, int part);
     // One layout: its bands drawn into a new buffer of its size, then the window's shape and size

@@ -1,6 +1,7 @@
 #include "panels/player/set_play_list.h"
 
 #include <string_view>
+#include <utility>
 
 #include "engine/engine_globals.h"
 #include "panels/player/list_menu.h"
@@ -60,6 +61,114 @@ void UISetPlayList::DeleteItem(int row) {
         }
     }
     YUIPlayListWnd::DeleteItem(row);
+}
+
+std::uint64_t UISetPlayList::StoredSizeOf(const YUIChooseItem* row) const {
+    const char* presetList = row ? row->secondValue.AsString() : nullptr;
+    if (!row || (presetList && *presetList)) {
+        return 0;
+    }
+    ++rowsSized_;
+    const char* file = row->value.AsString();
+    return M3UEntrySize(row->text, row->secondText, file ? file : "");
+}
+
+int UISetPlayList::AddItem(const char* title, const char* lengthText, const PropValue& path,
+                           const PropValue& presetListPath) {
+    const std::uint64_t before = StoredBytes();
+    const int result = YUIPlayListWnd::AddItem(title, lengthText, path, presetListPath);
+    storedBytes_ = before + StoredSizeOf(rows.back().get());
+    countedRows_ = rows.size();
+    return result;
+}
+
+void UISetPlayList::AddEntry(PlayListEntry&& entry) {
+    const std::uint64_t before = StoredBytes();
+    auto row = std::make_unique<YUIChooseItem>();
+    row->text = std::move(entry.title);
+    row->secondText = std::move(entry.lengthText);
+    row->value = PropValue(entry.path.c_str());
+    row->secondValue = PropValue("");
+    storedBytes_ = before + StoredSizeOf(row.get());
+    rows.push_back(std::move(row));
+    countedRows_ = rows.size();
+}
+
+void UISetPlayList::DescribeRow(int row, std::string title, std::string lengthText) {
+    if (row < 0 || row >= Count() || !rows[static_cast<std::size_t>(row)]) {
+        return;
+    }
+    YUIChooseItem& item = *rows[static_cast<std::size_t>(row)];
+    const std::uint64_t total = StoredBytes() - StoredSizeOf(&item);
+    item.text = std::move(title);
+    item.secondText = std::move(lengthText);
+    storedBytes_ = total + StoredSizeOf(&item);
+}
+
+void UISetPlayList::TruncateTo(int count) {
+    if (count < 0 || count >= Count()) {
+        return;
+    }
+    std::uint64_t total = StoredBytes();
+    for (std::size_t r = static_cast<std::size_t>(count); r < rows.size(); ++r) {
+        total -= StoredSizeOf(rows[r].get());
+    }
+    rows.resize(static_cast<std::size_t>(count));
+    rows.shrink_to_fit();
+    storedBytes_ = total;
+    countedRows_ = rows.size();
+    if (currentRow >= count) {
+        currentRow = -1;
+    }
+    if (focusRow >= count) {
+        focusRow = -1;
+    }
+    selection.erase(selection.lower_bound(count), selection.end());
+}
+
+void UISetPlayList::DropAddedRows(const std::vector<int>& dropped) {
+    if (dropped.empty()) {
+        return;
+    }
+    std::uint64_t total = StoredBytes();
+    for (const int r : dropped) {
+        if (r >= 0 && r < Count()) {
+            total -= StoredSizeOf(rows[static_cast<std::size_t>(r)].get());
+            rows[static_cast<std::size_t>(r)].reset();
+        }
+    }
+    std::erase(rows, nullptr);
+    storedBytes_ = total;
+    countedRows_ = rows.size();
+}
+
+void UISetPlayList::RemoveSelectedItems() {
+    std::uint64_t total = StoredBytes();
+    for (const int s : selection) {
+        if (s >= 0 && s < Count()) {
+            total -= StoredSizeOf(rows[static_cast<std::size_t>(s)].get());
+        }
+    }
+    YUIPlayListWnd::RemoveSelectedItems();
+    storedBytes_ = total;
+    countedRows_ = rows.size();
+}
+
+void UISetPlayList::RemoveAll() {
+    YUIPlayListWnd::RemoveAll();
+    storedBytes_ = 0;
+    countedRows_ = 0;
+}
+
+std::uint64_t UISetPlayList::StoredBytes() const {
+    if (countedRows_ != rows.size()) {
+        storedBytes_ = 0;
+        for (const auto& row : rows) {
+            storedBytes_ += StoredSizeOf(row.get());
+        }
+        countedRows_ = rows.size();
+    }
+    return storedBytes_;
 }
 
 void UISetPlayList::DoCommand(UINT command) {

@@ -2,6 +2,11 @@
 // other key is used up here) and row activation reported to the panel.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "panels/player/m3u_file.h"
 #include "widgets/playlist_wnd.h"
 
 class UISetPlayList : public YUIPlayListWnd {
@@ -15,6 +20,36 @@ public:
     // A row that came with a preset list takes the list out of the loaded ones.
     void DeleteItem(int row) override;
 
+    // Rows come and go through these (and DeleteItem), which keep the stored size up to date.
+    int AddItem(const char* title, const char* lengthText, const PropValue& path,
+                const PropValue& presetListPath);
+    // A row of a list file, its texts taken over.
+    void AddEntry(PlayListEntry&& entry);
+    // Gives a row the title and length that adding its file gave.
+    void DescribeRow(int row, std::string title, std::string lengthText);
+    // Take out rows just added, which no preset list brought and nobody chose yet: the rows from
+    // `count` on, or the rows named (in order).
+    void TruncateTo(int count);
+    void DropAddedRows(const std::vector<int>& dropped);
+    void RemoveSelectedItems();
+    void RemoveAll();
+
+    // The bytes the rows add to the stored play list (rows a preset list brought are not stored). Kept
+    // as a running total, so that adding a song never sizes the whole list again; rows changed
+    // without the calls above are sized again once the count shows it.
+    std::uint64_t StoredBytes() const;
+    // How many times a row was sized, for those who check that the work does not grow with the list.
+    std::uint64_t RowsSized() const { return rowsSized_; }
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // What the row adds to the stored play list.
+    std::uint64_t StoredSizeOf(const YUIChooseItem* row) const;
+
+    mutable std::uint64_t storedBytes_ = 0;
+    // The rows the total counts; another count means rows were changed behind its back.
+    mutable std::size_t countedRows_ = 0;
+    mutable std::uint64_t rowsSized_ = 0;
 };

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/text_file.h"
+#include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
 #include "tests/support/fifo.h"
 
@@ -219,4 +221,58 @@ TEST(M3U, AListFileThatCannotBeReadIsToldFromAMissingOne) {
         EXPECT_TRUE(entries.empty()) << path;
     }
     EXPECT_FALSE(fifo.Rescued());
+}
+
+TEST(M3U, AListReadInPiecesGivesWhatTheLineReaderGivesForTheWholeFile) {
+    // Line ends and lengths where reading a piece at a time could go wrong: CRs before, at and after
+    // the line end, a line end split between pieces, no line end at all, and lines at the longest
+    // length the line reader takes and one past it, with and without a CR of their own.
+    const std::size_t longest = CTextFile::kMaxLineLength - 2;
+    const std::string fits = "/" + std::string(longest - 1, 'p');
+    const std::vector<std::string> texts = {
+        "#EXTM3U\r\n#EXTINF:5,One\r\n/a.wav\r\n/b.wav",
+        "/a.wav\r\r\n/b.wav\r\r\r\n/c\rd.wav\n\r\n/e.wav\r",
+        "\xEF\xBB\xBF/a.wav\n#EXTINF:7,Seven\n\n# note\n/b.wav\n#EXTINF:1,end",
+        "\r\n\r\n\n",
+        "",
+        fits + "\r\n" + fits,
+        fits + "\r\r\n",
+        fits + "q\r\n/a.wav\r\n",
+        fits + "\r",
+        fits + "qq",
+        "/a.wav\n" + fits + "qq\n/b.wav\n",
+    };
+    for (const std::string& text : texts) {
+        // The file as the line reader reads it: CR LF taken as LF, then split.
+        CTextFile whole;
+        const bool wholeRead = whole.Parse(textmode::FromDisk(text).data(),
+                                           static_cast<unsigned>(textmode::FromDisk(text).size())) == 1;
+        std::vector<PlayListEntry> expected;
+        if (wholeRead) {
+            ParseM3U(whole, &Identity, &expected);
+        }
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size() + 1}) {
+            std::vector<PlayListEntry> entries;
+            M3UReader reader(&Identity, [&entries](PlayListEntry&& e) {
+                entries.push_back(std::move(e));
+                return true;
+            });
+            for (std::size_t at = 0; at < text.size(); at += piece) {
+                reader.Feed(std::string_view(text).substr(at, piece));
+            }
+            reader.Finish();
+            const std::string where = text.substr(0, 40) + " in pieces of " + std::to_string(piece);
+            EXPECT_EQ(!reader.TooLong(), wholeRead) << where;
+            if (!wholeRead) {
+                continue;
+            }
+            ASSERT_EQ(entries.size(), expected.size()) << where;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                EXPECT_EQ(entries[i].path, expected[i].path) << where << " #" << i;
+                EXPECT_EQ(entries[i].title, expected[i].title) << where << " #" << i;
+                EXPECT_EQ(entries[i].lengthText, expected[i].lengthText) << where << " #" << i;
+                EXPECT_EQ(entries[i].described, expected[i].described) << where << " #" << i;
+            }
+        }
+    }
 }

@@ -207,6 +207,100 @@ TEST_F(StoredFiles, AListThePlayListCannotKeepIsRefusedSoTheStoredListAlwaysRead
     Close(main);
 }
 
+TEST_F(StoredFiles, ThePlayListHoldsNoMoreSongsThanItsLimit) {
+    // A limit of four songs stands for the player's million.
+    playListRowCap = 4;
+    const auto titles = [this] {
+        std::vector<std::string> names;
+        for (const auto& row : List().rows) {
+            names.push_back(row->text);
+        }
+        return names;
+    };
+    const std::string dat = folder.Data("playlist.dat");
+    std::string stored = "#EXTM3U\r\n";
+    for (const char* name : {"a", "b", "c"}) {
+        stored += std::string("#EXTINF:2,") + name + "\r\n" + Song(std::string(name) + ".wav") + "\r\n";
+    }
+    WriteText(dat, stored);
+    // With the songs the command line opened, the stored list would pass the limit: it is not added
+    // and is kept as it was.
+    {
+        testsupport::BoxAnswerer answerer;
+        CKLV main;
+        ASSERT_TRUE(Start(main, "\"" + Song("x.wav") + "\" \"" + Song("y.wav") + "\""));
+        EXPECT_EQ(answerer.boxes, 1);
+        EXPECT_EQ(titles(), (std::vector<std::string>{"x", "y"}));
+        testing::internal::CaptureStderr();
+        Close(main);
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(ReadText(dat), stored);
+
+    // Up to the limit songs are added; past it a song is refused, and so is a list (whole) and a song
+    // a preset list brings, which is not stored but takes a row all the same.
+    const std::string d = Song("d.wav");
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        ASSERT_EQ(titles(), (std::vector<std::string>{"a", "b", "c"}));
+        const std::string two = (media / "two.m3u").string();
+        WriteText(two, "#EXTM3U\r\n#EXTINF:2,p\r\n" + Song("p.wav") + "\r\n" + Song("q.wav") + "\r\n");
+        testsupport::BoxAnswerer answerer;
+        EXPECT_EQ(player->Bar().AddFileToPlayList(two.c_str(), ""), 0);
+        EXPECT_EQ(player->Bar().RefusedForRoom, 1);
+        EXPECT_EQ(player->Bar().AddFileToPlayList(d.c_str(), ""), 1);
+        EXPECT_EQ(player->Bar().AddFileToPlayList(Song("e.wav").c_str(), ""), 0);
+        EXPECT_EQ(player->Bar().RefusedForRoom, 1);
+        EXPECT_EQ(player->Bar().AddFileToPlayList(Song("f.wav").c_str(), (media / "f.psl").c_str()), 0);
+        EXPECT_EQ(answerer.boxes, 3);
+        EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "c", "d"}));
+        Close(main);
+    }
+    EXPECT_EQ(ReadText(dat), stored + "#EXTINF:2,d\r\n" + d + "\r\n");
+}
+
+TEST_F(StoredFiles, ManySongsHandedOverAreEachSizedOnceAndStoredOnceTheyAreIn) {
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    // A large list, and a hand-over of a few hundred songs.
+    constexpr int kHeld = 20000;
+    constexpr int kHanded = 300;
+    for (int i = 0; i < kHeld; ++i) {
+        const std::string n = std::to_string(i);
+        List().AddItem(("Song " + n).c_str(), "3:20", PropValue(("/music/" + n + ".mp3").c_str()),
+                       PropValue(""));
+    }
+    const std::string first = Song("handed/0.wav");
+    std::string commandLine;
+    for (int i = 0; i < kHanded; ++i) {
+        const std::string song = (media / "handed" / (std::to_string(i) + ".wav")).string();
+        if (i > 0) {
+            fs::create_hard_link(first, song);
+        }
+        commandLine += "\"" + song + "\" ";
+    }
+    const std::uint64_t sized = List().RowsSized();
+    // As the running player opens what a later start handed over.
+    EXPECT_EQ(main.OpenCommandLine(commandLine, 1, 1), 1);
+    ASSERT_EQ(List().Count(), kHeld + kHanded);
+    // Each added song is sized once: the list it joins is not summed again per song.
+    EXPECT_LE(List().RowsSized() - sized, std::uint64_t{2} * kHanded);
+
+    // Once the hand-over is in, the stored list holds it: a player killed from then on loses none of
+    // it. It is written beside its place and renamed over it.
+    const std::string dat = folder.Data("playlist.dat");
+    Pump();
+    std::vector<PlayListEntry> stored;
+    ASSERT_EQ(ReadM3UFile(dat, &stored), ListFileRead::Read);
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kHeld + kHanded));
+    EXPECT_EQ(stored.back().path, (media / "handed" / (std::to_string(kHanded - 1) + ".wav")).string());
+    for (const auto& entry : fs::directory_iterator(fs::path(dat).parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    Close(main);
+}
+
 TEST_F(StoredFiles, PlainAndMixedListsAddTheirFilesAsAddingThemWould) {
     CKLV main;
     ASSERT_TRUE(Start(main));

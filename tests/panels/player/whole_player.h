@@ -86,6 +86,7 @@ protected:
         OpenedPresetLists.Clear();
         player = std::make_unique<CPlayerPanels>();
         player->Bar().PlayListCap = playListCap;
+        player->Bar().PlayListRowCap = playListRowCap;
         main.SetPanelHost(player.get());
         main.Switches.updater = false;
         main.CommandLine = commandLine;
@@ -132,6 +133,7 @@ protected:
 
     // The stored play list's limit each start gives the player (tests of the limit scale it down).
     std::uint64_t playListCap = textmode::kTextFileCap;
+    std::uint64_t playListRowCap = kPlayListRowCap;
     // The program folder, the globals a start and a close change and the preset state: as found.
     testsupport::ProgramState programState;
     AppFolder folder;
