@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "shell/panel_host.h"
 
@@ -126,6 +127,14 @@ int OpenPathList(CPanelHost& panels, const std::vector<std::string>& paths, int 
     const int firstNewRow = panels.PlayListRowCount();
     int listMusicRow = -1;
     std::vector<int> added;
+    struct AddingFiles {
+        explicit AddingFiles(CPanelHost& host) : host(host) { host.BeginAddingFiles(); }
+        ~AddingFiles() { host.EndAddingFiles(); }
+        AddingFiles(const AddingFiles&) = delete;
+        AddingFiles& operator=(const AddingFiles&) = delete;
+        CPanelHost& host;
+    };
+    std::optional<AddingFiles> adding(std::in_place, panels);
     for (const std::string& path : paths) {
         const PathKind kind = KindOfPath(path);
         if (kind == PathKind::Media) {
@@ -155,6 +164,7 @@ int OpenPathList(CPanelHost& panels, const std::vector<std::string>& paths, int 
             }
         }
     }
+    adding.reset();
     if (mediaAdded && play == 1) {
         panels.StartAddedEntry(1, firstNewRow);
     }

@@ -102,6 +102,10 @@ public:
 
     // Lists that receive opened paths. -1: the path is passed over without an open error (there is no
     // such list, or the list has told the user why it did not take the path).
+    // Around the additions of one open of many paths: a play list that has no room for them says so
+    // once, at the end, not once a path.
+    virtual void BeginAddingFiles() {}
+    virtual void EndAddingFiles() {}
     virtual int AddFileToPlayList(const std::string& path) {
         (void)path;
         return -1;

@@ -124,15 +124,15 @@ bool UIMainFrame::PlayListTakes(std::uint64_t bytes, std::uint64_t rows) {
     return false;
 }
 
-UIMainFrame::AddingBatch::AddingBatch(UIMainFrame& bar) : bar_(bar) {
-    if (bar_.BatchDepth++ == 0) {
-        bar_.BatchRefused = 0;
+void UIMainFrame::BeginAddingBatch() {
+    if (BatchDepth++ == 0) {
+        BatchRefused = 0;
     }
 }
 
-UIMainFrame::AddingBatch::~AddingBatch() {
-    if (--bar_.BatchDepth == 0 && bar_.BatchRefused == 1) {
-        bar_.BatchRefused = 0;
+void UIMainFrame::EndAddingBatch() {
+    if (BatchDepth > 0 && --BatchDepth == 0 && BatchRefused == 1) {
+        BatchRefused = 0;
         MessageBox(nullptr, kPlayListFullMessage, kMainWindowTitle, MB_OK);
     }
 }

@@ -180,10 +180,12 @@ public:
     bool PlayListTakes(std::uint64_t bytes, std::uint64_t rows);
     // One user action that adds many files: additions the limit refuses meanwhile are told once, at
     // its end.
+    void BeginAddingBatch();
+    void EndAddingBatch();
     class AddingBatch {
     public:
-        explicit AddingBatch(UIMainFrame& bar);
-        ~AddingBatch();
+        explicit AddingBatch(UIMainFrame& bar) : bar_(bar) { bar_.BeginAddingBatch(); }
+        ~AddingBatch() { bar_.EndAddingBatch(); }
         AddingBatch(const AddingBatch&) = delete;
         AddingBatch& operator=(const AddingBatch&) = delete;
 

@@ -317,6 +317,14 @@ void CPlayerPanels::SequencePrevious() {
     PresetSequence.Previous();
 }
 
+void CPlayerPanels::BeginAddingFiles() {
+    bar_->BeginAddingBatch();
+}
+
+void CPlayerPanels::EndAddingFiles() {
+    bar_->EndAddingBatch();
+}
+
 int CPlayerPanels::AddFileToPlayList(const std::string& path) {
     const int added = bar_->AddFileToPlayList(path.c_str(), "");
     // A file the play list had no room for was told as such; the open error would name another cause.

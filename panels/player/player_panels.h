@@ -59,6 +59,8 @@ public:
     void SequenceNext() override;
     void SequencePrevious() override;
 
+    void BeginAddingFiles() override;
+    void EndAddingFiles() override;
     int AddFileToPlayList(const std::string& path) override;
     int AddPresetFile(const std::string& path) override;
     void ClearUserPresets(bool presetList) override;

@@ -255,6 +255,13 @@ TEST_F(StoredFiles, ThePlayListHoldsNoMoreSongsThanItsLimit) {
         EXPECT_EQ(player->Bar().AddFileToPlayList(Song("f.wav").c_str(), (media / "f.psl").c_str()), 0);
         EXPECT_EQ(answerer.boxes, 3);
         EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "c", "d"}));
+        // Songs handed over to the full list are told once, not once a song.
+        answerer.boxes = 0;
+        EXPECT_EQ(main.OpenCommandLine(
+                      "\"" + Song("g.wav") + "\" \"" + Song("h.wav") + "\" \"" + Song("i.wav") + "\"", 1, 1),
+                  1);
+        EXPECT_EQ(answerer.boxes, 1);
+        EXPECT_EQ(titles(), (std::vector<std::string>{"a", "b", "c", "d"}));
         Close(main);
     }
     EXPECT_EQ(ReadText(dat), stored + "#EXTINF:2,d\r\n" + d + "\r\n");
