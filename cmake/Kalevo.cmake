@@ -177,15 +177,21 @@ function(kalevo_test_headers name)
     endif()
 endfunction()
 
-# kalevo_add_bench(<name> SOURCES... [LIBS...]): a Google Benchmark program, plus a quick smoke run in CTest.
+# kalevo_add_bench(<name> SOURCES... [LIBS...] [SMOKE_FILTER regex]): a Google Benchmark program, plus a
+# quick smoke run in CTest (of the benchmarks the filter names, where a reference peer's large cases
+# would take minutes under the sanitizers).
 function(kalevo_add_bench name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "SMOKE_FILTER" "SOURCES;LIBS" ${ARGN})
+    set(smoke_filter)
+    if(A_SMOKE_FILTER)
+        set(smoke_filter "--benchmark_filter=${A_SMOKE_FILTER}")
+    endif()
     add_executable(${name} ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main kalevo_warnings)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     if(KALEVO_TESTS)
-        add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+        add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001 ${smoke_filter})
         set_tests_properties(bench.${name} PROPERTIES ENVIRONMENT "${KALEVO_TEST_ENV}" LABELS bench)
     endif()
 endfunction()

@@ -52,6 +52,18 @@ bool ReadFile(const char* path, std::string& text, std::uint64_t cap) {
     return true;
 }
 
+std::string ReplacedFile(const std::string& path) {
+    std::string target = plat::NormalizeSeparators(path);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec) {
+            target = resolved.string();
+        }
+    }
+    return target;
+}
+
 bool WriteFile(const char* path, std::string_view text, std::uint64_t cap) {
     if (path == nullptr) {
         return false;
@@ -64,17 +76,7 @@ bool WriteFile(const char* path, std::string_view text, std::uint64_t cap) {
     }
     // Written beside the target and renamed over it: a failed or interrupted write leaves the old
     // file whole, and a FIFO under the name is replaced instead of blocking the writer.
-    // A name that is a link to the user's own file keeps being a link: the file it leads to is
-    // the one replaced.
-    std::string target = plat::NormalizeSeparators(path);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-        if (!ec) {
-            target = resolved.string();
-        }
-    }
-    plat::TempFile file(target);
+    plat::TempFile file(ReplacedFile(path));
     if (file.File() == nullptr) {
         return false;
     }

@@ -30,4 +30,8 @@ bool ReadFile(const char* path, std::string& text, std::uint64_t cap = kTextFile
 // or when it would be larger than `cap` bytes, which ReadFile refuses (errno EFBIG then).
 bool WriteFile(const char* path, std::string_view text, std::uint64_t cap = kTextFileCap);
 
+// The file a write to `path` replaces: a name that is a link to the user's own file keeps being a
+// link, so the file it leads to is the one replaced.
+std::string ReplacedFile(const std::string& path);
+
 } // namespace textmode

@@ -314,19 +314,9 @@ ListFileRead ReadM3UFile(const std::string& path, std::vector<PlayListEntry>* en
 
 bool WriteM3UFile(const std::string& path, const std::function<bool(PlayListEntryView*)>& next,
                   std::uint64_t cap) {
-    // A name that is a link to the user's own file keeps being a link: the file it leads to is the
-    // one replaced.
-    std::string target = plat::NormalizeSeparators(path);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-        if (!ec) {
-            target = resolved.string();
-        }
-    }
     // Written beside the target and renamed over it: a write that fails or is cut short (the
     // player killed meanwhile) leaves the old list whole.
-    plat::TempFile file(target);
+    plat::TempFile file(textmode::ReplacedFile(path));
     if (file.File() == nullptr) {
         return false;
     }
