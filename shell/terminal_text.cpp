@@ -3,41 +3,9 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace {
+#include "platform/base/text_codec.h"
 
-// The length of the well-formed UTF-8 sequence of two or more bytes at `at`, 0 when there is none
-// (a lone continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut
-// sequence). The second byte's range depends on the first: that is what rules out the overlong
-// forms, the surrogates and the code points too large.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
+namespace {
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
     for (const char c : bytes) {
@@ -63,7 +31,7 @@ std::string TerminalSafeText(std::string_view text) {
             ++at;
             continue;
         }
-        const std::size_t length = SequenceLength(text, at);
+        const std::size_t length = plat::Utf8SequenceLength(text, at);
         if (length == 0) {
             AppendEscaped(out, text.substr(at, 1));
             ++at;

@@ -36,10 +36,11 @@ std::string LineAt(const CTextFile& file, int index) {
     return line;
 }
 
-void BlankLineBreaks(std::string& text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
+// Line breaks in the text from `from` on become blanks: a title or path may not end its line early.
+void BlankLineBreaks(std::string& text, std::size_t from = 0) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            text[i] = ' ';
         }
     }
 }
@@ -222,8 +223,7 @@ bool EntryLines(const PlayListEntryView& entry, std::string* head, std::string* 
     head->push_back(',');
     const std::size_t titleStart = head->size();
     head->append(entry.title.substr(0, TitleLength(entry.title, kLongest - titleStart)));
-    std::replace(head->begin() + static_cast<std::ptrdiff_t>(titleStart), head->end(), '\r', ' ');
-    std::replace(head->begin() + static_cast<std::ptrdiff_t>(titleStart), head->end(), '\n', ' ');
+    BlankLineBreaks(*head, titleStart);
     return true;
 }
 

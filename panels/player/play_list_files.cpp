@@ -73,8 +73,7 @@ public:
     bool operator()(PlayListEntryView* entry) {
         while (next_ < list_.rows.size()) {
             const YUIChooseItem* row = list_.rows[next_++].get();
-            const char* presetList = row ? row->secondValue.AsString() : nullptr;
-            if (!row || (presetList && *presetList)) {
+            if (!UISetPlayList::IsStoredRow(row)) {
                 continue;
             }
             const char* file = row->value.AsString();

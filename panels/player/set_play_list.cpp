@@ -63,9 +63,13 @@ void UISetPlayList::DeleteItem(int row) {
     YUIPlayListWnd::DeleteItem(row);
 }
 
-std::uint64_t UISetPlayList::StoredSizeOf(const YUIChooseItem* row) const {
+bool UISetPlayList::IsStoredRow(const YUIChooseItem* row) {
     const char* presetList = row ? row->secondValue.AsString() : nullptr;
-    if (!row || (presetList && *presetList)) {
+    return row && !(presetList && *presetList);
+}
+
+std::uint64_t UISetPlayList::StoredSizeOf(const YUIChooseItem* row) const {
+    if (!IsStoredRow(row)) {
         return 0;
     }
     ++rowsSized_;

@@ -38,6 +38,8 @@ public:
     // as a running total, so that adding a song never sizes the whole list again; rows changed
     // without the calls above are sized again once the count shows it.
     std::uint64_t StoredBytes() const;
+    // Whether the row goes into the stored play list: rows a preset list brought do not.
+    static bool IsStoredRow(const YUIChooseItem* row);
     // How many times a row was sized, for those who check that the work does not grow with the list.
     std::uint64_t RowsSized() const { return rowsSized_; }
 
