@@ -85,7 +85,7 @@ void CKLV::SaveSettings() {
     // A user preset list that was never loaded (the command line opened every path) is kept as it is.
     if (panels.UserPresetListLoaded()) {
         const std::string presetList = SettingsPath("userpresetlist.dat");
-        store(presetList, [&] { return panels.SaveUserPresetList(presetList); });
+        store(presetList, [&] { return MayWriteOver(presetList) && panels.SaveUserPresetList(presetList); });
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);

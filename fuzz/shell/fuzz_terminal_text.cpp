@@ -11,12 +11,18 @@
 
 namespace {
 
-// A C0 control, DEL, or the UTF-8 form of a C1 control (C2 80 to C2 9F).
+// A C0 control, DEL, the UTF-8 form of a C1 control (C2 80 to C2 9F), or a bidirectional embedding,
+// override or isolate (U+202A to U+202E, U+2066 to U+2069).
 bool HasControl(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) {
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        };
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && next(1) <= 0x9F;
+        const bool bidi = c == 0xE2 && ((next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
+                                        (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9));
+        if (c < 0x20 || c == 0x7F || c1 || bidi) {
             return true;
         }
     }

@@ -325,6 +325,11 @@ TEST_F(ProcessTest, HelpVersionAndUnknownOptionsAreAnsweredWithoutStartingOrHand
          unknownText("-\\xc2\\x9b"
                      "2J")},
         {{"-\xff\xe2\x99"}, 2, "", unknownText("-\\xff\\xe2\\x99")},
+        // The bidirectional overrides and isolates, which would show the line's end reordered.
+        {{"-\xe2\x80\xaegpj.\xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\xaa"},
+         2,
+         "",
+         unknownText("-\\xe2\\x80\\xaegpj.\\xe2\\x81\\xa6x\\xe2\\x81\\xa9\\xe2\\x80\\xaa")},
         {{"-\xc0\xaf\xed\xa0\x80"}, 2, "", unknownText("-\\xc0\\xaf\\xed\\xa0\\x80")},
         {{"--gr\xc3\xb6\xc3\x9f"
           "e-\xe2\x99\xaa-\xf0\x9f\x8e\xb5"},

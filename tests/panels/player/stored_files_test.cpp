@@ -415,6 +415,30 @@ TEST_F(StoredFiles, OneLongLineNeverHidesTheUserPresets) {
               builtIn + first + "\r\n" + second + "\r\n" + third + "\r\n");
 }
 
+// The writer replaces the file a link names; where that is no file it could read (a FIFO here, a
+// device such as /dev/null for a user who runs as root) it is left alone, as the other settings are.
+TEST_F(StoredFiles, AUserPresetListLinkedToAFifoIsNeverReplaced) {
+    testsupport::Fifo pipe(folder.Path() + "/elsewhere.fifo");
+    ASSERT_TRUE(pipe.Made());
+    const std::string list = folder.Data("userpresetlist.dat");
+    fs::remove(list);
+    fs::create_symlink(pipe.Path(), list);
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    testing::internal::CaptureStderr();
+    Close(main);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        said.find("kalevo: could not save " + list + ": the file there cannot be read and is kept as it was"),
+        std::string::npos)
+        << said;
+    struct stat info {};
+    ASSERT_EQ(stat(pipe.Path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(fs::is_symlink(list));
+    EXPECT_FALSE(pipe.Rescued()) << "the player waited on the FIFO";
+}
+
 TEST_F(StoredFiles, TheOptionsFileIsWrittenOnlyWhenUnderstoodAndChanged) {
     struct Case {
         const char* name;
