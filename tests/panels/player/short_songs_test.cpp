@@ -23,22 +23,10 @@ namespace {
 using namespace wholeplayer;
 namespace fs = std::filesystem;
 
-std::vector<std::string> openErrors;
-void CollectOpenError(const char* text) {
-    openErrors.emplace_back(text);
-}
-
 class ShortSongs : public WholePlayer {
 protected:
-    void SetUp() override {
-        WholePlayer::SetUp();
-        openErrors.clear();
-        SetOpenErrorSink(&CollectOpenError);
-    }
-    void TearDown() override {
-        SetOpenErrorSink(nullptr);
-        WholePlayer::TearDown();
-    }
+    const OpenErrorsGathered gathered;
+
     // A 44.1 kHz stereo WAV file of `frames` frames (none: a file without sound) in the media folder.
     std::string Wav(const std::string& name, std::size_t frames) {
         const std::string path = (media / name).string();
@@ -184,7 +172,7 @@ TEST_F(ShortSongs, AFirstStartTakesShortSongsThatPlayToTheirEnd) {
     const std::string wav = Wav("a frame short of a second.wav", 44099);
     CKLV main;
     ASSERT_TRUE(Start(main, "\"" + mp3 + "\" \"" + one + "\" \"" + wav + "\""));
-    EXPECT_EQ(openErrors, std::vector<std::string>{});
+    EXPECT_EQ(OpenErrors(), std::vector<std::string>{});
     ASSERT_EQ(Rows(),
               (std::vector<std::string>{"half| 0:00", "one frame| 0:00", "a frame short of a second| 0:00"}));
 
