@@ -10,6 +10,9 @@
 #include <limits>
 #include <vector>
 
+// A namespace of its own: a unity build compiles this file in one unit with the player's reader, whose
+// file-local reader, seek and source have the same names.
+namespace before {
 namespace {
 
 class FrameTimeline {
@@ -270,11 +273,12 @@ private:
 };
 
 } // namespace
+} // namespace before
 
 std::unique_ptr<PcmSource> OpenMpegSourceBefore(std::unique_ptr<ByteSource> bytes) {
     if (!bytes)
         return nullptr;
-    auto source = std::make_unique<MpegSource>(std::move(bytes));
+    auto source = std::make_unique<before::MpegSource>(std::move(bytes));
     if (!source->Open())
         return nullptr;
     return source;

@@ -2,6 +2,7 @@
 // and the stored play list "playlist.dat".
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@
 
 namespace {
 
-// The play time of a file in whole seconds by a probe decoder; 0 when none opens it or it is empty.
-int MeasureWithDecoder(const std::string& path) {
+// The play time of a file in whole seconds by a probe decoder, 0 for a sound under a second; none
+// when no decoder opens it or it holds no sound at all.
+std::optional<int> MeasureWithDecoder(const std::string& path) {
     const std::string ext = UpperExtension(path);
     IDataBuffer* decoder = nullptr;
     if (quor::IManageFile* file = ProbeDecoders.FindFileDecoder(ext)) {
@@ -38,28 +40,33 @@ int MeasureWithDecoder(const std::string& path) {
     if (!decoder) {
         plat::DebugOut("player: no decoder takes %s (%zu decoders)\n", path.c_str(),
                        ProbeDecoders.FileDecoderCount());
-        return 0;
+        return std::nullopt;
     }
     DWORD bytes = 0;
     const WAVEFORMATEX* format = nullptr;
     decoder->getDataSize(&bytes);
     decoder->getFormat(&format);
-    const int seconds =
-        format && format->nAvgBytesPerSec > 0 ? static_cast<int>(bytes / format->nAvgBytesPerSec) : 0;
+    // The format belongs to the decoder: read before the close.
+    const DWORD perSecond = format ? format->nAvgBytesPerSec : 0;
     decoder->close();
-    return bytes == 0 ? 0 : seconds;
+    if (bytes == 0 || perSecond == 0) {
+        plat::DebugOut("player: %s holds no sound\n", path.c_str());
+        return std::nullopt;
+    }
+    return static_cast<int>(bytes / perSecond);
 }
 
 // The length text that adding the media file gives: measured by the MIDI-file player (by an object
 // of its own, so that the file that plays and its events are left alone) or a probe decoder; empty
-// when neither measures it.
+// when neither measures it. A song shorter than a second is listed at 0:00 all the same: only one
+// without any sound is left out.
 std::string MeasuredLengthText(const std::string& path) {
     std::uint32_t ms = 0;
     if (MidiPlayer.IsBound() && MidiPlayer.MeasureFile(path.c_str(), ms)) {
         return ms > 0 ? LengthText(static_cast<int>(ms / 1000), LengthStyle::Plain) : std::string();
     }
-    const int seconds = MeasureWithDecoder(path);
-    return seconds > 0 ? LengthText(seconds, LengthStyle::Decoder) : std::string();
+    const std::optional<int> seconds = MeasureWithDecoder(path);
+    return seconds ? LengthText(*seconds, LengthStyle::Decoder) : std::string();
 }
 
 // The user is told the limits in whole megabytes and songs.

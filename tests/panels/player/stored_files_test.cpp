@@ -19,23 +19,14 @@ namespace {
 using namespace wholeplayer;
 namespace fs = std::filesystem;
 
-std::vector<std::string> openErrors;
-void CollectOpenError(const char* text) {
-    openErrors.emplace_back(text);
-}
-
 class StoredFiles : public WholePlayer {
 protected:
     void SetUp() override {
         WholePlayer::SetUp();
-        openErrors.clear();
-        SetOpenErrorSink(&CollectOpenError);
         fs::remove(folder.Data("option.dat"));
     }
-    void TearDown() override {
-        SetOpenErrorSink(nullptr);
-        WholePlayer::TearDown();
-    }
+    const OpenErrorsGathered gathered;
+
     // A WAV file of the media folder that plays for `seconds`.
     std::string Song(const std::string& name, int seconds = 2) {
         const fs::path path = media / name;
@@ -202,7 +193,7 @@ TEST_F(StoredFiles, AListThePlayListCannotKeepIsRefusedSoTheStoredListAlwaysRead
     CKLV main;
     ASSERT_TRUE(Start(main, "\"" + big + "\" \"" + big + "\""));
     EXPECT_EQ(answerer.boxes, 1);
-    EXPECT_TRUE(openErrors.empty()) << openErrors.front();
+    EXPECT_TRUE(OpenErrors().empty()) << OpenErrors().front();
     EXPECT_EQ(Rows(), listed);
     Close(main);
 }
@@ -379,7 +370,7 @@ TEST_F(StoredFiles, FifosAndDevicesNamedAsFilesAreRefusedWithoutWaiting) {
     // opened before it plays); nothing else came of the names.
     EXPECT_EQ(Rows(), (std::vector<std::string>{"zero|0:01|/dev/zero"}));
     EXPECT_TRUE(UserItems().empty());
-    EXPECT_FALSE(openErrors.empty());
+    EXPECT_FALSE(OpenErrors().empty());
     EXPECT_EQ(Presets().AddFile(fifos[1]->Path()), 0);
     for (const auto& fifo : fifos) {
         EXPECT_FALSE(fifo->Rescued()) << fifo->Path();

@@ -69,6 +69,22 @@ inline std::unique_ptr<YImage> Thumbnail(COLORREF colour = 0x00336699) {
     return image;
 }
 
+// What the opening of paths tells the user (a message box in the program), gathered instead while an
+// OpenErrorsGathered lives.
+inline std::vector<std::string>& OpenErrors() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+struct OpenErrorsGathered {
+    OpenErrorsGathered() {
+        OpenErrors().clear();
+        SetOpenErrorSink([](const char* text) { OpenErrors().emplace_back(text); });
+    }
+    ~OpenErrorsGathered() { SetOpenErrorSink(nullptr); }
+    OpenErrorsGathered(const OpenErrorsGathered&) = delete;
+    OpenErrorsGathered& operator=(const OpenErrorsGathered&) = delete;
+};
+
 class WholePlayer : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "plugins/decoder_mpeg/mpeg_source.h"
@@ -311,6 +312,54 @@ TEST(MpegSource, SeeksLandOnTheirTimeWhateverTheRunsOfFrames) {
         }
         EXPECT_LT(bestError / (2 * window), 30) << "the sound heard is not played within a frame of the time";
         EXPECT_NEAR(double(best), double(asked), double(slack));
+    }
+}
+
+// The sound starts at the stream's first two frames in a row of one kind: any frames before them are
+// passed over, and a stream without two such frames (one of a single frame among them) is refused.
+TEST(MpegSource, TheSoundStartsAtTheFirstTwoFramesInARowOfOneKind) {
+    using mpegtest::Bytes;
+    using mpegtest::Layer1Frames;
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    // 48 and 32 kHz by turns, from 48.
+    Bytes alternating;
+    for (int n = 0; n < 40; ++n) {
+        const Bytes frame = Layer1Frames(n % 2 ? 32000 : 48000, 1, n);
+        alternating.insert(alternating.end(), frame.begin(), frame.end());
+    }
+    constexpr std::uint64_t kSamples = 384; // of a layer 1 frame
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t rate; // 0: refused
+        std::uint64_t frames;
+    } cases[] = {
+        {"a lone first frame of another rate", join({Layer1Frames(48000, 1), Layer1Frames(32000, 40)}), 32000,
+         40 * kSamples},
+        {"two first frames of another rate", join({Layer1Frames(48000, 2), Layer1Frames(32000, 40)}), 48000,
+         2 * kSamples + 40 * kSamples * 3 / 2},
+        // The last of the changing frames is at 32 kHz, and starts the run.
+        {"frames that change at every frame", join({alternating, Layer1Frames(32000, 40)}), 32000,
+         41 * kSamples},
+        {"nothing but frames that change", alternating, 0, 0},
+        {"two frames of different rates", join({Layer1Frames(48000, 1), Layer1Frames(32000, 1)}), 0, 0},
+        {"a single frame", Layer1Frames(48000, 1), 0, 0},
+        {"two frames", Layer1Frames(48000, 2), 48000, 2 * kSamples},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = OpenMpegSource(MakeMemorySource(c.bytes.data(), c.bytes.size()));
+        ASSERT_EQ(source != nullptr, c.rate != 0);
+        if (source) {
+            EXPECT_EQ(source->Rate(), c.rate);
+            EXPECT_EQ(source->Frames(), c.frames);
+            EXPECT_EQ(PlayAll(*source).size(), 2 * c.frames);
+        }
     }
 }
 
