@@ -101,6 +101,10 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
         whole = whole || (needsWhole_ && !pending_.whole);
     }
     std::string text;
+    if (whole) {
+        // The list keeps its written size: the text is made in one piece.
+        text.reserve(list.StoredBytes());
+    }
     const auto next = list.StoredEntries(whole ? 0 : handed_);
     PlayListEntryView entry;
     while (next(&entry)) {
