@@ -61,9 +61,12 @@ void Store(benchmark::State& state, Way way, bool removal) {
         state.SkipWithError("the list cannot be written");
         return;
     }
+    // The old way has no writer: the store stays idle.
     PlayListStore store;
-    store.Begin(path, textmode::kTextFileCap, true, list.rows.size(), kM3UHeaderSize + list.StoredBytes(),
-                nullptr);
+    if (way == Way::New) {
+        store.Begin(path, textmode::kTextFileCap, true, list.rows.size(), kM3UHeaderSize + list.StoredBytes(),
+                    nullptr);
+    }
     list.TakeFirstChange();
     int next = held;
     const std::uint64_t before = WrittenBytes();

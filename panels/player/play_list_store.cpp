@@ -184,7 +184,9 @@ bool PlayListStore::WriteWhole(const std::string& entries) {
     plat::TempFile file(textmode::ReplacedFile(path_));
     if (file.File() == nullptr || std::fwrite(text.data(), 1, text.size(), file.File()) != text.size() ||
         std::fwrite(entries.data(), 1, entries.size(), file.File()) != entries.size() || !file.Commit()) {
-        plat::DebugOut("player: %s cannot be written now: %s\n", path_.c_str(), std::strerror(errno));
+        const int error = errno;
+        plat::DebugOut("player: %s cannot be written now: %s\n", path_.c_str(), std::strerror(error));
+        errno = error;
         return false;
     }
     filed_ = true;
