@@ -34,16 +34,16 @@ public:
     PlayListStore(const PlayListStore&) = delete;
     PlayListStore& operator=(const PlayListStore&) = delete;
 
-    // Starts keeping the list file `path` of at most `cap` bytes. `filed`: the list's rows are all in
-    // the file, which the rows' written size (`bytes`) says how long it is; otherwise the first write
-    // writes the file whole. `askWhole` is called on the writer thread when it finds that the file
-    // does not hold what it was handed: the caller then soon calls Update, which hands it the whole
-    // list. Waits for the writes of an earlier start.
+    // Starts keeping the list file `path` of at most `cap` bytes. `filed`: the file holds the list's
+    // `rows` rows as they stand and is `bytes` long (what writing them gives); otherwise the first write
+    // writes it whole. `askWhole` is called on the writer thread when it finds that the file does not
+    // hold what it was handed: the caller then soon calls Update, which hands it the whole list. An
+    // earlier start's writes are finished first.
     void Begin(std::string path, std::uint64_t cap, bool filed, std::size_t rows, std::uint64_t bytes,
                std::function<void()> askWhole);
     // Hands the writer what changed since the last call: the rows added at the end, or the whole list.
-    // `check`: even with no change, the file is checked (and written whole when it does not hold the
-    // list). Never waits for the disk.
+    // `check`: even with no change, the writer checks the file (and asks for the whole list when the
+    // file does not hold it). Never waits for the disk.
     void Update(UISetPlayList& list, bool check = false);
     // The close: hands over the last changes, waits until all is written (the whole list when the file
     // turned out not to hold it) and stops the writer. True when the file holds the list; otherwise
