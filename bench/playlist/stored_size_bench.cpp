@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/playlist/songs.h"
 #include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
 #include "panels/player/player_bar.h"
@@ -17,17 +18,9 @@
 
 namespace {
 
-struct Song {
-    std::string title;
-    std::string path;
-};
-
-Song SongNumber(int i) {
-    const std::string n = std::to_string(i);
-    return {"Artist " + n + " - Song " + n, "/home/user/Music/Artist " + n + "/" + n + " - Song.mp3"};
-}
-
-constexpr const char* kLength = "3:20";
+using benchsongs::kLength;
+using benchsongs::Song;
+using benchsongs::SongNumber;
 
 // The check as it was: every row of the list sized again.
 bool OldTakes(const UISetPlayList& list, std::uint64_t bytes) {

@@ -202,41 +202,44 @@ bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::
     return reader.EntryCount() > 0;
 }
 
-namespace {
+void AppendM3UHeader(std::string* text) {
+    text->append(kHeader).append("\r\n");
+}
 
-// The two lines of an entry, without their line ends; false for an entry that is left out.
-bool EntryLines(const PlayListEntryView& entry, std::string* head, std::string* pathLine) {
+void AppendM3UEntry(const PlayListEntryView& entry, std::string* text) {
     if (PathLineLength(entry.path) == 0) {
-        return false;
+        return;
     }
-    pathLine->clear();
-    if (entry.path[0] == '#') {
-        *pathLine = "./";
-    }
-    pathLine->append(entry.path);
-    BlankLineBreaks(*pathLine);
-    head->assign("#EXTINF:");
+    const std::size_t headStart = text->size();
+    text->append("#EXTINF:");
     char digits[16];
     const auto end =
         std::to_chars(std::begin(digits), std::end(digits), SecondsOfLengthText(entry.lengthText)).ptr;
-    head->append(digits, end);
-    head->push_back(',');
-    const std::size_t titleStart = head->size();
-    head->append(entry.title.substr(0, TitleLength(entry.title, kLongest - titleStart)));
-    BlankLineBreaks(*head, titleStart);
-    return true;
+    text->append(digits, end).push_back(',');
+    const std::size_t titleStart = text->size();
+    text->append(entry.title.substr(0, TitleLength(entry.title, kLongest - (titleStart - headStart))));
+    BlankLineBreaks(*text, titleStart);
+    text->append("\r\n");
+    const std::size_t pathStart = text->size();
+    if (entry.path[0] == '#') {
+        text->append("./");
+    }
+    text->append(entry.path);
+    BlankLineBreaks(*text, pathStart);
+    text->append("\r\n");
 }
-
-} // namespace
 
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file) {
     file->AddLine(kHeader);
-    std::string head;
-    std::string path;
+    std::string text;
     for (const PlayListEntry& entry : entries) {
-        if (EntryLines({entry.title, entry.lengthText, entry.path}, &head, &path)) {
-            file->AddLine(head);
-            file->AddLine(path);
+        text.clear();
+        AppendM3UEntry({entry.title, entry.lengthText, entry.path}, &text);
+        if (!text.empty()) {
+            // The entry's two lines, each without its CR LF.
+            const std::size_t split = text.find("\r\n");
+            file->AddLine(text.substr(0, split));
+            file->AddLine(text.substr(split + 2, text.size() - split - 4));
         }
     }
 }
@@ -320,10 +323,9 @@ bool WriteM3UFile(const std::string& path, const std::function<bool(PlayListEntr
     if (file.File() == nullptr) {
         return false;
     }
-    std::string text = std::string(kHeader) + "\r\n";
+    std::string text;
+    AppendM3UHeader(&text);
     std::uint64_t written = 0;
-    std::string head;
-    std::string pathLine;
     PlayListEntryView entry;
     const auto flush = [&] {
         const bool ok = std::fwrite(text.data(), 1, text.size(), file.File()) == text.size();
@@ -332,10 +334,7 @@ bool WriteM3UFile(const std::string& path, const std::function<bool(PlayListEntr
         return ok;
     };
     while (next(&entry)) {
-        if (!EntryLines(entry, &head, &pathLine)) {
-            continue;
-        }
-        text.append(head).append("\r\n").append(pathLine).append("\r\n");
+        AppendM3UEntry(entry, &text);
         // A list the reader would refuse is not written: the one on disk stays.
         if (written + text.size() > cap) {
             errno = EFBIG;

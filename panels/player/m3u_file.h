@@ -87,6 +87,12 @@ bool ParseM3U(const CTextFile& file, const std::function<std::string(const std::
 // is not read back as a comment.
 void FormatM3U(const std::vector<PlayListEntry>& entries, CTextFile* file);
 
+// The bytes a written list is made of, appended to `text`: its "#EXTM3U" line, and an entry's two
+// lines as FormatM3U makes them (nothing for an entry that is left out). A list written whole and one
+// whose entries were appended later are the same bytes.
+void AppendM3UHeader(std::string* text);
+void AppendM3UEntry(const PlayListEntryView& entry, std::string* text);
+
 // The bytes on disk of the "#EXTM3U" line that every written list starts with.
 inline constexpr std::uint64_t kM3UHeaderSize = 9;
 // The bytes on disk that an entry adds to a written list, line ends included: what FormatM3U makes

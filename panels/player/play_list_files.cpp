@@ -1,6 +1,5 @@
 // Adding media to the play list (measured by the MIDI-file player or a probe decoder), the M3U lists
 // and the stored play list "playlist.dat".
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +11,9 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
-#include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
-#include "shell/not_saved.h"
 #include "shell/shell_globals.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_player_module.h"
@@ -73,33 +70,7 @@ std::string MeasuredLengthText(const std::string& path) {
 static_assert(textmode::kTextFileCap == 64u << 20, "the play list's messages name the limit");
 static_assert(kPlayListRowCap == 1'000'000, "the play list's messages name the limit");
 
-// The rows the stored play list keeps, one at a time: every song but those a preset list brought.
-class ListedSongs {
-public:
-    explicit ListedSongs(const UISetPlayList& list) : list_(list) {}
-    bool operator()(PlayListEntryView* entry) {
-        while (next_ < list_.rows.size()) {
-            const YUIChooseItem* row = list_.rows[next_++].get();
-            if (!UISetPlayList::IsStoredRow(row)) {
-                continue;
-            }
-            const char* file = row->value.AsString();
-            *entry = {row->text, row->secondText, file ? file : ""};
-            return true;
-        }
-        return false;
-    }
-
-private:
-    const UISetPlayList& list_;
-    std::size_t next_ = 0;
-};
-
 } // namespace
-
-std::string UIMainFrame::PlayListDatPath() {
-    return plat::JoinPath(SettingsFolder, "playlist.dat");
-}
 
 std::uint64_t UIMainFrame::StoredPlayListSize() const {
     return kM3UHeaderSize + (PlayList ? PlayList->StoredBytes() : 0);
@@ -235,51 +206,9 @@ int UIMainFrame::ReadM3U(const char* path) {
 
 int UIMainFrame::WriteM3U(const char* path) {
     if (PlayList) {
-        WriteM3UFile(path, ListedSongs(*PlayList), PlayListCap);
+        WriteM3UFile(path, PlayList->StoredEntries(), PlayListCap);
     }
     return 1;
-}
-
-void UIMainFrame::SavePlayListDat() {
-    const std::string path = PlayListDatPath();
-    if (PlayListRefused != kStoredTaken) {
-        if (PlayList && PlayList->Count() > 0) {
-            const std::string why = PlayListRefused == kStoredTooLarge
-                                        ? "it was too large to add at the start and is kept as it was"
-                                        : kKeptUnread;
-            SayNotSaved(path, why + "; the songs of this session are not stored");
-        }
-        return;
-    }
-    if (PlayListLoaded != 1 || !PlayList) {
-        return;
-    }
-    errno = 0;
-    if (!WriteM3UFile(path, ListedSongs(*PlayList), PlayListCap)) {
-        SayNotSaved(path, WriteFailureText(errno));
-    }
-}
-
-void UIMainFrame::StoreSoon() {
-    // Once the additions of the message at hand (a hand-over, a drop, a choice of files) are all in:
-    // one write for the lot, not one per song.
-    if (StorePending == 0 && m_hWnd) {
-        StorePending = 1;
-        PostMessage(m_hWnd, kStorePlayListMessage, 0, 0);
-    }
-}
-
-void UIMainFrame::StorePlayListNow() {
-    StorePending = 0;
-    // As the close writes it, but quietly: the close says what could not be stored.
-    if (PlayListRefused != kStoredTaken || PlayListLoaded != 1 || !PlayList) {
-        return;
-    }
-    errno = 0;
-    if (!WriteM3UFile(PlayListDatPath(), ListedSongs(*PlayList), PlayListCap)) {
-        plat::DebugOut("player: %s cannot be written now: %s\n", PlayListDatPath().c_str(),
-                       WriteFailureText(errno).c_str());
-    }
 }
 
 namespace {
@@ -305,6 +234,9 @@ void UIMainFrame::LoadPlayListDat() {
     SetPlayState(Stopped, 0);
     // Songs the command line opened are already in the list, in front of the stored ones.
     const int opened = PlayList ? PlayList->Count() : 0;
+    if (PlayList) {
+        PlayList->TakeFirstChange();
+    }
     // Written again with the opened songs (or in the extended form, for a list edited by hand), the
     // list could pass what the next start reads: then it is not added.
     const ListAdded read = PlayList ? AddListFile(PlayListDatPath()) : ListAdded::Missing;
@@ -319,6 +251,12 @@ void UIMainFrame::LoadPlayListDat() {
                       : tooLarge                    ? kStoredTooLarge
                                                     : kStoredTaken;
     PlayListLoaded = PlayListRefused == kStoredTaken ? 1 : 0;
+    if (PlayListLoaded == 1 && PlayList) {
+        // The file holds the list as it stands only when no opened song came before it and its rows
+        // were taken as written (rows measured or left out while it was read are not).
+        BeginStoring(opened == 0 && read != ListAdded::Missing &&
+                     PlayList->TakeFirstChange() == UISetPlayList::kNoChange);
+    }
     if (read == ListAdded::Unreadable) {
         plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
     } else if (tooLarge) {

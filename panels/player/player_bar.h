@@ -10,6 +10,7 @@
 
 #include "core/text/text_mode.h"
 #include "panels/player/cd_poll.h"
+#include "panels/player/play_list_store.h"
 #include "platform/win/window.h"
 #include "shell/shared_tip.h"
 #include "widgets/bar_slider_wnd.h"
@@ -163,13 +164,14 @@ public:
     int OpenPlayListDialog();
     int SavePlayListDialog();
     void LoadPlayListDat();
-    // Writes the stored play list at the close when it was read; names it on standard error when the
-    // songs of the session cannot be stored.
+    // Writes the stored play list at the close when it was read (what the writer has not written yet,
+    // waiting for it); names it on standard error when the songs of the session cannot be stored.
     void SavePlayListDat();
     // The stored play list's path in the settings folder.
     static std::string PlayListDatPath();
 
-    // Writes the stored play list now, when it was read; quiet when it cannot (the close says so).
+    // Hands the changes of the play list to the stored play list's writer, when the list was read; quiet
+    // when they cannot be written (the close says so). Never waits for the disk.
     void StorePlayListNow();
 
     // The bytes on disk of the stored play list the rows make (rows a preset list brought are not
@@ -229,6 +231,8 @@ public:
     std::uint64_t PlayListRowCap = kPlayListRowCap;
     // Set while a write of the stored play list is posted.
     int StorePending = 0;
+    // Keeps "playlist.dat" up to date from a thread of its own once the stored list was read.
+    PlayListStore StoredList;
     // Inside an AddingBatch: whether an addition was refused.
     int BatchDepth = 0;
     int BatchRefused = 0;
@@ -270,6 +274,9 @@ private:
     void RefuseForRoom();
     // Has the stored play list written once the message at hand is done.
     void StoreSoon();
+    // Starts keeping the stored play list that was read; `filed`: the file holds the list's rows as
+    // they stand.
+    void BeginStoring(bool filed);
 
     bool CreateButton(Button which);
     YImage* Strip(int number, int part);

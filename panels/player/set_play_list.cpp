@@ -60,6 +60,9 @@ void UISetPlayList::DeleteItem(int row) {
             OpenedPresetLists.RemoveList(presetList);
         }
     }
+    if (row >= 0) {
+        Changed(static_cast<std::size_t>(row));
+    }
     YUIPlayListWnd::DeleteItem(row);
 }
 
@@ -102,6 +105,7 @@ void UISetPlayList::DescribeRow(int row, std::string title, std::string lengthTe
     if (row < 0 || row >= Count() || !rows[static_cast<std::size_t>(row)]) {
         return;
     }
+    Changed(static_cast<std::size_t>(row));
     YUIChooseItem& item = *rows[static_cast<std::size_t>(row)];
     const std::uint64_t total = StoredBytes() - StoredSizeOf(&item);
     item.text = std::move(title);
@@ -113,6 +117,7 @@ void UISetPlayList::TruncateTo(int count) {
     if (count < 0 || count >= Count()) {
         return;
     }
+    Changed(static_cast<std::size_t>(count));
     std::uint64_t total = StoredBytes();
     for (std::size_t r = static_cast<std::size_t>(count); r < rows.size(); ++r) {
         total -= StoredSizeOf(rows[r].get());
@@ -137,6 +142,7 @@ void UISetPlayList::DropAddedRows(const std::vector<int>& dropped) {
     std::uint64_t total = StoredBytes();
     for (const int r : dropped) {
         if (r >= 0 && r < Count()) {
+            Changed(static_cast<std::size_t>(r));
             total -= StoredSizeOf(rows[static_cast<std::size_t>(r)].get());
             rows[static_cast<std::size_t>(r)].reset();
         }
@@ -159,9 +165,24 @@ void UISetPlayList::RemoveSelectedItems() {
 }
 
 void UISetPlayList::RemoveAll() {
+    Changed(0);
     YUIPlayListWnd::RemoveAll();
     storedBytes_ = 0;
     countedRows_ = 0;
+}
+
+std::function<bool(PlayListEntryView*)> UISetPlayList::StoredEntries(std::size_t first) const {
+    return [this, next = first](PlayListEntryView* entry) mutable {
+        while (next < rows.size()) {
+            const YUIChooseItem* row = rows[next++].get();
+            if (IsStoredRow(row)) {
+                const char* file = row->value.AsString();
+                *entry = {row->text, row->secondText, file ? file : ""};
+                return true;
+            }
+        }
+        return false;
+    };
 }
 
 std::uint64_t UISetPlayList::StoredBytes() const {
@@ -204,6 +225,15 @@ void UISetPlayList::DoCommand(UINT command) {
         break;
     default:
         break;
+    }
+}
+
+void UISetPlayList::OnMouseMove(UINT flags, POINT point) {
+    const int first = selection.empty() ? -1 : *selection.begin();
+    YUIPlayListWnd::OnMouseMove(flags, point);
+    const int moved = selection.empty() ? -1 : *selection.begin();
+    if (pressMode == kDraggedRows && moved != first && first >= 0 && moved >= 0) {
+        Changed(static_cast<std::size_t>(std::min(first, moved)));
     }
 }
 

@@ -2,8 +2,12 @@
 // other key is used up here) and row activation reported to the panel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panels/player/m3u_file.h"
@@ -42,11 +46,23 @@ public:
     static bool IsStoredRow(const YUIChooseItem* row);
     // How many times a row was sized, for those who check that the work does not grow with the list.
     std::uint64_t RowsSized() const { return rowsSized_; }
+    // The stored rows from row `first` on, one by one as list entries, for a list writer.
+    std::function<bool(PlayListEntryView*)> StoredEntries(std::size_t first = 0) const;
+
+    // The first row taken out, moved or changed since the last call (kNoChange for none; rows added
+    // at the end change nothing before them), so that the stored play list knows whether what it
+    // wrote still stands in front of the rows added since.
+    static constexpr std::size_t kNoChange = std::numeric_limits<std::size_t>::max();
+    std::size_t TakeFirstChange() { return std::exchange(firstChange_, kNoChange); }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Dragging the selected rows moves them.
+    void OnMouseMove(UINT flags, POINT point) override;
 
 private:
+    void Changed(std::size_t row) { firstChange_ = std::min(firstChange_, row); }
+
     // What the row adds to the stored play list.
     std::uint64_t StoredSizeOf(const YUIChooseItem* row) const;
 
@@ -54,4 +70,5 @@ private:
     // The rows the total counts; another count means rows were changed behind its back.
     mutable std::size_t countedRows_ = 0;
     mutable std::uint64_t rowsSized_ = 0;
+    std::size_t firstChange_ = kNoChange;
 };

@@ -45,7 +45,6 @@ protected:
         EXPECT_TRUE(wavtest::WriteFile(path, bytes));
         return path;
     }
-    UISetPlayList& List() { return player->Set().PlayList; }
     // A press and release at the position bar's middle, as the window system delivers a click.
     void ClickPositionBar() {
         HWND slider = player->Bar().PosSlider.GetSafeHwnd();

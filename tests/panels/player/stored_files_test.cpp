@@ -26,25 +26,6 @@ protected:
         fs::remove(folder.Data("option.dat"));
     }
     const OpenErrorsGathered gathered;
-
-    // A WAV file of the media folder that plays for `seconds`.
-    std::string Song(const std::string& name, int seconds = 2) {
-        const fs::path path = media / name;
-        fs::create_directories(path.parent_path());
-        EXPECT_TRUE(
-            wavtest::WriteFile(path.string(), wavtest::MakeWav(2, 16, 8000, wavtest::Tone(8000 * seconds))));
-        return path.string();
-    }
-    UISetPlayList& List() { return player->Set().PlayList; }
-    // Each row as "title|length|path".
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        for (const auto& row : List().rows) {
-            const char* path = row ? row->value.AsString() : nullptr;
-            rows.push_back(row ? row->text + "|" + row->secondText + "|" + (path ? path : "") : "null");
-        }
-        return rows;
-    }
 };
 
 TEST_F(StoredFiles, AStoredPlayListWithAPathAsLongAsTheSystemAllowsComesBackWhole) {
@@ -289,6 +270,7 @@ TEST_F(StoredFiles, ManySongsHandedOverAreEachSizedOnceAndStoredOnceTheyAreIn) {
     // it. It is written beside its place and renamed over it.
     const std::string dat = folder.Data("playlist.dat");
     Pump();
+    player->Bar().StoredList.WaitUntilWritten();
     std::vector<PlayListEntry> stored;
     ASSERT_EQ(ReadM3UFile(dat, &stored), ListFileRead::Read);
     ASSERT_EQ(stored.size(), static_cast<std::size_t>(kHeld + kHanded));

@@ -1,5 +1,6 @@
 // The stored play list: read at start-up after the command line's songs, the last song chosen again,
 // and written back at the close only when it was read.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,32 @@ TEST_F(StoredPlayListTest, AReadListIsWrittenBackWithItsChanges) {
     for (const char* title : {"#EXTINF:240,a", "#EXTINF:240,b", "#EXTINF:240,c"}) {
         EXPECT_NE(stored.find(title), std::string::npos) << title;
     }
+}
+
+TEST_F(StoredPlayListTest, RowsDraggedToANewPlaceAreStoredInTheirNewOrder) {
+    Store({"a", "b", "c"});
+    bar.LoadPlayListDat();
+    // Row a dragged below row b, as the mouse does it.
+    list.Redraw();
+    const int x = (list.textArea.left + list.textArea.right) / 2;
+    const auto y = [this](int row) { return row * list.Pitch() + 1 + list.Pitch() / 2; };
+    HWND window = list.GetSafeHwnd();
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y(0)));
+    SendMessage(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y(1)));
+    SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y(1)));
+    ASSERT_EQ(list.rows[0]->text, "b");
+    // A song added afterwards: the moved rows cannot stay as the file has them.
+    AddRows({File("d.wav")});
+    bar.StorePlayListNow();
+    bar.StoredList.WaitUntilWritten();
+    const std::string stored = Stored();
+    std::vector<std::size_t> places;
+    for (const char* title : {"#EXTINF:240,b", "#EXTINF:240,a", "#EXTINF:240,c", "#EXTINF:240,d"}) {
+        places.push_back(stored.find(title));
+        EXPECT_NE(places.back(), std::string::npos) << title;
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << stored;
+    EXPECT_EQ(stored.find("#EXTINF:240,a", places[1] + 1), std::string::npos) << stored;
 }
 
 TEST_F(StoredPlayListTest, TheLastSongOfTheStoredListIsChosenAfterTheOpenedSongs) {

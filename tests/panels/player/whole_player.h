@@ -20,6 +20,7 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/player_panels.h"
 #include "panels/player/set_frame.h"
+#include "panels/player/set_play_list.h"
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
 #include "platform/win/resource.h"
@@ -138,6 +139,24 @@ protected:
         const std::string path = (media / name).string();
         EXPECT_EQ(main.PresetFile.ExportPresetList(path.c_str(), {2, 4}, 0, 0), 1);
         return path;
+    }
+    // A WAV file of the media folder that plays for `seconds`.
+    std::string Song(const std::string& name, int seconds = 2) {
+        const std::filesystem::path path = media / name;
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_TRUE(
+            wavtest::WriteFile(path.string(), wavtest::MakeWav(2, 16, 8000, wavtest::Tone(8000 * seconds))));
+        return path.string();
+    }
+    UISetPlayList& List() { return player->Set().PlayList; }
+    // Each row of the play list as "title|length|path".
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (const auto& row : List().rows) {
+            const char* path = row ? row->value.AsString() : nullptr;
+            rows.push_back(row ? row->text + "|" + row->secondText + "|" + (path ? path : "") : "null");
+        }
+        return rows;
     }
     // Plays the preset at the position alone, as a click on it does.
     void Apply(int position) {

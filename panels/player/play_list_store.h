@@ -1,0 +1,104 @@
+// The stored play list "playlist.dat" kept up to date while the player runs, so that a song shown in
+// the list survives the player being killed, without the window ever waiting for the disk.
+//
+// The user-interface thread hands over what changed and goes on; a writer thread of this object writes
+// it. Songs added at the end of the list are appended to the file (the same bytes a whole write would
+// give them), so that one addition costs the bytes of its rows, not of the list. The file is written
+// whole, beside its place and renamed over it, only when rows before the added ones were taken out,
+// moved or changed, or when the file is not known to hold the rows in front of them (the first write
+// of a list that had songs opened before it, a file that changed behind the player's back, a write
+// that failed). Additions that come while the writer is busy, or within a short gathering time, go
+// out as one write.
+//
+// Threads: the user-interface thread calls every member; the writer thread only writes the file,
+// takes the work under the lock (never held while the disk is used), and asks for the whole list
+// through `askWhole`, which posts (docs/threads.md).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/base/thread.h"
+
+class UISetPlayList;
+
+class PlayListStore {
+public:
+    PlayListStore() = default;
+    // Writes what was handed over and not yet written, then stops the writer.
+    ~PlayListStore();
+    PlayListStore(const PlayListStore&) = delete;
+    PlayListStore& operator=(const PlayListStore&) = delete;
+
+    // Starts keeping the list file `path` of at most `cap` bytes. `filed`: the file holds the list's
+    // `rows` rows as they stand and is `bytes` long (what writing them gives); otherwise the first write
+    // writes it whole. `askWhole` is called on the writer thread when it finds that the file does not
+    // hold what it was handed: the caller then soon calls Update, which hands it the whole list. An
+    // earlier start's writes are finished first.
+    void Begin(std::string path, std::uint64_t cap, bool filed, std::size_t rows, std::uint64_t bytes,
+               std::function<void()> askWhole);
+    // Hands the writer what changed since the last call: the rows added at the end, or the whole list.
+    // `check`: even with no change, the writer checks the file (and asks for the whole list when the
+    // file does not hold it). Never waits for the disk.
+    void Update(UISetPlayList& list, bool check = false);
+    // The close: hands over the last changes, waits until all is written (the whole list when the file
+    // turned out not to hold it) and stops the writer. True when the file holds the list; otherwise
+    // Error() says why.
+    bool Finish(UISetPlayList& list);
+    // Waits until the writer wrote (or failed to write) all it was handed, without the gathering time.
+    void WaitUntilWritten();
+    // The errno of the last write that failed; 0 when the last write went through.
+    int Error();
+
+    // Tests: called on the writer thread before each write of the file.
+    void SetWriteHook(std::function<void()> hook);
+
+private:
+    // The work handed over and not yet taken by the writer.
+    struct Work {
+        // The entries' lines (a whole list without its header line, which the writer adds).
+        std::string text;
+        bool whole = false;
+        // Work is waiting (an append of no rows checks the file).
+        bool any = false;
+    };
+
+    void Run();
+    // Takes the pending work and writes it, with the lock let go meanwhile.
+    void WriteTaken(std::unique_lock<std::mutex>& hold);
+    // False (errno set, or 0 when the file merely is not as written) when the file does not hold what
+    // it was handed afterwards.
+    bool WriteWhole(const std::string& entries);
+    bool Append(const std::string& entries);
+    void Stop();
+
+    std::string path_;
+    std::uint64_t cap_ = 0;
+    std::function<void()> askWhole_;
+    // The rows of the list handed over so far (user-interface thread only).
+    std::size_t handed_ = 0;
+
+    std::mutex lock_;
+    std::condition_variable workCame_;
+    std::condition_variable written_;
+    // Under lock_:
+    Work pending_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    // Somebody waits for the writes: the gathering time is skipped.
+    int waiting_ = 0;
+    // The writer found that the file does not hold what it was handed: the next hand-over is whole.
+    bool needsWhole_ = false;
+    int error_ = 0;
+    std::function<void()> writeHook_;
+    // Whether the file holds exactly the rows written so far, and its size: the writer's while it is
+    // busy; otherwise read and set under lock_ (Begin, Finish).
+    bool filed_ = false;
+    std::uint64_t fileBytes_ = 0;
+
+    plat::Thread writer_;
+};
