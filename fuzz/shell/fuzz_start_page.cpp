@@ -1,9 +1,11 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view measures it against its limits, lays it out, draws it and follows the links under a few
-// points, and what its layout made must stay within what the limits counted. The layout library reads a page
-// up to its first NUL byte: what follows one in the input is what the site answers for every other address,
-// the page's pictures among them, which the view may decode no more of than its own pixels.
+// the view has the page trial try it, lays it out, draws it and follows the links under a few points.
+// A page the trial accepted must then take the view no more than the trial's bounds: its layout within
+// the trial's time, every draw within a redraw's (twice each, for a machine busy with other work). The
+// layout library reads a page up to its first NUL byte: what follows one in the input is what the site
+// answers for every other address, the page's pictures among them, which the view may decode no more of
+// than its own pixels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,11 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/paths.h"
 #include "platform/gdi/font_cache.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
 #include "shell/start_page_fonts.h"
-#include "shell/start_page_limits.h"
+#include "shell/start_page_trial.h"
 #include "shell/start_page_view.h"
 
 namespace {
@@ -100,6 +103,14 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
+// The page trial is found in the build's program folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* app = std::getenv("KALEVO_APP_DIR")) {
+        plat::OverrideProgramFolder(app);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputSite site;
     const std::string body(reinterpret_cast<const char*>(data), size);
@@ -113,17 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gdi::ResetFontCachePeak();
     if (!view.Navigate(StartPageAddress(host))) {
-        // The site always answers: only a page over the limits is refused.
-        if (StartPageWithinLimits(body, nullptr)) {
+        // The site always answers: only the trial refuses a page, and it says why.
+        if (view.Refusal().empty()) {
             std::abort();
         }
         return 0;
     }
-    // What the layout made stays within what the limits counted: its words and blanks, the page's own
-    // and those the style sheets add, and the characters it measured, list markers included.
-    const CStartPageView::LayoutUse& layout = view.Layout();
-    if (layout.textBoxes > kMaxStartPageNodes + kMaxStartPageCharacterBoxes ||
-        layout.characters > kMaxStartPageCharacters) {
+    const auto withinTime = [&view] {
+        const CStartPageView::Work& work = view.LastWork();
+        return work.layoutUs <= 2 * kStartPageTrialCpuUs && work.drawUs <= 2 * kStartPageRedrawUs;
+    };
+    if (!withinTime()) {
         std::abort();
     }
     // Whichever page shows, its pictures have no more than the view's pixels, its fonts stay within
@@ -140,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
         view.Click(p.x, p.y);
-        if (!withinBudget()) {
+        if (!withinBudget() || !withinTime()) {
             std::abort();
         }
     }

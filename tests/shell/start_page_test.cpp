@@ -23,6 +23,7 @@
 #include "shell/start_page_view.h"
 #include "tests/shell/font_heavy_pages.h"
 #include "tests/shell/loopback_site.h"
+#include "tests/shell/start_page_trial_folder.h"
 #include "tests/support/jpeg_files.h"
 
 namespace {
@@ -212,13 +213,18 @@ HWND MainStandIn() {
                           nullptr, nullptr, nullptr);
 }
 
+// The view's tests find the page trial in the build's program folder.
+class StartPageViewTest : public ::testing::Test {
+    StartPageTrialFolder folder_;
+};
+
 // A page whose whole top band is one link.
 std::string LinkPage(const std::string& href, const std::string& extra = "") {
     return "<html><body style=\"margin:0\"><a href=\"" + href +
            "\" style=\"display:block;height:60px\">link</a>" + extra + "</body></html>";
 }
 
-TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
+TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     LoopbackSite site({{"/klv_player/defaultpage.html",
                         LinkPage("/two.html", "<img src=\"/red.bmp\" width=\"40\" height=\"40\">")},
                        {"/two.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
@@ -242,7 +248,7 @@ TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
 // The page's pictures together may have the view's pixels: each is measured by its header, and one
 // past what is left is never decoded and stays blank. So does a small JPEG split into more scans than
 // the decoder takes, which costs a pass over the picture per scan.
-TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
+TEST_F(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     const std::vector<unsigned char> scans =
         jpegtest::WithTinyScans(jpegtest::EncodeJpeg(16, 16, true), 2000);
     LoopbackSite site(
@@ -274,7 +280,7 @@ TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     DestroyWindow(owner);
 }
 
-TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
+TEST_F(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     LoopbackSite site({{"/klv_player/defaultpage.html", LinkPage("http://elsewhere.invalid/#CMD_QUIT")},
                        {"/quit.html", LinkPage("/bye.html#CMD_QUIT")},
                        {"/bye.html", "<html></html>"}});
@@ -295,7 +301,7 @@ TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     DestroyWindow(owner);
 }
 
-TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage) {
+TEST_F(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage) {
     const std::string green = "background-color:#00ff00";
     for (const std::string& page :
          {"<html><head><style>body{" + green + "}</style></head><body></body></html>",
@@ -317,7 +323,7 @@ TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage)
 
 // Pages whose fonts would take the memory of the machine, and the one that took seconds to lay out:
 // each shows, within the bounds of its fonts and of the text caches.
-TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
+TEST_F(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
     for (const std::string& page : fontpages::Pages()) {
         SCOPED_TRACE(page.substr(0, 60));
         LoopbackSite site({{"/klv_player/defaultpage.html", page}});
@@ -340,7 +346,7 @@ TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
 }
 
 // A page inside the bounds gets the fonts it asks for: sizes, families, weights and styles.
-TEST(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
+TEST_F(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
     LoopbackSite site({{"/klv_player/defaultpage.html",
                         "<html><body style=\"margin:0\"><h1>Title</h1><p style=\"font-family:serif\">"
                         "Some <b>bold</b> and <i>italic</i> words</p><p style=\"font-size:80px\">Big</p>"

@@ -1,0 +1,266 @@
+#include "shell/start_page_trial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/base/paths.h"
+#include "shell/start_page_trial_report.h"
+
+extern char** environ;
+
+namespace {
+
+// How often the player looks at the trial's time and memory while it runs.
+constexpr int kWatchMs = 5;
+// The clock's last resort: the CPU time several times over, on a machine busy with other work, and
+// the pictures' fetch time.
+constexpr std::uint64_t kWallSlackMs = 4 * kStartPageTrialCpuUs / 1000 + 2000;
+
+// A file descriptor closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// An anonymous file: the page goes to the trial in one, and its report comes back in another, so no
+// pipe has to be fed or drained while the trial runs.
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return lseek(fd, 0, SEEK_SET) == 0;
+}
+
+bool ReadAll(int fd, std::size_t limit, std::string* out) {
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size < 0 || static_cast<std::uint64_t>(size) > limit || lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    out->resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < out->size()) {
+        const ssize_t n = read(fd, out->data() + done, out->size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::uint64_t ResidentBytes(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/%d/statm", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        return 0;
+    }
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+std::uint64_t CpuUs(clockid_t clock) {
+    timespec t{};
+    return clock_gettime(clock, &t) == 0 ? static_cast<std::uint64_t>(t.tv_sec) * 1000000u +
+                                               static_cast<std::uint64_t>(t.tv_nsec) / 1000u
+                                         : 0;
+}
+
+pid_t Start(const std::string& program, const std::vector<std::string>& args, int in, int out) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    // The player blocks the signals its waiter takes; the trial starts with none blocked.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for the trial's end, killing it past a bound; the reason it was killed, or empty.
+std::string Watch(pid_t pid, long fetchMsLeft, int* status, StartPageTrialResult& result) {
+    const Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    clockid_t clock = 0;
+    const bool timed = clock_getcpuclockid(pid, &clock) == 0;
+    const std::uint64_t deadline =
+        plat::TickCount64() + static_cast<std::uint64_t>(std::max(0L, fetchMsLeft)) + kWallSlackMs;
+    std::string killed;
+    for (;;) {
+        const pid_t done = waitpid(pid, status, WNOHANG);
+        if (done == pid) {
+            return killed;
+        }
+        if (done < 0 && errno != EINTR) {
+            *status = -1;
+            return "was lost";
+        }
+        if (killed.empty()) {
+            if (timed) {
+                result.cpuUs = std::max(result.cpuUs, CpuUs(clock));
+            }
+            result.peakBytes = std::max(result.peakBytes, ResidentBytes(pid));
+            char why[96] = "";
+            if (result.cpuUs > kStartPageTrialCpuUs) {
+                std::snprintf(why, sizeof(why), "took more than %llu ms",
+                              static_cast<unsigned long long>(kStartPageTrialCpuUs / 1000));
+            } else if (result.peakBytes > kStartPageTrialMemoryBytes) {
+                std::snprintf(why, sizeof(why), "took more than %llu MB",
+                              static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
+            } else if (plat::TickCount64() > deadline) {
+                std::snprintf(why, sizeof(why), "did not end in time");
+            }
+            if (why[0] != '\0') {
+                killed = why;
+                kill(pid, SIGKILL);
+            }
+        }
+        if (exited.Get() >= 0) {
+            pollfd p{exited.Get(), POLLIN, 0};
+            poll(&p, 1, kWatchMs);
+        } else {
+            usleep(kWatchMs * 1000);
+        }
+    }
+}
+
+std::string Refusal(int status) {
+    char why[64];
+    if (WIFSIGNALED(status)) {
+        std::snprintf(why, sizeof(why), "crashed (signal %d)", WTERMSIG(status));
+    } else {
+        std::snprintf(why, sizeof(why), "failed (exit status %d)", WEXITSTATUS(status));
+    }
+    return why;
+}
+
+} // namespace
+
+std::size_t StartPageTrialStack() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) {
+        return 0;
+    }
+    void* base = nullptr;
+    std::size_t size = 0;
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    const auto top = reinterpret_cast<std::uintptr_t>(base) + size;
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const std::size_t used = top > here ? top - here : size;
+    return used + kStartPageStackMargin < size ? size - used - kStartPageStackMargin : 0;
+}
+
+StartPageTrialResult RunStartPageTrial(const StartPageTrialPage& page) {
+    StartPageTrialResult result;
+    const std::string program = plat::JoinPath(plat::ProgramFolder(), kStartPageTrialProgram);
+    const Fd in(memfd_create("start-page", MFD_CLOEXEC));
+    const Fd out(memfd_create("start-page-trial", MFD_CLOEXEC));
+    if (in.Get() < 0 || out.Get() < 0 || !WriteAll(in.Get(), page.html)) {
+        result.why = "had no room";
+        return result;
+    }
+    const std::size_t stack = StartPageTrialStack();
+    const pid_t pid = Start(program,
+                            {std::to_string(page.width), std::to_string(page.height), page.address, page.host,
+                             std::to_string(page.fetchMsLeft), std::to_string(stack),
+                             std::to_string(kStartPageTrialMemoryBytes), std::to_string(kStartPageRedrawUs)},
+                            in.Get(), out.Get());
+    if (pid < 0) {
+        result.why = "could not be started";
+        return result;
+    }
+    int status = 0;
+    const std::string killed = Watch(pid, page.fetchMsLeft, &status, result);
+    if (!killed.empty()) {
+        result.why = killed;
+        return result;
+    }
+    if (status != 0) {
+        result.why = status < 0 ? "was lost" : Refusal(status);
+        return result;
+    }
+    // The report holds at most the page's pictures, decoded, beside a few words for each address.
+    const std::int64_t maxPixels =
+        std::min(kMaxStartPagePicturePixels, static_cast<std::int64_t>(page.width) * page.height);
+    const std::size_t maxReport = static_cast<std::size_t>(maxPixels) * 4 + (page.html.size() + 4096) * 16;
+    std::string bytes;
+    StartPageTrialReport report;
+    if (!ReadAll(out.Get(), maxReport, &bytes) || !DecodeStartPageTrialReport(bytes, maxPixels, &report)) {
+        result.why = "wrote a malformed report";
+        return result;
+    }
+    result.drawUs = report.drawUs;
+    switch (report.verdict) {
+    case StartPageTrialReport::Verdict::SheetsTooLarge:
+        result.why = "found its style sheets past their bytes";
+        return result;
+    case StartPageTrialReport::Verdict::DrawTooSlow:
+        result.why = "took more than " + std::to_string(kStartPageRedrawUs / 1000) + " ms to draw it";
+        return result;
+    case StartPageTrialReport::Verdict::Accepted:
+        break;
+    }
+    for (auto& [address, picture] : report.pictures) {
+        result.pictures.emplace(address, std::move(picture));
+    }
+    result.accepted = true;
+    return result;
+}
