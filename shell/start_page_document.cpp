@@ -12,6 +12,7 @@
 #include "platform/base/debug.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/image_decode.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ private:
 
 class StartPageDocument::Container : public litehtml::document_container {
 public:
-    Container(YImage& canvas, StartPageDocument::PictureUse& pictures)
-        : canvas_(canvas), pictures_(pictures), fonts_(kDefaultFamily, 1) {
+    Container(HDC canvas, int width, int height, StartPageDocument::PictureUse& pictures)
+        : canvas_(canvas), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
         context_.load_master_stylesheet(kMasterCss);
     }
     virtual ~Container() {
@@ -111,7 +112,7 @@ public:
                                  (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
                                  DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
         if (fm) {
-            HDC dc = canvas_.GetSafeHdc();
+            HDC dc = canvas_;
             HGDIOBJ old = SelectObject(dc, hfont);
             TEXTMETRIC tm;
             GetTextMetrics(dc, &tm);
@@ -135,7 +136,7 @@ public:
         }
     }
     int text_width(const char* text, litehtml::uint_ptr id) override {
-        HDC dc = canvas_.GetSafeHdc();
+        HDC dc = canvas_;
         HGDIOBJ old = SelectObject(dc, Font(id));
         SIZE size{};
         GetTextExtentPoint32(dc, text, -1, &size);
@@ -164,14 +165,13 @@ public:
         if (images_.count(address) != 0) {
             return;
         }
-        auto image = std::make_unique<YImage>();
+        auto image = std::make_unique<StartPageBitmap>();
         const StartPagePicture picture = source_ ? source_(address) : StartPagePicture{};
         if (picture.state == StartPagePicture::State::Refused) {
             ++pictures_.refused;
         } else if (picture.state == StartPagePicture::State::Decoded &&
-                   image->Create(picture.width, picture.height, 32)) {
-            image->CopyPixels(0, 0, picture.pixels.data(), picture.width * 4, picture.width, picture.height,
-                              32);
+                   image->Create(picture.width, picture.height)) {
+            image->CopyFrom(picture.pixels);
             pictures_.pixels += static_cast<std::int64_t>(picture.width) * picture.height;
             ++pictures_.decoded;
         }
@@ -183,11 +183,11 @@ public:
         source_ = source;
         pictures_ = {};
         sheetBytes_ = 0;
-        fonts_.NewPage(canvas_.Height());
+        fonts_.NewPage(height_);
     }
     const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
-        const YImage* image = Image(Resolve(src, baseurl));
+        const StartPageBitmap* image = Image(Resolve(src, baseurl));
         sz.width = image ? image->Width() : 0;
         sz.height = image ? image->Height() : 0;
     }
@@ -197,9 +197,9 @@ public:
             Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
         }
         if (!bg.image.empty()) {
-            if (const YImage* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
-                image->StretchTo(&canvas_, bg.position_x, bg.position_y, bg.image_size.width,
-                                 bg.image_size.height, nullptr);
+            if (const StartPageBitmap* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
+                StretchBlt(dc, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height,
+                           image->Dc(), 0, 0, image->Width(), image->Height(), SRCCOPY);
             }
         }
     }
@@ -224,7 +224,7 @@ public:
     void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
     void del_clip() override {}
     void get_client_rect(litehtml::position& client) const override {
-        client = litehtml::position(0, 0, canvas_.Width(), canvas_.Height());
+        client = litehtml::position(0, 0, width_, height_);
     }
     std::shared_ptr<litehtml::element>
     create_element(const char* tag, const litehtml::string_map&,
@@ -233,8 +233,8 @@ public:
     }
     void get_media_features(litehtml::media_features& media) const override {
         media.type = litehtml::media_type_screen;
-        media.width = media.device_width = canvas_.Width();
-        media.height = media.device_height = canvas_.Height();
+        media.width = media.device_width = width_;
+        media.height = media.device_height = height_;
         media.color = 8;
         media.resolution = 96;
     }
@@ -253,9 +253,9 @@ private:
         const auto it = made_.find(id);
         return it == made_.end() ? nullptr : it->second;
     }
-    const YImage* Image(const std::string& address) const {
+    const StartPageBitmap* Image(const std::string& address) const {
         const auto it = images_.find(address);
-        return it != images_.end() && it->second->HasPicture() ? it->second.get() : nullptr;
+        return it != images_.end() && it->second->Dc() ? it->second.get() : nullptr;
     }
     std::string Resolve(const char* src, const char* base) const {
         const std::string relative = src ? src : "";
@@ -263,18 +263,64 @@ private:
         return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
     }
 
-    YImage& canvas_;
+    HDC canvas_;
+    int width_;
+    int height_;
     StartPageDocument::PictureUse& pictures_;
     StartPagePictureSource source_;
     litehtml::context context_;
     StartPageFonts fonts_;
     std::map<litehtml::uint_ptr, HFONT> made_;
     litehtml::uint_ptr nextFont_ = 0;
-    std::map<std::string, std::unique_ptr<YImage>> images_;
+    std::map<std::string, std::unique_ptr<StartPageBitmap>> images_;
 };
 
-StartPageDocument::StartPageDocument(YImage& canvas)
-    : canvas_(canvas), container_(std::make_unique<Container>(canvas, pictures_)) {}
+StartPageBitmap::~StartPageBitmap() {
+    if (dc_) {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    if (bitmap_) {
+        DeleteObject(bitmap_);
+    }
+}
+
+bool StartPageBitmap::Create(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = width > 0 && height > 0 ? CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                      : nullptr;
+    dc_ = bitmap_ ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc_) {
+        return false;
+    }
+    old_ = SelectObject(dc_, bitmap_);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void StartPageBitmap::CopyFrom(const std::vector<std::uint8_t>& pixels) {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    if (!bitmap_ || pixels.size() < row * static_cast<std::size_t>(height_) ||
+        !plat::GetBitmapPixels(bitmap_, &px)) {
+        return;
+    }
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(px.row0 + y * px.stride, pixels.data() + row * static_cast<std::size_t>(y), row);
+    }
+}
+
+StartPageDocument::StartPageDocument(HDC canvas, int width, int height)
+    : canvas_(canvas), width_(width), height_(height),
+      container_(std::make_unique<Container>(canvas, width, height, pictures_)) {}
 
 StartPageDocument::~StartPageDocument() = default;
 
@@ -300,16 +346,16 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
         return false;
     }
     if (container_->document_) {
-        container_->document_->render(canvas_.Width());
+        container_->document_->render(width_);
     }
     return true;
 }
 
 void StartPageDocument::Draw() {
-    canvas_.Fill(0x00FFFFFF);
+    Fill(canvas_, 0, 0, width_, height_, 0x00FFFFFF);
     if (container_->document_) {
-        const litehtml::position clip(0, 0, canvas_.Width(), canvas_.Height());
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_.GetSafeHdc()), 0, 0, &clip);
+        const litehtml::position clip(0, 0, width_, height_);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_), 0, 0, &clip);
     }
 }
 

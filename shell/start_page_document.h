@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/yimage.h"
+#include "platform/gdi/gdi.h"
 #include "shell/start_page_fonts.h"
 
 // The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
@@ -32,6 +32,31 @@ struct StartPagePicture {
 // Gives the picture at an address, in the order the layout asks for them (each address once a page).
 using StartPagePictureSource = std::function<StartPagePicture(const std::string& address)>;
 
+// A 32-bit top-down picture in a memory context of its own: the trial's canvas and a page's pictures.
+// The drawing layer alone makes it, so that the trial program needs no window system.
+class StartPageBitmap {
+public:
+    StartPageBitmap() = default;
+    ~StartPageBitmap();
+    StartPageBitmap(const StartPageBitmap&) = delete;
+    StartPageBitmap& operator=(const StartPageBitmap&) = delete;
+
+    // False (and nothing made) for a size the drawing layer cannot make.
+    bool Create(int width, int height);
+    // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height.
+    void CopyFrom(const std::vector<std::uint8_t>& pixels);
+    HDC Dc() const { return dc_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
 class StartPageDocument {
 public:
     // The pictures of the page.
@@ -41,8 +66,8 @@ public:
         int refused = 0; // past the budget, left undecoded
     };
 
-    // Draws into `canvas`, whose size is the page's.
-    explicit StartPageDocument(YImage& canvas);
+    // Draws into the context `canvas` of `width` x `height` pixels, the page's size.
+    StartPageDocument(HDC canvas, int width, int height);
     ~StartPageDocument();
     StartPageDocument(const StartPageDocument&) = delete;
     StartPageDocument& operator=(const StartPageDocument&) = delete;
@@ -61,7 +86,9 @@ public:
 
 private:
     class Container;
-    YImage& canvas_;
+    HDC canvas_;
+    int width_;
+    int height_;
     PictureUse pictures_;
     std::unique_ptr<Container> container_;
 };

@@ -183,7 +183,10 @@ std::string Watch(pid_t pid, long fetchMsLeft, int* status, StartPageTrialResult
 
 std::string Refusal(int status) {
     char why[64];
-    if (WIFSIGNALED(status)) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kStartPageTrialOutOfMemory) {
+        std::snprintf(why, sizeof(why), "took more than %llu MB",
+                      static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
+    } else if (WIFSIGNALED(status)) {
         std::snprintf(why, sizeof(why), "crashed (signal %d)", WTERMSIG(status));
     } else {
         std::snprintf(why, sizeof(why), "failed (exit status %d)", WEXITSTATUS(status));

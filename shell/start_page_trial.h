@@ -49,6 +49,9 @@ inline constexpr std::uint64_t kStartPageRedrawUs = 100'000 * kStartPageTrialTim
 // follow the layout; the trial's thread gets the rest.
 inline constexpr std::size_t kStartPageStackMargin = 512u << 10;
 
+// The trial's exit status when its memory ran out.
+inline constexpr int kStartPageTrialOutOfMemory = 7;
+
 struct StartPageTrialPage {
     std::string html;
     std::string address; // where it was fetched

@@ -12,11 +12,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/image/yimage.h"
 #include "platform/base/clock.h"
 #include "platform/net/http_request.h"
 #include "shell/start_page.h"
@@ -65,11 +65,11 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& used, const std::strin
 
 void* Run(void* arg) {
     Trial& trial = *static_cast<Trial*>(arg);
-    YImage canvas;
-    if (!canvas.Create(trial.width, trial.height, 32)) {
+    StartPageBitmap canvas;
+    if (!canvas.Create(trial.width, trial.height)) {
         return nullptr;
     }
-    StartPageDocument document(canvas);
+    StartPageDocument document(canvas.Dc(), canvas.Width(), canvas.Height());
     std::int64_t used = 0;
     const std::uint64_t start = StartPageThreadCpuUs();
     const bool opened = document.Open(trial.html, trial.address, [&trial, &used](const std::string& address) {
@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
+    // An allocation past the address space ends the trial with a status that says so.
+    std::set_new_handler([] { _exit(kStartPageTrialOutOfMemory); });
     Trial trial;
     trial.width = static_cast<int>(width);
     trial.height = static_cast<int>(height);

@@ -22,7 +22,7 @@ constexpr long kFetchMs = 5000;
 
 CStartPageView::CStartPageView(std::string host, HWND closeTarget)
     : host_(std::move(host)), closeTarget_(closeTarget),
-      document_(std::make_unique<StartPageDocument>(canvas_)) {}
+      document_(std::make_unique<StartPageDocument>(nullptr, 0, 0)) {}
 
 CStartPageView::~CStartPageView() {
     document_.reset();
@@ -48,6 +48,7 @@ bool CStartPageView::Create(HWND parent, const RECT& rect) {
         return false;
     }
     canvas_.Fill(0x00FFFFFF);
+    document_ = std::make_unique<StartPageDocument>(canvas_.GetSafeHdc(), width, height);
     hwnd_ = CreateWindowEx(0, "CMyVw", "StartPage", WS_CHILD, rect.left, rect.top, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xE900)), nullptr, this);
     return hwnd_ != nullptr;

@@ -79,9 +79,9 @@ private:
 
 // The view's work on a page without the trial: the fetch, the layout and the first draw.
 bool OpenWithoutTrial(const std::string& address) {
-    YImage canvas;
-    canvas.Create(640, 480, 32);
-    StartPageDocument document(canvas);
+    StartPageBitmap canvas;
+    canvas.Create(640, 480);
+    StartPageDocument document(canvas.Dc(), canvas.Width(), canvas.Height());
     const plat::net::HttpReply reply = plat::net::Get(address, 1u << 20, 5000);
     const bool opened = reply.status == 200 && document.Open(reply.body, address, [](const std::string&) {
         return StartPagePicture{};
@@ -127,9 +127,9 @@ BENCHMARK(StartPageOrdinary)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->U
 
 // One redraw of an accepted page: what scrolling, exposing or a click costs the window's thread.
 void StartPageRedraw(benchmark::State& state) {
-    YImage canvas;
-    canvas.Create(640, 480, 32);
-    StartPageDocument document(canvas);
+    StartPageBitmap canvas;
+    canvas.Create(640, 480);
+    StartPageDocument document(canvas.Dc(), canvas.Width(), canvas.Height());
     document.Open(OrdinaryPage(static_cast<int>(state.range(0))), "http://127.0.0.1/",
                   [](const std::string&) { return StartPagePicture{}; });
     for (auto _ : state) {
