@@ -116,6 +116,8 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
+    // Nothing else of the player's: its sockets, locks and pipes stay its own.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // The player blocks the signals its waiter takes; the trial starts with none blocked.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -197,15 +199,24 @@ std::string Refusal(int status) {
 } // namespace
 
 std::size_t StartPageTrialStack() {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) {
-        return 0;
-    }
-    void* base = nullptr;
-    std::size_t size = 0;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    const auto top = reinterpret_cast<std::uintptr_t>(base) + size;
+    // The window's thread keeps its stack for good; finding it reads the process's whole memory map.
+    struct Stack {
+        std::uintptr_t base = 0;
+        std::size_t size = 0;
+    };
+    static thread_local const Stack stack = [] {
+        Stack found;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* base = nullptr;
+            pthread_attr_getstack(&attr, &base, &found.size);
+            found.base = reinterpret_cast<std::uintptr_t>(base);
+            pthread_attr_destroy(&attr);
+        }
+        return found;
+    }();
+    const std::size_t size = stack.size;
+    const std::uintptr_t top = stack.base + size;
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     const std::size_t used = top > here ? top - here : size;
     return used + kStartPageStackMargin < size ? size - used - kStartPageStackMargin : 0;

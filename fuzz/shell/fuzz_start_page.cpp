@@ -103,11 +103,13 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
-// The page trial is found in the build's program folder.
+// The page trial is found in the build's program folder; without it every page would be refused.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* app = std::getenv("KALEVO_APP_DIR")) {
-        plat::OverrideProgramFolder(app);
+    const char* app = std::getenv("KALEVO_APP_DIR");
+    if (!app || !plat::FileExists(plat::JoinPath(app, kStartPageTrialProgram))) {
+        std::abort();
     }
+    plat::OverrideProgramFolder(app);
     return 0;
 }
 
