@@ -4,7 +4,9 @@
 // than the window's thread has left. The player bounds it from outside: its CPU time, its memory and,
 // as a last resort, the time on the clock; past any of them it is killed. A page is shown only when
 // the trial ended well within them and drew the page within the bound of a redraw. Whatever the page
-// is made of, the library's real work is what is bounded, so no construct can get past it.
+// is made of, the library's real work is what is bounded, so no construct can get past it. The trial
+// fetches the page's pictures as the view would (its host only, within the page's fetch time) and
+// hands them back decoded, so the view lays out the very page the trial measured, fetching nothing.
 #pragma once
 
 #include <cstddef>
