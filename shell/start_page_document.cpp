@@ -318,6 +318,20 @@ void StartPageBitmap::CopyFrom(const std::vector<std::uint8_t>& pixels) {
     }
 }
 
+std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> pixels;
+    if (!bitmap_ || !plat::GetBitmapPixels(bitmap_, &px)) {
+        return pixels;
+    }
+    pixels.resize(row * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(pixels.data() + row * static_cast<std::size_t>(y), px.row0 + y * px.stride, row);
+    }
+    return pixels;
+}
+
 StartPageDocument::StartPageDocument(HDC canvas, int width, int height)
     : canvas_(canvas), width_(width), height_(height),
       container_(std::make_unique<Container>(canvas, width, height, pictures_)) {}

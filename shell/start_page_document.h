@@ -43,8 +43,9 @@ public:
 
     // False (and nothing made) for a size the drawing layer cannot make.
     bool Create(int width, int height);
-    // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height.
+    // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height, into the picture and out.
     void CopyFrom(const std::vector<std::uint8_t>& pixels);
+    std::vector<std::uint8_t> Pixels() const;
     HDC Dc() const { return dc_; }
     int Width() const { return width_; }
     int Height() const { return height_; }

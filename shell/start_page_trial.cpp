@@ -254,10 +254,13 @@ StartPageTrialResult RunStartPageTrial(const StartPageTrialPage& page) {
     // The report holds at most the page's pictures, decoded, beside a few words for each address.
     const std::int64_t maxPixels =
         std::min(kMaxStartPagePicturePixels, static_cast<std::int64_t>(page.width) * page.height);
-    const std::size_t maxReport = static_cast<std::size_t>(maxPixels) * 4 + (page.html.size() + 4096) * 16;
+    const std::size_t canvasBytes = static_cast<std::size_t>(page.width) * page.height * 4;
+    const std::size_t maxReport =
+        static_cast<std::size_t>(maxPixels) * 4 + canvasBytes + (page.html.size() + 4096) * 16;
     std::string bytes;
     StartPageTrialReport report;
-    if (!ReadAll(out.Get(), maxReport, &bytes) || !DecodeStartPageTrialReport(bytes, maxPixels, &report)) {
+    if (!ReadAll(out.Get(), maxReport, &bytes) ||
+        !DecodeStartPageTrialReport(bytes, maxPixels, canvasBytes, &report)) {
         result.why = "wrote a malformed report";
         return result;
     }
@@ -272,9 +275,15 @@ StartPageTrialResult RunStartPageTrial(const StartPageTrialPage& page) {
     case StartPageTrialReport::Verdict::Accepted:
         break;
     }
+    if (report.canvas.size() != canvasBytes) {
+        result.why = "wrote a malformed report";
+        return result;
+    }
     for (auto& [address, picture] : report.pictures) {
         result.pictures.emplace(address, std::move(picture));
     }
+    result.fonts = report.fonts;
+    result.canvas = std::move(report.canvas);
     result.accepted = true;
     return result;
 }

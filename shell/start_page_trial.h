@@ -6,13 +6,16 @@
 // the trial ended well within them and drew the page within the bound of a redraw. Whatever the page
 // is made of, the library's real work is what is bounded, so no construct can get past it. The trial
 // fetches the page's pictures as the view would (its host only, within the page's fetch time) and
-// hands them back decoded, so the view lays out the very page the trial measured, fetching nothing.
+// hands them back decoded, so the view lays out the very page the trial measured, fetching nothing. It
+// hands back the page as it drew it too: the view shows that and lays the page out only when a click
+// asks for its links, so that a start does the layout once, in the trial.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "shell/start_page_document.h"
 
@@ -67,8 +70,10 @@ struct StartPageTrialResult {
     bool accepted = false;
     std::string why; // refused: why, in a few words
     std::map<std::string, StartPagePicture> pictures;
-    std::uint64_t cpuUs = 0;     // of the whole trial
-    std::uint64_t peakBytes = 0; // resident, as last seen
+    StartPageFonts::Use fonts;
+    std::vector<std::uint8_t> canvas; // the page as the trial drew it, rows of width x 4 bytes
+    std::uint64_t cpuUs = 0;          // of the whole trial
+    std::uint64_t peakBytes = 0;      // resident, as last seen
     std::uint64_t drawUs = 0;
 };
 

@@ -88,6 +88,9 @@ void* Run(void* arg) {
     if (trial.report.drawUs > trial.drawBoundUs) {
         trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
         trial.report.pictures.clear();
+    } else {
+        trial.report.fonts = document.Fonts();
+        trial.report.canvas = canvas.Pixels();
     }
     trial.done = true;
     return nullptr;

@@ -58,10 +58,17 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
             out.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size());
         }
     }
+    Put(out, report.fonts.families, 4);
+    Put(out, report.fonts.fonts, 4);
+    Put(out, static_cast<std::uint32_t>(report.fonts.largest), 4);
+    Put(out, static_cast<std::uint32_t>(report.fonts.changed), 4);
+    Put(out, report.canvas.size(), 8);
+    out.append(reinterpret_cast<const char*>(report.canvas.data()), report.canvas.size());
     return out;
 }
 
-bool DecodeStartPageTrialReport(std::string_view bytes, std::int64_t maxPixels, StartPageTrialReport* out) {
+bool DecodeStartPageTrialReport(std::string_view bytes, std::int64_t maxPixels, std::size_t canvasBytes,
+                                StartPageTrialReport* out) {
     *out = {};
     Reader in(bytes);
     std::string_view magic;
@@ -99,5 +106,16 @@ bool DecodeStartPageTrialReport(std::string_view bytes, std::int64_t maxPixels, 
         }
         out->pictures.emplace_back(std::string(address), std::move(picture));
     }
+    std::uint64_t families = 0, fonts = 0, largest = 0, changed = 0, drawn = 0;
+    std::string_view canvas;
+    if (!in.Take(4, &families) || !in.Take(4, &fonts) || !in.Take(4, &largest) || !in.Take(4, &changed) ||
+        !in.Take(8, &drawn) || (drawn != 0 && drawn != canvasBytes) || !in.Take(drawn, &canvas)) {
+        return false;
+    }
+    out->fonts.families = families;
+    out->fonts.fonts = fonts;
+    out->fonts.largest = static_cast<int>(largest);
+    out->fonts.changed = static_cast<int>(changed);
+    out->canvas.assign(canvas.begin(), canvas.end());
     return in.AtEnd();
 }

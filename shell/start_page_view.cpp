@@ -67,10 +67,11 @@ bool CStartPageView::Navigate(const std::string& address) {
     if (!reply.sent || reply.status != 200) {
         return false;
     }
-    // The page is laid out here only after the trial has done it within the bounds; its pictures are
-    // the ones the trial fetched, so the layout here is the one the trial measured.
+    // The page is shown only after the trial has laid it out and drawn it within the bounds, as the
+    // trial drew it; its pictures are the ones the trial fetched, so a layout here is the one the trial
+    // measured.
     const std::uint64_t now = plat::TickCount64();
-    const StartPageTrialResult trial =
+    StartPageTrialResult trial =
         RunStartPageTrial({reply.body, address, host_, canvas_.Width(), canvas_.Height(),
                            now < deadline ? static_cast<long>(deadline - now) : 0L});
     if (!trial.accepted) {
@@ -84,17 +85,39 @@ bool CStartPageView::Navigate(const std::string& address) {
                    static_cast<unsigned long long>(trial.drawUs / 1000));
     refusal_.clear();
     address_ = address;
+    work_ = {};
+    fonts_ = trial.fonts;
+    pictures_ = {};
+    for (const auto& [picture, use] : trial.pictures) {
+        pictures_.decoded += use.state == StartPagePicture::State::Decoded ? 1 : 0;
+        pictures_.refused += use.state == StartPagePicture::State::Refused ? 1 : 0;
+        pictures_.pixels += static_cast<std::int64_t>(use.width) * use.height;
+    }
+    page_ = {reply.body, address, std::move(trial.pictures)};
+    laidOut_ = false;
+    canvas_.CopyPixels(0, 0, trial.canvas.data(), canvas_.Width() * 4, canvas_.Width(), canvas_.Height(), 32);
+    if (hwnd_) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    return true;
+}
+
+void CStartPageView::LayOut() {
+    if (laidOut_) {
+        return;
+    }
+    laidOut_ = true;
     const std::uint64_t start = StartPageThreadCpuUs();
-    const bool opened = document_->Open(reply.body, address, [&trial](const std::string& picture) {
-        const auto it = trial.pictures.find(picture);
-        return it == trial.pictures.end() ? StartPagePicture{} : it->second;
+    document_->Open(page_.html, page_.address, [this](const std::string& picture) {
+        const auto it = page_.pictures.find(picture);
+        return it == page_.pictures.end() ? StartPagePicture{} : it->second;
     });
     work_.layoutUs = StartPageThreadCpuUs() - start;
-    Draw();
-    return opened;
+    page_ = {};
 }
 
 void CStartPageView::Draw() {
+    LayOut();
     const std::uint64_t start = StartPageThreadCpuUs();
     document_->Draw();
     work_.drawUs = StartPageThreadCpuUs() - start;
@@ -104,6 +127,7 @@ void CStartPageView::Draw() {
 }
 
 void CStartPageView::Click(int x, int y) {
+    LayOut();
     const std::string target = document_->LinkAt(x, y);
     if (!target.empty()) {
         // The navigation goes on after a close request, as the page asked for both.

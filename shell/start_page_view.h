@@ -1,9 +1,12 @@
 // The start page drawn in the render area: an HTML page of the configured host laid out by litehtml
 // and drawn with the window layer's drawing functions. Links lead only to pages of the same host; a
-// link whose address holds "#CMD_QUIT" closes the player.
+// link whose address holds "#CMD_QUIT" closes the player. A page shows as its trial drew it
+// (start_page_trial.h); the view lays it out itself, with the same code, when a click first asks for
+// its links.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,12 +38,13 @@ public:
     const std::string& Address() const { return address_; }
     // The page's picture.
     const YImage& Canvas() const { return canvas_; }
-    const PictureUse& Pictures() const { return document_->Pictures(); }
+    const PictureUse& Pictures() const { return pictures_; }
     // The fonts of the page shown (start_page_fonts.h).
-    const StartPageFonts::Use& Fonts() const { return document_->Fonts(); }
+    const StartPageFonts::Use& Fonts() const { return fonts_; }
     // Why the last page refused was refused (empty after a page shown).
     const std::string& Refusal() const { return refusal_; }
-    // The window thread's CPU time of the page shown: its layout, and its last draw.
+    // The window thread's CPU time of the page shown: its layout, and its last draw (0 until a click
+    // asks for them).
     struct Work {
         std::uint64_t layoutUs = 0;
         std::uint64_t drawUs = 0;
@@ -49,7 +53,16 @@ public:
 
 private:
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Lays out the page shown, once.
+    void LayOut();
     void Draw();
+
+    // The page shown until it is laid out here: its bytes and the pictures its trial fetched.
+    struct Page {
+        std::string html;
+        std::string address;
+        std::map<std::string, StartPagePicture> pictures;
+    };
 
     std::string host_;
     HWND closeTarget_;
@@ -57,6 +70,10 @@ private:
     std::string address_;
     std::string refusal_;
     Work work_;
+    Page page_;
+    bool laidOut_ = true;
+    PictureUse pictures_;
+    StartPageFonts::Use fonts_;
     YImage canvas_;
     std::unique_ptr<StartPageDocument> document_;
 };

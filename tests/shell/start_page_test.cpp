@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_document.h"
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_view.h"
 #include "tests/shell/font_heavy_pages.h"
@@ -245,6 +247,28 @@ TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     DestroyWindow(owner);
 }
 
+// The view shows the page as its trial drew it, and lays it out itself only when a click asks for its
+// links: a click whose link leads nowhere redraws the page from that layout, pixel for pixel the same.
+TEST_F(StartPageViewTest, TheViewLaysOutThePageItsTrialDrew) {
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html",
+          LinkPage("/missing.html", "<p>Some <b>words</b> beside a picture <img src=\"/red.bmp\" "
+                                    "width=\"40\" height=\"30\"></p><ol><li>one</li></ol>")},
+         {"/red.bmp", RedBitmap()}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    EXPECT_EQ(view.LastWork().layoutUs, 0u) << "no layout yet";
+    const std::vector<BYTE> drawn(view.Canvas().Bits(), view.Canvas().Bits() + 400 * 300 * 4);
+    view.Click(20, 20);
+    EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << "the link leads nowhere";
+    EXPECT_GT(view.LastWork().layoutUs, 0u);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), view.Canvas().Bits()));
+    EXPECT_EQ(view.Pictures().decoded, 1);
+    DestroyWindow(owner);
+}
+
 // The page's pictures together may have the view's pixels: each is measured by its header, and one
 // past what is left is never decoded and stays blank. So does a small JPEG split into more scans than
 // the decoder takes, which costs a pass over the picture per scan.
@@ -336,8 +360,15 @@ TEST_F(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
         EXPECT_LE(fonts.largest, 300);
         EXPECT_LE(fonts.fonts, kMaxStartPageFonts);
         EXPECT_LE(fonts.families, kMaxStartPageFontFamilies);
+        // The view shows the page as its trial drew it; the same layout and draw in this process.
         // Measuring renders nothing, and drawing only the glyphs that show: the view holds some six
         // hundred syllables of 14 pixels, of all the page's thousands.
+        StartPageBitmap canvas;
+        ASSERT_TRUE(canvas.Create(400, 300));
+        StartPageDocument document(canvas.Dc(), 400, 300);
+        ASSERT_TRUE(document.Open(page, site.Address("/"), {}));
+        document.Draw();
+        EXPECT_EQ(document.Fonts().fonts, fonts.fonts);
         const gdi::FontCacheUse cache = gdi::FontCacheUsage();
         EXPECT_LT(cache.rendered, 1000u);
         EXPECT_LE(cache.peakBytes, cache.limit);
