@@ -17,6 +17,9 @@ constexpr std::size_t kMaxPageBytes = 1u << 20;
 // One page with all its images is fetched within this time: a slow host cannot hold the window's
 // thread once per image.
 constexpr long kFetchMs = 5000;
+// Posted to the view by a navigation: the view's own layout of the page shown, once the start (or the
+// click) that opened it is over.
+constexpr UINT kLayOutMessage = WM_USER + 1;
 
 } // namespace
 
@@ -98,6 +101,7 @@ bool CStartPageView::Navigate(const std::string& address) {
     canvas_.CopyPixels(0, 0, trial.canvas.data(), canvas_.Width() * 4, canvas_.Width(), canvas_.Height(), 32);
     if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, FALSE);
+        PostMessage(hwnd_, kLayOutMessage, 0, 0);
     }
     return true;
 }
@@ -152,6 +156,10 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             BitBlt(dc, 0, 0, view->canvas_.Width(), view->canvas_.Height(), view->canvas_.GetSafeHdc(), 0, 0,
                    SRCCOPY);
             EndPaint(hwnd, &ps);
+            return 0;
+        }
+        if (message == kLayOutMessage) {
+            view->LayOut();
             return 0;
         }
         if (message == WM_LBUTTONUP) {

@@ -1,8 +1,8 @@
 // The start page drawn in the render area: an HTML page of the configured host laid out by litehtml
 // and drawn with the window layer's drawing functions. Links lead only to pages of the same host; a
 // link whose address holds "#CMD_QUIT" closes the player. A page shows as its trial drew it
-// (start_page_trial.h); the view lays it out itself, with the same code, when a click first asks for
-// its links.
+// (start_page_trial.h); the view lays it out itself, with the same code, from a message it posts itself,
+// so after the start that opened the page, or when a click asks for its links first.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,8 @@ public:
     const StartPageFonts::Use& Fonts() const { return fonts_; }
     // Why the last page refused was refused (empty after a page shown).
     const std::string& Refusal() const { return refusal_; }
-    // The window thread's CPU time of the page shown: its layout, and its last draw (0 until a click
-    // asks for them).
+    // The window thread's CPU time of the page shown: its layout, and its last draw (0 until they
+    // happen).
     struct Work {
         std::uint64_t layoutUs = 0;
         std::uint64_t drawUs = 0;

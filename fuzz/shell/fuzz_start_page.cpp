@@ -1,11 +1,11 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view has the page trial try it, lays it out, draws it and follows the links under a few points.
-// A page the trial accepted must then take the view no more than the trial's bounds: its layout within
-// the trial's time, every draw within a redraw's (twice each, for a machine busy with other work). The
-// layout library reads a page up to its first NUL byte: what follows one in the input is what the site
-// answers for every other address, the page's pictures among them, which the view may decode no more of
-// than its own pixels.
+// the view has the page trial try it and shows it as the trial drew it; clicks at a few points lay it
+// out in the view and follow the links under them. A page the trial accepted must then take the view
+// no more than the trial's bounds: its layout within the trial's time, every draw within a redraw's
+// (twice each, for a machine busy with other work). The layout library reads a page up to its first
+// NUL byte: what follows one in the input is what the site answers for every other address, the page's
+// pictures among them, which the view may decode no more of than its own pixels.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -247,8 +247,8 @@ TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     DestroyWindow(owner);
 }
 
-// The view shows the page as its trial drew it, and lays it out itself only when a click asks for its
-// links: a click whose link leads nowhere redraws the page from that layout, pixel for pixel the same.
+// The view shows the page as its trial drew it and lays it out itself once the navigation is over: a
+// click whose link leads nowhere redraws the page from that layout, pixel for pixel the same.
 TEST_F(StartPageViewTest, TheViewLaysOutThePageItsTrialDrew) {
     LoopbackSite site(
         {{"/klv_player/defaultpage.html",
@@ -259,11 +259,13 @@ TEST_F(StartPageViewTest, TheViewLaysOutThePageItsTrialDrew) {
     CStartPageView view(site.Address(""), owner);
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    EXPECT_EQ(view.LastWork().layoutUs, 0u) << "no layout yet";
+    EXPECT_EQ(view.LastWork().layoutUs, 0u) << "no layout during the navigation";
+    plat::win::PumpPending();
+    EXPECT_GT(view.LastWork().layoutUs, 0u);
     const std::vector<BYTE> drawn(view.Canvas().Bits(), view.Canvas().Bits() + 400 * 300 * 4);
     view.Click(20, 20);
     EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << "the link leads nowhere";
-    EXPECT_GT(view.LastWork().layoutUs, 0u);
+    EXPECT_GT(view.LastWork().drawUs, 0u);
     EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), view.Canvas().Bits()));
     EXPECT_EQ(view.Pictures().decoded, 1);
     DestroyWindow(owner);
