@@ -1,8 +1,9 @@
 // The start page: what the page trial adds to the opening of an ordinary page, and what a redraw of an
-// accepted page costs. An ordinary page is opened in turns by the view (fetch, trial, layout, draw)
-// and by the same fetch, layout and draw without the trial, so that both see the same machine, each
-// first every other time: the counters give each one's time and their ratio. The pages whose fonts
-// once took the machine's memory are opened through the view as well.
+// accepted page costs. An ordinary page is opened in turns by the view (the fetch, then the trial,
+// which lays the page out and draws it; the view's own layout follows later, from a message) and by
+// the same fetch, layout and draw in this process without a trial, so that both see the same machine,
+// each first every other time: the counters give each one's time and their ratio. The pages whose
+// fonts once took the machine's memory are opened through the view as well.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
