@@ -5,7 +5,8 @@
 // no more than the trial's bounds: its layout within the trial's time, every draw within a redraw's
 // (twice each, for a machine busy with other work). The layout library reads a page up to its first
 // NUL byte: what follows one in the input is what the site answers for every other address, the page's
-// pictures among them, which the view may decode no more of than its own pixels.
+// pictures among them, which the view may decode no more of than its own pixels. The same bytes are read
+// as a trial's report too, which the player takes from a process that has read a hostile page.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -25,6 +26,7 @@
 #include "shell/start_page.h"
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_trial.h"
+#include "shell/start_page_trial_report.h"
 #include "shell/start_page_view.h"
 
 namespace {
@@ -119,6 +121,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
+    // A report holds no more pictures than the view's pixels and the whole drawn page or none.
+    constexpr std::size_t kCanvasBytes = 320 * 240 * 4;
+    StartPageTrialReport report;
+    if (DecodeStartPageTrialReport(body, 320 * 240, kCanvasBytes, &report)) {
+        std::int64_t pixels = 0;
+        for (const auto& [address, picture] : report.pictures) {
+            const std::int64_t area = static_cast<std::int64_t>(picture.width) * picture.height;
+            pixels += area;
+            if (picture.pixels.size() != static_cast<std::size_t>(area) * 4) {
+                std::abort();
+            }
+        }
+        if (pixels > 320 * 240 || (!report.canvas.empty() && report.canvas.size() != kCanvasBytes)) {
+            std::abort();
+        }
+    }
     site.SetBody(body);
     const std::string host = "http://" + site.Host();
     CStartPageView view(host, Owner());
