@@ -21,12 +21,12 @@
 
 inline constexpr const char* kStartPageTrialProgram = "kalevo-pagetrial";
 
-// The sanitizer build runs our drawing code and every allocation several times slower, and takes two
-// to three times the memory: its bounds are scaled so.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer builds run our drawing code and every allocation several times slower, and take two
+// to three times the memory: their bounds are scaled so.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KALEVO_START_PAGE_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define KALEVO_START_PAGE_SANITIZED 1
 #endif
 #endif
