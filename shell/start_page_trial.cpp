@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -137,8 +139,10 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     return rc == 0 ? pid : -1;
 }
 
-// Waits for the trial's end, killing it past a bound; the reason it was killed, or empty.
-std::string Watch(pid_t pid, long fetchMsLeft, int* status, StartPageTrialResult& result) {
+// Waits for the trial's end, killing it past a bound or once its owner has dropped it; the reason it
+// was killed, or empty. Only this waiter kills and reaps the trial, so its pid names no other process.
+std::string Watch(pid_t pid, long fetchMsLeft, const std::atomic<bool>& dropped, int* status,
+                  StartPageTrialResult& result) {
     const Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     clockid_t clock = 0;
     const bool timed = clock_getcpuclockid(pid, &clock) == 0;
@@ -168,6 +172,8 @@ std::string Watch(pid_t pid, long fetchMsLeft, int* status, StartPageTrialResult
                               static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
             } else if (plat::TickCount64() > deadline) {
                 std::snprintf(why, sizeof(why), "did not end in time");
+            } else if (dropped.load()) {
+                std::snprintf(why, sizeof(why), "was dropped");
             }
             if (why[0] != '\0') {
                 killed = why;
@@ -222,44 +228,91 @@ std::size_t StartPageTrialStack() {
     return used + kStartPageStackMargin < size ? size - used - kStartPageStackMargin : 0;
 }
 
-StartPageTrialResult RunStartPageTrial(const StartPageTrialPage& page) {
-    StartPageTrialResult result;
+struct StartPageTrial::Run {
+    Run() = default;
+    ~Run() {
+        if (out >= 0) {
+            close(out);
+        }
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    int width = 0;
+    int height = 0;
+    std::size_t htmlBytes = 0;
+    int out = -1;    // the trial's report
+    std::string why; // refused before the trial started
+    // The waiter's: written by it alone, read once it has been joined.
+    int status = 0;
+    std::string killed;
+    StartPageTrialResult watched;
+    std::atomic<bool> dropped{false};
+    std::thread waiter;
+};
+
+StartPageTrial::StartPageTrial(const StartPageTrialPage& page) : run_(std::make_unique<Run>()) {
+    Run& run = *run_;
+    run.width = page.width;
+    run.height = page.height;
+    run.htmlBytes = page.html.size();
     const std::string program = plat::JoinPath(plat::ProgramFolder(), kStartPageTrialProgram);
     const Fd in(memfd_create("start-page", MFD_CLOEXEC));
-    const Fd out(memfd_create("start-page-trial", MFD_CLOEXEC));
-    if (in.Get() < 0 || out.Get() < 0 || !WriteAll(in.Get(), page.html)) {
-        result.why = "had no room";
-        return result;
+    run.out = memfd_create("start-page-trial", MFD_CLOEXEC);
+    if (in.Get() < 0 || run.out < 0 || !WriteAll(in.Get(), page.html)) {
+        run.why = "had no room";
+        return;
     }
     const std::size_t stack = StartPageTrialStack();
     const pid_t pid = Start(program,
                             {std::to_string(page.width), std::to_string(page.height), page.address, page.host,
                              std::to_string(page.fetchMsLeft), std::to_string(stack),
                              std::to_string(kStartPageTrialMemoryBytes), std::to_string(kStartPageRedrawUs)},
-                            in.Get(), out.Get());
+                            in.Get(), run.out);
     if (pid < 0) {
-        result.why = "could not be started";
+        run.why = "could not be started";
+        return;
+    }
+    const long fetchMsLeft = page.fetchMsLeft;
+    run.waiter = std::thread([&run, pid, fetchMsLeft] {
+        run.killed = Watch(pid, fetchMsLeft, run.dropped, &run.status, run.watched);
+    });
+}
+
+StartPageTrial::~StartPageTrial() {
+    if (run_->waiter.joinable()) {
+        run_->dropped.store(true);
+        run_->waiter.join();
+    }
+}
+
+StartPageTrialResult StartPageTrial::Collect() {
+    Run& run = *run_;
+    StartPageTrialResult result;
+    if (!run.why.empty() || !run.waiter.joinable()) {
+        result.why = run.why.empty() ? "was collected twice" : run.why;
         return result;
     }
-    int status = 0;
-    const std::string killed = Watch(pid, page.fetchMsLeft, &status, result);
-    if (!killed.empty()) {
-        result.why = killed;
+    run.waiter.join();
+    result.cpuUs = run.watched.cpuUs;
+    result.peakBytes = run.watched.peakBytes;
+    if (!run.killed.empty()) {
+        result.why = run.killed;
         return result;
     }
-    if (status != 0) {
-        result.why = status < 0 ? "was lost" : Refusal(status);
+    if (run.status != 0) {
+        result.why = run.status < 0 ? "was lost" : Refusal(run.status);
         return result;
     }
     // The report holds at most the page's pictures, decoded, beside a few words for each address.
     const std::int64_t maxPixels =
-        std::min(kMaxStartPagePicturePixels, static_cast<std::int64_t>(page.width) * page.height);
-    const std::size_t canvasBytes = static_cast<std::size_t>(page.width) * page.height * 4;
+        std::min(kMaxStartPagePicturePixels, static_cast<std::int64_t>(run.width) * run.height);
+    const std::size_t canvasBytes = static_cast<std::size_t>(run.width) * run.height * 4;
     const std::size_t maxReport =
-        static_cast<std::size_t>(maxPixels) * 4 + canvasBytes + (page.html.size() + 4096) * 16;
+        static_cast<std::size_t>(maxPixels) * 4 + canvasBytes + (run.htmlBytes + 4096) * 16;
     std::string bytes;
     StartPageTrialReport report;
-    if (!ReadAll(out.Get(), maxReport, &bytes) ||
+    if (!ReadAll(run.out, maxReport, &bytes) ||
         !DecodeStartPageTrialReport(bytes, maxPixels, canvasBytes, &report)) {
         result.why = "wrote a malformed report";
         return result;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,23 @@ struct StartPageTrialResult {
     std::uint64_t drawUs = 0;
 };
 
-// Runs the trial on `page`; waits for its end, which the bounds above bring within their time.
-StartPageTrialResult RunStartPageTrial(const StartPageTrialPage& page);
+// One trial, from its start to its result. It starts with the object and runs while its owner does
+// other work: a thread of the object's own watches its bounds all the while and kills it past any of
+// them. Collect waits for its end, which the bounds bring within their time. A trial its owner drops
+// before collecting it is killed and reaped before the object is gone.
+class StartPageTrial {
+public:
+    explicit StartPageTrial(const StartPageTrialPage& page);
+    ~StartPageTrial();
+    StartPageTrial(const StartPageTrial&) = delete;
+    StartPageTrial& operator=(const StartPageTrial&) = delete;
+
+    // The trial's end and its result; once.
+    StartPageTrialResult Collect();
+
+private:
+    struct Run;
+    std::unique_ptr<Run> run_;
+};
 // The stack the window's thread has left below the caller, less the margin.
 std::size_t StartPageTrialStack();

@@ -9,7 +9,6 @@
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
-#include "shell/start_page_trial.h"
 
 namespace {
 
@@ -57,7 +56,8 @@ bool CStartPageView::Create(HWND parent, const RECT& rect) {
     return hwnd_ != nullptr;
 }
 
-bool CStartPageView::Navigate(const std::string& address) {
+bool CStartPageView::Begin(const std::string& address) {
+    opening_ = {};
     if (StartPageAsksToQuit(host_, address)) {
         PostMessage(closeTarget_, WM_CLOSE, 0, 0);
     }
@@ -66,7 +66,7 @@ bool CStartPageView::Navigate(const std::string& address) {
         return false;
     }
     const std::uint64_t deadline = plat::TickCount64() + kFetchMs;
-    const plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
+    plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
     if (!reply.sent || reply.status != 200) {
         return false;
     }
@@ -74,9 +74,25 @@ bool CStartPageView::Navigate(const std::string& address) {
     // trial drew it; its pictures are the ones the trial fetched, so a layout here is the one the trial
     // measured.
     const std::uint64_t now = plat::TickCount64();
-    StartPageTrialResult trial =
-        RunStartPageTrial({reply.body, address, host_, canvas_.Width(), canvas_.Height(),
+    auto trial = std::make_unique<StartPageTrial>(
+        StartPageTrialPage{reply.body, address, host_, canvas_.Width(), canvas_.Height(),
                            now < deadline ? static_cast<long>(deadline - now) : 0L});
+    opening_ = {std::move(reply.body), address, std::move(trial)};
+    return true;
+}
+
+bool CStartPageView::Navigate(const std::string& address) {
+    return Begin(address) && Finish();
+}
+
+bool CStartPageView::Finish() {
+    if (!opening_.trial) {
+        return false;
+    }
+    Opening opening = std::move(opening_);
+    opening_ = {};
+    const std::string& address = opening.address;
+    StartPageTrialResult trial = opening.trial->Collect();
     if (!trial.accepted) {
         refusal_ = trial.why;
         plat::DebugOut("start page: %s refused: its trial %s\n", address.c_str(), trial.why.c_str());
@@ -96,7 +112,7 @@ bool CStartPageView::Navigate(const std::string& address) {
         pictures_.refused += use.state == StartPagePicture::State::Refused ? 1 : 0;
         pictures_.pixels += static_cast<std::int64_t>(use.width) * use.height;
     }
-    page_ = {reply.body, address, std::move(trial.pictures)};
+    page_ = {std::move(opening.html), address, std::move(trial.pictures)};
     laidOut_ = false;
     canvas_.CopyPixels(0, 0, trial.canvas.data(), canvas_.Width() * 4, canvas_.Width(), canvas_.Height(), 32);
     if (hwnd_) {

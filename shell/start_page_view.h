@@ -15,6 +15,7 @@
 #include "platform/base/types.h"
 #include "shell/start_page_document.h"
 #include "shell/start_page_fonts.h"
+#include "shell/start_page_trial.h"
 
 class CStartPageView {
 public:
@@ -29,9 +30,16 @@ public:
     // A child window at `rect` of `parent`, hidden until shown.
     bool Create(HWND parent, const RECT& rect);
     HWND Window() const { return hwnd_; }
-    // Fetches, lays out and draws a page; false (the old page kept) when the address is not on the
-    // host, the page cannot be fetched (only its first 1 MiB is read), or the page trial refuses it
-    // (start_page_trial.h). Its fonts are bounded as start_page_fonts.h says.
+    // Opens a page in two steps, so that a start can do its other work while the page's trial runs.
+    // Begin fetches the page and starts its trial (start_page_trial.h); false (the old page kept) when
+    // the address is not on the host or the page cannot be fetched (only its first 1 MiB is read).
+    // Finish waits for the trial's end and shows the page as it drew it; false (the old page kept) when
+    // the trial refuses it or nothing was begun. A page begun and not finished is dropped with its
+    // trial by the next Begin or by the view's end. The page's fonts are bounded as
+    // start_page_fonts.h says.
+    bool Begin(const std::string& address);
+    bool Finish();
+    // Both at once.
     bool Navigate(const std::string& address);
     // A click at a client point: follows the link under it.
     void Click(int x, int y);
@@ -64,6 +72,13 @@ private:
         std::map<std::string, StartPagePicture> pictures;
     };
 
+    // A page begun and not yet finished.
+    struct Opening {
+        std::string html;
+        std::string address;
+        std::unique_ptr<StartPageTrial> trial;
+    };
+
     std::string host_;
     HWND closeTarget_;
     HWND hwnd_ = nullptr;
@@ -71,6 +86,7 @@ private:
     std::string refusal_;
     Work work_;
     Page page_;
+    Opening opening_;
     bool laidOut_ = true;
     PictureUse pictures_;
     StartPageFonts::Use fonts_;
