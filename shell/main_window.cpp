@@ -73,6 +73,7 @@ CKLV::~CKLV() {
     HelpWindow.reset();
     CacheWindow.reset();
     StartPageView.reset();
+    startPageOpening_.reset();
     if (&GetWidgetShell() == widgetShell_.get()) {
         InstallWidgetShell(nullptr);
     }
@@ -125,6 +126,8 @@ LRESULT CKLV::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int CKLV::Fail(const std::string& text) {
+    // A failed start shows no start page: its trial ends here, not with the window.
+    startPageOpening_.reset();
     ShowStartupError(text.c_str());
     return -1;
 }
@@ -245,9 +248,16 @@ int CKLV::InitFrames() {
     return 1;
 }
 
-void CKLV::ShowStartPage() {
+void CKLV::BeginStartPage() {
     auto view = std::make_unique<CStartPageView>(StartPageHost(), hwnd_);
-    if (view->Create(RenderAreaParent(), LayoutRect()) && view->Navigate(StartPageAddress(StartPageHost()))) {
+    if (view->Create(RenderAreaParent(), LayoutRect()) && view->Begin(StartPageAddress(StartPageHost()))) {
+        startPageOpening_ = std::move(view);
+    }
+}
+
+void CKLV::FinishStartPage() {
+    std::unique_ptr<CStartPageView> view = std::move(startPageOpening_);
+    if (view && view->Finish()) {
         StartPageView = std::move(view);
     }
 }
@@ -273,6 +283,7 @@ void CKLV::FirstShowing() {
     UiShown = 1;
     KillTimer(hwnd_, kTimerFirstShowing);
     DeleteIntroWindow();
+    FinishStartPage();
     // The start page, else the help pages; without either the render area shows the live preset.
     if (StartPageView) {
         ShowWindow(StartPageView->Window(), SW_SHOW);
@@ -332,7 +343,7 @@ int CKLV::OnCreate() {
         }
         SetTimer(hwnd_, kTimerFirstShowing, 5000, nullptr);
         if (CheckStartPage() == 1) {
-            ShowStartPage();
+            BeginStartPage();
         }
     }
     const auto port = OptionsMap.find("MIDIINPORT");

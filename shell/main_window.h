@@ -89,8 +89,12 @@ public:
     int SaveOptions();
     void ApplyOptions();
     int CheckStartPage();
-    // Makes the start page view and loads the page into it (hidden until the first showing).
-    void ShowStartPage();
+    // Makes the start page view, fetches the page and begins its trial; the rest of the start-up goes
+    // on while the trial runs.
+    void BeginStartPage();
+    // Waits for the trial begun and keeps the view when its page is shown (hidden until the first
+    // showing, which calls this).
+    void FinishStartPage();
     // The start page settings (section "StartPage" of "config.ini").
     std::string StartPageHost();
     std::string StartPageTitle();
@@ -203,6 +207,8 @@ private:
     CPanelHost basePanels_;
     CPanelHost* panels_ = nullptr;
     int captureCounter_ = 0;
+    // The start page view while its page's trial runs: StartPageView once it is shown.
+    std::unique_ptr<CStartPageView> startPageOpening_;
 };
 
 // The index in CKLV::SkinStateImages of a cut skin piece by its key; -1 for a key that is not cut.

@@ -138,6 +138,7 @@ void CKLV::DestroyFrameObjects() {
     FullScreenWindow.reset();
     HelpWindow.reset();
     StartPageView.reset();
+    startPageOpening_.reset();
     for (auto& strip : BackgroundStrips) {
         strip.reset();
     }

@@ -1,319 +1,33 @@
 #include "shell/start_page_view.h"
 
-#include <litehtml.h>
-#include <litehtml/url.h>
-
 #include <algorithm>
-#include <cstring>
-#include <vector>
+#include <cstdint>
 
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/image_decode.h"
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
-#include "shell/start_page_fonts.h"
-#include "shell/start_page_limits.h"
 
 namespace {
 
 constexpr std::size_t kMaxPageBytes = 1u << 20;
-constexpr std::size_t kMaxImageBytes = 4u << 20;
 // One page with all its images is fetched within this time: a slow host cannot hold the window's
 // thread once per image.
 constexpr long kFetchMs = 5000;
-// The family of text that names none, and of names past a page's bound (start_page_fonts.h).
-constexpr const char* kDefaultFamily = "DejaVu Sans";
-
-// The few rules every page starts from: blocks, headings, lists, links and hidden parts.
-constexpr const char* kMasterCss = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
-noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article, nav { display: block; }
-li { display: list-item; }
-head, script, style, title, link, meta { display: none; }
-table { display: table; } tr { display: table-row; } td, th { display: table-cell; }
-thead { display: table-header-group; } tbody { display: table-row-group; } tfoot { display: table-footer-group; }
-body { margin: 8px; }
-h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
-h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
-h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
-p, ul, ol { margin: 1em 0; }
-ul, ol { padding-left: 40px; }
-ul { list-style-type: disc; } ol { list-style-type: decimal; }
-b, strong, th { font-weight: bold; }
-i, em { font-style: italic; }
-a { color: #0000ee; text-decoration: underline; }
-img { display: inline-block; }
-br { display: block; }
-)";
-
-COLORREF Colour(const litehtml::web_color& c) {
-    return RGB(c.red, c.green, c.blue);
-}
-
-void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const RECT r{x, y, x + width, y + height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-// A style element whose sheet reaches the library behind two blanks. The library's comment removal
-// never ends when an unclosed comment starts at the second character of a sheet, so a page could
-// freeze the player with "<style></*"; blanks in front of a sheet change nothing else in it.
-class PaddedStyle : public litehtml::element {
-public:
-    explicit PaddedStyle(const std::shared_ptr<litehtml::document>& doc) : litehtml::element(doc) {}
-    bool appendChild(const litehtml::element::ptr& child) override {
-        children_.push_back(child);
-        return true;
-    }
-    const litehtml::tchar_t* get_tagName() const override { return "style"; }
-    void parse_attributes() override {
-        std::string text = "  ";
-        for (const litehtml::element::ptr& child : children_) {
-            child->get_text(text);
-        }
-        get_document()->add_stylesheet(text.c_str(), nullptr, get_attr("media"));
-    }
-
-private:
-    litehtml::elements_vector children_;
-};
+// Posted to the view by a navigation: the view's own layout of the page shown, once the start (or the
+// click) that opened it is over.
+constexpr UINT kLayOutMessage = WM_USER + 1;
 
 } // namespace
 
-class CStartPageView::Container : public litehtml::document_container {
-public:
-    explicit Container(CStartPageView& view) : view_(view), fonts_(kDefaultFamily, 1) {
-        context_.load_master_stylesheet(kMasterCss);
-    }
-    virtual ~Container() {
-        document_.reset();
-        for (auto& [id, font] : made_) {
-            DeleteObject(font);
-        }
-    }
-
-    litehtml::context& Context() { return context_; }
-    litehtml::document::ptr document_;
-    std::string base_;
-
-    litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
-                                   unsigned int decoration, litehtml::font_metrics* fm) override {
-        const StartPageFont font = fonts_.Choose(
-            {faceName ? faceName : kDefaultFamily, size, weight, italic == litehtml::fontStyleItalic});
-        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0,
-                                 (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
-                                 DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
-        if (fm) {
-            HDC dc = view_.canvas_.GetSafeHdc();
-            HGDIOBJ old = SelectObject(dc, hfont);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            SIZE x{};
-            GetTextExtentPoint32(dc, "x", 1, &x);
-            SelectObject(dc, old);
-            fm->ascent = tm.tmAscent;
-            fm->descent = tm.tmDescent;
-            fm->height = tm.tmHeight;
-            fm->x_height = x.cy / 2;
-            fm->draw_spaces = decoration != 0;
-        }
-        const litehtml::uint_ptr id = ++nextFont_;
-        made_[id] = hfont;
-        return id;
-    }
-    void delete_font(litehtml::uint_ptr id) override {
-        if (const auto it = made_.find(id); it != made_.end()) {
-            DeleteObject(it->second);
-            made_.erase(it);
-        }
-    }
-    int text_width(const char* text, litehtml::uint_ptr id) override {
-        view_.layout_.characters += std::strlen(text);
-        HDC dc = view_.canvas_.GetSafeHdc();
-        HGDIOBJ old = SelectObject(dc, Font(id));
-        SIZE size{};
-        GetTextExtentPoint32(dc, text, -1, &size);
-        SelectObject(dc, old);
-        return size.cx;
-    }
-    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr id, litehtml::web_color color,
-                   const litehtml::position& pos) override {
-        HDC dc = reinterpret_cast<HDC>(hdc);
-        HGDIOBJ old = SelectObject(dc, Font(id));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, Colour(color));
-        TextOut(dc, pos.x, pos.y, text, -1);
-        SelectObject(dc, old);
-    }
-    int pt_to_px(int pt) const override { return pt * 96 / 72; }
-    int get_default_font_size() const override { return 14; }
-    const char* get_default_font_name() const override { return kDefaultFamily; }
-    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
-        const int side = std::max(2, marker.pos.height / 2);
-        Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
-             side, Colour(marker.color));
-    }
-    void load_image(const char* src, const char* baseurl, bool) override {
-        const std::string address = Resolve(src, baseurl);
-        if (images_.count(address) != 0) {
-            return;
-        }
-        auto image = std::make_unique<YImage>();
-        // Only the host's own images are fetched.
-        if (StartPageMayOpen(view_.host_, address)) {
-            const long left = view_.FetchTimeLeft();
-            const plat::net::HttpReply reply =
-                left > 0 ? plat::net::Get(address, kMaxImageBytes, left) : plat::net::HttpReply{};
-            if (reply.sent && reply.status == 200) {
-                Decode(address, reply.body, *image);
-            }
-        }
-        images_[address] = std::move(image);
-    }
-    // A new page brings its own pictures and fonts.
-    void NewPage() {
-        images_.clear();
-        view_.pictures_ = {};
-        view_.layout_ = {};
-        fonts_.NewPage(view_.canvas_.Height());
-    }
-    const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
-    void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
-        const YImage* image = Image(Resolve(src, baseurl));
-        sz.width = image ? image->Width() : 0;
-        sz.height = image ? image->Height() : 0;
-    }
-    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
-        HDC dc = reinterpret_cast<HDC>(hdc);
-        if (bg.color.alpha > 0) {
-            Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
-        }
-        if (!bg.image.empty()) {
-            if (const YImage* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
-                image->StretchTo(&view_.canvas_, bg.position_x, bg.position_y, bg.image_size.width,
-                                 bg.image_size.height, nullptr);
-            }
-        }
-    }
-    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
-                      bool) override {
-        HDC dc = reinterpret_cast<HDC>(hdc);
-        Fill(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
-        Fill(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, Colour(b.bottom.color));
-        Fill(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
-        Fill(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
-    }
-    void set_caption(const char*) override {}
-    void set_base_url(const char* base) override { base_ = base ? base : ""; }
-    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
-        clicked_ = Resolve(url, base_.c_str());
-    }
-    void set_cursor(const char*) override {}
-    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
-    // Style sheets of other pages are not fetched: the page's own rules apply.
-    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
-    void del_clip() override {}
-    void get_client_rect(litehtml::position& client) const override {
-        client = litehtml::position(0, 0, view_.canvas_.Width(), view_.canvas_.Height());
-    }
-    std::shared_ptr<litehtml::element>
-    create_element(const char* tag, const litehtml::string_map&,
-                   const std::shared_ptr<litehtml::document>& doc) override {
-        return std::strcmp(tag, "style") == 0 ? std::make_shared<PaddedStyle>(doc) : nullptr;
-    }
-    void get_media_features(litehtml::media_features& media) const override {
-        media.type = litehtml::media_type_screen;
-        media.width = media.device_width = view_.canvas_.Width();
-        media.height = media.device_height = view_.canvas_.Height();
-        media.color = 8;
-        media.resolution = 96;
-    }
-    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
-        language = "en";
-        culture.clear();
-    }
-
-    // The link the last click landed on (empty when none).
-    std::string clicked_;
-
-private:
-    // Decodes a picture whose size, read from its header, fits in what is left of the page's budget.
-    void Decode(const std::string& address, const std::string& bytes, YImage& image) {
-        plat::ImageInfo info;
-        if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
-            return;
-        }
-        const std::int64_t budget =
-            std::min(kMaxStartPagePicturePixels,
-                     static_cast<std::int64_t>(view_.canvas_.Width()) * view_.canvas_.Height());
-        const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
-        PictureUse& use = view_.pictures_;
-        if (pixels > budget - use.pixels) {
-            ++use.refused;
-            plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
-                           address.c_str(), info.width, info.height);
-            return;
-        }
-        // A picture split into more scans than the decoder takes would cost a pass over it per scan.
-        if (info.scans > plat::kMaxJpegScans) {
-            ++use.refused;
-            plat::DebugOut(
-                "start page: %s: a picture of more than %d scans is past the page's picture budget\n",
-                address.c_str(), plat::kMaxJpegScans);
-            return;
-        }
-        plat::DecodeLimits limits;
-        limits.maxPixels = pixels;
-        plat::DecodedImage decoded;
-        if (plat::DecodeImage(bytes.data(), bytes.size(), &decoded, nullptr, limits) &&
-            image.Create(decoded.width, decoded.height, 32)) {
-            image.CopyPixels(0, 0, decoded.pixels.data(), decoded.width * 4, decoded.width, decoded.height,
-                             32);
-            use.pixels += pixels;
-            ++use.decoded;
-        }
-    }
-    HFONT Font(litehtml::uint_ptr id) const {
-        const auto it = made_.find(id);
-        return it == made_.end() ? nullptr : it->second;
-    }
-    const YImage* Image(const std::string& address) const {
-        const auto it = images_.find(address);
-        return it != images_.end() && it->second->HasPicture() ? it->second.get() : nullptr;
-    }
-    std::string Resolve(const char* src, const char* base) const {
-        const std::string relative = src ? src : "";
-        const std::string from = base && *base ? base : base_;
-        return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
-    }
-
-    CStartPageView& view_;
-    litehtml::context context_;
-    StartPageFonts fonts_;
-    std::map<litehtml::uint_ptr, HFONT> made_;
-    litehtml::uint_ptr nextFont_ = 0;
-    std::map<std::string, std::unique_ptr<YImage>> images_;
-};
-
-const StartPageFonts::Use& CStartPageView::Fonts() const {
-    return container_->FontUse();
-}
-
 CStartPageView::CStartPageView(std::string host, HWND closeTarget)
-    : host_(std::move(host)), closeTarget_(closeTarget), container_(std::make_unique<Container>(*this)) {}
+    : host_(std::move(host)), closeTarget_(closeTarget),
+      document_(std::make_unique<StartPageDocument>(nullptr, 0, 0)) {}
 
 CStartPageView::~CStartPageView() {
-    container_.reset();
+    document_.reset();
     if (hwnd_ && IsWindow(hwnd_)) {
         SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -336,12 +50,14 @@ bool CStartPageView::Create(HWND parent, const RECT& rect) {
         return false;
     }
     canvas_.Fill(0x00FFFFFF);
+    document_ = std::make_unique<StartPageDocument>(canvas_.GetSafeHdc(), width, height);
     hwnd_ = CreateWindowEx(0, "CMyVw", "StartPage", WS_CHILD, rect.left, rect.top, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xE900)), nullptr, this);
     return hwnd_ != nullptr;
 }
 
-bool CStartPageView::Navigate(const std::string& address) {
+bool CStartPageView::Begin(const std::string& address) {
+    opening_ = {};
     if (StartPageAsksToQuit(host_, address)) {
         PostMessage(closeTarget_, WM_CLOSE, 0, 0);
     }
@@ -349,75 +65,90 @@ bool CStartPageView::Navigate(const std::string& address) {
         plat::DebugOut("start page: %s is not on the start page's host\n", address.c_str());
         return false;
     }
-    fetchDeadline_ = plat::TickCount64() + kFetchMs;
-    const plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
+    const std::uint64_t deadline = plat::TickCount64() + kFetchMs;
+    plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
     if (!reply.sent || reply.status != 200) {
         return false;
     }
-    std::string why;
-    if (!StartPageWithinLimits(reply.body, &why)) {
-        plat::DebugOut("start page: %s refused: %s\n", address.c_str(), why.c_str());
-        return false;
-    }
-    address_ = address;
-    container_->set_base_url(address.c_str());
-    container_->document_.reset();
-    container_->NewPage();
-    container_->document_ =
-        litehtml::document::createFromUTF8(reply.body.c_str(), container_.get(), &container_->Context());
-    if (container_->document_) {
-        container_->document_->render(canvas_.Width());
-        CountBoxes(container_->document_->root());
-    }
-    Draw();
+    // The page is shown only after the trial has laid it out and drawn it within the bounds, as the
+    // trial drew it; its pictures are the ones the trial fetched, so a layout here is the one the trial
+    // measured.
+    const std::uint64_t now = plat::TickCount64();
+    auto trial = std::make_unique<StartPageTrial>(
+        StartPageTrialPage{reply.body, address, host_, canvas_.Width(), canvas_.Height(),
+                           now < deadline ? static_cast<long>(deadline - now) : 0L});
+    opening_ = {std::move(reply.body), address, std::move(trial)};
     return true;
 }
 
-void CStartPageView::CountBoxes(const std::shared_ptr<litehtml::element>& root) {
-    std::vector<litehtml::element::ptr> stack{root};
-    while (!stack.empty()) {
-        const litehtml::element::ptr element = std::move(stack.back());
-        stack.pop_back();
-        if (!element) {
-            continue;
-        }
-        ++layout_.boxes;
-        if (element->get_display() == litehtml::display_inline_text) {
-            ++layout_.textBoxes;
-        }
-        for (std::size_t i = 0, n = element->get_children_count(); i < n; ++i) {
-            stack.push_back(element->get_child(static_cast<int>(i)));
-        }
-    }
+bool CStartPageView::Navigate(const std::string& address) {
+    return Begin(address) && Finish();
 }
 
-long CStartPageView::FetchTimeLeft() const {
-    // Less than this is no time to fetch anything in: none.
-    constexpr std::uint64_t kShortestFetchMs = 100;
-    const std::uint64_t now = plat::TickCount64();
-    return now + kShortestFetchMs > fetchDeadline_ ? 0 : static_cast<long>(fetchDeadline_ - now);
+bool CStartPageView::Finish() {
+    if (!opening_.trial) {
+        return false;
+    }
+    Opening opening = std::move(opening_);
+    opening_ = {};
+    const std::string& address = opening.address;
+    StartPageTrialResult trial = opening.trial->Collect();
+    if (!trial.accepted) {
+        refusal_ = trial.why;
+        plat::DebugOut("start page: %s refused: its trial %s\n", address.c_str(), trial.why.c_str());
+        return false;
+    }
+    plat::DebugOut("start page: %s: its trial took %llu ms, %llu MB, a draw %llu ms\n", address.c_str(),
+                   static_cast<unsigned long long>(trial.cpuUs / 1000),
+                   static_cast<unsigned long long>(trial.peakBytes >> 20),
+                   static_cast<unsigned long long>(trial.drawUs / 1000));
+    refusal_.clear();
+    address_ = address;
+    work_ = {};
+    fonts_ = trial.fonts;
+    pictures_ = {};
+    for (const auto& [picture, use] : trial.pictures) {
+        pictures_.decoded += use.state == StartPagePicture::State::Decoded ? 1 : 0;
+        pictures_.refused += use.state == StartPagePicture::State::Refused ? 1 : 0;
+        pictures_.pixels += static_cast<std::int64_t>(use.width) * use.height;
+    }
+    page_ = {std::move(opening.html), address, std::move(trial.pictures)};
+    laidOut_ = false;
+    canvas_.CopyPixels(0, 0, trial.canvas.data(), canvas_.Width() * 4, canvas_.Width(), canvas_.Height(), 32);
+    if (hwnd_) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        PostMessage(hwnd_, kLayOutMessage, 0, 0);
+    }
+    return true;
+}
+
+void CStartPageView::LayOut() {
+    if (laidOut_) {
+        return;
+    }
+    laidOut_ = true;
+    const std::uint64_t start = StartPageThreadCpuUs();
+    document_->Open(page_.html, page_.address, [this](const std::string& picture) {
+        const auto it = page_.pictures.find(picture);
+        return it == page_.pictures.end() ? StartPagePicture{} : it->second;
+    });
+    work_.layoutUs = StartPageThreadCpuUs() - start;
+    page_ = {};
 }
 
 void CStartPageView::Draw() {
-    canvas_.Fill(0x00FFFFFF);
-    if (container_->document_) {
-        const litehtml::position clip(0, 0, canvas_.Width(), canvas_.Height());
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_.GetSafeHdc()), 0, 0, &clip);
-    }
+    LayOut();
+    const std::uint64_t start = StartPageThreadCpuUs();
+    document_->Draw();
+    work_.drawUs = StartPageThreadCpuUs() - start;
     if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, FALSE);
     }
 }
 
 void CStartPageView::Click(int x, int y) {
-    if (!container_->document_) {
-        return;
-    }
-    litehtml::position::vector boxes;
-    container_->clicked_.clear();
-    container_->document_->on_lbutton_down(x, y, x, y, boxes);
-    container_->document_->on_lbutton_up(x, y, x, y, boxes);
-    const std::string target = container_->clicked_;
+    LayOut();
+    const std::string target = document_->LinkAt(x, y);
     if (!target.empty()) {
         // The navigation goes on after a close request, as the page asked for both.
         if (!Navigate(target)) {
@@ -441,6 +172,10 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             BitBlt(dc, 0, 0, view->canvas_.Width(), view->canvas_.Height(), view->canvas_.GetSafeHdc(), 0, 0,
                    SRCCOPY);
             EndPaint(hwnd, &ps);
+            return 0;
+        }
+        if (message == kLayOutMessage) {
+            view->LayOut();
             return 0;
         }
         if (message == WM_LBUTTONUP) {

@@ -1,6 +1,8 @@
 // The start page drawn in the render area: an HTML page of the configured host laid out by litehtml
 // and drawn with the window layer's drawing functions. Links lead only to pages of the same host; a
-// link whose address holds "#CMD_QUIT" closes the player.
+// link whose address holds "#CMD_QUIT" closes the player. A page shows as its trial drew it
+// (start_page_trial.h); the view lays it out itself, with the same code, from a message it posts itself,
+// so after the start that opened the page, or when a click asks for its links first.
 #pragma once
 
 #include <cstdint>
@@ -11,31 +13,13 @@
 #include "core/image/yimage.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
+#include "shell/start_page_document.h"
 #include "shell/start_page_fonts.h"
-
-namespace litehtml {
-class element;
-}
-
-// The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
-// a picture is measured by its header, and one past what is left stays blank and is never decoded.
-inline constexpr std::int64_t kMaxStartPagePicturePixels = 4 << 20;
+#include "shell/start_page_trial.h"
 
 class CStartPageView {
 public:
-    // The pictures of the page shown.
-    struct PictureUse {
-        std::int64_t pixels = 0; // decoded
-        int decoded = 0;
-        int refused = 0; // past the budget, left undecoded
-    };
-
-    // What the layout made of the page shown, counted as it was laid out and first drawn.
-    struct LayoutUse {
-        std::size_t boxes = 0;      // the document's elements, text and generated parts included
-        std::size_t textBoxes = 0;  // of them the words and blanks, the page's own and generated
-        std::size_t characters = 0; // of the text the layout measured: words, generated, markers
-    };
+    using PictureUse = StartPageDocument::PictureUse;
 
     // `host` is the start page setting; `closeTarget` receives WM_CLOSE for "#CMD_QUIT".
     CStartPageView(std::string host, HWND closeTarget);
@@ -46,9 +30,16 @@ public:
     // A child window at `rect` of `parent`, hidden until shown.
     bool Create(HWND parent, const RECT& rect);
     HWND Window() const { return hwnd_; }
-    // Fetches, lays out and draws a page; false (the old page kept) when the address is not on the
-    // host, the page cannot be fetched, or it is over the limits of start_page_limits.h. Its fonts
-    // are bounded as start_page_fonts.h says.
+    // Opens a page in two steps, so that a start can do its other work while the page's trial runs.
+    // Begin fetches the page and starts its trial (start_page_trial.h); false (the old page kept) when
+    // the address is not on the host or the page cannot be fetched (only its first 1 MiB is read).
+    // Finish waits for the trial's end and shows the page as it drew it; false (the old page kept) when
+    // the trial refuses it or nothing was begun. A page begun and not finished is dropped with its
+    // trial by the next Begin or by the view's end. The page's fonts are bounded as
+    // start_page_fonts.h says.
+    bool Begin(const std::string& address);
+    bool Finish();
+    // Both at once.
     bool Navigate(const std::string& address);
     // A click at a client point: follows the link under it.
     void Click(int x, int y);
@@ -56,26 +47,49 @@ public:
     // The page's picture.
     const YImage& Canvas() const { return canvas_; }
     const PictureUse& Pictures() const { return pictures_; }
-    const LayoutUse& Layout() const { return layout_; }
     // The fonts of the page shown (start_page_fonts.h).
-    const StartPageFonts::Use& Fonts() const;
+    const StartPageFonts::Use& Fonts() const { return fonts_; }
+    // Why the last page refused was refused (empty after a page shown).
+    const std::string& Refusal() const { return refusal_; }
+    // The window thread's CPU time of the page shown: its layout, and its last draw (0 until they
+    // happen).
+    struct Work {
+        std::uint64_t layoutUs = 0;
+        std::uint64_t drawUs = 0;
+    };
+    const Work& LastWork() const { return work_; }
 
 private:
-    class Container;
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Lays out the page shown, once.
+    void LayOut();
     void Draw();
-    // Fills the boxes of layout_ from the laid-out document under `root`.
-    void CountBoxes(const std::shared_ptr<litehtml::element>& root);
-    // Milliseconds left for the fetches of the page being opened (its images included).
-    long FetchTimeLeft() const;
+
+    // The page shown until it is laid out here: its bytes and the pictures its trial fetched.
+    struct Page {
+        std::string html;
+        std::string address;
+        std::map<std::string, StartPagePicture> pictures;
+    };
+
+    // A page begun and not yet finished.
+    struct Opening {
+        std::string html;
+        std::string address;
+        std::unique_ptr<StartPageTrial> trial;
+    };
 
     std::string host_;
     HWND closeTarget_;
     HWND hwnd_ = nullptr;
     std::string address_;
-    std::uint64_t fetchDeadline_ = 0;
+    std::string refusal_;
+    Work work_;
+    Page page_;
+    Opening opening_;
+    bool laidOut_ = true;
     PictureUse pictures_;
-    LayoutUse layout_;
+    StartPageFonts::Use fonts_;
     YImage canvas_;
-    std::unique_ptr<Container> container_;
+    std::unique_ptr<StartPageDocument> document_;
 };

@@ -1,9 +1,12 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view measures it against its limits, lays it out, draws it and follows the links under a few
-// points, and what its layout made must stay within what the limits counted. The layout library reads a page
-// up to its first NUL byte: what follows one in the input is what the site answers for every other address,
-// the page's pictures among them, which the view may decode no more of than its own pixels.
+// the view has the page trial try it and shows it as the trial drew it; clicks at a few points lay it
+// out in the view and follow the links under them. A page the trial accepted must then take the view
+// no more than the trial's bounds: its layout within the trial's time, every draw within a redraw's
+// (twice each, for a machine busy with other work). The layout library reads a page up to its first
+// NUL byte: what follows one in the input is what the site answers for every other address, the page's
+// pictures among them, which the view may decode no more of than its own pixels. The same bytes are read
+// as a trial's report too, which the player takes from a process that has read a hostile page.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,16 +14,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/base/paths.h"
 #include "platform/gdi/font_cache.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
 #include "shell/start_page_fonts.h"
-#include "shell/start_page_limits.h"
+#include "shell/start_page_trial.h"
+#include "shell/start_page_trial_report.h"
 #include "shell/start_page_view.h"
 
 namespace {
@@ -100,11 +106,37 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
+// The page trial is found in the build's program folder; without it every page would be refused.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* app = std::getenv("KALEVO_APP_DIR");
+    if (!app || !plat::FileExists(plat::JoinPath(app, kStartPageTrialProgram))) {
+        std::abort();
+    }
+    plat::OverrideProgramFolder(app);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InputSite site;
     const std::string body(reinterpret_cast<const char*>(data), size);
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
+    // A report holds no more pictures than the view's pixels and the whole drawn page or none.
+    constexpr std::size_t kCanvasBytes = 320 * 240 * 4;
+    StartPageTrialReport report;
+    if (DecodeStartPageTrialReport(body, 320 * 240, kCanvasBytes, &report)) {
+        std::int64_t pixels = 0;
+        for (const auto& [address, picture] : report.pictures) {
+            const std::int64_t area = static_cast<std::int64_t>(picture.width) * picture.height;
+            pixels += area;
+            if (picture.pixels.size() != static_cast<std::size_t>(area) * 4) {
+                std::abort();
+            }
+        }
+        if (pixels > 320 * 240 || (!report.canvas.empty() && report.canvas.size() != kCanvasBytes)) {
+            std::abort();
+        }
+    }
     site.SetBody(body);
     const std::string host = "http://" + site.Host();
     CStartPageView view(host, Owner());
@@ -113,17 +145,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gdi::ResetFontCachePeak();
     if (!view.Navigate(StartPageAddress(host))) {
-        // The site always answers: only a page over the limits is refused.
-        if (StartPageWithinLimits(body, nullptr)) {
-            std::abort();
-        }
         return 0;
     }
-    // What the layout made stays within what the limits counted: its words and blanks, the page's own
-    // and those the style sheets add, and the characters it measured, list markers included.
-    const CStartPageView::LayoutUse& layout = view.Layout();
-    if (layout.textBoxes > kMaxStartPageNodes + kMaxStartPageCharacterBoxes ||
-        layout.characters > kMaxStartPageCharacters) {
+    const auto withinTime = [&view] {
+        const CStartPageView::Work& work = view.LastWork();
+        if (work.layoutUs <= 2 * kStartPageTrialCpuUs && work.drawUs <= 2 * kStartPageRedrawUs) {
+            return true;
+        }
+        std::fprintf(stderr, "an accepted page took the view %llu us to lay out and %llu us to draw\n",
+                     static_cast<unsigned long long>(work.layoutUs),
+                     static_cast<unsigned long long>(work.drawUs));
+        return false;
+    };
+    if (!withinTime()) {
         std::abort();
     }
     // Whichever page shows, its pictures have no more than the view's pixels, its fonts stay within
@@ -140,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
         view.Click(p.x, p.y);
-        if (!withinBudget()) {
+        if (!withinBudget() || !withinTime()) {
             std::abort();
         }
     }

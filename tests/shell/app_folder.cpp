@@ -32,7 +32,8 @@ AppFolder::AppFolder(const AppFolderParts& parts) {
     fs::create_directories(path_ + "/Kalevo/dat");
     const std::string app = AppDir();
     for (const auto& entry : fs::directory_iterator(app)) {
-        if (entry.path().extension() == ".so") {
+        // The plug-ins, and the page trial the start page view runs.
+        if (entry.path().extension() == ".so" || entry.path().filename() == "kalevo-pagetrial") {
             fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
         }
     }

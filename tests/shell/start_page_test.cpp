@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,10 +20,12 @@
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_document.h"
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_view.h"
 #include "tests/shell/font_heavy_pages.h"
 #include "tests/shell/loopback_site.h"
+#include "tests/shell/start_page_trial_folder.h"
 #include "tests/support/jpeg_files.h"
 
 namespace {
@@ -212,13 +215,18 @@ HWND MainStandIn() {
                           nullptr, nullptr, nullptr);
 }
 
+// The view's tests find the page trial in the build's program folder.
+class StartPageViewTest : public ::testing::Test {
+    StartPageTrialFolder folder_;
+};
+
 // A page whose whole top band is one link.
 std::string LinkPage(const std::string& href, const std::string& extra = "") {
     return "<html><body style=\"margin:0\"><a href=\"" + href +
            "\" style=\"display:block;height:60px\">link</a>" + extra + "</body></html>";
 }
 
-TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
+TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     LoopbackSite site({{"/klv_player/defaultpage.html",
                         LinkPage("/two.html", "<img src=\"/red.bmp\" width=\"40\" height=\"40\">")},
                        {"/two.html", "<html><body style=\"background-color:#00ff00\"></body></html>"},
@@ -239,10 +247,34 @@ TEST(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     DestroyWindow(owner);
 }
 
+// The view shows the page as its trial drew it and lays it out itself once the navigation is over: a
+// click whose link leads nowhere redraws the page from that layout, pixel for pixel the same.
+TEST_F(StartPageViewTest, TheViewLaysOutThePageItsTrialDrew) {
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html",
+          LinkPage("/missing.html", "<p>Some <b>words</b> beside a picture <img src=\"/red.bmp\" "
+                                    "width=\"40\" height=\"30\"></p><ol><li>one</li></ol>")},
+         {"/red.bmp", RedBitmap()}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    EXPECT_EQ(view.LastWork().layoutUs, 0u) << "no layout during the navigation";
+    plat::win::PumpPending();
+    EXPECT_GT(view.LastWork().layoutUs, 0u);
+    const std::vector<BYTE> drawn(view.Canvas().Bits(), view.Canvas().Bits() + 400 * 300 * 4);
+    view.Click(20, 20);
+    EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << "the link leads nowhere";
+    EXPECT_GT(view.LastWork().drawUs, 0u);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), view.Canvas().Bits()));
+    EXPECT_EQ(view.Pictures().decoded, 1);
+    DestroyWindow(owner);
+}
+
 // The page's pictures together may have the view's pixels: each is measured by its header, and one
 // past what is left is never decoded and stays blank. So does a small JPEG split into more scans than
 // the decoder takes, which costs a pass over the picture per scan.
-TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
+TEST_F(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     const std::vector<unsigned char> scans =
         jpegtest::WithTinyScans(jpegtest::EncodeJpeg(16, 16, true), 2000);
     LoopbackSite site(
@@ -274,7 +306,7 @@ TEST(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     DestroyWindow(owner);
 }
 
-TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
+TEST_F(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     LoopbackSite site({{"/klv_player/defaultpage.html", LinkPage("http://elsewhere.invalid/#CMD_QUIT")},
                        {"/quit.html", LinkPage("/bye.html#CMD_QUIT")},
                        {"/bye.html", "<html></html>"}});
@@ -295,7 +327,7 @@ TEST(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     DestroyWindow(owner);
 }
 
-TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage) {
+TEST_F(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage) {
     const std::string green = "background-color:#00ff00";
     for (const std::string& page :
          {"<html><head><style>body{" + green + "}</style></head><body></body></html>",
@@ -317,7 +349,7 @@ TEST(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePage)
 
 // Pages whose fonts would take the memory of the machine, and the one that took seconds to lay out:
 // each shows, within the bounds of its fonts and of the text caches.
-TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
+TEST_F(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
     for (const std::string& page : fontpages::Pages()) {
         SCOPED_TRACE(page.substr(0, 60));
         LoopbackSite site({{"/klv_player/defaultpage.html", page}});
@@ -330,8 +362,15 @@ TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
         EXPECT_LE(fonts.largest, 300);
         EXPECT_LE(fonts.fonts, kMaxStartPageFonts);
         EXPECT_LE(fonts.families, kMaxStartPageFontFamilies);
+        // The view shows the page as its trial drew it; the same layout and draw in this process.
         // Measuring renders nothing, and drawing only the glyphs that show: the view holds some six
         // hundred syllables of 14 pixels, of all the page's thousands.
+        StartPageBitmap canvas;
+        ASSERT_TRUE(canvas.Create(400, 300));
+        StartPageDocument document(canvas.Dc(), 400, 300);
+        ASSERT_TRUE(document.Open(page, site.Address("/"), {}));
+        document.Draw();
+        EXPECT_EQ(document.Fonts().fonts, fonts.fonts);
         const gdi::FontCacheUse cache = gdi::FontCacheUsage();
         EXPECT_LT(cache.rendered, 1000u);
         EXPECT_LE(cache.peakBytes, cache.limit);
@@ -340,7 +379,7 @@ TEST(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
 }
 
 // A page inside the bounds gets the fonts it asks for: sizes, families, weights and styles.
-TEST(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
+TEST_F(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
     LoopbackSite site({{"/klv_player/defaultpage.html",
                         "<html><body style=\"margin:0\"><h1>Title</h1><p style=\"font-family:serif\">"
                         "Some <b>bold</b> and <i>italic</i> words</p><p style=\"font-size:80px\">Big</p>"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <ctime>
@@ -593,6 +594,56 @@ TEST_F(StartupTest, TheStartPageShowsWhenItsTitleMatchesElseTheHelpPages) {
         EXPECT_EQ(main.HelpShown, matches ? 0 : 1);
         Close(main);
     }
+}
+
+// The audio step of a start that fails after the start page's trial began: it waits until the trial
+// runs and says its pid, then fails.
+class MidiFailingOnceTheTrialRuns : public FailingMidi {
+public:
+    explicit MidiFailingOnceTheTrialRuns(std::string pidFifo) : pidFifo_(std::move(pidFifo)) {}
+    bool BindPlayer() override {
+        std::ifstream(pidFifo_) >> trialPid;
+        return false;
+    }
+    pid_t trialPid = 0;
+
+private:
+    std::string pidFifo_;
+};
+
+// A trial the start begins and then drops, as a failed start does, is killed and reaped with it.
+TEST_F(StartupTest, AStartThatFailsLeavesNoPageTrialBehind) {
+    LoopbackSite site(std::map<std::string, std::string>{
+        {"/klv_player/defaultpage.html", "<html><head><TITLE>Kalevo Start</TITLE></head></html>"}});
+    AppFolderParts parts;
+    parts.configText =
+        "[Info]\nShapeSize = 128\n[StartPage]\nHost = http://" + site.Host() + "\nTitle = \"Kalevo St\"\n";
+    AppFolder folder(parts);
+    // A trial that says its pid and then runs until it is killed; the folder's copy may be a link to
+    // the built one, which stays as it is.
+    const std::string trial = folder.Path() + "/kalevo-pagetrial";
+    std::filesystem::remove(trial);
+    const testsupport::Fifo pid(folder.Path() + "/trial.pid");
+    ASSERT_TRUE(pid.Made());
+    WriteText(trial, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/trial.pid\"\nexec sleep 600\n");
+    chmod(trial.c_str(), 0755);
+    MidiFailingOnceTheTrialRuns midi(pid.Path());
+    SetAudioMidiSteps(&midi);
+    {
+        CKLV main;
+        EXPECT_FALSE(Start(folder, main));
+        ASSERT_EQ(errors, std::vector<std::string>{"Initializing of Audio is failed."});
+        ASSERT_GT(midi.trialPid, 0);
+        EXPECT_EQ(main.StartPageView, nullptr);
+        // Reaped: no longer a child of this process, running or ended.
+        const pid_t waited = waitpid(midi.trialPid, nullptr, WNOHANG);
+        const int error = errno;
+        EXPECT_EQ(waited, -1);
+        EXPECT_EQ(error, ECHILD);
+        ReleaseAudioPlugins();
+        main.Teardown();
+    }
+    EXPECT_FALSE(pid.Rescued());
 }
 
 } // namespace

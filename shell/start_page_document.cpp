@@ -1,0 +1,425 @@
+#include "shell/start_page_document.h"
+
+#include <time.h>
+
+#include <litehtml.h>
+#include <litehtml/url.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/base/debug.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/image_decode.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+// The family of text that names none, and of names past a page's bound (start_page_fonts.h).
+constexpr const char* kDefaultFamily = "DejaVu Sans";
+
+// The few rules every page starts from: blocks, headings, lists, links and hidden parts.
+constexpr const char* kMasterCss = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, section, article, nav { display: block; }
+li { display: list-item; }
+head, script, style, title, link, meta { display: none; }
+table { display: table; } tr { display: table-row; } td, th { display: table-cell; }
+thead { display: table-header-group; } tbody { display: table-row-group; } tfoot { display: table-footer-group; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+p, ul, ol { margin: 1em 0; }
+ul, ol { padding-left: 40px; }
+ul { list-style-type: disc; } ol { list-style-type: decimal; }
+b, strong, th { font-weight: bold; }
+i, em { font-style: italic; }
+a { color: #0000ee; text-decoration: underline; }
+img { display: inline-block; }
+br { display: block; }
+)";
+
+COLORREF Colour(const litehtml::web_color& c) {
+    return RGB(c.red, c.green, c.blue);
+}
+
+void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const RECT r{x, y, x + width, y + height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A style element whose sheet reaches the library behind two blanks. The library's comment removal
+// never ends when an unclosed comment starts at the second character of a sheet, so a page could
+// freeze the player with "<style></*"; blanks in front of a sheet change nothing else in it. The
+// sheets' text is counted here, as the library hands it over, against the page's bytes of sheets: one
+// past them is not read, and the page is refused.
+class PaddedStyle : public litehtml::element {
+public:
+    PaddedStyle(const std::shared_ptr<litehtml::document>& doc, std::size_t& sheetBytes)
+        : litehtml::element(doc), sheetBytes_(sheetBytes) {}
+    bool appendChild(const litehtml::element::ptr& child) override {
+        children_.push_back(child);
+        return true;
+    }
+    const litehtml::tchar_t* get_tagName() const override { return "style"; }
+    void parse_attributes() override {
+        std::string text = "  ";
+        for (const litehtml::element::ptr& child : children_) {
+            child->get_text(text);
+        }
+        sheetBytes_ += text.size() - 2;
+        if (sheetBytes_ <= kMaxStartPageSheetBytes) {
+            get_document()->add_stylesheet(text.c_str(), nullptr, get_attr("media"));
+        }
+    }
+
+private:
+    litehtml::elements_vector children_;
+    std::size_t& sheetBytes_;
+};
+
+} // namespace
+
+class StartPageDocument::Container : public litehtml::document_container {
+public:
+    Container(HDC canvas, int width, int height, StartPageDocument::PictureUse& pictures)
+        : canvas_(canvas), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
+        context_.load_master_stylesheet(kMasterCss);
+    }
+    virtual ~Container() {
+        document_.reset();
+        for (auto& [id, font] : made_) {
+            DeleteObject(font);
+        }
+    }
+
+    litehtml::context& Context() { return context_; }
+    litehtml::document::ptr document_;
+    std::string base_;
+
+    litehtml::uint_ptr create_font(const char* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        const StartPageFont font = fonts_.Choose(
+            {faceName ? faceName : kDefaultFamily, size, weight, italic == litehtml::fontStyleItalic});
+        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0,
+                                 (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
+                                 DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
+        if (fm) {
+            HDC dc = canvas_;
+            HGDIOBJ old = SelectObject(dc, hfont);
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, &tm);
+            SIZE x{};
+            GetTextExtentPoint32(dc, "x", 1, &x);
+            SelectObject(dc, old);
+            fm->ascent = tm.tmAscent;
+            fm->descent = tm.tmDescent;
+            fm->height = tm.tmHeight;
+            fm->x_height = x.cy / 2;
+            fm->draw_spaces = decoration != 0;
+        }
+        const litehtml::uint_ptr id = ++nextFont_;
+        made_[id] = hfont;
+        return id;
+    }
+    void delete_font(litehtml::uint_ptr id) override {
+        if (const auto it = made_.find(id); it != made_.end()) {
+            DeleteObject(it->second);
+            made_.erase(it);
+        }
+    }
+    int text_width(const char* text, litehtml::uint_ptr id) override {
+        HDC dc = canvas_;
+        HGDIOBJ old = SelectObject(dc, Font(id));
+        SIZE size{};
+        GetTextExtentPoint32(dc, text, -1, &size);
+        SelectObject(dc, old);
+        return size.cx;
+    }
+    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr id, litehtml::web_color color,
+                   const litehtml::position& pos) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        HGDIOBJ old = SelectObject(dc, Font(id));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, Colour(color));
+        TextOut(dc, pos.x, pos.y, text, -1);
+        SelectObject(dc, old);
+    }
+    int pt_to_px(int pt) const override { return pt * 96 / 72; }
+    int get_default_font_size() const override { return 14; }
+    const char* get_default_font_name() const override { return kDefaultFamily; }
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        const int side = std::max(2, marker.pos.height / 2);
+        Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
+             side, Colour(marker.color));
+    }
+    void load_image(const char* src, const char* baseurl, bool) override {
+        const std::string address = Resolve(src, baseurl);
+        if (images_.count(address) != 0) {
+            return;
+        }
+        auto image = std::make_unique<StartPageBitmap>();
+        const StartPagePicture picture = source_ ? source_(address) : StartPagePicture{};
+        if (picture.state == StartPagePicture::State::Refused) {
+            ++pictures_.refused;
+        } else if (picture.state == StartPagePicture::State::Decoded &&
+                   image->Create(picture.width, picture.height)) {
+            image->CopyFrom(picture.pixels);
+            pictures_.pixels += static_cast<std::int64_t>(picture.width) * picture.height;
+            ++pictures_.decoded;
+        }
+        images_[address] = std::move(image);
+    }
+    // A new page brings its own pictures, fonts and sheets.
+    void NewPage(const StartPagePictureSource& source) {
+        images_.clear();
+        source_ = source;
+        pictures_ = {};
+        sheetBytes_ = 0;
+        fonts_.NewPage(height_);
+    }
+    const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
+    void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
+        const StartPageBitmap* image = Image(Resolve(src, baseurl));
+        sz.width = image ? image->Width() : 0;
+        sz.height = image ? image->Height() : 0;
+    }
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        if (bg.color.alpha > 0) {
+            Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
+        }
+        if (!bg.image.empty()) {
+            if (const StartPageBitmap* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
+                StretchBlt(dc, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height,
+                           image->Dc(), 0, 0, image->Width(), image->Height(), SRCCOPY);
+            }
+        }
+    }
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
+                      bool) override {
+        HDC dc = reinterpret_cast<HDC>(hdc);
+        Fill(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
+        Fill(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, Colour(b.bottom.color));
+        Fill(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
+        Fill(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
+    }
+    void set_caption(const char*) override {}
+    void set_base_url(const char* base) override { base_ = base ? base : ""; }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
+        clicked_ = Resolve(url, base_.c_str());
+    }
+    void set_cursor(const char*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    // Style sheets of other pages are not fetched: the page's own rules apply.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, width_, height_);
+    }
+    std::shared_ptr<litehtml::element>
+    create_element(const char* tag, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>& doc) override {
+        return std::strcmp(tag, "style") == 0 ? std::make_shared<PaddedStyle>(doc, sheetBytes_) : nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = width_;
+        media.height = media.device_height = height_;
+        media.color = 8;
+        media.resolution = 96;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+
+    // The link the last click landed on (empty when none).
+    std::string clicked_;
+    // The bytes of the page's style sheets so far.
+    std::size_t sheetBytes_ = 0;
+
+private:
+    HFONT Font(litehtml::uint_ptr id) const {
+        const auto it = made_.find(id);
+        return it == made_.end() ? nullptr : it->second;
+    }
+    const StartPageBitmap* Image(const std::string& address) const {
+        const auto it = images_.find(address);
+        return it != images_.end() && it->second->Dc() ? it->second.get() : nullptr;
+    }
+    std::string Resolve(const char* src, const char* base) const {
+        const std::string relative = src ? src : "";
+        const std::string from = base && *base ? base : base_;
+        return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
+    }
+
+    HDC canvas_;
+    int width_;
+    int height_;
+    StartPageDocument::PictureUse& pictures_;
+    StartPagePictureSource source_;
+    litehtml::context context_;
+    StartPageFonts fonts_;
+    std::map<litehtml::uint_ptr, HFONT> made_;
+    litehtml::uint_ptr nextFont_ = 0;
+    std::map<std::string, std::unique_ptr<StartPageBitmap>> images_;
+};
+
+StartPageBitmap::~StartPageBitmap() {
+    if (dc_) {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    if (bitmap_) {
+        DeleteObject(bitmap_);
+    }
+}
+
+bool StartPageBitmap::Create(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = width > 0 && height > 0 ? CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                      : nullptr;
+    dc_ = bitmap_ ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc_) {
+        return false;
+    }
+    old_ = SelectObject(dc_, bitmap_);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void StartPageBitmap::CopyFrom(const std::vector<std::uint8_t>& pixels) {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    if (!bitmap_ || pixels.size() < row * static_cast<std::size_t>(height_) ||
+        !plat::GetBitmapPixels(bitmap_, &px)) {
+        return;
+    }
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(px.row0 + y * px.stride, pixels.data() + row * static_cast<std::size_t>(y), row);
+    }
+}
+
+std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> pixels;
+    if (!bitmap_ || !plat::GetBitmapPixels(bitmap_, &px)) {
+        return pixels;
+    }
+    pixels.resize(row * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(pixels.data() + row * static_cast<std::size_t>(y), px.row0 + y * px.stride, row);
+    }
+    return pixels;
+}
+
+StartPageDocument::StartPageDocument(HDC canvas, int width, int height)
+    : canvas_(canvas), width_(width), height_(height),
+      container_(std::make_unique<Container>(canvas, width, height, pictures_)) {}
+
+StartPageDocument::~StartPageDocument() = default;
+
+const StartPageFonts::Use& StartPageDocument::Fonts() const {
+    return container_->FontUse();
+}
+
+bool StartPageDocument::HasPage() const {
+    return container_->document_ != nullptr;
+}
+
+bool StartPageDocument::Open(const std::string& html, const std::string& address,
+                             const StartPagePictureSource& pictures) {
+    container_->set_base_url(address.c_str());
+    container_->document_.reset();
+    container_->NewPage(pictures);
+    container_->document_ =
+        litehtml::document::createFromUTF8(html.c_str(), container_.get(), &container_->Context());
+    if (container_->sheetBytes_ > kMaxStartPageSheetBytes) {
+        plat::DebugOut("start page: %s: its style sheets pass %zu bytes\n", address.c_str(),
+                       kMaxStartPageSheetBytes);
+        container_->document_.reset();
+        return false;
+    }
+    if (container_->document_) {
+        container_->document_->render(width_);
+    }
+    return true;
+}
+
+void StartPageDocument::Draw() {
+    Fill(canvas_, 0, 0, width_, height_, 0x00FFFFFF);
+    if (container_->document_) {
+        const litehtml::position clip(0, 0, width_, height_);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_), 0, 0, &clip);
+    }
+}
+
+std::string StartPageDocument::LinkAt(int x, int y) {
+    if (!container_->document_) {
+        return {};
+    }
+    litehtml::position::vector boxes;
+    container_->clicked_.clear();
+    container_->document_->on_lbutton_down(x, y, x, y, boxes);
+    container_->document_->on_lbutton_up(x, y, x, y, boxes);
+    return container_->clicked_;
+}
+
+StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
+                                        std::int64_t canvasPixels, std::int64_t used) {
+    StartPagePicture picture;
+    plat::ImageInfo info;
+    if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
+        return picture;
+    }
+    const std::int64_t budget = std::min(kMaxStartPagePicturePixels, canvasPixels);
+    const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
+    if (pixels > budget - used) {
+        plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
+                       address.c_str(), info.width, info.height);
+        picture.state = StartPagePicture::State::Refused;
+        return picture;
+    }
+    // A picture split into more scans than the decoder takes would cost a pass over it per scan.
+    if (info.scans > plat::kMaxJpegScans) {
+        plat::DebugOut("start page: %s: a picture of more than %d scans is past the page's picture budget\n",
+                       address.c_str(), plat::kMaxJpegScans);
+        picture.state = StartPagePicture::State::Refused;
+        return picture;
+    }
+    plat::DecodeLimits limits;
+    limits.maxPixels = pixels;
+    plat::DecodedImage decoded;
+    if (plat::DecodeImage(bytes.data(), bytes.size(), &decoded, nullptr, limits)) {
+        picture.state = StartPagePicture::State::Decoded;
+        picture.width = decoded.width;
+        picture.height = decoded.height;
+        picture.pixels = std::move(decoded.pixels);
+    }
+    return picture;
+}
+
+std::uint64_t StartPageThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}

@@ -1,0 +1,254 @@
+// The page trial through the player's own view: pages the layout library cannot make, lay out and draw
+// within the bounds are refused whatever they are made of, ordinary pages show, and a trial that fails
+// in any way refuses its page rather than holding the player.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/win/windows.h"
+#include "shell/start_page.h"
+#include "shell/start_page_document.h"
+#include "shell/start_page_trial.h"
+#include "shell/start_page_view.h"
+#include "tests/shell/loopback_site.h"
+#include "tests/shell/start_page_trial_folder.h"
+
+namespace {
+
+std::string Repeat(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// `count` words of one letter.
+std::string Words(std::size_t count) {
+    std::string words = "w";
+    for (std::size_t i = 1; i < count; ++i) {
+        words += " w";
+    }
+    return words;
+}
+
+std::string Styled(const std::string& sheet, const std::string& body) {
+    return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
+}
+
+// A plain top-level window for the view to belong to; its class goes with it.
+class OwnerWindow {
+public:
+    OwnerWindow() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = kClass;
+        RegisterClass(&wc);
+        hwnd_ =
+            CreateWindowEx(0, kClass, "owner", WS_POPUP, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~OwnerWindow() {
+        DestroyWindow(hwnd_);
+        UnregisterClass(kClass, nullptr);
+    }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    HWND Get() const { return hwnd_; }
+
+private:
+    static constexpr const char* kClass = "StartPageTrialOwner";
+    HWND hwnd_ = nullptr;
+};
+
+constexpr const char* kGreen = "<html><body style=\"background-color:#00ff00\"></body></html>";
+
+// A view of 640 x 400 showing the green start page of `site`.
+class GreenView {
+public:
+    explicit GreenView(const LoopbackSite& site) : view_(site.Address(""), owner_.Get()) {
+        created_ = view_.Create(owner_.Get(), RECT{0, 0, 640, 400}) &&
+                   view_.Navigate(StartPageAddress(site.Address("")));
+    }
+    bool Created() const { return created_; }
+    CStartPageView& View() { return view_; }
+    bool StillGreen() const { return view_.Canvas().Bits()[(200 * 640 + 320) * 4 + 1] == 0xFF; }
+
+private:
+    OwnerWindow owner_;
+    CStartPageView view_;
+    bool created_ = false;
+};
+
+// Whether the view shows more than a white page.
+bool HasInk(const CStartPageView& view) {
+    const YImage& canvas = view.Canvas();
+    const std::size_t bytes = static_cast<std::size_t>(canvas.Width()) * canvas.Height() * 4;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        if (canvas.Bits()[i] < 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pages whose sheets or lists an earlier check, which read the page itself, did not see as the
+// library does: each takes the library seconds and gigabytes, here the trial's bounds.
+TEST(StartPageTrialTest, PagesTooCostlyForTheLayoutAreRefused) {
+    const std::string words = Words(10000);
+    const std::string paragraphs = Repeat("<p>x</p>", 1000);
+    const std::string before = "p::before{content:\"" + words + "\"}";
+    const std::map<std::string, std::string> pages = {
+        {"/klv_player/defaultpage.html", kGreen},
+        // The block of an at-rule ends at its first brace, quote or none.
+        {"/at-rule.html", Styled("@x{a:'}" + before + "q{b:'}", paragraphs)},
+        {"/font-face.html", Styled("@font-face{a:'}" + before + "q{b:'}", paragraphs)},
+        {"/media.html", Styled("@media \"}\" {" + before + "}", paragraphs)},
+        // A style sheet in a picture's markup, as character data or inside a child of its style.
+        {"/svg-cdata.html",
+         "<html><body><svg><style><![CDATA[" + before + "]]></style></svg>" + paragraphs + "</body></html>"},
+        {"/svg-child.html",
+         "<html><body><svg><style><x>" + before + "</x></style></svg>" + paragraphs + "</body></html>"},
+        // Roman numbers of two billion, asked for behind a comment: every marker drawn is a
+        // two-million-letter word.
+        {"/roman.html", Styled("ol{list-style-type: upper-ro/**/man}",
+                               "<ol start=\"2000000000\">" + Repeat("<li>x</li>", 300) + "</ol>")},
+    };
+    LoopbackSite site(pages);
+    const StartPageTrialFolder folder;
+    GreenView green(site);
+    ASSERT_TRUE(green.Created());
+    for (const auto& [path, page] : pages) {
+        if (path == "/klv_player/defaultpage.html") {
+            continue;
+        }
+        EXPECT_FALSE(green.View().Navigate(site.Address(path))) << path;
+        EXPECT_FALSE(green.View().Refusal().empty()) << path;
+        EXPECT_EQ(green.View().Address(), StartPageAddress(site.Address(""))) << path;
+        EXPECT_TRUE(green.StillGreen()) << path << ": the page shown stays";
+    }
+}
+
+// Pages that only look large: a common reset over many paragraphs, tables of thousands of cells made
+// by markup or by style rules, floats and long unbroken lines.
+TEST(StartPageTrialTest, OrdinaryPagesAreShown) {
+    const std::map<std::string, std::string> pages = {
+        {"/reset.html",
+         Styled("*, *::before, *::after { box-sizing: border-box }", Repeat("<p>word</p>", 1400))},
+        {"/css-table.html",
+         Styled(".t { display: table } .r { display: table-row } .c { display: table-cell; padding: 2px }",
+                "<div class=t>" +
+                    Repeat("<div class=r>" + Repeat("<span class=c>1</span>", 30) + "</div>", 64) +
+                    "</div>")},
+        {"/table.html", "<html><body><table border=1>" +
+                            Repeat("<tr>" + Repeat("<td>12.5</td>", 30) + "</tr>", 100) +
+                            "</table></body></html>"},
+        {"/floats.html",
+         Styled(".f { float: left; width: 60px; height: 20px; margin: 2px; background: #ccc }",
+                Repeat("<div class=f>box</div>", 300) + "<p style=\"clear: both\">end</p>")},
+        {"/long-lines.html",
+         "<html><body>" + Repeat("<p>" + std::string(5000, 'a') + "</p>", 20) + "</body></html>"},
+    };
+    LoopbackSite site(pages);
+    const StartPageTrialFolder folder;
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 640, 400}));
+    for (const auto& [path, page] : pages) {
+        EXPECT_TRUE(view.Navigate(site.Address(path))) << path << ": " << view.Refusal();
+        EXPECT_EQ(view.Address(), site.Address(path));
+        EXPECT_TRUE(HasInk(view)) << path;
+    }
+}
+
+// The sheets' bytes are counted where the library hands them over, wherever they sit in the page.
+TEST(StartPageTrialTest, StyleSheetsPastTheirBytesAreRefused) {
+    const std::string sheet = Repeat("p { color: #123456 }\n", kMaxStartPageSheetBytes / 21);
+    const std::string more = "a { color: #ff0000 }"; // 20 bytes: 4 past the sheets' bytes
+    struct Case {
+        const char* what;
+        std::string page;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"sheets just within their bytes", Styled(sheet, "<p>x</p>"), true},
+        {"one sheet past them", Styled(sheet + more, "<p>x</p>"), false},
+        {"two sheets past them", Styled(sheet, "<p>x</p>") + Styled(more, ""), false},
+        {"a sheet in a picture's markup", Styled(sheet, "<svg><style>" + more + "</style></svg>"), false},
+    };
+    std::map<std::string, std::string> pages{{"/klv_player/defaultpage.html", kGreen}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        pages["/" + std::to_string(i) + ".html"] = cases[i].page;
+    }
+    LoopbackSite site(pages);
+    const StartPageTrialFolder folder;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        GreenView green(site);
+        ASSERT_TRUE(green.Created());
+        EXPECT_EQ(green.View().Navigate(site.Address("/" + std::to_string(i) + ".html")), cases[i].shown)
+            << cases[i].what << ": " << green.View().Refusal();
+    }
+}
+
+// A trial that cannot start, crashes, is killed, fails or reports nonsense refuses its page.
+TEST(StartPageTrialTest, ATrialThatFailsRefusesThePage) {
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("start-page-trial-" + std::to_string(getpid()));
+    struct Case {
+        const char* what;
+        const char* script; // the trial's stand-in; none: no program at all
+    };
+    const Case cases[] = {
+        {"no trial program", nullptr},
+        {"a trial that crashes", "kill -SEGV $$"},
+        {"a trial that is killed", "kill -KILL $$"},
+        {"a trial that fails", "exit 3"},
+        {"a trial that reports nothing", "exit 0"},
+        {"a trial that reports nonsense", "printf 'KLVPT1 not a report'"},
+    };
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html", kGreen}, {"/page.html", "<html><body><p>Hello</p></body></html>"}});
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.script) {
+            const std::string program = (folder / kStartPageTrialProgram).string();
+            std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+            chmod(program.c_str(), 0755);
+        }
+        const StartPageTrialFolder real;
+        GreenView green(site);
+        ASSERT_TRUE(green.Created());
+        plat::OverrideProgramFolder(folder.string());
+        EXPECT_FALSE(green.View().Navigate(site.Address("/page.html"))) << c.what;
+        EXPECT_FALSE(green.View().Refusal().empty()) << c.what;
+        EXPECT_TRUE(green.StillGreen()) << c.what;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Images are fetched while the page is laid out: a host that never answers them holds the window's
+// thread for the page's one fetch time, not for that time once per image, and the view takes the
+// trial's pictures instead of fetching them again.
+TEST(StartPageTrialTest, APageAndAllItsImagesShareOneFetchTime) {
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html",
+          "<html><body><img src=\"/a.png\"><img src=\"/b.png\"><img src=\"/c.png\"></body></html>"}},
+        LoopbackSite::Unknown::Stalled);
+    const StartPageTrialFolder folder;
+    const OwnerWindow owner;
+    {
+        CStartPageView view(site.Address(), owner.Get());
+        ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
+        EXPECT_TRUE(view.Navigate(StartPageAddress(site.Address()))) << "the page shows without its images";
+    }
+    EXPECT_EQ(site.stalled.load(), 1) << "the images after the first found the time spent";
+}
+
+} // namespace
