@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/descriptor.h"
 #include "platform/base/paths.h"
 #include "shell/start_page_trial_report.h"
 
@@ -33,38 +34,10 @@ constexpr int kWatchMs = 5;
 // the pictures' fetch time.
 constexpr std::uint64_t kWallSlackMs = 4 * kStartPageTrialCpuUs / 1000 + 2000;
 
-// A file descriptor closed with its owner.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// An anonymous file: the page goes to the trial in one, and its report comes back in another, so no
-// pipe has to be fed or drained while the trial runs.
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return lseek(fd, 0, SEEK_SET) == 0;
+// The page goes to the trial in an anonymous file, and its report comes back in another, so no pipe
+// has to be fed or drained while the trial runs.
+bool WriteFromStart(int fd, const std::string& bytes) {
+    return plat::WriteAll(fd, bytes) && lseek(fd, 0, SEEK_SET) == 0;
 }
 
 bool ReadAll(int fd, std::size_t limit, std::string* out) {
@@ -143,7 +116,7 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
 // was killed, or empty. Only this waiter kills and reaps the trial, so its pid names no other process.
 std::string Watch(pid_t pid, long fetchMsLeft, const std::atomic<bool>& dropped, int* status,
                   StartPageTrialResult& result) {
-    const Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    const plat::Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     clockid_t clock = 0;
     const bool timed = clock_getcpuclockid(pid, &clock) == 0;
     const std::uint64_t deadline =
@@ -257,9 +230,9 @@ StartPageTrial::StartPageTrial(const StartPageTrialPage& page) : run_(std::make_
     run.height = page.height;
     run.htmlBytes = page.html.size();
     const std::string program = plat::JoinPath(plat::ProgramFolder(), kStartPageTrialProgram);
-    const Fd in(memfd_create("start-page", MFD_CLOEXEC));
+    const plat::Descriptor in(memfd_create("start-page", MFD_CLOEXEC));
     run.out = memfd_create("start-page-trial", MFD_CLOEXEC);
-    if (in.Get() < 0 || run.out < 0 || !WriteAll(in.Get(), page.html)) {
+    if (in.Get() < 0 || run.out < 0 || !WriteFromStart(in.Get(), page.html)) {
         run.why = "had no room";
         return;
     }

@@ -14,6 +14,7 @@
 #include "panels/player/m3u_file.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
+#include "platform/base/descriptor.h"
 #include "platform/base/temp_file.h"
 
 namespace {
@@ -21,42 +22,6 @@ namespace {
 // How long the writer lets more additions come before it writes: a hand-over or a drop of many files
 // in a row becomes one write, and a song is still on disk well within a second of being shown.
 constexpr auto kGathering = std::chrono::milliseconds(100);
-
-// A descriptor closed with the object.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Writes all of the bytes; false (errno set) when the disk takes them only in part or not at all.
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -201,7 +166,7 @@ bool PlayListStore::Append(const std::string& entries) {
         errno = 0;
         return false;
     }
-    const Descriptor fd(
+    const plat::Descriptor fd(
         ::open(textmode::ReplacedFile(path_).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
     char last = 0;
@@ -220,7 +185,7 @@ bool PlayListStore::Append(const std::string& entries) {
         errno = EFBIG;
         return false;
     }
-    if (!WriteAll(fd.Get(), entries) || ::fdatasync(fd.Get()) != 0) {
+    if (!plat::WriteAll(fd.Get(), entries) || ::fdatasync(fd.Get()) != 0) {
         const int error = errno;
         // Rows cut short are taken off again, so that the file ends with a whole row.
         if (::ftruncate(fd.Get(), static_cast<off_t>(fileBytes_)) != 0) {
