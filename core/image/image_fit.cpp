@@ -3,13 +3,35 @@
 
 #include "platform/gdi/image_decode.h"
 
+namespace {
+
+// How far the picture may be reduced while it is decoded: the box filter below averages whole
+// blocks of the reduced picture by the part of them each thumbnail pixel covers, so a block that
+// a pixel's edge cuts counts with its average instead of its own pixels on that side. Kept to an
+// eighth of a pixel's span at most, that stays within a few levels at a hard edge, and within one
+// on photographs. An eighth-size decode reads a progressive file's DC scans alone, whose colour
+// comes in blocks twice as wide: it is taken when a pixel spans 64 picture pixels.
+int ReductionFor(std::int64_t span) {
+    if (span >= 64) {
+        return 8;
+    }
+    int scale = 1;
+    while (scale < 4 && span >= 16 * scale) {
+        scale *= 2;
+    }
+    return scale;
+}
+
+} // namespace
+
 std::unique_ptr<YImage> LoadImageFitted(const ImageBytes* file, int boxWidth, int boxHeight) {
     if (!file || !file->data || file->size < 1 || boxWidth < 1 || boxHeight < 1)
         return nullptr;
-    plat::DecodedImage decoded;
-    if (!plat::DecodeImage(file->data.get(), static_cast<std::size_t>(file->size), &decoded))
+    const auto size = static_cast<std::size_t>(file->size);
+    plat::ImageInfo info;
+    if (!plat::ReadImageInfo(file->data.get(), size, &info))
         return nullptr;
-    const std::int64_t w = decoded.width, h = decoded.height;
+    const std::int64_t w = info.width, h = info.height;
     std::int64_t fittedWidth = boxHeight * w / h, fittedHeight = boxHeight;
     if (fittedWidth > boxWidth) {
         fittedWidth = boxWidth;
@@ -18,8 +40,11 @@ std::unique_ptr<YImage> LoadImageFitted(const ImageBytes* file, int boxWidth, in
     // A picture far wider or taller than the box still shows as one line of pixels.
     fittedWidth = std::max<std::int64_t>(fittedWidth, 1);
     fittedHeight = std::max<std::int64_t>(fittedHeight, 1);
-    plat::DecodedImage fitted;
-    if (!plat::ResizeImage(decoded, static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), &fitted))
+    plat::DecodedImage reduced, fitted;
+    int scale = ReductionFor(std::min(w / fittedWidth, h / fittedHeight));
+    if (!plat::DecodeImageReduced(file->data.get(), size, scale, &reduced, &scale, &info) ||
+        !plat::ResizeReducedImage(reduced, scale, info.width, info.height, static_cast<int>(fittedWidth),
+                                  static_cast<int>(fittedHeight), &fitted))
         return nullptr;
     for (std::size_t i = 3; i < fitted.pixels.size(); i += 4)
         fitted.pixels[i] = 0; // the fourth byte of an image pixel carries no meaning

@@ -3,7 +3,10 @@
 #include "platform/gdi/bmp.h"
 #include "platform/gdi/decode/codecs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace plat {
 
@@ -72,19 +75,51 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
     return true;
 }
 
+// `*scale` is the reduction asked for, and becomes the one the format allows.
 bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-            const DecodeLimits& limits) {
+            const DecodeLimits& limits, int* scale) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    switch (DetectImageFormat(data, size)) {
+    const ImageFormat format = DetectImageFormat(data, size);
+    if (format != ImageFormat::Jpeg) {
+        *scale = 1;
+    }
+    switch (format) {
     case ImageFormat::Bmp:
         return DecodeBmp(bytes, size, out, info, limits);
     case ImageFormat::Png:
         return codecs::DecodePng(bytes, size, out, info, limits);
     case ImageFormat::Jpeg:
-        return codecs::DecodeJpeg(bytes, size, out, info, limits);
+        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale);
     default:
         return false;
     }
+}
+
+// The blocks of `scale` source pixels that the destination pixel `d` of `count` covers in a picture
+// of `full` pixels, each with the number of the picture's pixels it gives: the picture's pixels are
+// those ResizeImage averages, [d * full / count, (d + 1) * full / count), at least one.
+struct Span {
+    int first = 0; // the first block
+    std::vector<std::uint32_t> weights;
+};
+
+std::vector<Span> Spans(int count, int full, int scale) {
+    std::vector<Span> spans(static_cast<std::size_t>(count));
+    for (int d = 0; d < count; ++d) {
+        const std::int64_t from = static_cast<std::int64_t>(d) * full / count;
+        std::int64_t to = static_cast<std::int64_t>(d + 1) * full / count;
+        if (to <= from) {
+            to = from + 1;
+        }
+        Span& span = spans[static_cast<std::size_t>(d)];
+        span.first = static_cast<int>(from / scale);
+        for (std::int64_t block = span.first; block * scale < to; ++block) {
+            const std::int64_t start = std::max(block * scale, from);
+            const std::int64_t end = std::min({(block + 1) * scale, to, static_cast<std::int64_t>(full)});
+            span.weights.push_back(static_cast<std::uint32_t>(end - start));
+        }
+    }
+    return spans;
 }
 
 } // namespace
@@ -109,19 +144,21 @@ ImageFormat DetectImageFormat(const void* data, std::size_t size) {
 
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits) {
     ImageInfo local;
-    const bool ok = Decode(data, size, nullptr, &local, limits);
+    int scale = 1;
+    const bool ok = Decode(data, size, nullptr, &local, limits, &scale);
     if (info)
         *info = ok ? local : ImageInfo{};
     return ok;
 }
 
-bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                 const DecodeLimits& limits) {
-    if (!out)
+bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedImage* out, int* used,
+                        ImageInfo* info, const DecodeLimits& limits) {
+    if (!out || !used)
         return false;
     *out = DecodedImage{};
     ImageInfo local;
-    const bool ok = Decode(data, size, out, &local, limits);
+    *used = scale;
+    const bool ok = Decode(data, size, out, &local, limits, used);
     if (!ok)
         *out = DecodedImage{};
     if (info)
@@ -129,37 +166,54 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInf
     return ok;
 }
 
+bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+                 const DecodeLimits& limits) {
+    int used = 1;
+    return DecodeImageReduced(data, size, 1, out, &used, info, limits);
+}
+
 bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out) {
-    if (!out || width < 1 || height < 1 || source.width < 1 || source.height < 1 ||
+    return ResizeReducedImage(source, 1, source.width, source.height, width, height, out);
+}
+
+bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
+                        int height, DecodedImage* out) {
+    if (!out || width < 1 || height < 1 || scale < 1 || fullWidth < 1 || fullHeight < 1 ||
+        source.width != (fullWidth + scale - 1) / scale ||
+        source.height != (fullHeight + scale - 1) / scale ||
         source.pixels.size() != static_cast<std::size_t>(source.width) * source.height * 4)
         return false;
+    const std::vector<Span> columns = Spans(width, fullWidth, scale);
+    const std::vector<Span> rows = Spans(height, fullHeight, scale);
     DecodedImage result;
     result.width = width;
     result.height = height;
     result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        // Source rows [y0, y1) cover destination row y; at least one.
-        int y0 = static_cast<int>(static_cast<std::int64_t>(y) * source.height / height);
-        int y1 = static_cast<int>(static_cast<std::int64_t>(y + 1) * source.height / height);
-        if (y1 <= y0)
-            y1 = y0 + 1;
-        for (int x = 0; x < width; ++x) {
-            int x0 = static_cast<int>(static_cast<std::int64_t>(x) * source.width / width);
-            int x1 = static_cast<int>(static_cast<std::int64_t>(x + 1) * source.width / width);
-            if (x1 <= x0)
-                x1 = x0 + 1;
+    std::uint8_t* d = result.pixels.data();
+    for (const Span& row : rows) {
+        const std::uint64_t rowPixels =
+            std::accumulate(row.weights.begin(), row.weights.end(), std::uint64_t{0});
+        for (const Span& column : columns) {
+            const std::uint64_t columnPixels =
+                std::accumulate(column.weights.begin(), column.weights.end(), std::uint64_t{0});
             std::uint64_t sum[4] = {};
-            for (int sy = y0; sy < y1; ++sy) {
+            for (std::size_t j = 0; j < row.weights.size(); ++j) {
                 const std::uint8_t* p =
-                    source.pixels.data() + (static_cast<std::size_t>(sy) * source.width + x0) * 4;
-                for (int sx = x0; sx < x1; ++sx, p += 4)
+                    source.pixels.data() +
+                    ((static_cast<std::size_t>(row.first) + j) * source.width + column.first) * 4;
+                std::uint64_t line[4] = {};
+                for (const std::uint32_t w : column.weights) {
                     for (int c = 0; c < 4; ++c)
-                        sum[c] += p[c];
+                        line[c] += static_cast<std::uint64_t>(p[c]) * w;
+                    p += 4;
+                }
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += line[c] * row.weights[j];
             }
-            const std::uint64_t n = static_cast<std::uint64_t>(y1 - y0) * (x1 - x0);
-            std::uint8_t* d = result.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const std::uint64_t n = rowPixels * columnPixels;
             for (int c = 0; c < 4; ++c)
                 d[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            d += 4;
         }
     }
     *out = std::move(result);
