@@ -60,16 +60,9 @@ std::unique_ptr<YImage> LoadImageFitted(const ImageBytes* file, int boxWidth, in
     plat::DecodedImage decoded;
     if (!plat::DecodeImage(file->data.get(), static_cast<std::size_t>(file->size), &decoded))
         return nullptr;
-    const std::int64_t w = decoded.width, h = decoded.height;
-    std::int64_t fittedWidth = boxHeight * w / h, fittedHeight = boxHeight;
-    if (fittedWidth > boxWidth) {
-        fittedWidth = boxWidth;
-        fittedHeight = boxWidth * h / w;
-    }
-    fittedWidth = std::max<std::int64_t>(fittedWidth, 1);
-    fittedHeight = std::max<std::int64_t>(fittedHeight, 1);
+    const SIZE size = FittedSize(decoded.width, decoded.height, boxWidth, boxHeight);
     plat::DecodedImage fitted;
-    if (!BoxFilter(decoded, static_cast<int>(fittedWidth), static_cast<int>(fittedHeight), &fitted))
+    if (!BoxFilter(decoded, size.cx, size.cy, &fitted))
         return nullptr;
     for (std::size_t i = 3; i < fitted.pixels.size(); i += 4)
         fitted.pixels[i] = 0;

@@ -31,28 +31,31 @@ std::unique_ptr<YImage> LoadImageFitted(const ImageBytes* file, int boxWidth, in
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(file->data.get(), size, &info))
         return nullptr;
-    const std::int64_t w = info.width, h = info.height;
+    const SIZE fitted = FittedSize(info.width, info.height, boxWidth, boxHeight);
+    plat::DecodedImage reduced, pixels;
+    int scale = ReductionFor(std::min(info.width / fitted.cx, info.height / fitted.cy));
+    if (!plat::DecodeImageReduced(file->data.get(), size, scale, &reduced, &scale, &info) ||
+        !plat::ResizeReducedImage(reduced, scale, info.width, info.height, fitted.cx, fitted.cy, &pixels))
+        return nullptr;
+    for (std::size_t i = 3; i < pixels.pixels.size(); i += 4)
+        pixels.pixels[i] = 0; // the fourth byte of an image pixel carries no meaning
+    auto image = std::make_unique<YImage>();
+    if (!image->Create(boxWidth, boxHeight, 32))
+        return nullptr;
+    image->Fill(RGB(0, 0, 0));
+    image->CopyPixels((boxWidth - pixels.width) / 2, (boxHeight - pixels.height) / 2, pixels.pixels.data(),
+                      pixels.width * 4, pixels.width, pixels.height, 32);
+    return image;
+}
+
+SIZE FittedSize(int width, int height, int boxWidth, int boxHeight) {
+    const std::int64_t w = width, h = height;
     std::int64_t fittedWidth = boxHeight * w / h, fittedHeight = boxHeight;
     if (fittedWidth > boxWidth) {
         fittedWidth = boxWidth;
         fittedHeight = boxWidth * h / w;
     }
     // A picture far wider or taller than the box still shows as one line of pixels.
-    fittedWidth = std::max<std::int64_t>(fittedWidth, 1);
-    fittedHeight = std::max<std::int64_t>(fittedHeight, 1);
-    plat::DecodedImage reduced, fitted;
-    int scale = ReductionFor(std::min(w / fittedWidth, h / fittedHeight));
-    if (!plat::DecodeImageReduced(file->data.get(), size, scale, &reduced, &scale, &info) ||
-        !plat::ResizeReducedImage(reduced, scale, info.width, info.height, static_cast<int>(fittedWidth),
-                                  static_cast<int>(fittedHeight), &fitted))
-        return nullptr;
-    for (std::size_t i = 3; i < fitted.pixels.size(); i += 4)
-        fitted.pixels[i] = 0; // the fourth byte of an image pixel carries no meaning
-    auto image = std::make_unique<YImage>();
-    if (!image->Create(boxWidth, boxHeight, 32))
-        return nullptr;
-    image->Fill(RGB(0, 0, 0));
-    image->CopyPixels((boxWidth - fitted.width) / 2, (boxHeight - fitted.height) / 2, fitted.pixels.data(),
-                      fitted.width * 4, fitted.width, fitted.height, 32);
-    return image;
+    return SIZE{static_cast<LONG>(std::max<std::int64_t>(fittedWidth, 1)),
+                static_cast<LONG>(std::max<std::int64_t>(fittedHeight, 1))};
 }

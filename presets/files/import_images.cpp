@@ -14,7 +14,8 @@
 
 namespace {
 
-// What making the preview will decode: its pixels, and its pixels times the passes over them. A
+// What decoding the whole picture costs, as its texture does when its preset is applied (the
+// preview's reduced decode costs less): its pixels, and its pixels times the passes over them. A
 // file the decoder refuses at its header is never decoded further, so it costs nothing. Nothing for
 // a JPEG of more scans than the decoder takes: a picture made to hold the decoder a pass per scan is
 // refused as one past the budget is.

@@ -25,7 +25,8 @@ struct PresetFileRecord;
 // in 134 million pixels and 134 MB, yet keeps a hostile file from holding gigabytes or from having the
 // player decode for minutes: two pictures of the largest size the image reader takes (16384 x 4096)
 // fill it.
-//   Pixels: every image decoded for its preview, and every preset's thumbnail.
+//   Pixels: every image decoded whole for its texture when its preset is applied (its preview is made
+//     of a decode at a fraction of its size, which costs less), and every preset's thumbnail.
 //   Passes: the pixels of each image times the passes its decode makes over them, one a JPEG scan
 //     (one for the other formats). A progressive JPEG's decode passes over the picture once per scan,
 //     and a scan may be a few bytes: a picture of 100 scans costs a hundred pictures' work. Ordinary

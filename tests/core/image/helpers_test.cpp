@@ -271,8 +271,8 @@ TEST(ImageFitting, ThumbnailsOfReducedDecodesShowWhatTheWholePictureShows) {
         // The whole picture, box-filtered into the fitted size and centred as the thumbnail is.
         plat::DecodedImage whole, fitted;
         ASSERT_TRUE(plat::DecodeImage(c.file.data(), c.file.size(), &whole));
-        const int width = std::min(c.boxWidth, c.boxHeight * whole.width / whole.height);
-        const int height = width == c.boxWidth ? c.boxWidth * whole.height / whole.width : c.boxHeight;
+        const SIZE size = FittedSize(whole.width, whole.height, c.boxWidth, c.boxHeight);
+        const int width = size.cx, height = size.cy;
         ASSERT_TRUE(plat::ResizeImage(whole, width, height, &fitted));
         const int left = (c.boxWidth - width) / 2, top = (c.boxHeight - height) / 2;
         int largest = 0;
