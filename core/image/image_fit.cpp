@@ -5,21 +5,17 @@
 
 namespace {
 
-// How far the picture may be reduced while it is decoded: the box filter below averages whole
-// blocks of the reduced picture by the part of them each thumbnail pixel covers, so a block that
-// a pixel's edge cuts counts with its average instead of its own pixels on that side. Kept to an
-// eighth of a pixel's span at most, that stays within a few levels at a hard edge, and within one
-// on photographs. An eighth-size decode reads a progressive file's DC scans alone, whose colour
-// comes in blocks twice as wide: it is taken when a pixel spans 64 picture pixels.
+// How far the picture may be reduced while it is decoded: the box filter averages whole blocks of
+// the reduced picture by the part of them each thumbnail pixel covers, so a block that a pixel's
+// edge cuts counts with its average instead of its own pixels on that side. Kept to a sixth of a
+// pixel's span at most, that stays within about 15 levels at a hard edge, and within one or two on
+// photographs. An eighth-size decode reads a progressive file's DC scans alone, whose colour comes
+// in blocks twice as wide: it is taken when a pixel spans 64 picture pixels.
 int ReductionFor(std::int64_t span) {
     if (span >= 64) {
         return 8;
     }
-    int scale = 1;
-    while (scale < 4 && span >= 16 * scale) {
-        scale *= 2;
-    }
-    return scale;
+    return span >= 24 ? 4 : span >= 12 ? 2 : 1;
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace plat {
@@ -96,11 +95,15 @@ bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* in
 }
 
 // The blocks of `scale` source pixels that the destination pixel `d` of `count` covers in a picture
-// of `full` pixels, each with the number of the picture's pixels it gives: the picture's pixels are
-// those ResizeImage averages, [d * full / count, (d + 1) * full / count), at least one.
+// of `full` pixels: the picture's pixels are those ResizeImage averages, [d * full / count,
+// (d + 1) * full / count), at least one. The blocks between the first and the last are covered
+// whole; the first and the last give as many pixels as their weights say.
 struct Span {
-    int first = 0; // the first block
-    std::vector<std::uint32_t> weights;
+    int first = 0;
+    int count = 0;
+    std::uint32_t firstWeight = 0;
+    std::uint32_t lastWeight = 0;
+    std::uint64_t pixels = 0;
 };
 
 std::vector<Span> Spans(int count, int full, int scale) {
@@ -112,14 +115,33 @@ std::vector<Span> Spans(int count, int full, int scale) {
             to = from + 1;
         }
         Span& span = spans[static_cast<std::size_t>(d)];
-        span.first = static_cast<int>(from / scale);
-        for (std::int64_t block = span.first; block * scale < to; ++block) {
-            const std::int64_t start = std::max(block * scale, from);
-            const std::int64_t end = std::min({(block + 1) * scale, to, static_cast<std::int64_t>(full)});
-            span.weights.push_back(static_cast<std::uint32_t>(end - start));
-        }
+        const std::int64_t first = from / scale, last = (to - 1) / scale;
+        span.first = static_cast<int>(first);
+        span.count = static_cast<int>(last - first + 1);
+        span.firstWeight = static_cast<std::uint32_t>(std::min((first + 1) * scale, to) - from);
+        span.lastWeight = static_cast<std::uint32_t>(to - std::max(last * scale, from));
+        span.pixels = static_cast<std::uint64_t>(to - from);
     }
     return spans;
+}
+
+// The weighted sums of the four channels of `span`'s blocks, `step` bytes apart from `p` on.
+template <class Value>
+void SumSpan(const Span& span, std::uint64_t scale, std::size_t step, const Value& value,
+             std::uint64_t* out) {
+    std::uint64_t middle[4] = {};
+    for (int k = 1; k + 1 < span.count; ++k) {
+        value(static_cast<std::size_t>(k) * step, middle);
+    }
+    std::uint64_t first[4] = {}, last[4] = {};
+    value(0, first);
+    if (span.count > 1) {
+        value(static_cast<std::size_t>(span.count - 1) * step, last);
+    }
+    for (int c = 0; c < 4; ++c) {
+        out[c] = middle[c] * scale + first[c] * span.firstWeight +
+                 (span.count > 1 ? last[c] * span.lastWeight : 0);
+    }
 }
 
 } // namespace
@@ -185,32 +207,35 @@ bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, in
         return false;
     const std::vector<Span> columns = Spans(width, fullWidth, scale);
     const std::vector<Span> rows = Spans(height, fullHeight, scale);
+    const auto blocks = static_cast<std::uint64_t>(scale);
+    const std::size_t stride = static_cast<std::size_t>(source.width) * 4;
     DecodedImage result;
     result.width = width;
     result.height = height;
     result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     std::uint8_t* d = result.pixels.data();
     for (const Span& row : rows) {
-        const std::uint64_t rowPixels =
-            std::accumulate(row.weights.begin(), row.weights.end(), std::uint64_t{0});
         for (const Span& column : columns) {
-            const std::uint64_t columnPixels =
-                std::accumulate(column.weights.begin(), column.weights.end(), std::uint64_t{0});
-            std::uint64_t sum[4] = {};
-            for (std::size_t j = 0; j < row.weights.size(); ++j) {
-                const std::uint8_t* p =
-                    source.pixels.data() +
-                    ((static_cast<std::size_t>(row.first) + j) * source.width + column.first) * 4;
-                std::uint64_t line[4] = {};
-                for (const std::uint32_t w : column.weights) {
+            const std::uint8_t* corner = source.pixels.data() + static_cast<std::size_t>(row.first) * stride +
+                                         column.first * std::size_t{4};
+            std::uint64_t sum[4];
+            SumSpan(
+                row, blocks, stride,
+                [&](std::size_t rowOffset, std::uint64_t* rowSum) {
+                    std::uint64_t line[4];
+                    SumSpan(
+                        column, blocks, 4,
+                        [&](std::size_t offset, std::uint64_t* pixel) {
+                            const std::uint8_t* p = corner + rowOffset + offset;
+                            for (int c = 0; c < 4; ++c)
+                                pixel[c] += p[c];
+                        },
+                        line);
                     for (int c = 0; c < 4; ++c)
-                        line[c] += static_cast<std::uint64_t>(p[c]) * w;
-                    p += 4;
-                }
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += line[c] * row.weights[j];
-            }
-            const std::uint64_t n = rowPixels * columnPixels;
+                        rowSum[c] += line[c];
+                },
+                sum);
+            const std::uint64_t n = row.pixels * column.pixels;
             for (int c = 0; c < 4; ++c)
                 d[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
             d += 4;

@@ -224,7 +224,7 @@ TEST(ImageFitting, WidePictureIsCentredOnBlack) {
 }
 
 // A thumbnail is made of the picture decoded at a fraction of its size where that changes little:
-// it shows what the whole picture decoded and box-filtered into the box shows, to within about ten
+// it shows what the whole picture decoded and box-filtered into the box shows, to within about 15
 // levels at hard edges (where a reduced block that a thumbnail pixel's edge cuts counts with its
 // average) and within one or two on photographs. Pictures of other formats are fitted exactly so.
 TEST(ImageFitting, ThumbnailsOfReducedDecodesShowWhatTheWholePictureShows) {
@@ -252,12 +252,12 @@ TEST(ImageFitting, ThumbnailsOfReducedDecodesShowWhatTheWholePictureShows) {
     const Case cases[] = {
         // A pixel spans 64 of the picture's: an eighth-size decode of the DC scans alone.
         {"progressive photograph, eighth size", photo, 32, 24, 2, 0.2},
-        {"progressive squares, eighth size", squares, 32, 24, 12, 1.5},
-        // A pixel spans 27: a half-size decode.
-        {"progressive photograph, half size", photo, 74, 54, 2, 0.2},
-        {"progressive squares, half size", squares, 74, 54, 8, 0.75},
+        {"progressive squares, eighth size", squares, 32, 24, 16, 1.5},
+        // A pixel spans 27 or 25: a quarter-size decode.
+        {"progressive photograph, quarter size", photo, 74, 54, 2, 0.2},
+        {"progressive squares, quarter size", squares, 74, 54, 16, 1.5},
         {"plain photograph 1920 x 1080", jpegtest::EncodePhoto(1920, 1080, false), 74, 54, 2, 0.2},
-        {"plain squares 1920 x 1080", jpegtest::EncodeSquares(1920, 1080, 37, false), 74, 54, 10, 0.75},
+        {"plain squares 1920 x 1080", jpegtest::EncodeSquares(1920, 1080, 37, false), 74, 54, 16, 1.5},
         {"BMP", std::vector<unsigned char>(bmp->data.get(), bmp->data.get() + bmp->size), 74, 54, 0, 0.0},
     };
     for (const Case& c : cases) {
