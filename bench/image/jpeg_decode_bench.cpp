@@ -83,51 +83,11 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, plat::DecodedImage*
 
 } // namespace reference
 
-// A photograph-like picture: smooth ramps with a little noise, so that every scan carries data.
-Bytes Photo(int width, int height, bool progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    if (progressive) {
-        jpeg_simple_progression(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    unsigned seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const unsigned y = cinfo.next_scanline;
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const unsigned noise = (seed >> 16) & 15;
-            row[3 * x] = static_cast<unsigned char>((x * 255 / width + noise) & 255);
-            row[3 * x + 1] = static_cast<unsigned char>((y * 255 / height + noise) & 255);
-            row[3 * x + 2] = static_cast<unsigned char>(((x + y) / 8 + noise) & 255);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
-}
-
 const Bytes& Picture(int which) {
     static const Bytes pictures[] = {
-        Photo(1920, 1080, false),
-        Photo(1920, 1080, true),
-        Photo(2048, 2048, true),
+        jpegtest::EncodePhoto(1920, 1080, false),
+        jpegtest::EncodePhoto(1920, 1080, true),
+        jpegtest::EncodePhoto(2048, 2048, true),
         // 100 scans: the ten of the encoder and 90 tiny ones.
         jpegtest::WithTinyScans(jpegtest::EncodeJpeg(2048, 2048, true), 90),
     };

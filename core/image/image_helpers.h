@@ -16,6 +16,9 @@ std::vector<BYTE> BitmapToPackedDib(HBITMAP bitmap, DWORD compression);
 // An image file of any format the image decoder reads, scaled into the box with its aspect kept and
 // centred on black; null when the file can't be decoded or a box side is below 1.
 std::unique_ptr<YImage> LoadImageFitted(const ImageBytes* file, int boxWidth, int boxHeight);
+// The size a picture of width x height takes in the box with its aspect kept: the box's height (or
+// width, when the picture is wider than the box), truncated, and at least one pixel each way.
+SIZE FittedSize(int width, int height, int boxWidth, int boxHeight);
 
 void DrawImage(YImage* dest, YImage* source, int x, int y);
 void TileImage(YImage* dest, YImage* tile, int x, int y, int columns, int rows);

@@ -13,5 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::DecodedImage decoded;
     if (plat::DecodeImage(data, size, &decoded, nullptr, limits) && decoded.width > 1 && decoded.height > 1)
         plat::ResizeImage(decoded, decoded.width / 2, decoded.height / 2, &decoded);
+    // The thumbnails' eighth-size decode, of a progressive JPEG's DC scans alone, fitted as they are.
+    plat::DecodedImage reduced, fitted;
+    int scale = 0;
+    if (plat::DecodeImageReduced(data, size, 8, &reduced, &scale, &info, limits))
+        plat::ResizeReducedImage(reduced, scale, info.width, info.height, 7, 5, &fitted);
     return 0;
 }

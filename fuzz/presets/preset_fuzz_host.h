@@ -83,7 +83,6 @@ void RunImport(Import import) {
         import(file);
     }
     SetPresetFilesHost(nullptr);
-    ResetProgramExtraPasses();
     PresetStore.FreeAll();
     PresetOptionsMap.clear();
     OpenedPresetLists.Clear();

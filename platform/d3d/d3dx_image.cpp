@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,7 +103,10 @@ Pixels Resample(const Pixels& src, UINT width, UINT height, DWORD filter) {
 }
 
 // NONE: the image at the top left, transparent black around it, cut where it does not fit.
-Pixels Place(const Pixels& src, UINT width, UINT height) {
+Pixels Place(Pixels src, UINT width, UINT height) {
+    if (src.width == width && src.height == height) {
+        return src; // a picture of the texture's own size, the common case, is not copied again
+    }
     Pixels out{width, height, std::vector<std::uint32_t>(static_cast<size_t>(width) * height, 0)};
     UINT w = std::min(width, src.width), h = std::min(height, src.height);
     for (UINT y = 0; y < h; ++y) {
@@ -169,7 +173,8 @@ HRESULT LoadPixelsIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, con
     UINT h = destRect ? UINT(destRect->bottom - destRect->top) : desc.Height;
     Pixels keyed = source;
     ApplyColourKey(&keyed, colourKey);
-    Pixels scaled = (filter & 0xFF) == D3DX_FILTER_NONE ? Place(keyed, w, h) : Resample(keyed, w, h, filter);
+    Pixels scaled =
+        (filter & 0xFF) == D3DX_FILTER_NONE ? Place(std::move(keyed), w, h) : Resample(keyed, w, h, filter);
     return WriteSurfaceRect(dest, destRect, scaled);
 }
 
@@ -237,7 +242,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         return hr;
     }
     ApplyColourKey(&image, colourKey);
-    Pixels level = place ? Place(image, width, height) : Resample(image, width, height, filter);
+    Pixels level = place ? Place(std::move(image), width, height) : Resample(image, width, height, filter);
     for (DWORD i = 0; i < made->GetLevelCount(); ++i) {
         if (i > 0) {
             level = Resample(level, std::max(1u, level.width / 2), std::max(1u, level.height / 2), mipFilter);

@@ -183,10 +183,18 @@ HRESULT Texture::WriteLevel(UINT level, const std::vector<std::uint32_t>& pixels
         return D3DERR_INVALIDCALL;
     }
     UINT bpp = D3dFormatBytes(format_);
-    for (UINT y = 0; y < l.height; ++y) {
-        for (UINT x = 0; x < l.width; ++x) {
-            WritePixel(format_, pixels[static_cast<size_t>(y) * l.width + x],
-                       l.memory.data() + static_cast<size_t>(y) * l.pitch + x * bpp);
+    if (format_ == D3DFMT_A8R8G8B8 || format_ == D3DFMT_X8R8G8B8) {
+        // The level holds the pixels as they are given: row by row, without a conversion per pixel.
+        for (UINT y = 0; y < l.height; ++y) {
+            std::memcpy(l.memory.data() + static_cast<size_t>(y) * l.pitch,
+                        &pixels[static_cast<size_t>(y) * l.width], static_cast<size_t>(l.width) * 4);
+        }
+    } else {
+        for (UINT y = 0; y < l.height; ++y) {
+            for (UINT x = 0; x < l.width; ++x) {
+                WritePixel(format_, pixels[static_cast<size_t>(y) * l.width + x],
+                           l.memory.data() + static_cast<size_t>(y) * l.pitch + x * bpp);
+            }
         }
     }
     l.dirty = true;

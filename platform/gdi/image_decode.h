@@ -49,8 +49,23 @@ bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const De
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info = nullptr,
                  const DecodeLimits& limits = {});
 
+// The picture decoded at a fraction of its size for a thumbnail: 1/`scale` (1, 2, 4 or 8) where the
+// format allows it (JPEG), else whole; `*used` gets the scale of `out`, whose each pixel then stands
+// for a block of used x used pixels of the picture (cut at its right and bottom edges). At 8 a
+// progressive JPEG is read through its DC scans alone, a few per cent of its data: each pixel is
+// its block's average, and the colour that of the colour's own, coarser blocks. Refuses what
+// DecodeImage refuses; `info` gets the whole picture's size.
+bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedImage* out, int* used,
+                        ImageInfo* info = nullptr, const DecodeLimits& limits = {});
+
 // Box-filtered resize of decoded pixels (each destination pixel averages the source pixels it
 // covers); nearest-pixel copies when enlarging. False for an empty source or a size below 1.
 bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out);
+// The same resize of a picture of fullWidth x fullHeight held reduced by `scale` (DecodeImageReduced):
+// each destination pixel covers the pixels of the whole picture that ResizeImage would average, and
+// each source block counts by how many of them it holds. Blocks of one colour give what ResizeImage
+// gives of the whole picture.
+bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
+                        int height, DecodedImage* out);
 
 } // namespace plat

@@ -1,7 +1,6 @@
 #include "presets/files/import_images.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 
 #include "core/image/yimage.h"
@@ -15,9 +14,8 @@
 
 namespace {
 
-std::atomic<std::uint64_t> programExtraPasses{0};
-
-// What making the preview will decode: its pixels, and its pixels times the passes over them. A
+// What decoding the whole picture costs, as its texture does when its preset is applied (the
+// preview's reduced decode costs less): its pixels, and its pixels times the passes over them. A
 // file the decoder refuses at its header is never decoded further, so it costs nothing. Nothing for
 // a JPEG of more scans than the decoder takes: a picture made to hold the decoder a pass per scan is
 // refused as one past the budget is.
@@ -35,38 +33,24 @@ std::optional<CImportImages::Cost> CostOf(const ImageBytes& bytes) {
     const std::uint64_t scans = static_cast<std::uint64_t>(std::max(info.scans, 1));
     cost.pixels = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
     cost.passes = cost.pixels * scans;
-    if (scans > kOrdinaryJpegScans) {
-        cost.extraPasses = cost.pixels * (scans - kOrdinaryJpegScans);
-    }
     return cost;
 }
 
 } // namespace
 
-std::uint64_t ProgramExtraPassesSpent() {
-    return programExtraPasses.load();
-}
-
-void ResetProgramExtraPasses() {
-    programExtraPasses = 0;
-}
-
 bool CImportImages::Charge(const Cost& cost) {
     spent_.pixels += cost.pixels;
     spent_.passes += cost.passes;
     spent_.bytes += cost.bytes;
-    spent_.extraPasses += cost.extraPasses;
     if (spent_.pixels <= kImportPixelBudget && spent_.passes <= kImportPassBudget &&
-        spent_.bytes <= kImportByteBudget &&
-        programExtraPasses.load() + spent_.extraPasses <= kProgramExtraPassBudget) {
+        spent_.bytes <= kImportByteBudget) {
         return true;
     }
     plat::DebugOut(
         "presetfile: images above the import budget (%llu pixels, %llu pixel passes, %llu bytes so "
-        "far; %llu extra passes with the program's earlier imports)\n",
+        "far)\n",
         static_cast<unsigned long long>(spent_.pixels), static_cast<unsigned long long>(spent_.passes),
-        static_cast<unsigned long long>(spent_.bytes),
-        static_cast<unsigned long long>(programExtraPasses.load() + spent_.extraPasses));
+        static_cast<unsigned long long>(spent_.bytes));
     return false;
 }
 
@@ -76,7 +60,7 @@ bool CImportImages::AddPreset(CInFiArchive& package, const YImage* thumbnail,
         const std::uint64_t pixels =
             static_cast<std::uint64_t>(thumbnail->Width()) * static_cast<std::uint64_t>(thumbnail->Height());
         // The library keeps it as a 32-bit BMP file.
-        if (!Charge({pixels, pixels, pixels * 4, 0})) {
+        if (!Charge({pixels, pixels, pixels * 4})) {
             return false;
         }
     }
@@ -100,7 +84,7 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
     // An entry that would go over the budget is refused by its size, before it is read.
     if (const InFiEntry* entry = package.FindEntry(file.c_str());
         entry && spent_.bytes + entry->dataSize > kImportByteBudget) {
-        return Charge({0, 0, entry->dataSize, 0});
+        return Charge({0, 0, entry->dataSize});
     }
     Item& item = items_[file];
     item.bytes = ToImageBytes(ReadPackageEntry(package, file));
@@ -117,7 +101,6 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
                        file.c_str(), plat::kMaxJpegScans);
         return false;
     }
-    item.extraPasses = cost->extraPasses;
     return Charge(*cost);
 }
 
@@ -139,7 +122,6 @@ bool CImportImages::Place(const std::string& group, const std::string& file) {
     if (!item.entry) {
         // Decoded here, outside the render pause: only the insertion changes what the engine reads.
         item.entry = library_->MakeEntry(std::move(item.bytes), kPresetPreviewWidth, kPresetPreviewHeight);
-        programExtraPasses += item.extraPasses;
     }
     const CRenderPause pause("preset image import");
     library_->InsertEntry(group, file, item.entry);

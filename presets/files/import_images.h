@@ -25,7 +25,8 @@ struct PresetFileRecord;
 // in 134 million pixels and 134 MB, yet keeps a hostile file from holding gigabytes or from having the
 // player decode for minutes: two pictures of the largest size the image reader takes (16384 x 4096)
 // fill it.
-//   Pixels: every image decoded for its preview, and every preset's thumbnail.
+//   Pixels: every image decoded whole for its texture when its preset is applied (its preview is made
+//     of a decode at a fraction of its size, which costs less), and every preset's thumbnail.
 //   Passes: the pixels of each image times the passes its decode makes over them, one a JPEG scan
 //     (one for the other formats). A progressive JPEG's decode passes over the picture once per scan,
 //     and a scan may be a few bytes: a picture of 100 scans costs a hundred pictures' work. Ordinary
@@ -35,11 +36,6 @@ constexpr std::uint64_t kImportPixelBudget = 128ull << 20;
 constexpr int kOrdinaryJpegScans = 10;
 constexpr std::uint64_t kImportPassBudget = kImportPixelBudget * kOrdinaryJpegScans;
 constexpr std::uint64_t kImportByteBudget = 128ull << 20;
-// The passes past an ordinary file's ten scans, summed over every import the program makes: at a
-// start the presets of the user's list and of the command line are imported one after another, each
-// with a budget of its own, and a package of many-scan pictures under its budget would otherwise cost
-// its full budget once per package. Pictures of ordinary scans never draw on it.
-constexpr std::uint64_t kProgramExtraPassBudget = kImportPixelBudget * 4;
 
 // The first slots of a preset's shape box hold the built-in shapes; an import brings the rest of
 // the shape box and the whole background box.
@@ -51,7 +47,6 @@ public:
         std::uint64_t pixels = 0;
         std::uint64_t passes = 0; // pixels times passes
         std::uint64_t bytes = 0;
-        std::uint64_t extraPasses = 0; // passes past kOrdinaryJpegScans, charged to the program once decoded
     };
 
     // Without a library there is nowhere to put an image: nothing is read and every Place fails.
@@ -69,7 +64,6 @@ private:
     struct Item {
         std::unique_ptr<ImageBytes> bytes; // until the first group takes it
         CPresetImageLibrary::Entry entry;  // from then on
-        std::uint64_t extraPasses = 0;     // charged to the program when it is decoded
         bool found = false;
     };
 
@@ -82,7 +76,3 @@ private:
     std::map<std::string, Item> items_;
     Cost spent_;
 };
-
-// What the program's imports have spent so far of kProgramExtraPassBudget. Tests start from nothing.
-std::uint64_t ProgramExtraPassesSpent();
-void ResetProgramExtraPasses();

@@ -1,17 +1,21 @@
-// JPEG files made in memory for the decoder tests: an orange picture, plain or progressive, and the
-// same split into as many more scans as a test asks for.
+// JPEG files made in memory for the decoder tests: an orange picture, a photograph-like one and one
+// of hard edges, plain or progressive, and a file split into as many more scans as a test asks for.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace jpegtest {
 
-inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progressive = false) {
+// A picture of the rows `fill` writes (R, G, B bytes), at the quality given, plain or progressive.
+inline std::vector<unsigned char> EncodeRows(int width, int height, bool progressive, int quality,
+                                             const std::function<void(int y, unsigned char* row)>& fill) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -24,18 +28,14 @@ inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progres
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = 200; // orange
-        row[3 * x + 1] = 100;
-        row[3 * x + 2] = 0;
-    }
     while (cinfo.next_scanline < cinfo.image_height) {
+        fill(static_cast<int>(cinfo.next_scanline), row.data());
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -44,6 +44,44 @@ inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progres
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progressive = false) {
+    return EncodeRows(width, height, progressive, 95, [width](int, unsigned char* row) {
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = 200; // orange
+            row[3 * x + 1] = 100;
+            row[3 * x + 2] = 0;
+        }
+    });
+}
+
+// A photograph-like picture: smooth ramps with a little noise, so that every scan carries data.
+inline std::vector<unsigned char> EncodePhoto(int width, int height, bool progressive) {
+    unsigned seed = 12345;
+    return EncodeRows(width, height, progressive, 90, [&seed, width, height](int y, unsigned char* row) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned noise = (seed >> 16) & 15;
+            row[3 * x] = static_cast<unsigned char>(std::min(x * 240 / width + noise, 255u));
+            row[3 * x + 1] = static_cast<unsigned char>(std::min(y * 240 / height + noise, 255u));
+            row[3 * x + 2] =
+                static_cast<unsigned char>(std::min((x + y) * 240 / (width + height) + noise, 255u));
+        }
+    });
+}
+
+// Hard edges: squares of `side` pixels, black and white, with a red stripe through every third.
+inline std::vector<unsigned char> EncodeSquares(int width, int height, int side, bool progressive) {
+    return EncodeRows(width, height, progressive, 90, [width, side](int y, unsigned char* row) {
+        for (int x = 0; x < width; ++x) {
+            const bool white = (x / side + y / side) % 2 == 0;
+            const bool red = (x / side) % 3 == 0 && y % side < side / 3;
+            row[3 * x] = red || white ? 255 : 0;
+            row[3 * x + 1] = white && !red ? 255 : 0;
+            row[3 * x + 2] = white && !red ? 255 : 0;
+        }
+    });
 }
 
 // A progressive file with `count` more scans before its end: each refines nothing (the last

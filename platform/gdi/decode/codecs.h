@@ -3,16 +3,25 @@
 
 #include "platform/gdi/image_decode.h"
 
+#include <vector>
+
 namespace plat::codecs {
 
 bool Allowed(int width, int height, const DecodeLimits& limits);
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits);
+// `scale` 1, 2, 4 or 8: the picture decoded at that fraction of its size (`info` still gets its full
+// size). At 8 a progressive file is decoded from its DC scans alone (JpegDcScans): each pixel is the
+// average of its 8 x 8 block, the colour that of the colour's own blocks.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits);
+                const DecodeLimits& limits, int scale = 1);
 // The scans (start-of-scan markers) of a JPEG file, counted up to `limit` + 1, from its marker
 // segments and without decoding: segments are skipped by their lengths and entropy-coded data up to
 // its next marker, as the decoder does; the count ends at the end of the image or of the bytes.
 int CountJpegScans(const unsigned char* data, std::size_t size, int limit);
+// A progressive JPEG file with only its scans of DC coefficients, every other segment kept as it is,
+// ended by an end of image; empty for any other file, or one whose segments do not follow each other.
+// Its scans are a few per cent of the file's data, and all an eighth-size decode reads of them.
+std::vector<unsigned char> JpegDcScans(const unsigned char* data, std::size_t size);
 
 } // namespace plat::codecs

@@ -3,7 +3,9 @@
 #include "platform/gdi/bmp.h"
 #include "platform/gdi/decode/codecs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace plat {
 
@@ -72,18 +74,73 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
     return true;
 }
 
+// `*scale` is the reduction asked for, and becomes the one the format allows.
 bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-            const DecodeLimits& limits) {
+            const DecodeLimits& limits, int* scale) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    switch (DetectImageFormat(data, size)) {
+    const ImageFormat format = DetectImageFormat(data, size);
+    if (format != ImageFormat::Jpeg) {
+        *scale = 1;
+    }
+    switch (format) {
     case ImageFormat::Bmp:
         return DecodeBmp(bytes, size, out, info, limits);
     case ImageFormat::Png:
         return codecs::DecodePng(bytes, size, out, info, limits);
     case ImageFormat::Jpeg:
-        return codecs::DecodeJpeg(bytes, size, out, info, limits);
+        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale);
     default:
         return false;
+    }
+}
+
+// The blocks of `scale` source pixels that the destination pixel `d` of `count` covers in a picture
+// of `full` pixels: the picture's pixels are those ResizeImage averages, [d * full / count,
+// (d + 1) * full / count), at least one. The blocks between the first and the last are covered
+// whole; the first and the last give as many pixels as their weights say.
+struct Span {
+    int first = 0;
+    int count = 0;
+    std::uint32_t firstWeight = 0;
+    std::uint32_t lastWeight = 0;
+    std::uint64_t pixels = 0;
+};
+
+std::vector<Span> Spans(int count, int full, int scale) {
+    std::vector<Span> spans(static_cast<std::size_t>(count));
+    for (int d = 0; d < count; ++d) {
+        const std::int64_t from = static_cast<std::int64_t>(d) * full / count;
+        std::int64_t to = static_cast<std::int64_t>(d + 1) * full / count;
+        if (to <= from) {
+            to = from + 1;
+        }
+        Span& span = spans[static_cast<std::size_t>(d)];
+        const std::int64_t first = from / scale, last = (to - 1) / scale;
+        span.first = static_cast<int>(first);
+        span.count = static_cast<int>(last - first + 1);
+        span.firstWeight = static_cast<std::uint32_t>(std::min((first + 1) * scale, to) - from);
+        span.lastWeight = static_cast<std::uint32_t>(to - std::max(last * scale, from));
+        span.pixels = static_cast<std::uint64_t>(to - from);
+    }
+    return spans;
+}
+
+// The weighted sums of the four channels of `span`'s blocks, `step` bytes apart from `p` on.
+template <class Value>
+void SumSpan(const Span& span, std::uint64_t scale, std::size_t step, const Value& value,
+             std::uint64_t* out) {
+    std::uint64_t middle[4] = {};
+    for (int k = 1; k + 1 < span.count; ++k) {
+        value(static_cast<std::size_t>(k) * step, middle);
+    }
+    std::uint64_t first[4] = {}, last[4] = {};
+    value(0, first);
+    if (span.count > 1) {
+        value(static_cast<std::size_t>(span.count - 1) * step, last);
+    }
+    for (int c = 0; c < 4; ++c) {
+        out[c] = middle[c] * scale + first[c] * span.firstWeight +
+                 (span.count > 1 ? last[c] * span.lastWeight : 0);
     }
 }
 
@@ -109,19 +166,21 @@ ImageFormat DetectImageFormat(const void* data, std::size_t size) {
 
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits) {
     ImageInfo local;
-    const bool ok = Decode(data, size, nullptr, &local, limits);
+    int scale = 1;
+    const bool ok = Decode(data, size, nullptr, &local, limits, &scale);
     if (info)
         *info = ok ? local : ImageInfo{};
     return ok;
 }
 
-bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                 const DecodeLimits& limits) {
-    if (!out)
+bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedImage* out, int* used,
+                        ImageInfo* info, const DecodeLimits& limits) {
+    if (!out || !used)
         return false;
     *out = DecodedImage{};
     ImageInfo local;
-    const bool ok = Decode(data, size, out, &local, limits);
+    *used = scale;
+    const bool ok = Decode(data, size, out, &local, limits, used);
     if (!ok)
         *out = DecodedImage{};
     if (info)
@@ -129,37 +188,57 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInf
     return ok;
 }
 
+bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+                 const DecodeLimits& limits) {
+    int used = 1;
+    return DecodeImageReduced(data, size, 1, out, &used, info, limits);
+}
+
 bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out) {
-    if (!out || width < 1 || height < 1 || source.width < 1 || source.height < 1 ||
+    return ResizeReducedImage(source, 1, source.width, source.height, width, height, out);
+}
+
+bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
+                        int height, DecodedImage* out) {
+    if (!out || width < 1 || height < 1 || scale < 1 || fullWidth < 1 || fullHeight < 1 ||
+        source.width != (fullWidth + scale - 1) / scale ||
+        source.height != (fullHeight + scale - 1) / scale ||
         source.pixels.size() != static_cast<std::size_t>(source.width) * source.height * 4)
         return false;
+    const std::vector<Span> columns = Spans(width, fullWidth, scale);
+    const std::vector<Span> rows = Spans(height, fullHeight, scale);
+    const auto blocks = static_cast<std::uint64_t>(scale);
+    const std::size_t stride = static_cast<std::size_t>(source.width) * 4;
     DecodedImage result;
     result.width = width;
     result.height = height;
     result.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        // Source rows [y0, y1) cover destination row y; at least one.
-        int y0 = static_cast<int>(static_cast<std::int64_t>(y) * source.height / height);
-        int y1 = static_cast<int>(static_cast<std::int64_t>(y + 1) * source.height / height);
-        if (y1 <= y0)
-            y1 = y0 + 1;
-        for (int x = 0; x < width; ++x) {
-            int x0 = static_cast<int>(static_cast<std::int64_t>(x) * source.width / width);
-            int x1 = static_cast<int>(static_cast<std::int64_t>(x + 1) * source.width / width);
-            if (x1 <= x0)
-                x1 = x0 + 1;
-            std::uint64_t sum[4] = {};
-            for (int sy = y0; sy < y1; ++sy) {
-                const std::uint8_t* p =
-                    source.pixels.data() + (static_cast<std::size_t>(sy) * source.width + x0) * 4;
-                for (int sx = x0; sx < x1; ++sx, p += 4)
+    std::uint8_t* d = result.pixels.data();
+    for (const Span& row : rows) {
+        for (const Span& column : columns) {
+            const std::uint8_t* corner = source.pixels.data() + static_cast<std::size_t>(row.first) * stride +
+                                         column.first * std::size_t{4};
+            std::uint64_t sum[4];
+            SumSpan(
+                row, blocks, stride,
+                [&](std::size_t rowOffset, std::uint64_t* rowSum) {
+                    std::uint64_t line[4];
+                    SumSpan(
+                        column, blocks, 4,
+                        [&](std::size_t offset, std::uint64_t* pixel) {
+                            const std::uint8_t* p = corner + rowOffset + offset;
+                            for (int c = 0; c < 4; ++c)
+                                pixel[c] += p[c];
+                        },
+                        line);
                     for (int c = 0; c < 4; ++c)
-                        sum[c] += p[c];
-            }
-            const std::uint64_t n = static_cast<std::uint64_t>(y1 - y0) * (x1 - x0);
-            std::uint8_t* d = result.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+                        rowSum[c] += line[c];
+                },
+                sum);
+            const std::uint64_t n = row.pixels * column.pixels;
             for (int c = 0; c < 4; ++c)
                 d[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            d += 4;
         }
     }
     *out = std::move(result);

@@ -38,12 +38,11 @@ void OnProgress(j_common_ptr cinfo) {
     }
 }
 
-} // namespace
-
 // No object with a destructor is created between setjmp and the last library call, so the jump
-// back skips nothing but the library's own frames.
-bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits) {
+// back skips nothing but the library's own frames. The scans are counted in `data`, the file; the
+// pixels are decoded from `coded`, the file or its DC scans.
+bool Decode(const unsigned char* data, std::size_t size, const unsigned char* coded, std::size_t codedSize,
+            DecodedImage* out, ImageInfo* info, const DecodeLimits& limits, int scale) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     ProgressMonitor progress{};
@@ -58,7 +57,7 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_mem_src(&cinfo, coded, static_cast<unsigned long>(codedSize));
     jpeg_read_header(&cinfo, TRUE);
     const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
     if (!Allowed(width, height, limits) ||
@@ -85,17 +84,39 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
     // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
     cinfo.mem->max_memory_to_use = 256L << 20;
     cinfo.out_color_space = JCS_EXT_BGRA;
-    out->width = width;
-    out->height = height;
-    out->pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(scale);
+    // Without its AC scans a progressive file would otherwise have them guessed from the DC values
+    // around each block, which blurs the averages an eighth-size picture is made of.
+    cinfo.do_block_smoothing = coded == data ? TRUE : FALSE;
+    jpeg_calc_output_dimensions(&cinfo);
+    const int outWidth = static_cast<int>(cinfo.output_width);
+    out->width = outWidth;
+    out->height = static_cast<int>(cinfo.output_height);
+    out->pixels.resize(static_cast<std::size_t>(outWidth) * out->height * 4);
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out->pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 4;
+        JSAMPROW row = out->pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * outWidth * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+                const DecodeLimits& limits, int scale) {
+    if (scale != 1 && scale != 2 && scale != 4 && scale != 8) {
+        return false;
+    }
+    const std::vector<unsigned char> dcScans =
+        out && scale == 8 ? JpegDcScans(data, size) : std::vector<unsigned char>{};
+    if (dcScans.empty()) {
+        return Decode(data, size, data, size, out, info, limits, scale);
+    }
+    return Decode(data, size, dcScans.data(), dcScans.size(), out, info, limits, scale);
 }
 
 } // namespace plat::codecs

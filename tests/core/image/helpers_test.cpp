@@ -2,9 +2,12 @@
 
 #include "platform/base/text_codec.h"
 #include "platform/gdi/image_decode.h"
+#include "tests/support/jpeg_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -218,6 +221,78 @@ TEST(ImageFitting, WidePictureIsCentredOnBlack) {
     junk.data = std::make_unique<char[]>(4);
     junk.size = 4;
     EXPECT_EQ(LoadImageFitted(&junk, 74, 54), nullptr);
+}
+
+// A thumbnail is made of the picture decoded at a fraction of its size where that changes little:
+// it shows what the whole picture decoded and box-filtered into the box shows, to within about 15
+// levels at hard edges (where a reduced block that a thumbnail pixel's edge cuts counts with its
+// average) and within one or two on photographs. Pictures of other formats are fitted exactly so.
+TEST(ImageFitting, ThumbnailsOfReducedDecodesShowWhatTheWholePictureShows) {
+    YImage bmpPicture;
+    ASSERT_EQ(bmpPicture.Create(300, 200, 32), 1);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            BYTE* p = bmpPicture.Bits() + (static_cast<std::size_t>(y) * 300 + x) * 4;
+            p[0] = (x / 7 + y / 5) % 2 ? 255 : 0;
+            p[1] = static_cast<BYTE>(y * 255 / 200);
+            p[2] = static_cast<BYTE>(x * 255 / 300);
+        }
+    }
+    const std::unique_ptr<ImageBytes> bmp = bmpPicture.ToBmpMemory();
+    ASSERT_NE(bmp, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> file;
+        int boxWidth, boxHeight;
+        int maxDifference;
+        double meanDifference;
+    };
+    const std::vector<unsigned char> photo = jpegtest::EncodePhoto(2048, 1536, true);
+    const std::vector<unsigned char> squares = jpegtest::EncodeSquares(2048, 1536, 37, true);
+    const Case cases[] = {
+        // A pixel spans 64 of the picture's: an eighth-size decode of the DC scans alone.
+        {"progressive photograph, eighth size", photo, 32, 24, 2, 0.2},
+        {"progressive squares, eighth size", squares, 32, 24, 16, 1.5},
+        // A pixel spans 27 or 25: a quarter-size decode.
+        {"progressive photograph, quarter size", photo, 74, 54, 2, 0.2},
+        {"progressive squares, quarter size", squares, 74, 54, 16, 1.5},
+        {"plain photograph 1920 x 1080", jpegtest::EncodePhoto(1920, 1080, false), 74, 54, 2, 0.2},
+        {"plain squares 1920 x 1080", jpegtest::EncodeSquares(1920, 1080, 37, false), 74, 54, 16, 1.5},
+        {"BMP", std::vector<unsigned char>(bmp->data.get(), bmp->data.get() + bmp->size), 74, 54, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageBytes file;
+        file.size = static_cast<long>(c.file.size());
+        file.data = std::make_unique<char[]>(c.file.size());
+        std::memcpy(file.data.get(), c.file.data(), c.file.size());
+        const std::unique_ptr<YImage> thumbnail = LoadImageFitted(&file, c.boxWidth, c.boxHeight);
+        ASSERT_NE(thumbnail, nullptr);
+        // The whole picture, box-filtered into the fitted size and centred as the thumbnail is.
+        plat::DecodedImage whole, fitted;
+        ASSERT_TRUE(plat::DecodeImage(c.file.data(), c.file.size(), &whole));
+        const SIZE size = FittedSize(whole.width, whole.height, c.boxWidth, c.boxHeight);
+        const int width = size.cx, height = size.cy;
+        ASSERT_TRUE(plat::ResizeImage(whole, width, height, &fitted));
+        const int left = (c.boxWidth - width) / 2, top = (c.boxHeight - height) / 2;
+        int largest = 0;
+        long long sum = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t shown = PixelAt(*thumbnail, left + x, top + y);
+                const std::uint8_t* expected =
+                    fitted.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int difference = std::abs(static_cast<int>((shown >> (8 * channel)) & 0xFF) -
+                                                    static_cast<int>(expected[channel]));
+                    largest = std::max(largest, difference);
+                    sum += difference;
+                }
+            }
+        }
+        EXPECT_LE(largest, c.maxDifference);
+        EXPECT_LE(static_cast<double>(sum) / (3.0 * width * height), c.meanDifference);
+    }
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 // The preset list's files in the whole player: preset files and preset lists added under the render
 // pause, and the user preset list that the close writes and the next start reads.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/infi/infi_archive.h"
+#include "core/infi/infi_writer.h"
 #include "engine/render_pause.h"
+#include "presets/files/package_bytes.h"
+#include "presets/files/preset_entry.h"
 #include "presets/files/preset_list_registry.h"
+#include "presets/library/preset_image_library.h"
 #include "presets/record/preset_options.h"
 #include "presets/store/preset_store.h"
 #include "resources/player/player_ids.h"
 #include "tests/panels/player/whole_player.h"
+#include "tests/support/jpeg_files.h"
 
 namespace {
 
@@ -18,6 +25,44 @@ using namespace wholeplayer;
 namespace fs = std::filesystem;
 
 using PresetListFiles = WholePlayer;
+
+// The package at `from` written again to `to` with one more entry, the picture `name`, which the
+// preset's background box and background list then hold alone.
+bool WithPicture(const std::string& from, const std::string& to, const std::string& name,
+                 const std::vector<unsigned char>& picture) {
+    CInFiArchive package;
+    if (!package.Open(from.c_str())) {
+        return false;
+    }
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> entries;
+    package.ForEach([&entries](const char* entry, const InFiEntry&) { entries.push_back({entry, {}}); });
+    CInFiWriter writer(20);
+    for (auto& [entry, bytes] : entries) {
+        bytes = ReadPackageEntry(package, entry);
+        if (entry == "PresetData") {
+            PresetEntryParts parts;
+            if (!ParsePresetEntry(bytes.data(), bytes.size(), parts)) {
+                return false;
+            }
+            PresetFileRecord& record = *parts.record;
+            record.nBgType = 1;
+            record.nBgIndex = 0;
+            record.nBgCnt = 1;
+            record.nBgBoxCnt = 1;
+            SetRecordText(record.aStrBg[0], name);
+            SetRecordText(record.aStrBgBox[0], name);
+            std::memcpy(bytes.data() + sizeof(PresetFileHeader), &record, sizeof record);
+        }
+    }
+    entries.emplace_back(name, picture);
+    for (const auto& [entry, bytes] : entries) {
+        if (!writer.AddEntry(0, nullptr, entry.c_str(), entry.c_str(), 0, 0, 0, 0, nullptr,
+                             static_cast<unsigned>(bytes.size()), bytes.data())) {
+            return false;
+        }
+    }
+    return writer.Write(to.c_str()) == 1;
+}
 
 TEST_F(PresetListFiles, PresetFilesAndListsAreAddedUnderThePause) {
     CKLV main;
@@ -111,6 +156,43 @@ TEST_F(PresetListFiles, TheUserPresetListComesBackAtTheNextStart) {
     EXPECT_EQ(static_cast<int>(Presets().selection.size()), Presets().GetCount());
     EXPECT_FALSE(IsWindowEnabled(player->Set().DeleteButton.GetSafeHwnd()));
     Close(main);
+}
+
+TEST_F(PresetListFiles, SavedPresetsStayWhateverTheOtherPackagesCost) {
+    // Each package is far inside its own import budget: a 2048 x 2048 picture of 100 scans. Together
+    // they cost what would overdraw any allowance shared by the imports of one run.
+    const std::vector<unsigned char> manyScans =
+        jpegtest::WithTinyScans(jpegtest::EncodeJpeg(2048, 2048, true), 90);
+    std::vector<std::string> packages;
+    std::string expected = "#UserPresetList#\r\n";
+    for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+        expected += "Preset" + std::to_string(i) + "\r\n";
+    }
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        const std::string plain = PresetFile(main, "plain.KLV");
+        for (const char* name : {"first.KLV", "second.KLV", "third.KLV"}) {
+            packages.push_back((media / name).string());
+            ASSERT_TRUE(WithPicture(plain, packages.back(), "A.JPG", manyScans));
+            EXPECT_EQ(Presets().AddFile(packages.back()), 1) << name;
+            expected += packages.back() + "\r\n";
+        }
+        EXPECT_EQ(UserItems(), packages);
+        Close(main);
+    }
+    EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), expected);
+    // The next start takes them all again, and its close keeps them.
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(UserItems(), packages);
+        for (const std::string& package : packages) {
+            EXPECT_NE(PresetImages->GetGroupPreview(package, "A.JPG"), nullptr) << package;
+        }
+        Close(main);
+    }
+    EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), expected);
 }
 
 TEST_F(PresetListFiles, CopiesArePastedBehindTheBuiltInPresetsAsPresetsOfTheirOwn) {

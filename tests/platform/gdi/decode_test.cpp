@@ -145,12 +145,23 @@ TEST(Decode, JpegsOfMoreScansThanTheDecoderTakesAreRefused) {
         EXPECT_EQ(info.scans, c.scans);
         DecodedImage image;
         ASSERT_EQ(plat::DecodeImage(c.bytes.data(), c.bytes.size(), &image, &info), c.decodes);
+        // An eighth-size decode, of a progressive file's DC scans alone, takes the same files.
+        DecodedImage reduced;
+        int scale = 0;
+        ASSERT_EQ(plat::DecodeImageReduced(c.bytes.data(), c.bytes.size(), 8, &reduced, &scale), c.decodes);
         if (c.decodes) {
             const unsigned char* p = image.pixels.data() + (10 * 64 + 30) * 4;
             EXPECT_NEAR(p[2], 200, 6);
             EXPECT_NEAR(p[1], 100, 6);
+            EXPECT_EQ(scale, 8);
+            ASSERT_EQ(reduced.width, 8);
+            ASSERT_EQ(reduced.height, 4);
+            p = reduced.pixels.data() + (1 * 8 + 3) * 4;
+            EXPECT_NEAR(p[2], 200, 6);
+            EXPECT_NEAR(p[1], 100, 6);
         } else {
             EXPECT_TRUE(image.pixels.empty());
+            EXPECT_TRUE(reduced.pixels.empty());
         }
     }
 }

@@ -312,13 +312,9 @@ protected:
         env.Set("TMPDIR", staging.string());
         host.library = &library;
         SetPresetFilesHost(&host);
-        ResetProgramExtraPasses();
     }
 
-    void TearDown() override {
-        SetPresetFilesHost(nullptr);
-        ResetProgramExtraPasses();
-    }
+    void TearDown() override { SetPresetFilesHost(nullptr); }
 
     // Puts a preset into the store, with its user images in the library group of its name.
     void StoreUserPreset(const std::string& name, const PresetData& preset) {

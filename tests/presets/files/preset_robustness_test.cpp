@@ -260,36 +260,22 @@ TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
     fs::remove_all(pictures);
 }
 
-TEST_F(Robustness, ManyScanPicturesShareOneBudgetAcrossImports) {
-    // Each package is under its own budget, a 2048 x 2048 picture of 100 scans; the passes past an
-    // ordinary file's ten of one of them fit what the program lets all its imports spend, of two not.
+TEST_F(Robustness, EachImportIsMeasuredAgainstItsOwnBudgetAlone) {
+    // Each package holds a 2048 x 2048 picture of 100 scans, far inside its own budget: what the
+    // imports before it took does not count against it.
     const Bytes manyScans = jpegtest::WithTinyScans(jpegtest::EncodeJpeg(2048, 2048, true), 90);
-    const Bytes ordinary = jpegtest::EncodeJpeg(2048, 2048, true);
-    const auto package = [&](const std::string& name, const Bytes& picture) {
+    for (const std::string name : {"first", "second", "third"}) {
         const fs::path path = dir / (name + ".KLV");
-        EXPECT_TRUE(WritePackage(path, {{"A.JPG", picture},
+        ASSERT_TRUE(WritePackage(path, {{"A.JPG", manyScans},
                                         {"_STAR.BMP", Entry(good, "_STAR.BMP")},
                                         {"_SKY.BMP", Entry(good, "_SKY.BMP")},
                                         {"PresetData", WithBackgrounds(entry, name, {"A.JPG"})}}));
-        return path.string();
-    };
-    const std::string first = package("first", manyScans);
-    const std::string second = package("second", manyScans);
-    const std::string plain = package("plain", ordinary);
-
-    ASSERT_EQ(file.ImportPresetFile(first), 1);
-    ASSERT_NE(library.FindEntry(first, "A.JPG"), nullptr);
-    EXPECT_NE(library.FindEntry(first, "A.JPG")->preview, nullptr);
-    const std::size_t itemsAfterFirst = host.items.size();
-    EXPECT_EQ(file.ImportPresetFile(second), 0);
-    EXPECT_EQ(library.FindEntry(second, "A.JPG"), nullptr);
-    EXPECT_EQ(host.items.size(), itemsAfterFirst);
-    // A refused import spends nothing, and pictures of ordinary scans never draw on it.
-    const std::uint64_t spent = ProgramExtraPassesSpent();
-    EXPECT_EQ(spent, (2048ull * 2048) * 90);
-    EXPECT_EQ(file.ImportPresetFile(plain), 1);
-    EXPECT_NE(library.FindEntry(plain, "A.JPG"), nullptr);
-    EXPECT_EQ(ProgramExtraPassesSpent(), spent);
+        EXPECT_EQ(file.ImportPresetFile(path.string()), 1) << name;
+        const PresetImageEntry* picture = library.FindEntry(path.string(), "A.JPG");
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_NE(library.GetGroupPreview(path.string(), "A.JPG"), nullptr) << name;
+    }
+    EXPECT_EQ(host.items.size(), items + 3);
 }
 
 TEST_F(Robustness, APictureNamedByManyPresetsOfAListIsHeldOnce) {
