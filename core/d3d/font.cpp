@@ -172,13 +172,7 @@ HRESULT YDXFont::Create(IDirect3DDevice9* d) {
         texture = nullptr;
         return hr;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = textureWidth;
-    info.bmiHeader.biHeight = -textureHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(textureWidth, textureHeight);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(gdi.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) {

@@ -56,13 +56,7 @@ int YImage::Attach(HBITMAP section, int width, int height, WORD bitCount, void* 
 
 int YImage::Create(int width, int height, WORD bitCount) {
     Release();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = bitCount;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownBitmapInfo(width, height, bitCount);
     void* bits = nullptr;
     HBITMAP section =
         height > 0 ? CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;

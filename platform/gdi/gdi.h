@@ -52,6 +52,9 @@ BOOL GdiFlush();
 // padded to 4 bytes. `bits` receives the pixel memory, which lives as long as the bitmap.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
+// The header of an uncompressed DIB whose rows run top-down, as the code that reads and writes a DIB
+// section's pixels directly wants them.
+BITMAPINFO TopDownBitmapInfo(int width, int height, WORD bitCount = 32);
 // A 32-bit top-down DIB section, cleared to black.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // Rows of `bitmap` in the format `info` asks for (bottom-up unless its height is negative). With
