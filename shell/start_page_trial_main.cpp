@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/descriptor.h"
 #include "platform/net/http_request.h"
 #include "shell/start_page.h"
 #include "shell/start_page_document.h"
@@ -96,18 +97,6 @@ void* Run(void* arg) {
     return nullptr;
 }
 
-bool WriteAll(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool Number(const char* text, std::uint64_t* value) {
     char* end = nullptr;
     *value = std::strtoull(text, &end, 10);
@@ -165,7 +154,7 @@ int main(int argc, char** argv) {
         pthread_create(&thread, &attr, &Run, &trial) != 0 || pthread_join(thread, nullptr) != 0) {
         return 5;
     }
-    if (!trial.done || !WriteAll(EncodeStartPageTrialReport(trial.report))) {
+    if (!trial.done || !plat::WriteAll(1, EncodeStartPageTrialReport(trial.report))) {
         return 6;
     }
     // Nothing is left to tidy: the process ends here, without its destructors or the leak check.
