@@ -461,17 +461,22 @@ TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
         << ReadText(Log("first.log"));
 }
 
-TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffStillBringsThePlayerToTheFront) {
+// Where the hand-off cannot be written, the later start still brings the player to the front, and
+// says on standard error that its files were not handed over: nothing it was given vanishes unsaid.
+TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffSaysSoAndStillBringsThePlayerToTheFront) {
     Player first(*folder_, runtime_, Log("first.log"), {});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
-    // A folder under the hand-off file's name: the file cannot be written.
-    std::filesystem::create_directory(folder_->Data("tempDat.dat"));
+    // A folder under the hand-off file's name, in the private folder the two starts share.
+    const std::string blocked = runtime_ + "/kalevo/tempDat.dat";
+    std::filesystem::create_directory(blocked);
     const std::string song = Song("song.wav");
     Player second(*folder_, runtime_, Log("second.log"), {song});
-    EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    EXPECT_EQ(second.Wait(60s), 1) << ReadText(Log("second.log"));
+    EXPECT_NE(ReadText(Log("second.log")).find("kalevo: cannot hand the files over"), std::string::npos)
+        << ReadText(Log("second.log"));
     EXPECT_TRUE(WaitForLog(first, Log("first.log"), "brought to the front")) << ReadText(Log("first.log"));
     EXPECT_EQ(ReadText(Log("first.log")).find("handed over"), std::string::npos);
-    std::filesystem::remove(folder_->Data("tempDat.dat"));
+    std::filesystem::remove(blocked);
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0);
 }
