@@ -22,6 +22,7 @@
 
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/shell/loopback_site.h"
 #include "tests/support/dead_pid.h"
 
 extern char** environ;
@@ -556,6 +557,38 @@ TEST_F(ProcessTest, WithoutARecordingDeviceThePlayerStartsAndPlaysASong) {
     EXPECT_NE(ReadText(played).find(samples), std::string::npos) << ReadText(Log("first.log"));
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+}
+
+// A start page that cannot be shown says why under the debug output, naming its address: a fetch
+// answered with an error status, a title check that fails.
+TEST_F(ProcessTest, AStartPageThatCannotBeShownSaysWhy) {
+    LoopbackSite site(
+        {{"/wrong/klv_player/defaultpage.html", "<html><head><TITLE>Other page</TITLE></head></html>"}});
+    struct Case {
+        const char* path;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"/missing",
+         {"the title check was answered with HTTP status 404",
+          "/missing/klv_player/defaultpage.html could not be fetched: HTTP status 404"}},
+        {"/wrong", {"/wrong/klv_player/defaultpage.html: the title check failed"}},
+    };
+    for (const Case& c : cases) {
+        AppFolderParts parts;
+        parts.program = true;
+        parts.configText = "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Address(c.path) +
+                           "\nTitle = \"Kalevo St\"\n";
+        const AppFolder folder(parts);
+        const std::string log = folder.Path() + "/player.log";
+        Player player(folder, runtime_, log, {});
+        ASSERT_TRUE(WaitForLog(player, log, "start-up done")) << ReadText(log);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(ReadText(log).find(line), std::string::npos) << c.path << ": " << ReadText(log);
+        }
+        player.Close();
+        EXPECT_EQ(player.Wait(60s), 0) << ReadText(log);
+    }
 }
 
 } // namespace
