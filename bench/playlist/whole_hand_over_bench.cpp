@@ -52,8 +52,7 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
     std::atomic<bool> asked{false};
     PlayListStore store;
     if (way == Way::New) {
-        store.Begin(path, textmode::kTextFileCap, true, list.rows.size(), kM3UHeaderSize + list.StoredBytes(),
-                    [&asked] { asked = true; });
+        store.Begin(path, textmode::kTextFileCap, true, &list, [&asked] { asked = true; });
     }
     list.TakeFirstChange();
     int next = held;
@@ -68,9 +67,10 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             list.selection = {0};
             list.RemoveSelectedItems();
         } else {
-            // The first row moved one down, as a drag does; marked as the drag marks it.
-            std::swap(list.rows[0], list.rows[1]);
-            list.DescribeRow(0, list.rows[0]->text, list.rows[0]->secondText);
+            // The first row dragged one down.
+            list.selection = {0};
+            list.focusRow = 0;
+            list.DragRowsTo(1);
         }
         Add(list, next++);
         if (way == Way::Old) {
