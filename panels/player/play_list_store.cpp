@@ -89,6 +89,7 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
     PlayListRows rows;
     if (whole) {
         rows = PlayListRows::Take(list, 0);
+        rowsHandedWhole_ += rows.Count();
         edits.clear();
         list.StartEditLog();
     }

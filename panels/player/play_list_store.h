@@ -75,6 +75,10 @@ public:
     // above) and left it as it was.
     bool KeptWhatWasThere();
 
+    // How many rows went to the writer in whole hand-overs, for those who check that an edit's work
+    // does not grow with the list.
+    std::uint64_t RowsHandedWhole() const { return rowsHandedWhole_; }
+
     // Tests: called on the writer thread before each write of the file.
     void SetWriteHook(std::function<void()> hook);
 
@@ -104,6 +108,8 @@ private:
     std::string path_;
     std::uint64_t cap_ = 0;
     std::function<void()> askWhole_;
+    // User-interface thread only.
+    std::uint64_t rowsHandedWhole_ = 0;
 
     std::mutex lock_;
     std::condition_variable workCame_;
