@@ -2,16 +2,33 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 // Enough for the largest block the engine reads (4096 stereo frames) several times over.
 constexpr size_t kRecentBytes = 1 << 16;
-constexpr Uint16 kDeviceFrames = 1024;
+// Closing a device waits for the block it plays (SDL's dummy driver for two or three), and the player
+// closes it on its window's thread at every song change. A block therefore lasts at most 1/40 s at
+// any rate, and no device runs below the lowest rate that sound devices take: a file at 20 Hz would
+// otherwise hold the window for a minute at the next song change, one at 1 Hz for a quarter of an hour.
+constexpr Uint16 kMostDeviceFrames = 1024;
+constexpr int kBlocksPerSecond = 40;
+constexpr int kLowestDeviceRate = 8000;
+
+Uint16 DeviceFrames(int rate) {
+    Uint16 frames = kMostDeviceFrames;
+    while (frames > 1 && frames * kBlocksPerSecond > rate) {
+        frames /= 2;
+    }
+    return frames;
+}
 } // namespace
 
-OutputStream::OutputStream() : recent_(kRecentBytes) {}
+// Room for a block of 16-bit stereo frames.
+OutputStream::OutputStream() : pulled_(kMostDeviceFrames * 4), recent_(kRecentBytes) {}
 
 OutputStream::~OutputStream() {
     release();
@@ -48,6 +65,9 @@ void OutputStream::CloseDevice() {
     }
     if (device)
         SDL_CloseAudioDevice(device);
+    // Only now that the callback no longer runs.
+    std::lock_guard lock(mutex_);
+    converter_.reset();
 }
 
 PluginWord OutputStream::init(PluginWord) {
@@ -66,11 +86,20 @@ PluginWord OutputStream::init(PluginWord) {
         !(decoder->getDataSize(&size) & 0xFF) || !(decoder->reset() & 0xFF))
         return 0;
 
+    const int fileRate = static_cast<int>(std::min<DWORD>(format->nSamplesPerSec, INT32_MAX));
+    const int deviceRate = std::max(fileRate, kLowestDeviceRate);
+    std::unique_ptr<SDL_AudioStream, FreeConverter> converter;
+    if (deviceRate != fileRate) {
+        converter.reset(SDL_NewAudioStream(AUDIO_S16LSB, format->nChannels, fileRate, AUDIO_S16LSB,
+                                           format->nChannels, deviceRate));
+        if (!converter)
+            return 0;
+    }
     SDL_AudioSpec want{};
-    want.freq = static_cast<int>(format->nSamplesPerSec);
+    want.freq = deviceRate;
     want.format = AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format->nChannels);
-    want.samples = kDeviceFrames;
+    want.samples = DeviceFrames(deviceRate);
     want.callback = &OutputStream::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -86,6 +115,10 @@ PluginWord OutputStream::init(PluginWord) {
     format_ = KeepFormat(played);
     dataSize_ = size - size % format_->nBlockAlign;
     played_ = 0;
+    converter_ = std::move(converter);
+    deviceRate_ = deviceRate;
+    drained_ = false;
+    convertedFrom_ = convertedRead_ = convertedFrames_ = 0;
     recent_.Clear();
     state_ = State::Ready;
     endPosted_ = false;
@@ -210,6 +243,12 @@ PluginWord OutputStream::SeekLocked(std::uint64_t byte) {
     if (!decoder_ || !(decoder_->seek(static_cast<PluginWord>(byte)) & 0xFF))
         return 0;
     played_ = byte;
+    if (converter_) {
+        SDL_AudioStreamClear(converter_.get());
+        drained_ = false;
+        convertedFrom_ = byte;
+        convertedRead_ = convertedFrames_ = 0;
+    }
     if (state_ == State::Ended && byte < dataSize_) {
         state_ = State::Playing;
         endPosted_ = false;
@@ -258,14 +297,7 @@ void OutputStream::Fill(Uint8* stream, int len) {
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Playing && decoder_) {
-            while (filled < want) {
-                DWORD got = 0;
-                if (!(decoder_->read(stream + filled, want - filled, &got) & 0xFF) || got == 0)
-                    break;
-                filled += std::min<size_t>(got, want - filled);
-            }
-            recent_.Push(stream, filled);
-            played_ += filled;
+            filled = converter_ ? ConvertLocked(stream, want) : PlayLocked(stream, want);
             if (filled < want) {
                 state_ = State::Ended;
                 postEnd = !endPosted_;
@@ -278,6 +310,58 @@ void OutputStream::Fill(Uint8* stream, int len) {
     std::memset(stream + filled, 0, want - filled);
     if (postEnd && window && post)
         post(window, WM_STREAM_END, 0, 0);
+}
+
+// Up to `bytes` of the decoder's sound, which the engine gets as it is; fewer only at its end.
+size_t OutputStream::ReadLocked(Uint8* out, size_t bytes) {
+    size_t filled = 0;
+    while (filled < bytes) {
+        DWORD got = 0;
+        if (!(decoder_->read(out + filled, bytes - filled, &got) & 0xFF) || got == 0)
+            break;
+        filled += std::min<size_t>(got, bytes - filled);
+    }
+    recent_.Push(out, filled);
+    return filled;
+}
+
+size_t OutputStream::PlayLocked(Uint8* out, size_t bytes) {
+    const size_t filled = ReadLocked(out, bytes);
+    played_ += filled;
+    return filled;
+}
+
+// Reads about as much of the file as the device's block takes, and more where the conversion holds
+// some back, until the block can be filled or the file has all gone in. The position follows the
+// device frames played, not what was read ahead.
+size_t OutputStream::ConvertLocked(Uint8* out, size_t bytes) {
+    SDL_AudioStream* converter = converter_.get();
+    const std::uint64_t fileRate = format_->nSamplesPerSec;
+    const size_t frameBytes = format_->nBlockAlign;
+    for (;;) {
+        const int ready = SDL_AudioStreamAvailable(converter);
+        if (drained_ || ready < 0 || static_cast<size_t>(ready) >= bytes)
+            break;
+        const std::uint64_t missing = (bytes - static_cast<size_t>(ready)) / frameBytes;
+        const size_t frames = static_cast<size_t>(
+            std::min<std::uint64_t>(missing * fileRate / deviceRate_ + 1, pulled_.size() / frameBytes));
+        const size_t read = ReadLocked(pulled_.data(), frames * frameBytes);
+        convertedRead_ += read;
+        if (read > 0 && SDL_AudioStreamPut(converter, pulled_.data(), static_cast<int>(read)) != 0) {
+            drained_ = true; // what it cannot take, it cannot play
+        } else if (read < frames * frameBytes) {
+            SDL_AudioStreamFlush(converter);
+            drained_ = true;
+        }
+    }
+    const int got = SDL_AudioStreamGet(converter, out, static_cast<int>(bytes));
+    const size_t filled = got > 0 ? static_cast<size_t>(got) : 0;
+    convertedFrames_ += filled / frameBytes;
+    const std::uint64_t played = convertedFrames_ * fileRate / deviceRate_ * frameBytes;
+    played_ = convertedFrom_ + std::min(played, convertedRead_);
+    if (filled < bytes && drained_)
+        played_ = convertedFrom_ + convertedRead_;
+    return filled;
 }
 
 #define KALEVO_OBJECT_SLOT(name, field, type)                                                                \

@@ -1,12 +1,16 @@
 // The playback stream on SDL audio: pulls PCM from the decoder it was given on SDL's audio thread,
 // keeps the latest block of what went to the device for the engine, tracks the position by what was
-// played, and posts WM_STREAM_END to its window once when a file plays to its end.
+// played, and posts WM_STREAM_END to its window once when a file plays to its end. A file at a rate
+// below every device's (a WAV header may say 1 Hz) is converted up to the lowest device rate on the
+// way; the engine still gets the file's own frames.
 #pragma once
 
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "plugins/common/recent_pcm.h"
 #include "sound/plugin_api/audio_plugin.h"
@@ -52,8 +56,15 @@ public:
 private:
     enum class State { Idle, Ready, Playing, Paused, Ended };
 
+    struct FreeConverter {
+        void operator()(SDL_AudioStream* converter) const { SDL_FreeAudioStream(converter); }
+    };
+
     static void Callback(void* self, Uint8* stream, int len);
     void Fill(Uint8* stream, int len);
+    size_t ReadLocked(Uint8* out, size_t bytes);
+    size_t PlayLocked(Uint8* out, size_t bytes);
+    size_t ConvertLocked(Uint8* out, size_t bytes);
     void CloseDevice();
     PluginWord SeekLocked(std::uint64_t byte);
     const WAVEFORMATEX* KeepFormat(const WAVEFORMATEX& format);
@@ -77,6 +88,15 @@ private:
     const WAVEFORMATEX* format_ = nullptr;
     std::uint64_t dataSize_ = 0;
     std::uint64_t played_ = 0;
+    // Only for a file below the lowest device rate: the conversion, the device's rate, and where the
+    // conversion started (the last seek) with the bytes read and the device frames played since.
+    std::unique_ptr<SDL_AudioStream, FreeConverter> converter_;
+    int deviceRate_ = 0;
+    bool drained_ = false;
+    std::uint64_t convertedFrom_ = 0;
+    std::uint64_t convertedRead_ = 0;
+    std::uint64_t convertedFrames_ = 0;
+    std::vector<Uint8> pulled_;
     RecentPcm recent_;
     quor::IAudioOutObject* object_ = nullptr;
     quor::IAudioOutPBuffer* primary_ = nullptr;
