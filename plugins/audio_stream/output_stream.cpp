@@ -27,8 +27,7 @@ Uint16 DeviceFrames(int rate) {
 }
 } // namespace
 
-// Room for a block of 16-bit stereo frames.
-OutputStream::OutputStream() : pulled_(kMostDeviceFrames * 4), recent_(kRecentBytes) {}
+OutputStream::OutputStream() : recent_(kRecentBytes) {}
 
 OutputStream::~OutputStream() {
     release();
@@ -67,7 +66,7 @@ void OutputStream::CloseDevice() {
         SDL_CloseAudioDevice(device);
     // Only now that the callback no longer runs.
     std::lock_guard lock(mutex_);
-    converter_.reset();
+    raiser_.reset();
 }
 
 PluginWord OutputStream::init(PluginWord) {
@@ -88,12 +87,9 @@ PluginWord OutputStream::init(PluginWord) {
 
     const int fileRate = static_cast<int>(std::min<DWORD>(format->nSamplesPerSec, INT32_MAX));
     const int deviceRate = std::max(fileRate, kLowestDeviceRate);
-    std::unique_ptr<SDL_AudioStream, FreeConverter> converter;
+    std::unique_ptr<RateRaiser> raiser;
     if (deviceRate != fileRate) {
-        converter.reset(SDL_NewAudioStream(AUDIO_S16LSB, format->nChannels, fileRate, AUDIO_S16LSB,
-                                           format->nChannels, deviceRate));
-        if (!converter)
-            return 0;
+        raiser = std::make_unique<RateRaiser>(fileRate, deviceRate, format->nChannels);
     }
     SDL_AudioSpec want{};
     want.freq = deviceRate;
@@ -115,10 +111,8 @@ PluginWord OutputStream::init(PluginWord) {
     format_ = KeepFormat(played);
     dataSize_ = size - size % format_->nBlockAlign;
     played_ = 0;
-    converter_ = std::move(converter);
-    deviceRate_ = deviceRate;
-    drained_ = false;
-    convertedFrom_ = convertedRead_ = convertedFrames_ = 0;
+    raiser_ = std::move(raiser);
+    raisedFrom_ = 0;
     recent_.Clear();
     state_ = State::Ready;
     endPosted_ = false;
@@ -243,11 +237,9 @@ PluginWord OutputStream::SeekLocked(std::uint64_t byte) {
     if (!decoder_ || !(decoder_->seek(static_cast<PluginWord>(byte)) & 0xFF))
         return 0;
     played_ = byte;
-    if (converter_) {
-        SDL_AudioStreamClear(converter_.get());
-        drained_ = false;
-        convertedFrom_ = byte;
-        convertedRead_ = convertedFrames_ = 0;
+    if (raiser_) {
+        raiser_->Restart();
+        raisedFrom_ = byte;
     }
     if (state_ == State::Ended && byte < dataSize_) {
         state_ = State::Playing;
@@ -297,7 +289,7 @@ void OutputStream::Fill(Uint8* stream, int len) {
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Playing && decoder_) {
-            filled = converter_ ? ConvertLocked(stream, want) : PlayLocked(stream, want);
+            filled = raiser_ ? RaiseLocked(stream, want) : PlayLocked(stream, want);
             if (filled < want) {
                 state_ = State::Ended;
                 postEnd = !endPosted_;
@@ -317,8 +309,9 @@ size_t OutputStream::ReadLocked(Uint8* out, size_t bytes) {
     size_t filled = 0;
     while (filled < bytes) {
         DWORD got = 0;
-        if (!(decoder_->read(out + filled, bytes - filled, &got) & 0xFF) || got == 0)
+        if (!(decoder_->read(out + filled, bytes - filled, &got) & 0xFF) || got == 0) {
             break;
+        }
         filled += std::min<size_t>(got, bytes - filled);
     }
     recent_.Push(out, filled);
@@ -331,37 +324,15 @@ size_t OutputStream::PlayLocked(Uint8* out, size_t bytes) {
     return filled;
 }
 
-// Reads about as much of the file as the device's block takes, and more where the conversion holds
-// some back, until the block can be filled or the file has all gone in. The position follows the
-// device frames played, not what was read ahead.
-size_t OutputStream::ConvertLocked(Uint8* out, size_t bytes) {
-    SDL_AudioStream* converter = converter_.get();
-    const std::uint64_t fileRate = format_->nSamplesPerSec;
+size_t OutputStream::RaiseLocked(Uint8* out, size_t bytes) {
     const size_t frameBytes = format_->nBlockAlign;
-    for (;;) {
-        const int ready = SDL_AudioStreamAvailable(converter);
-        if (drained_ || ready < 0 || static_cast<size_t>(ready) >= bytes)
-            break;
-        const std::uint64_t missing = (bytes - static_cast<size_t>(ready)) / frameBytes;
-        const size_t frames = static_cast<size_t>(
-            std::min<std::uint64_t>(missing * fileRate / deviceRate_ + 1, pulled_.size() / frameBytes));
-        const size_t read = ReadLocked(pulled_.data(), frames * frameBytes);
-        convertedRead_ += read;
-        if (read > 0 && SDL_AudioStreamPut(converter, pulled_.data(), static_cast<int>(read)) != 0) {
-            drained_ = true; // what it cannot take, it cannot play
-        } else if (read < frames * frameBytes) {
-            SDL_AudioStreamFlush(converter);
-            drained_ = true;
-        }
-    }
-    const int got = SDL_AudioStreamGet(converter, out, static_cast<int>(bytes));
-    const size_t filled = got > 0 ? static_cast<size_t>(got) : 0;
-    convertedFrames_ += filled / frameBytes;
-    const std::uint64_t played = convertedFrames_ * fileRate / deviceRate_ * frameBytes;
-    played_ = convertedFrom_ + std::min(played, convertedRead_);
-    if (filled < bytes && drained_)
-        played_ = convertedFrom_ + convertedRead_;
-    return filled;
+    const size_t frames =
+        raiser_->Fill(reinterpret_cast<std::int16_t*>(out), bytes / frameBytes,
+                      [this, frameBytes](std::int16_t* into, size_t wanted) {
+                          return ReadLocked(reinterpret_cast<Uint8*>(into), wanted * frameBytes) / frameBytes;
+                      });
+    played_ = raisedFrom_ + raiser_->Played() * frameBytes;
+    return frames * frameBytes;
 }
 
 #define KALEVO_OBJECT_SLOT(name, field, type)                                                                \

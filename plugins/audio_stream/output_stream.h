@@ -10,8 +10,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <vector>
 
+#include "plugins/audio_stream/rate_raiser.h"
 #include "plugins/common/recent_pcm.h"
 #include "sound/plugin_api/audio_plugin.h"
 
@@ -56,15 +56,11 @@ public:
 private:
     enum class State { Idle, Ready, Playing, Paused, Ended };
 
-    struct FreeConverter {
-        void operator()(SDL_AudioStream* converter) const { SDL_FreeAudioStream(converter); }
-    };
-
     static void Callback(void* self, Uint8* stream, int len);
     void Fill(Uint8* stream, int len);
     size_t ReadLocked(Uint8* out, size_t bytes);
     size_t PlayLocked(Uint8* out, size_t bytes);
-    size_t ConvertLocked(Uint8* out, size_t bytes);
+    size_t RaiseLocked(Uint8* out, size_t bytes);
     void CloseDevice();
     PluginWord SeekLocked(std::uint64_t byte);
     const WAVEFORMATEX* KeepFormat(const WAVEFORMATEX& format);
@@ -88,15 +84,9 @@ private:
     const WAVEFORMATEX* format_ = nullptr;
     std::uint64_t dataSize_ = 0;
     std::uint64_t played_ = 0;
-    // Only for a file below the lowest device rate: the conversion, the device's rate, and where the
-    // conversion started (the last seek) with the bytes read and the device frames played since.
-    std::unique_ptr<SDL_AudioStream, FreeConverter> converter_;
-    int deviceRate_ = 0;
-    bool drained_ = false;
-    std::uint64_t convertedFrom_ = 0;
-    std::uint64_t convertedRead_ = 0;
-    std::uint64_t convertedFrames_ = 0;
-    std::vector<Uint8> pulled_;
+    // Only for a file below the lowest device rate, with the byte it was last set to.
+    std::unique_ptr<RateRaiser> raiser_;
+    std::uint64_t raisedFrom_ = 0;
     RecentPcm recent_;
     quor::IAudioOutObject* object_ = nullptr;
     quor::IAudioOutPBuffer* primary_ = nullptr;

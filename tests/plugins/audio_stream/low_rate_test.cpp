@@ -3,10 +3,17 @@
 // player makes on its window's thread at every song change, comes back as soon as at any other rate.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "plugins/audio_stream/output_stream.h"
@@ -104,6 +111,61 @@ TEST_F(LowRates, AStreamBelowEveryDevicesRatePlaysToItsEndAndSeeks) {
     ASSERT_EQ(out.setPos_Time(5000), 1u);
     WaitFor("the end of a stream at 20 Hz after a seek past it", ended);
     EXPECT_EQ(position(), 1000u);
+}
+
+// What the device plays of a second at 20 Hz, in a file through SDL's disk driver: the lowest device
+// rate, 8,000 frames that run straight from each of the file's frames to the next and hold the last one,
+// then silence.
+TEST(LowRateSound, TheDevicePlaysStraightLinesBetweenTheFilesFrames) {
+    const std::string played = testing::TempDir() + "low-rate-" + std::to_string(getpid()) + ".raw";
+    {
+        testsupport::ScopedEnvironment env;
+        env.Set("SDL_AUDIODRIVER", "disk");
+        env.Set("SDL_DISKAUDIOFILE", played);
+        OutputStream out;
+        RampDecoder decoder;
+        ASSERT_EQ(out.create(nullptr), 1u);
+        decoder.Open(20, 20, 1000);
+        out.setDataBuffer(&decoder);
+        ASSERT_EQ(out.init(0), 1u);
+        ASSERT_EQ(out.start(), 1u);
+        {
+            const testsupport::StallGuard guard("the end of a stream at 20 Hz on the disk driver");
+            while (out.isStart() == 1) {
+                plat::Sleep(5);
+            }
+        }
+        const testsupport::StallGuard guard("the stop of a stream at 20 Hz on the disk driver");
+        out.stop();
+        out.setDataBuffer(nullptr);
+    }
+    std::ifstream in(played, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(played);
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        std::int16_t l, r;
+        std::memcpy(&l, &bytes[i], 2);
+        std::memcpy(&r, &bytes[i + 2], 2);
+        ASSERT_EQ(l, r) << i / 4;
+        left.push_back(l);
+    }
+    // The device played silence until the start; the first frame (0) is silence too.
+    std::size_t start = 0;
+    while (start < left.size() && left[start] == 0) {
+        ++start;
+    }
+    ASSERT_GT(start, 0u);
+    --start;
+    ASSERT_GE(left.size(), start + 8000 + 1);
+    for (std::size_t j = 0; j < 8000; ++j) {
+        // Frame i of the file at 1000 * i, 400 device frames apart; the last one held.
+        const int expected = j < 7600 ? static_cast<int>(j * 5 / 2) : 19000;
+        ASSERT_EQ(left[start + j], expected) << j;
+    }
+    for (std::size_t j = start + 8000; j < left.size(); ++j) {
+        ASSERT_EQ(left[j], 0) << j - start;
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// A decoder of a 16-bit stereo ramp (each frame holds its own index) at a rate chosen per open, so each
-// file may change the format.
+// A decoder of a 16-bit stereo ramp (each frame holds its own index, times a step) at a rate chosen per
+// open, so each file may change the format.
 #pragma once
 
 #include <algorithm>
@@ -12,8 +12,9 @@ namespace streamtest {
 
 class RampDecoder final : public IDataBuffer {
 public:
-    void Open(DWORD rate, DWORD frames) {
+    void Open(DWORD rate, DWORD frames, int step = 1) {
         std::lock_guard lock(mutex_);
+        step_ = step;
         format_ = {WAVE_FORMAT_PCM, 2, rate, rate * 4, 4, 16, 0};
         frames_ = frames;
         position_ = 0;
@@ -35,7 +36,7 @@ public:
         auto* out = static_cast<std::int16_t*>(buffer);
         DWORD n = std::min<DWORD>(static_cast<DWORD>(bytes / 4), frames_ - position_);
         for (DWORD i = 0; i < n; ++i, ++position_)
-            out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(position_);
+            out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(position_ * step_);
         *got = n * 4;
         return 1;
     }
@@ -59,6 +60,7 @@ private:
     WAVEFORMATEX format_{};
     DWORD frames_ = 0;
     DWORD position_ = 0;
+    int step_ = 1;
 };
 
 } // namespace streamtest
