@@ -253,7 +253,7 @@ TEST_F(ProcessTest, LaterStartsThatComeAtOnceEachHandTheirSongOver) {
 // the close that TERM asks for: the player ends as after any other song.
 TEST_F(ProcessTest, TermEndsThePlayerWhileASongAtOneHertzPlaysOrWasJustLeft) {
     const std::string one = folder_->Path() + "/one hertz.wav";
-    ASSERT_TRUE(wavtest::WriteFile(one, wavtest::MakeWav(2, 16, 1, wavtest::Tone(30, 1))));
+    ASSERT_TRUE(wavtest::WriteFile(one, wavtest::MakeWav(2, 16, 1, wavtest::Tone(30))));
     const std::string tune = Song("tune.wav");
     // What each later start hands over, one after another; the first plays at once.
     const std::vector<std::vector<std::string>> cases = {{one}, {one, tune}};

@@ -16,10 +16,10 @@ class LowRateSongs : public WholePlayer {
 protected:
     const OpenErrorsGathered gathered;
 
-    // A stereo WAV file of `frames` frames at `rate` in the media folder.
+    // A stereo WAV file of `frames` frames of a tone at `rate` in the media folder.
     std::string Wav(const std::string& name, std::uint32_t rate, std::size_t frames) {
         const std::string path = (media / name).string();
-        EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, rate, wavtest::Tone(frames, rate))));
+        EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, rate, wavtest::Tone(frames))));
         return path;
     }
     // Whether the stream plays and the engine can read a frame of it.
