@@ -89,14 +89,14 @@ private:
 
 class StartPageDocument::Container : public litehtml::document_container {
 public:
-    Container(HDC canvas, int width, int height, StartPageDocument::PictureUse& pictures)
-        : canvas_(canvas), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
+    Container(HDC measure, int width, int height, StartPageDocument::PictureUse& pictures)
+        : measure_(measure), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
         context_.load_master_stylesheet(kMasterCss);
     }
     virtual ~Container() {
         document_.reset();
         for (auto& [id, font] : made_) {
-            DeleteObject(font);
+            DeleteObject(font.font);
         }
     }
 
@@ -108,17 +108,17 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         const StartPageFont font = fonts_.Choose(
             {faceName ? faceName : kDefaultFamily, size, weight, italic == litehtml::fontStyleItalic});
-        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0,
-                                 (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
-                                 DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
+        // The decorations are drawn here (draw_text), the same way for every face.
+        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0, 0, 0, DEFAULT_CHARSET,
+                                 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
+        HDC dc = measure_;
+        HGDIOBJ old = SelectObject(dc, hfont);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        SIZE x{};
+        GetTextExtentPoint32(dc, "x", 1, &x);
+        SelectObject(dc, old);
         if (fm) {
-            HDC dc = canvas_;
-            HGDIOBJ old = SelectObject(dc, hfont);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            SIZE x{};
-            GetTextExtentPoint32(dc, "x", 1, &x);
-            SelectObject(dc, old);
             fm->ascent = tm.tmAscent;
             fm->descent = tm.tmDescent;
             fm->height = tm.tmHeight;
@@ -126,17 +126,18 @@ public:
             fm->draw_spaces = decoration != 0;
         }
         const litehtml::uint_ptr id = ++nextFont_;
-        made_[id] = hfont;
+        made_[id] = {hfont, decoration, static_cast<int>(tm.tmAscent), static_cast<int>(tm.tmDescent),
+                     font.size};
         return id;
     }
     void delete_font(litehtml::uint_ptr id) override {
         if (const auto it = made_.find(id); it != made_.end()) {
-            DeleteObject(it->second);
+            DeleteObject(it->second.font);
             made_.erase(it);
         }
     }
     int text_width(const char* text, litehtml::uint_ptr id) override {
-        HDC dc = canvas_;
+        HDC dc = measure_;
         HGDIOBJ old = SelectObject(dc, Font(id));
         SIZE size{};
         GetTextExtentPoint32(dc, text, -1, &size);
@@ -150,6 +151,12 @@ public:
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Colour(color));
         TextOut(dc, pos.x, pos.y, text, -1);
+        const auto it = made_.find(id);
+        if (it != made_.end() && it->second.decoration != 0) {
+            SIZE size{};
+            GetTextExtentPoint32(dc, text, -1, &size);
+            Decorate(dc, it->second, pos.x, pos.y, size.cx, Colour(color));
+        }
         SelectObject(dc, old);
     }
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
@@ -215,8 +222,10 @@ public:
     void set_base_url(const char* base) override { base_ = base ? base : ""; }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
-        clicked_ = Resolve(url, base_.c_str());
+        clicked_ = ResolveLink(url);
     }
+    // Where a link's address leads, as a click on it goes.
+    std::string ResolveLink(const char* href) const { return Resolve(href, base_.c_str()); }
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
     // Style sheets of other pages are not fetched: the page's own rules apply.
@@ -249,9 +258,31 @@ public:
     std::size_t sheetBytes_ = 0;
 
 private:
+    struct MadeFont {
+        HFONT font = nullptr;
+        unsigned int decoration = 0;
+        int ascent = 0;
+        int descent = 0;
+        int size = 0;
+    };
     HFONT Font(litehtml::uint_ptr id) const {
         const auto it = made_.find(id);
-        return it == made_.end() ? nullptr : it->second;
+        return it == made_.end() ? nullptr : it->second.font;
+    }
+    // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
+    // the middle of the small letters, above the tallest ones.
+    static void Decorate(HDC dc, const MadeFont& font, int x, int y, int width, COLORREF colour) {
+        const int thickness = std::max(1, font.size / 14);
+        const int baseline = y + font.ascent;
+        if (font.decoration & litehtml::font_decoration_underline) {
+            Fill(dc, x, baseline + std::max(1, font.descent / 3), width, thickness, colour);
+        }
+        if (font.decoration & litehtml::font_decoration_linethrough) {
+            Fill(dc, x, baseline - font.ascent * 3 / 10 - thickness / 2, width, thickness, colour);
+        }
+        if (font.decoration & litehtml::font_decoration_overline) {
+            Fill(dc, x, y, width, thickness, colour);
+        }
     }
     const StartPageBitmap* Image(const std::string& address) const {
         const auto it = images_.find(address);
@@ -263,14 +294,14 @@ private:
         return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
     }
 
-    HDC canvas_;
+    HDC measure_;
     int width_;
     int height_;
     StartPageDocument::PictureUse& pictures_;
     StartPagePictureSource source_;
     litehtml::context context_;
     StartPageFonts fonts_;
-    std::map<litehtml::uint_ptr, HFONT> made_;
+    std::map<litehtml::uint_ptr, MadeFont> made_;
     litehtml::uint_ptr nextFont_ = 0;
     std::map<std::string, std::unique_ptr<StartPageBitmap>> images_;
 };
@@ -326,9 +357,9 @@ std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
     return pixels;
 }
 
-StartPageDocument::StartPageDocument(HDC canvas, int width, int height)
-    : canvas_(canvas), width_(width), height_(height),
-      container_(std::make_unique<Container>(canvas, width, height, pictures_)) {}
+StartPageDocument::StartPageDocument(HDC measure, int viewWidth, int viewHeight)
+    : viewWidth_(viewWidth), viewHeight_(viewHeight),
+      container_(std::make_unique<Container>(measure, viewWidth, viewHeight, pictures_)) {}
 
 StartPageDocument::~StartPageDocument() = default;
 
@@ -345,6 +376,8 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     container_->set_base_url(address.c_str());
     container_->document_.reset();
     container_->NewPage(pictures);
+    pageWidth_ = 0;
+    pageHeight_ = 0;
     container_->document_ =
         litehtml::document::createFromUTF8(html.c_str(), container_.get(), &container_->Context());
     if (container_->sheetBytes_ > kMaxStartPageSheetBytes) {
@@ -353,18 +386,119 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
         container_->document_.reset();
         return false;
     }
-    if (container_->document_) {
-        container_->document_->render(width_);
+    if (!container_->document_) {
+        return true;
+    }
+    litehtml::document& document = *container_->document_;
+    int layoutWidth = viewWidth_;
+    document.render(layoutWidth);
+    if (document.height() > viewHeight_ && viewWidth_ > kStartPageScrollBar) {
+        layoutWidth = viewWidth_ - kStartPageScrollBar;
+        document.render(layoutWidth);
+    }
+    const int width = std::max(layoutWidth, document.width());
+    const int height = std::max(1, document.height());
+    pageWidth_ = std::clamp(width, 1, kMaxStartPageSide);
+    pageHeight_ = std::max(height, viewHeight_);
+    // A page only wider than the view keeps the strip below it for the horizontal bar.
+    if (StartPageBarsFor(viewWidth_, viewHeight_, pageWidth_, pageHeight_).horizontal &&
+        height <= viewHeight_ - kStartPageScrollBar) {
+        pageHeight_ = std::max(1, viewHeight_ - kStartPageScrollBar);
+    }
+    const int tallest =
+        static_cast<int>(std::min<std::int64_t>(kMaxStartPageSide, kMaxStartPagePixels / pageWidth_));
+    if (pageHeight_ > tallest) {
+        plat::DebugOut("start page: %s: the page is cut off at %d pixels of its %d\n", address.c_str(),
+                       tallest, pageHeight_);
+        pageHeight_ = tallest;
     }
     return true;
 }
 
-void StartPageDocument::Draw() {
-    Fill(canvas_, 0, 0, width_, height_, 0x00FFFFFF);
+void StartPageDocument::Draw(HDC canvas) {
+    Fill(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
     if (container_->document_) {
-        const litehtml::position clip(0, 0, width_, height_);
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_), 0, 0, &clip);
+        const litehtml::position clip(0, 0, pageWidth_, pageHeight_);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, 0, &clip);
     }
+}
+
+namespace {
+
+bool IsInline(const litehtml::element& element) {
+    return element.get_display() == litehtml::display_inline;
+}
+
+// The boxes a click lands on to reach a link, on the page, as the library's own hit test finds them: a
+// link laid out as a box of its own is its box within its borders; an inline one is the boxes of its
+// lines, which the library gives from where its parent's content starts.
+void AddBoxes(const litehtml::element& element, std::vector<litehtml::position>& boxes) {
+    if (IsInline(element)) {
+        litehtml::position::vector lines;
+        const_cast<litehtml::element&>(element).get_inline_boxes(lines);
+        const litehtml::element::ptr parent = element.parent();
+        const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
+        for (litehtml::position line : lines) {
+            line.x += origin.x;
+            line.y += origin.y;
+            boxes.push_back(line);
+        }
+        return;
+    }
+    litehtml::position box = element.get_placement();
+    box.x -= element.padding_left() + element.border_left();
+    box.y -= element.padding_top() + element.border_top();
+    box.width +=
+        element.padding_left() + element.padding_right() + element.border_left() + element.border_right();
+    box.height +=
+        element.padding_top() + element.padding_bottom() + element.border_top() + element.border_bottom();
+    boxes.push_back(box);
+}
+
+void CollectLinks(const litehtml::element& element, const std::function<std::string(const char*)>& resolve,
+                  std::vector<StartPageLinkArea>& areas) {
+    if (areas.size() >= kMaxStartPageLinkAreas || !element.is_visible()) {
+        return;
+    }
+    const char* tag = element.get_tagName();
+    const char* href = tag && std::strcmp(tag, "a") == 0 ? element.get_attr("href") : nullptr;
+    if (href) {
+        std::vector<litehtml::position> boxes;
+        AddBoxes(element, boxes);
+        const std::string address = resolve(href);
+        if (address.size() > kMaxStartPageLinkBytes) {
+            boxes.clear();
+        }
+        for (const litehtml::position& box : boxes) {
+            StartPageLinkArea area{box.x, box.y, box.right(), box.bottom(), address};
+            // The words of one line make one area.
+            if (!areas.empty() && areas.back().address == address && areas.back().top == area.top &&
+                areas.back().bottom == area.bottom && areas.back().right >= area.left &&
+                areas.back().left <= area.left) {
+                areas.back().right = std::max(areas.back().right, area.right);
+            } else if (areas.size() < kMaxStartPageLinkAreas) {
+                areas.push_back(std::move(area));
+            }
+        }
+    }
+    const std::size_t count = element.get_children_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const litehtml::element::ptr child = element.get_child(static_cast<int>(i))) {
+            CollectLinks(*child, resolve, areas);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<StartPageLinkArea> StartPageDocument::LinkAreas() const {
+    std::vector<StartPageLinkArea> areas;
+    if (container_->document_ && container_->document_->root()) {
+        CollectLinks(
+            *container_->document_->root(),
+            [this](const char* href) { return container_->ResolveLink(href); }, areas);
+    }
+    return areas;
 }
 
 std::string StartPageDocument::LinkAt(int x, int y) {
@@ -378,14 +512,32 @@ std::string StartPageDocument::LinkAt(int x, int y) {
     return container_->clicked_;
 }
 
+StartPageBars StartPageBarsFor(int viewWidth, int viewHeight, int pageWidth, int pageHeight) {
+    StartPageBars bars;
+    bars.vertical = pageHeight > viewHeight;
+    bars.horizontal = pageWidth > viewWidth - (bars.vertical ? kStartPageScrollBar : 0);
+    bars.vertical = bars.vertical || (bars.horizontal && pageHeight > viewHeight - kStartPageScrollBar);
+    return bars;
+}
+
+std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, int y) {
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        // Edges included, as the library finds its elements.
+        if (x >= it->left && x <= it->right && y >= it->top && y <= it->bottom) {
+            return it->address;
+        }
+    }
+    return {};
+}
+
 StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
-                                        std::int64_t canvasPixels, std::int64_t used) {
+                                        std::int64_t used) {
     StartPagePicture picture;
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
         return picture;
     }
-    const std::int64_t budget = std::min(kMaxStartPagePicturePixels, canvasPixels);
+    const std::int64_t budget = kMaxStartPagePicturePixels;
     const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
     if (pixels > budget - used) {
         plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
