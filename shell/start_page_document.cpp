@@ -37,6 +37,8 @@ ul { list-style-type: disc; } ol { list-style-type: decimal; }
 b, strong, th { font-weight: bold; }
 i, em { font-style: italic; }
 a { color: #0000ee; text-decoration: underline; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
 img { display: inline-block; }
 br { display: block; }
 )";
@@ -390,10 +392,12 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
         return true;
     }
     litehtml::document& document = *container_->document_;
-    int layoutWidth = viewWidth_;
+    // Most pages are taller than the view: they are laid out once, beside the bar. A page that turns
+    // out to fit is short, and laid out again, cheaply, at the view's whole width.
+    int layoutWidth = std::max(1, viewWidth_ - kStartPageScrollBar);
     document.render(layoutWidth);
-    if (document.height() > viewHeight_ && viewWidth_ > kStartPageScrollBar) {
-        layoutWidth = viewWidth_ - kStartPageScrollBar;
+    if (document.height() <= viewHeight_) {
+        layoutWidth = viewWidth_;
         document.render(layoutWidth);
     }
     const int width = std::max(layoutWidth, document.width());

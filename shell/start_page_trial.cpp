@@ -28,6 +28,29 @@
 
 extern char** environ;
 
+// Named, as the trial object holds them.
+namespace start_page_trial {
+
+// What the owner and the waiter share of one trial.
+struct Shared {
+    std::atomic<bool> given{false};
+    std::atomic<bool> dropped{false};
+    std::atomic<bool> ended{false};
+    std::atomic<std::uint64_t> deadline{0};                        // on the clock, once given
+    plat::Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}; // given or dropped
+};
+
+struct SocketPair {
+    SocketPair() {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            fds[0] = fds[1] = -1;
+        }
+    }
+    int fds[2];
+};
+
+} // namespace start_page_trial
+
 namespace {
 
 // How often the player looks at the trial's time and memory while it runs.
@@ -112,31 +135,15 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     return rc == 0 ? pid : -1;
 }
 
-// What the owner and the waiter share of one trial.
-struct Shared {
-    std::atomic<bool> given{false};
-    std::atomic<bool> dropped{false};
-    std::atomic<bool> ended{false};
-    std::atomic<std::uint64_t> deadline{0};                        // on the clock, once given
-    plat::Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}; // given or dropped
-};
-
-struct SocketPair {
-    SocketPair() {
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-            fds[0] = fds[1] = -1;
-        }
-    }
-    int fds[2];
-};
-
 // Waits for the trial's end, killing it past a bound or once its owner has dropped it; the reason it
 // was killed, or empty. Only this waiter kills and reaps the trial, so its pid names no other process.
 // Until its page is given, the trial only waits, and so does the waiter.
-std::string Watch(pid_t pid, Shared& shared, int* status, StartPageTrialResult& result) {
+std::string Watch(pid_t pid, start_page_trial::Shared& shared, int* status, StartPageTrialResult& result) {
     const plat::Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     clockid_t clock = 0;
     const bool timed = clock_getcpuclockid(pid, &clock) == 0;
+    bool counting = false;
+    std::uint64_t readyUs = 0;
     std::string killed;
     for (;;) {
         const pid_t done = waitpid(pid, status, WNOHANG);
@@ -150,9 +157,15 @@ std::string Watch(pid_t pid, Shared& shared, int* status, StartPageTrialResult& 
             return "was lost";
         }
         const bool given = shared.given.load();
+        if (given && !counting && timed) {
+            // The page's time starts with the page: what the trial made ready before is its own.
+            counting = true;
+            readyUs = CpuUs(clock);
+        }
         if (killed.empty()) {
-            if (timed) {
-                result.cpuUs = std::max(result.cpuUs, CpuUs(clock));
+            if (timed && counting) {
+                const std::uint64_t used = CpuUs(clock);
+                result.cpuUs = std::max(result.cpuUs, used > readyUs ? used - readyUs : 0);
             }
             result.peakBytes = std::max(result.peakBytes, ResidentBytes(pid));
             char why[96] = "";
@@ -206,7 +219,7 @@ std::string StartPageTrialProgram() {
 }
 
 struct StartPageTrial::Run {
-    explicit Run(SocketPair pair = {}) : go(pair.fds[0]), theirs(pair.fds[1]) {}
+    explicit Run(start_page_trial::SocketPair pair = {}) : go(pair.fds[0]), theirs(pair.fds[1]) {}
     ~Run() = default;
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -224,7 +237,7 @@ struct StartPageTrial::Run {
     int status = 0;
     std::string killed;
     StartPageTrialResult watched;
-    Shared shared;
+    start_page_trial::Shared shared;
     std::thread waiter;
 };
 

@@ -40,8 +40,9 @@ inline constexpr std::uint64_t kStartPageTrialTimeScale = 1;
 inline constexpr std::uint64_t kStartPageTrialMemoryScale = 1;
 #endif
 
-// CPU time of the whole trial (its start, the layout, the pictures, the draw): with the player's own
-// start-up it stays within the 2 s a start may take. Ordinary pages take a tenth of it.
+// CPU time of the trial from its page on (the layout, the pictures, the draw, and what is left of its
+// start if the page came early): with the player's own start-up it stays within the 2 s a start may
+// take. Ordinary pages take a tenth of it.
 inline constexpr std::uint64_t kStartPageTrialCpuUs = 600'000 * kStartPageTrialTimeScale;
 // The trial's memory, resident (and its address space, where no sanitizer reserves its own), besides
 // the player's: both stay under 300 MB. Ordinary pages take 20 to 30 MB, a page of six photos 90.

@@ -116,8 +116,10 @@ void WarmUp(int width, int height) {
     StartPageBitmap measure;
     if (measure.Create(1, 1)) {
         StartPageDocument document(measure.Dc(), width, height);
-        document.Open("<html><body><p>Kalevo <b>start</b> <i>page</i></p></body></html>", "http://localhost/",
-                      {});
+        document.Open("<html><body><h1>Kalevo</h1><p>Kalevo <b>start</b> <i>page</i></p><p "
+                      "style=\"font-family:sans-serif\">Kalevo <b>start</b> <i>page</i></p><p "
+                      "style=\"font-family:serif\">Kalevo <b>start</b></p><pre>page</pre></body></html>",
+                      "http://localhost/", {});
     }
 }
 

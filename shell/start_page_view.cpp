@@ -197,7 +197,11 @@ void CStartPageView::Click(int x, int y) {
     const std::string target = StartPageLinkAt(links_, x + scrollX_, y + scrollY_);
     if (!target.empty()) {
         // The navigation goes on after a close request, as the page asked for both.
-        Navigate(target);
+        const std::uint64_t start = plat::TickCount64();
+        if (Navigate(target)) {
+            plat::DebugOut("start page: %s shown %llu ms after the click\n", target.c_str(),
+                           static_cast<unsigned long long>(plat::TickCount64() - start));
+        }
     }
 }
 
