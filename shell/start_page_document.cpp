@@ -174,17 +174,12 @@ public:
         if (images_.count(address) != 0) {
             return;
         }
-        auto image = std::make_unique<StartPageBitmap>();
-        const StartPagePicture picture = source_ ? source_(address) : StartPagePicture{};
-        if (picture.state == StartPagePicture::State::Refused) {
+        Picture picture;
+        picture.source = source_ ? source_(address) : StartPagePicture{};
+        if (picture.source.state == StartPagePicture::State::Refused) {
             ++pictures_.refused;
-        } else if (picture.state == StartPagePicture::State::Decoded &&
-                   image->Create(picture.width, picture.height)) {
-            image->CopyFrom(picture.pixels);
-            pictures_.pixels += static_cast<std::int64_t>(picture.width) * picture.height;
-            ++pictures_.decoded;
         }
-        images_[address] = std::move(image);
+        images_[address] = std::move(picture);
     }
     // A new page brings its own pictures, fonts and sheets.
     void NewPage(const StartPagePictureSource& source) {
@@ -192,13 +187,15 @@ public:
         source_ = source;
         pictures_ = {};
         sheetBytes_ = 0;
+        decodeUs_ = 0;
         fonts_.NewPage(height_);
     }
     const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
-        const StartPageBitmap* image = Image(Resolve(src, baseurl));
-        sz.width = image ? image->Width() : 0;
-        sz.height = image ? image->Height() : 0;
+        const auto it = images_.find(Resolve(src, baseurl));
+        const bool ready = it != images_.end() && it->second.source.state == StartPagePicture::State::Ready;
+        sz.width = ready ? it->second.source.width : 0;
+        sz.height = ready ? it->second.source.height : 0;
     }
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
@@ -206,9 +203,18 @@ public:
             Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
         }
         if (!bg.image.empty()) {
-            if (const StartPageBitmap* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
-                StretchBlt(dc, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height,
-                           image->Dc(), 0, 0, image->Width(), image->Height(), SRCCOPY);
+            const auto it = images_.find(Resolve(bg.image.c_str(), bg.baseurl.c_str()));
+            const int width = bg.image_size.width;
+            const int height = bg.image_size.height;
+            if (it != images_.end() && width > 0 && height > 0) {
+                if (const StartPageBitmap* drawn = Drawn(it->second, width, height)) {
+                    if (drawn->Width() == width && drawn->Height() == height) {
+                        BitBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0, SRCCOPY);
+                    } else {
+                        StretchBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0,
+                                   drawn->Width(), drawn->Height(), SRCCOPY);
+                    }
+                }
             }
         }
     }
@@ -256,6 +262,8 @@ public:
 
     // The link the last click landed on (empty when none).
     std::string clicked_;
+    // The CPU time the page's pictures took to decode.
+    std::uint64_t decodeUs_ = 0;
     // The bytes of the page's style sheets so far.
     std::size_t sheetBytes_ = 0;
 
@@ -270,6 +278,67 @@ private:
     HFONT Font(litehtml::uint_ptr id) const {
         const auto it = made_.find(id);
         return it == made_.end() ? nullptr : it->second.font;
+    }
+    // A picture as fetched, and as decoded for each size it is drawn at.
+    struct Picture {
+        StartPagePicture source;
+        bool decoded = false;
+        std::map<std::pair<int, int>, std::unique_ptr<StartPageBitmap>> drawn;
+    };
+    // The picture at the size it is drawn: decoded from the coarsest scale that still has as many
+    // pixels (a JPEG's), then averaged down to the size. One drawn larger than a whole page is
+    // decoded at its own size and stretched. Null when it cannot be decoded.
+    const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
+        const StartPagePicture& source = picture.source;
+        if (source.state != StartPagePicture::State::Ready) {
+            return nullptr;
+        }
+        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPagePixels;
+        const std::pair<int, int> size = whole ? std::make_pair(0, 0) : std::make_pair(width, height);
+        if (const auto it = picture.drawn.find(size); it != picture.drawn.end()) {
+            return it->second.get();
+        }
+        std::unique_ptr<StartPageBitmap>& made = picture.drawn[size];
+        const std::uint64_t start = StartPageThreadCpuUs();
+        const struct Count {
+            std::uint64_t start;
+            std::uint64_t& total;
+            ~Count() { total += StartPageThreadCpuUs() - start; }
+        } count{start, decodeUs_};
+        int scale = 1;
+        for (const int s : {8, 4, 2}) {
+            if (!whole && source.width / s >= width && source.height / s >= height) {
+                scale = s;
+                break;
+            }
+        }
+        plat::DecodeLimits limits;
+        limits.maxPixels = static_cast<std::int64_t>(source.width) * source.height;
+        plat::DecodedImage reduced;
+        int used = 1;
+        if (!plat::DecodeImageReduced(source.bytes.data(), source.bytes.size(), scale, &reduced, &used,
+                                      nullptr, limits)) {
+            return nullptr;
+        }
+        plat::DecodedImage out;
+        if (whole) {
+            out = std::move(reduced);
+        } else if (!plat::ResizeReducedImage(reduced, used, source.width, source.height, width, height,
+                                             &out)) {
+            return nullptr;
+        }
+        auto bitmap = std::make_unique<StartPageBitmap>();
+        if (!bitmap->Create(out.width, out.height)) {
+            return nullptr;
+        }
+        bitmap->CopyFrom(out.pixels);
+        if (!picture.decoded) {
+            picture.decoded = true;
+            ++pictures_.decoded;
+            pictures_.pixels += static_cast<std::int64_t>(source.width) * source.height;
+        }
+        made = std::move(bitmap);
+        return made.get();
     }
     // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
     // the middle of the small letters, above the tallest ones.
@@ -286,10 +355,6 @@ private:
             Fill(dc, x, y, width, thickness, colour);
         }
     }
-    const StartPageBitmap* Image(const std::string& address) const {
-        const auto it = images_.find(address);
-        return it != images_.end() && it->second->Dc() ? it->second.get() : nullptr;
-    }
     std::string Resolve(const char* src, const char* base) const {
         const std::string relative = src ? src : "";
         const std::string from = base && *base ? base : base_;
@@ -305,7 +370,7 @@ private:
     StartPageFonts fonts_;
     std::map<litehtml::uint_ptr, MadeFont> made_;
     litehtml::uint_ptr nextFont_ = 0;
-    std::map<std::string, std::unique_ptr<StartPageBitmap>> images_;
+    std::map<std::string, Picture> images_;
 };
 
 StartPageBitmap::~StartPageBitmap() {
@@ -367,6 +432,10 @@ StartPageDocument::~StartPageDocument() = default;
 
 const StartPageFonts::Use& StartPageDocument::Fonts() const {
     return container_->FontUse();
+}
+
+std::uint64_t StartPageDocument::PictureDecodeUs() const {
+    return container_->decodeUs_;
 }
 
 bool StartPageDocument::HasPage() const {
@@ -534,16 +603,16 @@ std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, 
     return {};
 }
 
-StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
-                                        std::int64_t used) {
+StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
+                                        std::int64_t usedPixels, std::size_t usedBytes) {
     StartPagePicture picture;
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
         return picture;
     }
-    const std::int64_t budget = kMaxStartPagePicturePixels;
     const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
-    if (pixels > budget - used) {
+    if (pixels > kMaxStartPagePicturePixels - usedPixels ||
+        bytes.size() > kMaxStartPagePictureBytes - usedBytes) {
         plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
                        address.c_str(), info.width, info.height);
         picture.state = StartPagePicture::State::Refused;
@@ -556,15 +625,10 @@ StartPagePicture DecodeStartPagePicture(const std::string& address, const std::s
         picture.state = StartPagePicture::State::Refused;
         return picture;
     }
-    plat::DecodeLimits limits;
-    limits.maxPixels = pixels;
-    plat::DecodedImage decoded;
-    if (plat::DecodeImage(bytes.data(), bytes.size(), &decoded, nullptr, limits)) {
-        picture.state = StartPagePicture::State::Decoded;
-        picture.width = decoded.width;
-        picture.height = decoded.height;
-        picture.pixels = std::move(decoded.pixels);
-    }
+    picture.state = StartPagePicture::State::Ready;
+    picture.width = info.width;
+    picture.height = info.height;
+    picture.bytes = std::move(bytes);
     return picture;
 }
 

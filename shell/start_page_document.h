@@ -13,10 +13,12 @@
 #include "platform/gdi/gdi.h"
 #include "shell/start_page_fonts.h"
 
-// The pixels of all the pictures of one page together, decoded: a picture is measured by its header,
-// and one past what is left stays blank and is never decoded. Six photos of 1920 x 1080 fit; the
-// trial's memory bound holds them with room to spare.
+// The pixels of all the pictures of one page together, and their bytes as fetched: a picture is
+// measured by its header, and one past what is left stays blank and is never decoded. Eight photos of
+// 1920 x 1080 fit. A picture is decoded only at the size it is drawn (a photo shown small, from its
+// coarse scale), so the trial's memory holds the drawn pixels, not the photos'.
 inline constexpr std::int64_t kMaxStartPagePicturePixels = 16 << 20;
+inline constexpr std::size_t kMaxStartPagePictureBytes = 32u << 20;
 // The text of a page's own style sheets together, as the library hands it over: past it the page is
 // refused before its rules are read.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
@@ -32,14 +34,14 @@ inline constexpr int kStartPageScrollBar = 12;
 inline constexpr std::size_t kMaxStartPageLinkAreas = 4096;
 inline constexpr std::size_t kMaxStartPageLinkBytes = 2048;
 
-// A picture of a page: decoded, refused (past the page's budget, never decoded) or missing (not
-// fetched, not found, not a picture).
+// A picture of a page: ready (fetched and measured by its header, decoded when drawn), refused (past
+// the page's budget, never decoded) or missing (not fetched, not found, not a picture).
 struct StartPagePicture {
-    enum class State : std::uint8_t { Missing, Decoded, Refused };
+    enum class State : std::uint8_t { Missing, Ready, Refused };
     State state = State::Missing;
-    int width = 0;
+    int width = 0; // by its header
     int height = 0;
-    std::vector<std::uint8_t> pixels; // decoded: top-down rows of width x 4 bytes, B, G, R, A
+    std::string bytes; // ready: the file as fetched
 };
 
 // A link's area on the drawn page and where it leads.
@@ -114,6 +116,8 @@ public:
     bool HasPage() const;
 
     const PictureUse& Pictures() const { return pictures_; }
+    // The CPU time of decoding the page's pictures, which happens as they are drawn.
+    std::uint64_t PictureDecodeUs() const;
     const StartPageFonts::Use& Fonts() const;
 
 private:
@@ -142,7 +146,7 @@ std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, 
 // The calling thread's CPU time, in microseconds: what the bounds of a page's work are measured in.
 std::uint64_t StartPageThreadCpuUs();
 
-// Decodes a picture fetched for a page whose pictures have `used` pixels so far, if its header says it
-// fits in what is left of the page's budget; else Refused, or Missing.
-StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
-                                        std::int64_t used);
+// A picture fetched for a page whose pictures have `usedPixels` and `usedBytes` so far: Ready if its
+// header says it fits in what is left of the page's budget; else Refused, or Missing.
+StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
+                                        std::int64_t usedPixels, std::size_t usedBytes);
