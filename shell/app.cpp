@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,25 +31,47 @@ namespace {
 // once, even while its windows wait on the user.
 constexpr DWORD kHandOverTimeLimitMs = 10000;
 
+// What became of a later start's request.
+enum class HandOverResult {
+    Taken,      // the running player took it
+    NotWritten, // the files could not be put where the player takes them; it only came to the front
+    Refused,    // the player could not take the files
+    NoAnswer,
+    Lost, // nobody took it: the running player has just ended
+};
+
 // The second start's side: the command line goes into the hand-off file, then the first instance is
-// asked to come to the front and take it. When the file cannot be written the first is only asked to
+// asked to come to the front and take it. When the file cannot be written the first is still asked to
 // come to the front. Starts that come at once (a file manager opening several files) take turns: they
 // share the one file.
-plat::SingleInstance::SendResult HandOver(plat::SingleInstance& instance, const std::string& path,
-                                          const std::string& commandLine) {
+HandOverResult HandOver(plat::SingleInstance& instance, const std::string& commandLine, std::string& why) {
     struct Turn {
         plat::SingleInstance& instance;
         ~Turn() { instance.EndTurn(); }
     } turn{instance};
     instance.TakeTurn();
-    const bool written = !commandLine.empty() && WriteHandOffFile(path, commandLine);
+    const std::string path = HandOffFilePath(instance.Folder());
+    const bool written = !commandLine.empty() && WriteHandOffFile(path, commandLine, &why);
+    if (!commandLine.empty() && !written) {
+        why = "cannot write " + path + ": " + why;
+    }
     const plat::SingleInstance::SendResult result =
         instance.Send(written ? kRequestHandOff : kRequestActivate, kHandOverTimeLimitMs);
     if (written && result != plat::SingleInstance::SendResult::Taken) {
         // Not handed over: a player that takes it later must not open what this start gave up on.
         unlink(path.c_str());
     }
-    return result;
+    switch (result) {
+    case plat::SingleInstance::SendResult::Taken:
+        return written || commandLine.empty() ? HandOverResult::Taken : HandOverResult::NotWritten;
+    case plat::SingleInstance::SendResult::Refused:
+        return HandOverResult::Refused;
+    case plat::SingleInstance::SendResult::NoAnswer:
+        return HandOverResult::NoAnswer;
+    case plat::SingleInstance::SendResult::Lost:
+        break;
+    }
+    return HandOverResult::Lost;
 }
 
 // Where the player cannot run, it says why on standard error: a start without a screen has no other
@@ -119,9 +142,9 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     const auto start = std::chrono::steady_clock::now();
-    // Declared first: the listener that feeds it ends with the instance below.
-    const std::string handOffPath = HandOffFilePath();
-    CHandOffInbox inbox(handOffPath);
+    // Declared first: the listener that feeds it ends with the instance below. Made once the
+    // instance has found its private folder, where the hand-off file is.
+    std::optional<CHandOffInbox> inbox;
     plat::SingleInstance instance("kalevo");
     for (int attempt = 0;; ++attempt) {
         const plat::SingleInstance::Role role = instance.Claim();
@@ -132,13 +155,22 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
             plat::DebugOut("shell: running without the single-instance check\n");
             break;
         }
-        switch (HandOver(instance, handOffPath, args.commandLine)) {
-        case plat::SingleInstance::SendResult::Taken:
+        std::string why;
+        switch (HandOver(instance, args.commandLine, why)) {
+        case HandOverResult::Taken:
             return 0;
-        case plat::SingleInstance::SendResult::NoAnswer:
+        case HandOverResult::NotWritten:
+            SayWhy(("cannot hand the files over to the Kalevo player that runs (" + why +
+                    "); it was brought to the front, and nothing was handed over")
+                       .c_str());
+            return 1;
+        case HandOverResult::Refused:
+            SayWhy("the Kalevo player that runs could not take the files; nothing was handed over");
+            return 1;
+        case HandOverResult::NoAnswer:
             SayWhy("another Kalevo player of this user runs but does not answer; nothing was handed over");
             return 1;
-        case plat::SingleInstance::SendResult::Lost:
+        case HandOverResult::Lost:
             break;
         }
         // The first instance ended meanwhile: try to become it.
@@ -158,7 +190,8 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
         return 1;
     }
     // Later starts hand over from now on; what comes during the start-up waits in the inbox.
-    instance.Serve([&inbox](char request) { inbox.Receive(request); });
+    inbox.emplace(HandOffFilePath(instance.Folder()));
+    instance.Serve([&inbox](char request) { return inbox->Receive(request); });
     plat::EnablePowerOff(args.switches.powerOff);
     plat::win::InstallResources(&res::PlayerResources());
 
@@ -167,7 +200,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     main.SetPanelHost(panels);
     main.Switches = args.switches;
     main.CommandLine = args.commandLine;
-    main.HandOffs = &inbox;
+    main.HandOffs = &*inbox;
     if (!main.Create()) {
         return 1;
     }
@@ -176,7 +209,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     plat::DebugOut("shell: start-up done after %.0f ms\n", main.StartupMs);
     HWND window = main.Window();
     closer.Running(window);
-    inbox.Attach(window);
+    inbox->Attach(window);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (!main.PreTranslateMessage(&msg)) {
@@ -185,6 +218,6 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
         }
     }
     instance.Stop();
-    inbox.Attach(nullptr);
+    inbox->Attach(nullptr);
     return 0;
 }

@@ -11,7 +11,6 @@
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/base/regular_file.h"
-#include "platform/sys/user_folders.h"
 #include "platform/win/message.h"
 #include "shell/main_window.h"
 
@@ -28,18 +27,24 @@ struct Fd {
 
 } // namespace
 
-std::string HandOffFilePath() {
-    return plat::JoinPath(plat::ResolveDataFolders(plat::ProgramFolder()).settings, "tempDat.dat");
+std::string HandOffFilePath(const std::string& privateFolder) {
+    return plat::JoinPath(privateFolder, "tempDat.dat");
 }
 
-bool WriteHandOffFile(const std::string& path, const std::string& commandLine) {
+bool WriteHandOffFile(const std::string& path, const std::string& commandLine, std::string* why) {
+    const auto fail = [&path, why](int error) {
+        plat::DebugOut("shell: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+        if (why) {
+            *why = std::strerror(error);
+        }
+        return false;
+    };
     // Whatever stands under the name goes first: a FIFO or a link left there must not take the
     // write (a FIFO would block it for good).
     unlink(path.c_str());
     const Fd f{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
     if (f.fd < 0) {
-        plat::DebugOut("shell: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
+        return fail(errno);
     }
     std::size_t done = 0;
     while (done < commandLine.size()) {
@@ -48,9 +53,9 @@ bool WriteHandOffFile(const std::string& path, const std::string& commandLine) {
             continue;
         }
         if (n <= 0) {
-            plat::DebugOut("shell: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            const int error = n < 0 ? errno : ENOSPC;
             unlink(path.c_str());
-            return false;
+            return fail(error);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -94,7 +99,7 @@ bool TakeHandOffFile(const std::string& path, std::string& text) {
     return true;
 }
 
-void CHandOffInbox::Receive(char request) {
+bool CHandOffInbox::Receive(char request) {
     std::string text;
     const bool taken = request == kRequestHandOff && TakeHandOffFile(path_, text);
     std::lock_guard lock(mutex_);
@@ -103,13 +108,14 @@ void CHandOffInbox::Receive(char request) {
     }
     if (!window_) {
         activate_ = true;
-        return;
+        return taken || request != kRequestHandOff;
     }
     // The window is brought to the front first, then it opens the paths.
     PostMessage(window_, WM_ACTIVATE_INSTANCE, 0, 0);
     if (taken) {
         PostMessage(window_, WM_OPEN_HANDOFF, 0, 0);
     }
+    return taken || request != kRequestHandOff;
 }
 
 void CHandOffInbox::Attach(HWND window) {

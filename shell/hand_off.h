@@ -1,8 +1,11 @@
 // The hand-over between two starts of the player. A later start writes its command line into
-// "tempDat.dat" in the settings folder and asks the running player, over the single-instance socket,
-// to take it. The running player takes the file on the socket's listener thread at once and answers,
-// so the later start never waits on the player's windows (an error box that the opened paths raise
-// belongs to the running player alone); the main window opens what was taken when it next pumps.
+// "tempDat.dat" in the private folder of the single-instance lock and asks the running player, over
+// the socket there, to take it. Not the settings folder: each start finds that for itself, and a
+// folder that turned read-only during the session sends a later start to another one (or to none)
+// than the one the player reads; the private folder is the one both have met in. The running player takes the
+// file on the socket's listener thread at once and answers, so the later start never waits on the player's
+// windows (an error box that the opened paths raise belongs to the running player alone); the main window
+// opens what was taken when it next pumps.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +23,11 @@ inline constexpr char kRequestHandOff = 'H';
 // the default stack limit) is no command line.
 inline constexpr std::uintmax_t kHandOffLimit = 4u << 20;
 
-// The hand-off file of the settings folder that ResolveDataFolders gives this installation.
-std::string HandOffFilePath();
+// The hand-off file in the single-instance lock's private folder (plat::SingleInstance::Folder).
+std::string HandOffFilePath(const std::string& privateFolder);
 // A later start: the file holds exactly the command line's bytes. False when it could not be written
-// whole (a partial file is removed).
-bool WriteHandOffFile(const std::string& path, const std::string& commandLine);
+// whole (a partial file is removed); `why` then says why.
+bool WriteHandOffFile(const std::string& path, const std::string& commandLine, std::string* why = nullptr);
 // The running player: the file's bytes, after which the file is deleted. False, and the file left as
 // it is, when it cannot be opened or read, is a link, is not a regular file (a FIFO or a device would
 // block or never end) or is larger than kHandOffLimit (plat::RegularFile, as every reader of a named
@@ -37,8 +40,9 @@ class CHandOffInbox {
 public:
     explicit CHandOffInbox(std::string path) : path_(std::move(path)) {}
 
-    // Listener thread: one request of a later start.
-    void Receive(char request);
+    // Listener thread: one request of a later start. False when it asked to take the file and the
+    // file could not be taken: the later start then tells its user that nothing was handed over.
+    bool Receive(char request);
     // User-interface thread, once the start-up has made the window: requests that came before are
     // posted to it now, later ones as they come. Null detaches (the window is going).
     void Attach(HWND window);

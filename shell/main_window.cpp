@@ -234,7 +234,7 @@ int CKLV::InitFrames() {
     }
     // The preset panel's second stage opens the program's own command line and starts its presets;
     // without it the first built-in preset plays.
-    OpenCommandLine(CommandLine, 0, 0);
+    Panels().CommandLineOpened(OpenCommandLine(CommandLine, 0, 0));
     if (!Panels().HasPresetList()) {
         PresetSequence.Start(-1);
     }

@@ -49,6 +49,9 @@ public:
         return true;
     }
     virtual bool CreatePanelChildren() { return true; }
+    // The second stage has opened the program's own command line: 1 when every path of it was
+    // added (also when it named none), 0 when it was empty or a path failed.
+    virtual void CommandLineOpened(int opened) { (void)opened; }
     virtual void LoadPlayListDat() {}
     // The player bar's window: the parent of the render area's windows. Null: the main window.
     virtual HWND PlayerBarWindow() { return nullptr; }

@@ -1,5 +1,6 @@
 #include "shell/start_page.h"
 
+#include "platform/base/debug.h"
 #include "platform/net/http_request.h"
 
 int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle) {
@@ -28,11 +29,24 @@ int CheckStartPageAt(const std::string& host, const std::string& expectedTitle) 
     if (host.empty()) {
         return 0;
     }
-    const plat::net::HttpReply reply = plat::net::PostForm(StartPageAddress(host), 1024, 5000);
+    const std::string address = StartPageAddress(host);
+    const plat::net::HttpReply reply = plat::net::PostForm(address, 1024, 5000);
     if (!reply.sent) {
+        plat::DebugOut("start page: %s: the title check got no answer\n", address.c_str());
         return 0;
     }
-    return StartPageTitleMatches(reply.body, expectedTitle);
+    if (reply.status != 200) {
+        // The check reads what came back whatever its status, as it always has; the page's own fetch
+        // then decides.
+        plat::DebugOut("start page: %s: the title check was answered with HTTP status %ld\n", address.c_str(),
+                       reply.status);
+    }
+    const int matches = StartPageTitleMatches(reply.body, expectedTitle);
+    if (!matches) {
+        plat::DebugOut("start page: %s: the title check failed: the page's title is not \"%.9s\"\n",
+                       address.c_str(), expectedTitle.c_str());
+    }
+    return matches;
 }
 
 bool StartPageMayOpen(const std::string& host, const std::string& address) {

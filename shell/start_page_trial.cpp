@@ -128,8 +128,21 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The trial ends itself when the player that started it is gone before it could ask to be told.
+    std::vector<std::string> variables{std::string(kStartPageTrialParentVariable) + "=" +
+                                       std::to_string(getpid())};
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, kStartPageTrialParentVariable, std::strlen(kStartPageTrialParentVariable)) !=
+                0 ||
+            (*e)[std::strlen(kStartPageTrialParentVariable)] != '=') {
+            envp.push_back(*e);
+        }
+    }
+    envp.push_back(variables[0].data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;

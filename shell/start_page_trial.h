@@ -53,6 +53,15 @@ inline constexpr std::uint64_t kStartPageDrawUs = 150'000 * kStartPageTrialTimeS
 // the player's threads. Pages nested past it end the trial, and are refused.
 inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
 
+// The environment variable that gives the trial its player's process id: a trial whose player is gone
+// by the time it starts ends at once.
+inline constexpr const char* kStartPageTrialParentVariable = "KALEVO_PAGETRIAL_PARENT";
+// The trial's exit status when its player was gone before it started.
+inline constexpr int kStartPageTrialOrphaned = 8;
+// The trial's own hard bound on its processor time, in whole seconds: past the player's bound with
+// room to spare, so that only a trial no player watches any more meets it.
+inline constexpr std::uint64_t kStartPageTrialCpuLimitSeconds = kStartPageTrialCpuUs / 1'000'000 + 2;
+
 // The trial's exit status when its memory ran out.
 inline constexpr int kStartPageTrialOutOfMemory = 7;
 

@@ -169,8 +169,17 @@ bool ReadPage(Trial& trial) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A trial outlives no player.
+    // A trial outlives no player: it is killed when the player ends, and one whose player ended before
+    // it could ask for that ends now. Should even that miss, its own limit of processor time ends it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const char* parent = std::getenv(kStartPageTrialParentVariable);
+    if (!parent || std::strtoll(parent, nullptr, 10) != static_cast<long long>(getppid())) {
+        return kStartPageTrialOrphaned;
+    }
+    const rlimit cpu{kStartPageTrialCpuLimitSeconds, kStartPageTrialCpuLimitSeconds + 1};
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0) {
+        return 3;
+    }
     std::uint64_t width = 0, height = 0, memory = 0, draw = 0;
     if (argc != 6 || !Number(argv[1], &width) || !Number(argv[2], &height) || !Number(argv[4], &memory) ||
         !Number(argv[5], &draw) || width == 0 || height == 0 || width > 16384 || height > 16384) {

@@ -106,6 +106,12 @@ bool CStartPageView::Begin(const std::string& address) {
     const std::uint64_t deadline = plat::TickCount64() + kFetchMs;
     plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
     if (!reply.sent || reply.status != 200) {
+        if (!reply.sent) {
+            plat::DebugOut("start page: %s could not be fetched: no answer\n", address.c_str());
+        } else {
+            plat::DebugOut("start page: %s could not be fetched: HTTP status %ld\n", address.c_str(),
+                           reply.status);
+        }
         spare_ = std::move(trial);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/engine_globals.h"
 #include "engine/sequence/preset_sequence.h"
@@ -124,14 +125,47 @@ bool CPlayerPanels::CreatePanelChildren() {
         set_->ShapeList.RememberedFolder = &MainWindow->LastShapeFolder;
         set_->BGList.RememberedFolder = &MainWindow->LastBackgroundFolder;
     }
-    if (!CommandLineHasPresets()) {
-        const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
-        const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
-        // Without a file yet (a first run), the close writes the first one: the presets the user
-        // adds must come back at the next start.
-        userListLoaded_ = set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) ||
-                          !plat::FileExists(path);
+    // Preset files on the command line stand in for the stored list, which is read only when a path
+    // of the command line fails (CommandLineOpened).
+    userListDeferred_ = CommandLineHasPresets();
+    if (!userListDeferred_) {
+        LoadStoredPresetList();
     }
+    PlayListedPresets();
+    // The live preset animates its shapes when it has several; the animation groups still stay
+    // disabled at start.
+    std::atomic_ref<int>(CurrentPreset.bAnimateShape).store(CurrentPreset.nShapeCnt > 1 ? 1 : 0);
+    EnableAnimationGroups(false);
+    return true;
+}
+
+void CPlayerPanels::LoadStoredPresetList() {
+    const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
+    const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
+    // Without a file yet (a first run), the close writes the first one: the presets the user adds
+    // must come back at the next start.
+    userListLoaded_ =
+        set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) || !plat::FileExists(path);
+}
+
+void CPlayerPanels::CommandLineOpened(int opened) {
+    if (!std::exchange(userListDeferred_, false)) {
+        return;
+    }
+    if (opened == 1) {
+        // The presets the user started the player with are the list now: the close stores them, as
+        // it stores presets handed over to a running player.
+        userListLoaded_ = true;
+        return;
+    }
+    const bool nothingAdded = set_->PresetList.GetCount() <= UIPresetListWnd::kBuiltInCount;
+    LoadStoredPresetList();
+    if (nothingAdded) {
+        PlayListedPresets();
+    }
+}
+
+void CPlayerPanels::PlayListedPresets() {
     // Every listed preset plays in turn, from the first.
     set_->PresetList.SelectAll();
     set_->PresetList.ApplySelection(0);
@@ -140,11 +174,6 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount) {
         set_->NextPage();
     }
-    // The live preset animates its shapes when it has several; the animation groups still stay
-    // disabled at start.
-    std::atomic_ref<int>(CurrentPreset.bAnimateShape).store(CurrentPreset.nShapeCnt > 1 ? 1 : 0);
-    EnableAnimationGroups(false);
-    return true;
 }
 
 void CPlayerPanels::EnableAnimationGroups(bool on) {

@@ -75,6 +75,7 @@ public:
     void StartAddedEntry(int play, int row) override;
     bool SaveUserPresetList(const std::string& path) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
+    void CommandLineOpened(int opened) override;
     // The preset list's and play list's answers to the preset files, behind the main window's seam.
     CPresetFilesHost* PresetFilesPart() override;
 
@@ -101,6 +102,10 @@ public:
 private:
     // The display control panel's shape animation groups.
     void EnableAnimationGroups(bool on);
+    // "userpresetlist.dat" into the preset list.
+    void LoadStoredPresetList();
+    // Selects every listed preset and plays them in turn from the first.
+    void PlayListedPresets();
 
     std::unique_ptr<UIMainFrame> bar_;
     std::unique_ptr<UISetFrame> set_;
@@ -109,4 +114,6 @@ private:
     CVisualPanels visual_;
     std::unique_ptr<UILibraryFrame> library_;
     bool userListLoaded_ = false;
+    // The command line names preset files: the stored list waits for what opening them gives.
+    bool userListDeferred_ = false;
 };

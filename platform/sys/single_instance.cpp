@@ -206,10 +206,16 @@ SingleInstance::SendResult SingleInstance::Send(char request, DWORD timeoutMs) {
         return SendResult::NoAnswer;
     }
     char reply = 0;
-    return read(s, &reply, 1) == 1 && reply == request ? SendResult::Taken : SendResult::Lost;
+    if (read(s, &reply, 1) != 1) {
+        return SendResult::Lost;
+    }
+    if (reply == kRefusedAnswer) {
+        return SendResult::Refused;
+    }
+    return reply == request ? SendResult::Taken : SendResult::Lost;
 }
 
-bool SingleInstance::Serve(std::function<void(char)> handler) {
+bool SingleInstance::Serve(std::function<bool(char)> handler) {
     if (listenFd_ < 0 || listener_.IsRunning()) {
         return false;
     }
@@ -303,10 +309,10 @@ bool SingleInstance::Answer(int fd) {
         return false;
     }
     if (n == 1) {
-        handler_(request);
+        const char answer = handler_(request) ? request : kRefusedAnswer;
         // The later start may have stopped waiting meanwhile; its closed end must not raise SIGPIPE,
         // which would end this process.
-        (void)!send(fd, &request, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        (void)!send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     return true;
 }

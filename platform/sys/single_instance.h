@@ -32,7 +32,8 @@ public:
     Role Claim();
 
     enum class SendResult {
-        Taken,    // the first instance's handler has run for the request
+        Taken,    // the first instance's handler has run for the request and done it
+        Refused,  // the handler has run but could not do what was asked
         NoAnswer, // the first holds the lock but did not take the request within the time
         Lost,     // nobody took it: the first has just ended or dropped the connection (Claim again)
     };
@@ -45,9 +46,12 @@ public:
     bool TakeTurn();
     void EndTurn();
     // First instance: from now on each request is handed to `handler` on a thread of the listener;
-    // the sender is answered after the handler returns, so the handler must not wait for anything
-    // slow (a window, a user).
-    bool Serve(std::function<void(char)> handler);
+    // the sender is answered after the handler returns (Taken when it returns true, Refused when
+    // false), so the handler must not wait for anything slow (a window, a user).
+    bool Serve(std::function<bool(char)> handler);
+    // The private folder both instances share once Claim has found it (empty before, or when there is
+    // none): what a later start hands over in a file is put there, where the first is sure to look.
+    const std::string& Folder() const { return folder_; }
     // Stops serving (also done by the destructor).
     void Stop();
 
@@ -57,6 +61,8 @@ public:
     // Connections waiting for their request at once; when another comes, the one that has waited
     // longest is closed.
     static constexpr int kMaxWaiting = 8;
+    // The answer to a request the first took but could not do.
+    static constexpr char kRefusedAnswer = '!';
 
 private:
     void Listen();
@@ -69,7 +75,7 @@ private:
     int turnFd_ = -1;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
-    std::function<void(char)> handler_;
+    std::function<bool(char)> handler_;
     Thread listener_;
 };
 

@@ -43,12 +43,14 @@ std::string CPresetFilesHost::DocumentsFolder() {
     return plat::UserDocumentsFolder();
 }
 
-// Screen 0's view, scaled into a 74 x 54 picture; inverted like the picture when the preset inverts
-// its colours.
+// Screen 0's picture as its view shows it, scaled into a 74 x 54 picture; inverted like the picture
+// when the preset inverts its colours. The whole target, not the view's size of it: the compositor
+// stretches the whole target over the view, and the target is larger than the view wherever the
+// view's sides are no texture size (a view's corner would show enlarged).
 std::unique_ptr<YImage> CPresetFilesHost::GrabThumbnail() {
-    const RECT view{0, 0, static_cast<LONG>(ScreenViewWidth[0]), static_cast<LONG>(ScreenViewHeight[0])};
+    const RECT whole{0, 0, static_cast<LONG>(ScreenTargetWidth[0]), static_cast<LONG>(ScreenTargetHeight[0])};
     return GrabRenderTarget(ScreenDevices[0].GetDevice(), CurrentTargets[0].GetInterface(),
-                            {view, kThumbnailWidth, kThumbnailHeight, CurrentPreset.bInvertColor == 1});
+                            {whole, kThumbnailWidth, kThumbnailHeight, CurrentPreset.bInvertColor == 1});
 }
 
 CPresetFilesHost& PresetFilesHost() {

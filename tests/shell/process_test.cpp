@@ -22,6 +22,7 @@
 
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/shell/loopback_site.h"
 #include "tests/support/dead_pid.h"
 
 extern char** environ;
@@ -461,17 +462,22 @@ TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
         << ReadText(Log("first.log"));
 }
 
-TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffStillBringsThePlayerToTheFront) {
+// Where the hand-off cannot be written, the later start still brings the player to the front, and
+// says on standard error that its files were not handed over: nothing it was given vanishes unsaid.
+TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffSaysSoAndStillBringsThePlayerToTheFront) {
     Player first(*folder_, runtime_, Log("first.log"), {});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
-    // A folder under the hand-off file's name: the file cannot be written.
-    std::filesystem::create_directory(folder_->Data("tempDat.dat"));
+    // A folder under the hand-off file's name, in the private folder the two starts share.
+    const std::string blocked = runtime_ + "/kalevo/tempDat.dat";
+    std::filesystem::create_directory(blocked);
     const std::string song = Song("song.wav");
     Player second(*folder_, runtime_, Log("second.log"), {song});
-    EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    EXPECT_EQ(second.Wait(60s), 1) << ReadText(Log("second.log"));
+    EXPECT_NE(ReadText(Log("second.log")).find("kalevo: cannot hand the files over"), std::string::npos)
+        << ReadText(Log("second.log"));
     EXPECT_TRUE(WaitForLog(first, Log("first.log"), "brought to the front")) << ReadText(Log("first.log"));
     EXPECT_EQ(ReadText(Log("first.log")).find("handed over"), std::string::npos);
-    std::filesystem::remove(folder_->Data("tempDat.dat"));
+    std::filesystem::remove(blocked);
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0);
 }
@@ -551,6 +557,38 @@ TEST_F(ProcessTest, WithoutARecordingDeviceThePlayerStartsAndPlaysASong) {
     EXPECT_NE(ReadText(played).find(samples), std::string::npos) << ReadText(Log("first.log"));
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+}
+
+// A start page that cannot be shown says why under the debug output, naming its address: a fetch
+// answered with an error status, a title check that fails.
+TEST_F(ProcessTest, AStartPageThatCannotBeShownSaysWhy) {
+    LoopbackSite site(
+        {{"/wrong/klv_player/defaultpage.html", "<html><head><TITLE>Other page</TITLE></head></html>"}});
+    struct Case {
+        const char* path;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"/missing",
+         {"the title check was answered with HTTP status 404",
+          "/missing/klv_player/defaultpage.html could not be fetched: HTTP status 404"}},
+        {"/wrong", {"/wrong/klv_player/defaultpage.html: the title check failed"}},
+    };
+    for (const Case& c : cases) {
+        AppFolderParts parts;
+        parts.program = true;
+        parts.configText = "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Address(c.path) +
+                           "\nTitle = \"Kalevo St\"\n";
+        const AppFolder folder(parts);
+        const std::string log = folder.Path() + "/player.log";
+        Player player(folder, runtime_, log, {});
+        ASSERT_TRUE(WaitForLog(player, log, "start-up done")) << ReadText(log);
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(ReadText(log).find(line), std::string::npos) << c.path << ": " << ReadText(log);
+        }
+        player.Close();
+        EXPECT_EQ(player.Wait(60s), 0) << ReadText(log);
+    }
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +64,8 @@ void OwnedByNobody(const fs::path& folder) {
 // The player started as "nobody" with its output in `log`.
 class PlayerAsNobody {
 public:
-    PlayerAsNobody(const std::string& program, const std::string& home, const std::string& log) {
+    PlayerAsNobody(const std::string& program, const std::string& home, const std::string& log,
+                   std::vector<std::string> args = {}) {
         env_ = {"SDL_VIDEODRIVER=offscreen",
                 "SDL_AUDIODRIVER=dummy",
                 "KALEVO_DEBUG=1",
@@ -78,7 +81,12 @@ public:
         }
         envp.push_back(nullptr);
         std::string name = program;
-        char* argv[] = {name.data(), nullptr};
+        args_ = std::move(args);
+        std::vector<char*> argv = {name.data()};
+        for (std::string& a : args_) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = open("/dev/null", O_WRONLY);
         // Between fork and exec only system calls: the test's other threads may hold locks.
@@ -88,7 +96,7 @@ public:
                 dup2(out, 2) < 0 || dup2(null, 1) < 0) {
                 _exit(kCannotRun);
             }
-            execve(name.c_str(), argv, envp.data());
+            execve(name.c_str(), argv.data(), envp.data());
             _exit(kCannotRun);
         }
         close(out);
@@ -124,6 +132,7 @@ public:
 
 private:
     std::vector<std::string> env_;
+    std::vector<std::string> args_;
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = 0;
@@ -213,6 +222,35 @@ TEST_F(ReadOnlyInstall, ACloseThatCannotWriteItsSettingsNamesEachFile) {
     ASSERT_NO_FATAL_FAILURE(ClosePlayer());
     ExpectEachSettingsFileUnsaved(ReadText(log_), user);
     EXPECT_EQ(Snapshot(user), before);
+}
+
+// A settings folder that turned read-only while the player ran: a later start still hands its songs
+// over, and the player takes every one of them.
+TEST_F(ReadOnlyInstall, ALaterStartHandsItsSongsOverWhenTheSettingsFolderTurnedReadOnly) {
+    ASSERT_NO_FATAL_FAILURE(StartPlayer());
+    if (IsSkipped()) {
+        return;
+    }
+    const fs::path user = home_ / "data/kalevo";
+    fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<std::string> songs;
+    std::string handed;
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) {
+        songs.push_back((home_ / name).string());
+        ASSERT_TRUE(wavtest::WriteFile(songs.back(), wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
+        handed += (handed.empty() ? "\"" : " \"") + songs.back() + "\"";
+    }
+    const std::string secondLog = folder_->Path() + "/second.log";
+    PlayerAsNobody second(folder_->Program(), home_.string(), secondLog, songs);
+    EXPECT_EQ(second.Wait(60s), 0) << ReadText(secondLog);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (ReadText(log_).find("handed over: " + handed) == std::string::npos && player_->Running() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(ReadText(log_).find("handed over: " + handed), std::string::npos) << ReadText(log_);
+    fs::permissions(user, fs::perms::owner_all);
+    ASSERT_NO_FATAL_FAILURE(ClosePlayer());
 }
 
 // A user folder that is there but empty and read-only (made by hand, or by a copy of the player run

@@ -411,11 +411,15 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     const std::string file = folder.Data("tempDat.dat");
     CHandOffInbox inbox(file);
     // The listener takes a request on its own thread, however long the window may be busy.
-    const auto receive = [&inbox] { std::thread([&inbox] { inbox.Receive(kRequestHandOff); }).join(); };
+    const auto receive = [&inbox] {
+        bool taken = false;
+        std::thread([&inbox, &taken] { taken = inbox.Receive(kRequestHandOff); }).join();
+        return taken;
+    };
 
     // A hand-over that comes during the start-up is taken at once and opened once the window exists.
     WriteText(file, "\"/a/one.wav\" \"/b/two.mp3\"");
-    receive();
+    EXPECT_TRUE(receive());
     EXPECT_FALSE(plat::FileExists(file));
     CKLV main;
     main.SetPanelHost(&panels);
@@ -429,14 +433,14 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
 
     // One after the start-up: the file goes before the window has run.
     WriteText(file, "\"/c/three.wav\"");
-    receive();
+    EXPECT_TRUE(receive());
     EXPECT_FALSE(plat::FileExists(file));
     EXPECT_EQ(panels.media.size(), 2u);
     plat::win::PumpPending();
     EXPECT_EQ(panels.media.back(), "/c/three.wav");
 
     // What is no command line's file is left where it is and opens nothing; a FIFO would block the
-    // listener, and with it every later start.
+    // listener, and with it every later start. The later start hears that nothing was taken.
     const std::string elsewhere = folder.Path() + "/elsewhere";
     WriteText(elsewhere, "\"/d/four.wav\"");
     const struct {
@@ -450,7 +454,7 @@ TEST_F(StartupTest, HandOffIsTakenAtOnceAndOpenedWhenTheWindowPumps) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         c.make();
-        receive();
+        EXPECT_FALSE(receive());
         EXPECT_TRUE(std::filesystem::is_symlink(file) || std::filesystem::exists(file));
         plat::win::PumpPending();
         EXPECT_EQ(panels.media.size(), 3u);

@@ -117,6 +117,48 @@ TEST_F(OpenedPresets, PresetFilesOnTheCommandLineAreOneUndoStepAtTheLastPage) {
     Close(main);
 }
 
+// A new player's command line stands in for the stored preset list: what it opened is the list the
+// close stores, as it is for a hand-over. When a path of it fails, the stored list comes in as well,
+// and nothing of it is lost at the close.
+TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineAreKeptForTheNextStart) {
+    WritePresetFiles();
+    const std::string mine = paths[0];
+    const std::string stored = paths[1];
+    const std::string missing = (media / "Missing.KLV").string();
+    const struct {
+        const char* name;
+        std::string commandLine;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"every path opens", "\"" + mine + "\"", {mine}},
+        {"a path fails", "\"" + mine + "\" \"" + missing + "\"", {mine, stored}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string storedList = "#UserPresetList#\r\n";
+        for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+            storedList += "Preset" + std::to_string(i) + "\r\n";
+        }
+        WriteText(folder.Data("userpresetlist.dat"), storedList + stored + "\r\n");
+        {
+            const OpenErrorsGathered errors;
+            CKLV main;
+            ASSERT_TRUE(Start(main, c.commandLine));
+            EXPECT_EQ(UserItems(), c.kept);
+            Close(main);
+        }
+        std::string expected = storedList;
+        for (const std::string& path : c.kept) {
+            expected += path + "\r\n";
+        }
+        EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), expected);
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(UserItems(), c.kept);
+        Close(main);
+    }
+}
+
 TEST_F(OpenedPresets, HandedOverPresetFilesAreOneUndoStepAtTheLastPage) {
     WritePresetFiles();
     const std::string file = folder.Data("tempDat.dat");

@@ -213,10 +213,16 @@ TEST_F(SingleInstanceTest, TheSecondClaimReachesTheFirstOrSaysWhyNot) {
         close(fd);
     }
 
+    // The later start hears whether the first could do what it asked.
     char seen = 0;
-    ASSERT_TRUE(first.Serve([&seen](char request) { seen = request; }));
+    ASSERT_TRUE(first.Serve([&seen](char request) {
+        seen = request;
+        return request == 'H';
+    }));
     EXPECT_EQ(second.Send('H', 5000), Result::Taken);
     EXPECT_EQ(seen, 'H');
+    EXPECT_EQ(second.Send('A', 5000), Result::Refused);
+    EXPECT_EQ(seen, 'A');
     first.Stop();
 
     // A handler that takes long holds up only the answer: the later start stops waiting and the first
@@ -228,6 +234,7 @@ TEST_F(SingleInstanceTest, TheSecondClaimReachesTheFirstOrSaysWhyNot) {
         if (handled++ == 0) {
             waited.wait();
         }
+        return true;
     }));
     EXPECT_EQ(second.Send('H', 50), Result::NoAnswer);
     gaveUp.set_value();
@@ -245,7 +252,10 @@ TEST_F(SingleInstanceTest, IdleConnectionsAreClosedAndHoldUpNoRequest) {
     plat::SingleInstance first("kalevo-test");
     ASSERT_EQ(first.Claim(), plat::SingleInstance::Role::First);
     std::atomic<int> taken{0};
-    ASSERT_TRUE(first.Serve([&taken](char) { ++taken; }));
+    ASSERT_TRUE(first.Serve([&taken](char) {
+        ++taken;
+        return true;
+    }));
     std::vector<int> idle;
     for (int i = 0; i < 200; ++i) {
         const int fd = IdleConnection();
