@@ -11,6 +11,7 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
+#include "platform/base/regular_file.h"
 #include "platform/win/windows.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
@@ -240,16 +241,20 @@ void UIMainFrame::LoadPlayListDat() {
     // Written again with the opened songs (or in the extended form, for a list edited by hand), the
     // list could pass what the next start reads: then it is not added.
     const ListAdded read = PlayList ? AddListFile(PlayListDatPath()) : ListAdded::Missing;
-    const bool tooLarge = read == ListAdded::TooLarge;
+    // A file past the size limit is not read at all; the user hears of it as of a list past the limits.
+    const bool tooLarge =
+        read == ListAdded::TooLarge ||
+        (read == ListAdded::Unreadable &&
+         plat::RegularFile::Open(PlayListDatPath(), PlayListCap).Refusal() == plat::FileRefusal::TooLarge);
     const bool stored = read == ListAdded::Added;
     if (stored) {
         RefreshPlayList();
     }
     // A stored list that could not be read or taken is never written over: the close writes the
     // list only when it was read, or when there was none.
-    PlayListRefused = read == ListAdded::Unreadable ? kStoredUnreadable
-                      : tooLarge                    ? kStoredTooLarge
-                                                    : kStoredTaken;
+    PlayListRefused = tooLarge                        ? kStoredTooLarge
+                      : read == ListAdded::Unreadable ? kStoredUnreadable
+                                                      : kStoredTaken;
     PlayListLoaded = PlayListRefused == kStoredTaken ? 1 : 0;
     if (PlayListLoaded == 1 && PlayList) {
         // The file holds the list as it stands only when no opened song came before it and its rows
@@ -257,11 +262,11 @@ void UIMainFrame::LoadPlayListDat() {
         BeginStoring(opened == 0 && read != ListAdded::Missing &&
                      PlayList->TakeFirstChange() == UISetPlayList::kNoChange);
     }
-    if (read == ListAdded::Unreadable) {
-        plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
-    } else if (tooLarge) {
+    if (tooLarge) {
         plat::DebugOut("player: %s is too large to add; it is left as it is\n", PlayListDatPath().c_str());
         MessageBox(nullptr, kStoredListTooLargeMessage, kMainWindowTitle, MB_OK);
+    } else if (read == ListAdded::Unreadable) {
+        plat::DebugOut("player: %s cannot be read; it is left as it is\n", PlayListDatPath().c_str());
     }
     const int count = PlayList ? PlayList->Count() : 0;
     if (count == 0) {

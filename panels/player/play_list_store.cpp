@@ -41,10 +41,13 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, std::
         pending_ = Work{};
         stopping_ = false;
         error_ = 0;
+        kept_ = false;
+        // The file that was read is the one appended to, as long as nobody else writes it.
+        file_ = filed ? StoredFileIdentityAt(textmode::ReplacedFile(path_)) : std::nullopt;
+        filed = filed && file_ && file_->size == bytes;
         // A list that is not in the file as it stands is written whole at the first chance.
         needsWhole_ = !filed;
         filed_ = filed;
-        fileBytes_ = filed ? bytes : 0;
     }
     if (!writer_.Start([this] { Run(); })) {
         // The list is still stored, only not in the background.
@@ -65,26 +68,18 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
         // A whole list still waiting takes the new rows after it.
         whole = whole || (needsWhole_ && !pending_.whole);
     }
-    std::string text;
-    if (whole) {
-        // The list keeps its written size: the text is made in one piece.
-        text.reserve(list.StoredBytes());
-    }
-    const auto next = list.StoredEntries(whole ? 0 : handed_);
-    PlayListEntryView entry;
-    while (next(&entry)) {
-        AppendM3UEntry(entry, &text);
-    }
+    // The only work here that grows with the list: a copy of its rows' texts when it goes out whole.
+    PlayListRows rows = PlayListRows::Take(list, whole ? 0 : handed_);
     handed_ = count;
-    if (!whole && text.empty() && !check) {
+    if (!whole && rows.Empty() && !check) {
         return;
     }
     std::unique_lock<std::mutex> hold(lock_);
     if (whole) {
-        pending_.text = std::move(text);
+        pending_.rows = std::move(rows);
         pending_.whole = true;
     } else {
-        pending_.text += text;
+        pending_.rows.Append(std::move(rows));
     }
     pending_.any = true;
     if (writer_.IsRunning()) {
@@ -109,8 +104,9 @@ void PlayListStore::Run() {
 }
 
 void PlayListStore::WriteTaken(std::unique_lock<std::mutex>& hold) {
-    const Work work = std::exchange(pending_, Work{});
-    if (work.whole) {
+    Work work = std::exchange(pending_, Work{});
+    const bool whole = work.whole;
+    if (whole) {
         needsWhole_ = false;
     }
     busy_ = true;
@@ -119,15 +115,19 @@ void PlayListStore::WriteTaken(std::unique_lock<std::mutex>& hold) {
     if (hook) {
         hook();
     }
-    const bool holds = work.whole ? WriteWhole(work.text) : Append(work.text);
+    keptNow_ = false;
+    const bool holds = whole ? WriteWhole(work.rows) : Append(work.rows);
     const int error = holds ? 0 : errno;
+    // The writer frees the rows, so that the window's thread never pays for a large list's memory.
+    work = Work{};
     hold.lock();
     error_ = error;
+    kept_ = keptNow_;
     needsWhole_ = needsWhole_ || !holds;
     // The rows that could not be appended go out with the whole list, which the bar is asked for at
     // once (before anyone waiting for the writes hears that they are done); a whole write that failed
     // waits for the next change or the close.
-    if (!holds && !work.whole && askWhole_) {
+    if (!holds && !whole && askWhole_) {
         hold.unlock();
         askWhole_();
         hold.lock();
@@ -136,59 +136,98 @@ void PlayListStore::WriteTaken(std::unique_lock<std::mutex>& hold) {
     written_.notify_all();
 }
 
-bool PlayListStore::WriteWhole(const std::string& entries) {
+namespace {
+
+// The rows' entries go to the file a piece of this size at a time.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+} // namespace
+
+bool PlayListStore::WriteWhole(const PlayListRows& rows) {
     filed_ = false;
-    std::string text;
-    AppendM3UHeader(&text);
-    // A list the reader would refuse is not written: the one on disk stays.
-    if (text.size() + entries.size() > cap_) {
-        errno = EFBIG;
+    const std::string target = textmode::ReplacedFile(path_);
+    if (!MayReplaceStoredFile(path_, target, cap_, file_)) {
+        plat::DebugOut("player: %s cannot be read as a list; it is kept as it was\n", path_.c_str());
+        keptNow_ = true;
+        errno = 0;
         return false;
     }
     // Written beside the file and renamed over it: a write cut short leaves the old list whole.
-    plat::TempFile file(textmode::ReplacedFile(path_));
-    if (file.File() == nullptr || std::fwrite(text.data(), 1, text.size(), file.File()) != text.size() ||
-        std::fwrite(entries.data(), 1, entries.size(), file.File()) != entries.size() || !file.Commit()) {
+    plat::TempFile file(target);
+    std::string text;
+    AppendM3UHeader(&text);
+    std::uint64_t written = 0;
+    const auto flush = [&] {
+        if (std::fwrite(text.data(), 1, text.size(), file.File()) != text.size()) {
+            return false;
+        }
+        written += text.size();
+        text.clear();
+        return true;
+    };
+    bool ok = file.File() != nullptr;
+    PlayListRows::Reader next(rows);
+    PlayListEntryView entry;
+    while (ok && next.Next(&entry)) {
+        AppendM3UEntry(entry, &text);
+        // A list the reader would refuse is not written: the one on disk stays.
+        if (written + text.size() > cap_) {
+            errno = EFBIG;
+            return false;
+        }
+        ok = text.size() < kPiece || flush();
+    }
+    // What the file is once renamed: its last byte is written before the look (the rename and the
+    // sync change neither its inode nor its modification time).
+    struct stat info {};
+    ok = ok && flush() && std::fflush(file.File()) == 0 && ::fstat(::fileno(file.File()), &info) == 0;
+    if (!ok || !file.Commit()) {
         const int error = errno;
         plat::DebugOut("player: %s cannot be written now: %s\n", path_.c_str(), std::strerror(error));
         errno = error;
         return false;
     }
-    filed_ = true;
-    fileBytes_ = text.size() + entries.size();
+    file_ = StoredFileIdentity::Of(info);
+    filed_ = file_.has_value();
     return true;
 }
 
-bool PlayListStore::Append(const std::string& entries) {
+bool PlayListStore::Append(const PlayListRows& rows) {
     // Nothing is appended to a file that may not end where the written rows end: a row added after
-    // a line cut short, or after rows the list no longer has, would not read back as the list.
-    if (!filed_ || fileBytes_ == 0) {
+    // a line cut short, after rows the list no longer has, or after what another program wrote,
+    // would not read back as the list.
+    if (!filed_ || !file_ || file_->size == 0) {
         errno = 0;
         return false;
     }
-    const plat::Descriptor fd(
-        ::open(textmode::ReplacedFile(path_).c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
+    const plat::Descriptor fd = OpenOwnFileToAppend(textmode::ReplacedFile(path_), *file_);
     char last = 0;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) != fileBytes_ ||
-        ::pread(fd.Get(), &last, 1, static_cast<off_t>(fileBytes_ - 1)) != 1 || last != '\n') {
+    if (fd.Get() < 0 || ::pread(fd.Get(), &last, 1, static_cast<off_t>(file_->size - 1)) != 1 ||
+        last != '\n') {
         plat::DebugOut("player: %s is not as it was written; it is written whole\n", path_.c_str());
         filed_ = false;
+        errno = 0;
         return false;
+    }
+    std::string entries;
+    PlayListRows::Reader next(rows);
+    PlayListEntryView entry;
+    while (next.Next(&entry)) {
+        AppendM3UEntry(entry, &entries);
     }
     if (entries.empty()) {
         return true;
     }
-    if (fileBytes_ + entries.size() > cap_) {
+    if (file_->size + entries.size() > cap_) {
         filed_ = false;
         errno = EFBIG;
         return false;
     }
-    if (!plat::WriteAll(fd.Get(), entries) || ::fdatasync(fd.Get()) != 0) {
+    struct stat info {};
+    if (!plat::WriteAll(fd.Get(), entries) || ::fdatasync(fd.Get()) != 0 || ::fstat(fd.Get(), &info) != 0) {
         const int error = errno;
         // Rows cut short are taken off again, so that the file ends with a whole row.
-        if (::ftruncate(fd.Get(), static_cast<off_t>(fileBytes_)) != 0) {
+        if (::ftruncate(fd.Get(), static_cast<off_t>(file_->size)) != 0) {
             plat::DebugOut("player: %s keeps a row cut short\n", path_.c_str());
         }
         plat::DebugOut("player: %s cannot be appended to now: %s\n", path_.c_str(), std::strerror(error));
@@ -196,8 +235,9 @@ bool PlayListStore::Append(const std::string& entries) {
         errno = error;
         return false;
     }
-    fileBytes_ += entries.size();
-    return true;
+    file_ = StoredFileIdentity::Of(info);
+    filed_ = file_.has_value();
+    return filed_;
 }
 
 void PlayListStore::WaitUntilWritten() {
@@ -232,6 +272,11 @@ bool PlayListStore::Finish(UISetPlayList& list) {
 int PlayListStore::Error() {
     const std::lock_guard<std::mutex> hold(lock_);
     return error_;
+}
+
+bool PlayListStore::KeptWhatWasThere() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return kept_;
 }
 
 void PlayListStore::SetWriteHook(std::function<void()> hook) {

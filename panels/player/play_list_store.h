@@ -8,7 +8,13 @@
 // moved or changed, or when the file is not known to hold the rows in front of them (the first write
 // of a list that had songs opened before it, a file that changed behind the player's back, a write
 // that failed). Additions that come while the writer is busy, or within a short gathering time, go
-// out as one write.
+// out as one write. The window's thread hands over the rows' raw texts (PlayListRows); the writer
+// formats them, so that a whole write of a large list costs the window a copy, not the formatting.
+//
+// An append goes only to the file the writer wrote last, as it left it (device, inode, size and
+// modification time); anything else is written whole. Like the other settings writers, it never
+// writes over what it could not read back as a list (a FIFO, a device, a link to nothing): the list
+// is then not stored, and the close says so.
 //
 // Threads: the user-interface thread calls every member; the writer thread only writes the file,
 // takes the work under the lock (never held while the disk is used), and asks for the whole list
@@ -22,6 +28,10 @@
 #include <mutex>
 #include <string>
 
+#include <optional>
+
+#include "panels/player/play_list_store_file.h"
+#include "panels/player/play_list_store_rows.h"
 #include "platform/base/thread.h"
 
 class UISetPlayList;
@@ -53,6 +63,9 @@ public:
     void WaitUntilWritten();
     // The errno of the last write that failed; 0 when the last write went through.
     int Error();
+    // True when the last write found something in the list's place that it may not write over (see
+    // above) and left it as it was.
+    bool KeptWhatWasThere();
 
     // Tests: called on the writer thread before each write of the file.
     void SetWriteHook(std::function<void()> hook);
@@ -60,8 +73,8 @@ public:
 private:
     // The work handed over and not yet taken by the writer.
     struct Work {
-        // The entries' lines (a whole list without its header line, which the writer adds).
-        std::string text;
+        // The rows to append, or the whole list's.
+        PlayListRows rows;
         bool whole = false;
         // Work is waiting (an append of no rows checks the file).
         bool any = false;
@@ -72,8 +85,8 @@ private:
     void WriteTaken(std::unique_lock<std::mutex>& hold);
     // False (errno set, or 0 when the file merely is not as written) when the file does not hold what
     // it was handed afterwards.
-    bool WriteWhole(const std::string& entries);
-    bool Append(const std::string& entries);
+    bool WriteWhole(const PlayListRows& rows);
+    bool Append(const PlayListRows& rows);
     void Stop();
 
     std::string path_;
@@ -94,11 +107,14 @@ private:
     // The writer found that the file does not hold what it was handed: the next hand-over is whole.
     bool needsWhole_ = false;
     int error_ = 0;
+    bool kept_ = false;
     std::function<void()> writeHook_;
-    // Whether the file holds exactly the rows written so far, and its size: the writer's while it is
-    // busy; otherwise read and set under lock_ (Begin, Finish).
+    // Whether the file holds exactly the rows written so far, and what the file was when the writer
+    // left it: the writer's while it is busy; otherwise read and set under lock_ (Begin, Finish).
     bool filed_ = false;
-    std::uint64_t fileBytes_ = 0;
+    std::optional<StoredFileIdentity> file_;
+    // Set by a write that left the file in the list's place alone (the writer's, as file_).
+    bool keptNow_ = false;
 
     plat::Thread writer_;
 };

@@ -40,7 +40,10 @@ void UIMainFrame::SavePlayListDat() {
     }
     // What the writer has not written yet goes out now, and the close waits for it.
     if (!StoredList.Finish(*PlayList)) {
-        SayNotSaved(path, WriteFailureText(StoredList.Error()));
+        // Worded as the other settings files that are kept say it.
+        SayNotSaved(path, StoredList.KeptWhatWasThere()
+                              ? "the file there cannot be read and is kept as it was"
+                              : WriteFailureText(StoredList.Error()));
     }
 }
 

@@ -179,6 +179,32 @@ TEST_F(StoredFiles, AListThePlayListCannotKeepIsRefusedSoTheStoredListAlwaysRead
     Close(main);
 }
 
+TEST_F(StoredFiles, AStoredPlayListLargerThanTheLimitIsToldAsAListPastTheLimitsIs) {
+    // The limit of 64 MiB scaled down 1024 times, and a stored list a row larger.
+    playListCap = textmode::kTextFileCap >> 10;
+    const std::string dat = folder.Data("playlist.dat");
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; text.size() <= playListCap; ++i) {
+        text += "#EXTINF:200,Song " + std::to_string(i) + "\r\n/music/" + std::to_string(i) + ".mp3\r\n";
+    }
+    WriteText(dat, text);
+    testsupport::BoxAnswerer answerer;
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    EXPECT_EQ(answerer.boxes, 1);
+    EXPECT_TRUE(Rows().empty());
+    ASSERT_EQ(player->Bar().AddFileToPlayList(Song("a.wav").c_str(), ""), 1);
+    testing::internal::CaptureStderr();
+    Close(main);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("kalevo: could not save " + dat +
+                        ": it was too large to add at the start and is kept as it was; the songs of this "
+                        "session are not stored\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadText(dat), text);
+}
+
 TEST_F(StoredFiles, ThePlayListHoldsNoMoreSongsThanItsLimit) {
     // A limit of four songs stands for the player's million.
     playListRowCap = 4;

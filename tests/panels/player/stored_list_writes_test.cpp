@@ -1,11 +1,19 @@
 // The stored play list while the player runs: songs added are appended to "playlist.dat" (the file
 // keeps its earlier bytes and reads back as a whole write of the list would), other changes write it
-// whole, the window never waits for the writer, the close writes what is still on its way, and a
-// list whose last row was cut short keeps every whole row.
+// whole, the window never waits for the writer, the close writes what is still on its way, a list
+// whose last row was cut short keeps every whole row, and what another program put in the list's
+// place is neither appended to nor, when it cannot be read as a list, written over.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +23,7 @@
 #include "platform/base/thread.h"
 #include "resources/player/player_ids.h"
 #include "tests/panels/player/whole_player.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -278,6 +287,116 @@ TEST_F(StoredListWrites, AListWhoseLastRowWasCutShortKeepsEveryWholeRowAndTakesN
         EXPECT_EQ(StoredSongs(), Shown()) << cut.what;
         EXPECT_EQ(ReadText(Dat()), WholeWrite()) << cut.what;
         Close(main);
+    }
+}
+
+TEST_F(StoredListWrites, AFileAnotherProgramWroteIsNeverAppendedToEvenAtTheSameSize) {
+    enum class Foreign { RewrittenInPlace, ReplacedKeepingItsTime };
+    for (const Foreign foreign : {Foreign::RewrittenInPlace, Foreign::ReplacedKeepingItsTime}) {
+        const int which = static_cast<int>(foreign);
+        fs::remove(Dat());
+        CKLV main;
+        ASSERT_TRUE(Start(main)) << which;
+        for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+            ASSERT_EQ(Add(Song(name)), 1) << which;
+        }
+        Stored();
+        ASSERT_EQ(StoredSongs(), Shown()) << which;
+        // Another list of the same size, ending in a whole row as the player's does.
+        const std::string mine = ReadText(Dat());
+        std::string theirs = "#EXTM3U\r\n#EXTINF:9,x\r\n/x\r\n";
+        theirs += std::string(mine.size() - theirs.size() - 2, '#') + "\r\n";
+        const auto modified = fs::last_write_time(Dat());
+        if (foreign == Foreign::RewrittenInPlace) {
+            // Same inode and size; only its time tells (set apart from the player's write, which may
+            // have come within the same tick of the file system's clock).
+            const int fd = ::open(Dat().c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+            ::close(fd);
+            fs::last_write_time(Dat(), modified - std::chrono::seconds(5));
+        } else {
+            // Same size and time; only its inode tells.
+            const std::string beside = Dat() + ".theirs";
+            WriteText(beside, theirs);
+            fs::last_write_time(beside, modified);
+            fs::rename(beside, Dat());
+        }
+        ASSERT_EQ(Add(Song("e.wav")), 1) << which;
+        Stored();
+        const std::vector<std::string> shown = Shown();
+        Close(main);
+        // The player's rows, and the new one after them.
+        EXPECT_EQ(StoredSongs(), shown) << which;
+        EXPECT_EQ(shown.size(), 5u) << which;
+    }
+}
+
+// The writer replaces the file a link names, as the other settings writers do; where that is no file
+// it could read back (a FIFO, a device), neither an addition nor the close opens it for writing or
+// puts a file in its place.
+TEST_F(StoredListWrites, WhatCannotBeReadAsAListInTheListsPlaceStaysWhatItWas) {
+    const std::string fifoPath = folder.Path() + "/elsewhere.fifo";
+    const std::string nodePath = folder.Path() + "/elsewhere.null";
+    struct Case {
+        const char* what;
+        // Makes the thing in the list's place; false when this system does not allow it.
+        std::function<bool()> make;
+        // What stands there, and must still, afterwards (links followed).
+        mode_t type;
+        std::string target;
+    };
+    std::unique_ptr<testsupport::Fifo> pipe;
+    const auto fifo = [&] {
+        pipe = std::make_unique<testsupport::Fifo>(fifoPath);
+        return pipe->Made();
+    };
+    // A device of its own (the same as /dev/null), so that no fault can touch the system's.
+    const auto node = [&] { return ::mknod(nodePath.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; };
+    const std::vector<Case> cases = {
+        {"a link to a FIFO", [&] { return fifo() && ::symlink(fifoPath.c_str(), Dat().c_str()) == 0; },
+         S_IFIFO, fifoPath},
+        {"a FIFO", [&] { return ::mkfifo(Dat().c_str(), 0600) == 0; }, S_IFIFO, Dat()},
+        {"a link to a device", [&] { return node() && ::symlink(nodePath.c_str(), Dat().c_str()) == 0; },
+         S_IFCHR, nodePath},
+    };
+    for (const Case& c : cases) {
+        fs::remove(Dat());
+        CKLV main;
+        ASSERT_TRUE(Start(main)) << c.what;
+        ASSERT_EQ(Add(Song("a.wav")), 1) << c.what;
+        Stored();
+        fs::remove(Dat());
+        if (!c.make()) {
+            Close(main);
+            std::cout << "[ SKIPPED  ] " << c.what << ": this system does not let the test make it\n";
+            continue;
+        }
+        ASSERT_EQ(Add(Song("b.wav")), 1) << c.what;
+        Stored();
+        testing::internal::CaptureStderr();
+        Close(main);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kalevo: could not save " + Dat() +
+                            ": the file there cannot be read and is kept as it was\n"),
+                  std::string::npos)
+            << c.what << ": " << said;
+        struct stat info {};
+        ASSERT_EQ(::stat(c.target.c_str(), &info), 0) << c.what;
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
+        if (c.target != Dat()) {
+            EXPECT_TRUE(fs::is_symlink(Dat())) << c.what;
+        }
+        for (const auto& entry : fs::directory_iterator(fs::path(c.target).parent_path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << c.what << ": " << entry.path();
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->Rescued()) << c.what;
+            pipe.reset();
+        }
+        fs::remove(Dat());
+        fs::remove(nodePath);
     }
 }
 
