@@ -47,16 +47,6 @@ COLORREF Colour(const litehtml::web_color& c) {
     return RGB(c.red, c.green, c.blue);
 }
 
-void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const RECT r{x, y, x + width, y + height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 // A style element whose sheet reaches the library behind two blanks. The library's comment removal
 // never ends when an unclosed comment starts at the second character of a sheet, so a page could
 // freeze the player with "<style></*"; blanks in front of a sheet change nothing else in it. The
@@ -88,6 +78,16 @@ private:
 };
 
 } // namespace
+
+void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const RECT r{x, y, x + width, y + height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
 
 class StartPageDocument::Container : public litehtml::document_container {
 public:
@@ -166,8 +166,8 @@ public:
     const char* get_default_font_name() const override { return kDefaultFamily; }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
         const int side = std::max(2, marker.pos.height / 2);
-        Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
-             side, Colour(marker.color));
+        FillStartPageRect(reinterpret_cast<HDC>(hdc), marker.pos.x,
+                          marker.pos.y + (marker.pos.height - side) / 2, side, side, Colour(marker.color));
     }
     void load_image(const char* src, const char* baseurl, bool) override {
         const std::string address = Resolve(src, baseurl);
@@ -200,7 +200,8 @@ public:
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
         if (bg.color.alpha > 0) {
-            Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
+            FillStartPageRect(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height,
+                              Colour(bg.color));
         }
         if (!bg.image.empty()) {
             const auto it = images_.find(Resolve(bg.image.c_str(), bg.baseurl.c_str()));
@@ -221,10 +222,11 @@ public:
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
                       bool) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
-        Fill(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
-        Fill(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, Colour(b.bottom.color));
-        Fill(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
-        Fill(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
+        FillStartPageRect(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
+        FillStartPageRect(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width,
+                          Colour(b.bottom.color));
+        FillStartPageRect(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
+        FillStartPageRect(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
     }
     void set_caption(const char*) override {}
     void set_base_url(const char* base) override { base_ = base ? base : ""; }
@@ -346,13 +348,14 @@ private:
         const int thickness = std::max(1, font.size / 14);
         const int baseline = y + font.ascent;
         if (font.decoration & litehtml::font_decoration_underline) {
-            Fill(dc, x, baseline + std::max(1, font.descent / 3), width, thickness, colour);
+            FillStartPageRect(dc, x, baseline + std::max(1, font.descent / 3), width, thickness, colour);
         }
         if (font.decoration & litehtml::font_decoration_linethrough) {
-            Fill(dc, x, baseline - font.ascent * 3 / 10 - thickness / 2, width, thickness, colour);
+            FillStartPageRect(dc, x, baseline - font.ascent * 3 / 10 - thickness / 2, width, thickness,
+                              colour);
         }
         if (font.decoration & litehtml::font_decoration_overline) {
-            Fill(dc, x, y, width, thickness, colour);
+            FillStartPageRect(dc, x, y, width, thickness, colour);
         }
     }
     std::string Resolve(const char* src, const char* base) const {
@@ -489,7 +492,7 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
 }
 
 void StartPageDocument::Draw(HDC canvas) {
-    Fill(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
+    FillStartPageRect(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
     if (container_->document_) {
         const litehtml::position clip(0, 0, pageWidth_, pageHeight_);
         container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, 0, &clip);

@@ -143,6 +143,9 @@ StartPageBars StartPageBarsFor(int viewWidth, int viewHeight, int pageWidth, int
 // The address of the last of `areas` that holds a page point; empty when none.
 std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, int y);
 
+// Fills a rectangle of `dc` with one colour; an empty one is nothing.
+void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour);
+
 // The calling thread's CPU time, in microseconds: what the bounds of a page's work are measured in.
 std::uint64_t StartPageThreadCpuUs();
 

@@ -23,16 +23,6 @@ constexpr COLORREF kPageWhite = 0x00FFFFFF;
 constexpr COLORREF kTrackColour = 0x00E8E8E8;
 constexpr COLORREF kThumbColour = 0x00A0A0A0;
 
-void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const RECT r{x, y, x + width, y + height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 // A bar's thumb along a track of `track` pixels, for `visible` of `page` pixels scrolled by `scroll`.
 struct Thumb {
     int start = 0;
@@ -291,18 +281,20 @@ void CStartPageView::Paint(HDC dc) {
     const int shownWidth = std::min(visibleWidth, canvas_->Width() - scrollX_);
     const int shownHeight = std::min(visibleHeight, canvas_->Height() - scrollY_);
     BitBlt(dc, 0, 0, shownWidth, shownHeight, canvas_->GetSafeHdc(), scrollX_, scrollY_, SRCCOPY);
-    Fill(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
-    Fill(dc, 0, shownHeight, shownWidth, visibleHeight - shownHeight, kPageWhite);
+    FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
+    FillStartPageRect(dc, 0, shownHeight, shownWidth, visibleHeight - shownHeight, kPageWhite);
     const StartPageBars bars = Bars();
     if (bars.vertical) {
         const Thumb thumb = ThumbOf(visibleHeight, visibleHeight, canvas_->Height(), scrollY_);
-        Fill(dc, visibleWidth, 0, kStartPageScrollBar, height_, kTrackColour);
-        Fill(dc, visibleWidth + 2, thumb.start + 1, kStartPageScrollBar - 4, thumb.length - 2, kThumbColour);
+        FillStartPageRect(dc, visibleWidth, 0, kStartPageScrollBar, height_, kTrackColour);
+        FillStartPageRect(dc, visibleWidth + 2, thumb.start + 1, kStartPageScrollBar - 4, thumb.length - 2,
+                          kThumbColour);
     }
     if (bars.horizontal) {
         const Thumb thumb = ThumbOf(visibleWidth, visibleWidth, canvas_->Width(), scrollX_);
-        Fill(dc, 0, visibleHeight, width_, kStartPageScrollBar, kTrackColour);
-        Fill(dc, thumb.start + 1, visibleHeight + 2, thumb.length - 2, kStartPageScrollBar - 4, kThumbColour);
+        FillStartPageRect(dc, 0, visibleHeight, width_, kStartPageScrollBar, kTrackColour);
+        FillStartPageRect(dc, thumb.start + 1, visibleHeight + 2, thumb.length - 2, kStartPageScrollBar - 4,
+                          kThumbColour);
     }
     paintUs_ = StartPageThreadCpuUs() - start;
 }
