@@ -24,6 +24,7 @@
 #include "shell/not_saved.h"
 #include "shell/shell_globals.h"
 #include "shell/start_page.h"
+#include "shell/start_page_view.h"
 #include "sound/audio_plugins.h"
 #include "sound/midi/midi_in_device.h"
 #include "sound/midi/midi_note_state.h"
@@ -83,7 +84,17 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        // The wheel comes to the window with the focus: the panel under the pointer takes it.
+        // The wheel comes to the window with the focus: the start page or the panel under the pointer
+        // takes it.
+        if (StartPageView && IsWindowVisible(StartPageView->Window())) {
+            RECT view{};
+            GetWindowRect(StartPageView->Window(), &view);
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (PtInRect(&view, at)) {
+                SendMessage(StartPageView->Window(), message, wParam, lParam);
+                return 0;
+            }
+        }
         ForwardWheelToSkinChild(hwnd_, LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam),
                                 POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;

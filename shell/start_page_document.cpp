@@ -37,22 +37,14 @@ ul { list-style-type: disc; } ol { list-style-type: decimal; }
 b, strong, th { font-weight: bold; }
 i, em { font-style: italic; }
 a { color: #0000ee; text-decoration: underline; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
 img { display: inline-block; }
 br { display: block; }
 )";
 
 COLORREF Colour(const litehtml::web_color& c) {
     return RGB(c.red, c.green, c.blue);
-}
-
-void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const RECT r{x, y, x + width, y + height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
 }
 
 // A style element whose sheet reaches the library behind two blanks. The library's comment removal
@@ -87,16 +79,26 @@ private:
 
 } // namespace
 
+void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const RECT r{x, y, x + width, y + height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
 class StartPageDocument::Container : public litehtml::document_container {
 public:
-    Container(HDC canvas, int width, int height, StartPageDocument::PictureUse& pictures)
-        : canvas_(canvas), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
+    Container(HDC measure, int width, int height, StartPageDocument::PictureUse& pictures)
+        : measure_(measure), width_(width), height_(height), pictures_(pictures), fonts_(kDefaultFamily, 1) {
         context_.load_master_stylesheet(kMasterCss);
     }
     virtual ~Container() {
         document_.reset();
         for (auto& [id, font] : made_) {
-            DeleteObject(font);
+            DeleteObject(font.font);
         }
     }
 
@@ -108,17 +110,17 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         const StartPageFont font = fonts_.Choose(
             {faceName ? faceName : kDefaultFamily, size, weight, italic == litehtml::fontStyleItalic});
-        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0,
-                                 (decoration & litehtml::font_decoration_underline) ? 1 : 0, 0,
-                                 DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
+        // The decorations are drawn here (draw_text), the same way for every face.
+        HFONT hfont = CreateFont(-font.size, 0, 0, 0, font.weight, font.italic ? 1 : 0, 0, 0, DEFAULT_CHARSET,
+                                 0, 0, ANTIALIASED_QUALITY, 0, font.family.c_str());
+        HDC dc = measure_;
+        HGDIOBJ old = SelectObject(dc, hfont);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        SIZE x{};
+        GetTextExtentPoint32(dc, "x", 1, &x);
+        SelectObject(dc, old);
         if (fm) {
-            HDC dc = canvas_;
-            HGDIOBJ old = SelectObject(dc, hfont);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            SIZE x{};
-            GetTextExtentPoint32(dc, "x", 1, &x);
-            SelectObject(dc, old);
             fm->ascent = tm.tmAscent;
             fm->descent = tm.tmDescent;
             fm->height = tm.tmHeight;
@@ -126,17 +128,18 @@ public:
             fm->draw_spaces = decoration != 0;
         }
         const litehtml::uint_ptr id = ++nextFont_;
-        made_[id] = hfont;
+        made_[id] = {hfont, decoration, static_cast<int>(tm.tmAscent), static_cast<int>(tm.tmDescent),
+                     font.size};
         return id;
     }
     void delete_font(litehtml::uint_ptr id) override {
         if (const auto it = made_.find(id); it != made_.end()) {
-            DeleteObject(it->second);
+            DeleteObject(it->second.font);
             made_.erase(it);
         }
     }
     int text_width(const char* text, litehtml::uint_ptr id) override {
-        HDC dc = canvas_;
+        HDC dc = measure_;
         HGDIOBJ old = SelectObject(dc, Font(id));
         SIZE size{};
         GetTextExtentPoint32(dc, text, -1, &size);
@@ -150,6 +153,12 @@ public:
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Colour(color));
         TextOut(dc, pos.x, pos.y, text, -1);
+        const auto it = made_.find(id);
+        if (it != made_.end() && it->second.decoration != 0) {
+            SIZE size{};
+            GetTextExtentPoint32(dc, text, -1, &size);
+            Decorate(dc, it->second, pos.x, pos.y, size.cx, Colour(color));
+        }
         SelectObject(dc, old);
     }
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
@@ -157,25 +166,20 @@ public:
     const char* get_default_font_name() const override { return kDefaultFamily; }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
         const int side = std::max(2, marker.pos.height / 2);
-        Fill(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side,
-             side, Colour(marker.color));
+        FillStartPageRect(reinterpret_cast<HDC>(hdc), marker.pos.x,
+                          marker.pos.y + (marker.pos.height - side) / 2, side, side, Colour(marker.color));
     }
     void load_image(const char* src, const char* baseurl, bool) override {
         const std::string address = Resolve(src, baseurl);
         if (images_.count(address) != 0) {
             return;
         }
-        auto image = std::make_unique<StartPageBitmap>();
-        const StartPagePicture picture = source_ ? source_(address) : StartPagePicture{};
-        if (picture.state == StartPagePicture::State::Refused) {
+        Picture picture;
+        picture.source = source_ ? source_(address) : StartPagePicture{};
+        if (picture.source.state == StartPagePicture::State::Refused) {
             ++pictures_.refused;
-        } else if (picture.state == StartPagePicture::State::Decoded &&
-                   image->Create(picture.width, picture.height)) {
-            image->CopyFrom(picture.pixels);
-            pictures_.pixels += static_cast<std::int64_t>(picture.width) * picture.height;
-            ++pictures_.decoded;
         }
-        images_[address] = std::move(image);
+        images_[address] = std::move(picture);
     }
     // A new page brings its own pictures, fonts and sheets.
     void NewPage(const StartPagePictureSource& source) {
@@ -183,40 +187,55 @@ public:
         source_ = source;
         pictures_ = {};
         sheetBytes_ = 0;
+        decodeUs_ = 0;
         fonts_.NewPage(height_);
     }
     const StartPageFonts::Use& FontUse() const { return fonts_.Used(); }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
-        const StartPageBitmap* image = Image(Resolve(src, baseurl));
-        sz.width = image ? image->Width() : 0;
-        sz.height = image ? image->Height() : 0;
+        const auto it = images_.find(Resolve(src, baseurl));
+        const bool ready = it != images_.end() && it->second.source.state == StartPagePicture::State::Ready;
+        sz.width = ready ? it->second.source.width : 0;
+        sz.height = ready ? it->second.source.height : 0;
     }
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
         if (bg.color.alpha > 0) {
-            Fill(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, Colour(bg.color));
+            FillStartPageRect(dc, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height,
+                              Colour(bg.color));
         }
         if (!bg.image.empty()) {
-            if (const StartPageBitmap* image = Image(Resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
-                StretchBlt(dc, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height,
-                           image->Dc(), 0, 0, image->Width(), image->Height(), SRCCOPY);
+            const auto it = images_.find(Resolve(bg.image.c_str(), bg.baseurl.c_str()));
+            const int width = bg.image_size.width;
+            const int height = bg.image_size.height;
+            if (it != images_.end() && width > 0 && height > 0) {
+                if (const StartPageBitmap* drawn = Drawn(it->second, width, height)) {
+                    if (drawn->Width() == width && drawn->Height() == height) {
+                        BitBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0, SRCCOPY);
+                    } else {
+                        StretchBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0,
+                                   drawn->Width(), drawn->Height(), SRCCOPY);
+                    }
+                }
             }
         }
     }
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
                       bool) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
-        Fill(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
-        Fill(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, Colour(b.bottom.color));
-        Fill(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
-        Fill(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
+        FillStartPageRect(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
+        FillStartPageRect(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width,
+                          Colour(b.bottom.color));
+        FillStartPageRect(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
+        FillStartPageRect(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
     }
     void set_caption(const char*) override {}
     void set_base_url(const char* base) override { base_ = base ? base : ""; }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
-        clicked_ = Resolve(url, base_.c_str());
+        clicked_ = ResolveLink(url);
     }
+    // Where a link's address leads, as a click on it goes.
+    std::string ResolveLink(const char* href) const { return Resolve(href, base_.c_str()); }
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
     // Style sheets of other pages are not fetched: the page's own rules apply.
@@ -245,17 +264,99 @@ public:
 
     // The link the last click landed on (empty when none).
     std::string clicked_;
+    // The CPU time the page's pictures took to decode.
+    std::uint64_t decodeUs_ = 0;
     // The bytes of the page's style sheets so far.
     std::size_t sheetBytes_ = 0;
 
 private:
+    struct MadeFont {
+        HFONT font = nullptr;
+        unsigned int decoration = 0;
+        int ascent = 0;
+        int descent = 0;
+        int size = 0;
+    };
     HFONT Font(litehtml::uint_ptr id) const {
         const auto it = made_.find(id);
-        return it == made_.end() ? nullptr : it->second;
+        return it == made_.end() ? nullptr : it->second.font;
     }
-    const StartPageBitmap* Image(const std::string& address) const {
-        const auto it = images_.find(address);
-        return it != images_.end() && it->second->Dc() ? it->second.get() : nullptr;
+    // A picture as fetched, and as decoded for each size it is drawn at.
+    struct Picture {
+        StartPagePicture source;
+        bool decoded = false;
+        std::map<std::pair<int, int>, std::unique_ptr<StartPageBitmap>> drawn;
+    };
+    // The picture at the size it is drawn: decoded from the coarsest scale that still has as many
+    // pixels (a JPEG's), then averaged down to the size. One drawn larger than a whole page is
+    // decoded at its own size and stretched. Null when it cannot be decoded.
+    const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
+        const StartPagePicture& source = picture.source;
+        if (source.state != StartPagePicture::State::Ready) {
+            return nullptr;
+        }
+        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPagePixels;
+        const std::pair<int, int> size = whole ? std::make_pair(0, 0) : std::make_pair(width, height);
+        if (const auto it = picture.drawn.find(size); it != picture.drawn.end()) {
+            return it->second.get();
+        }
+        std::unique_ptr<StartPageBitmap>& made = picture.drawn[size];
+        const std::uint64_t start = StartPageThreadCpuUs();
+        const struct Count {
+            std::uint64_t start;
+            std::uint64_t& total;
+            ~Count() { total += StartPageThreadCpuUs() - start; }
+        } count{start, decodeUs_};
+        int scale = 1;
+        for (const int s : {8, 4, 2}) {
+            if (!whole && source.width / s >= width && source.height / s >= height) {
+                scale = s;
+                break;
+            }
+        }
+        plat::DecodeLimits limits;
+        limits.maxPixels = static_cast<std::int64_t>(source.width) * source.height;
+        plat::DecodedImage reduced;
+        int used = 1;
+        if (!plat::DecodeImageReduced(source.bytes.data(), source.bytes.size(), scale, &reduced, &used,
+                                      nullptr, limits)) {
+            return nullptr;
+        }
+        plat::DecodedImage out;
+        if (whole) {
+            out = std::move(reduced);
+        } else if (!plat::ResizeReducedImage(reduced, used, source.width, source.height, width, height,
+                                             &out)) {
+            return nullptr;
+        }
+        auto bitmap = std::make_unique<StartPageBitmap>();
+        if (!bitmap->Create(out.width, out.height)) {
+            return nullptr;
+        }
+        bitmap->CopyFrom(out.pixels);
+        if (!picture.decoded) {
+            picture.decoded = true;
+            ++pictures_.decoded;
+            pictures_.pixels += static_cast<std::int64_t>(source.width) * source.height;
+        }
+        made = std::move(bitmap);
+        return made.get();
+    }
+    // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
+    // the middle of the small letters, above the tallest ones.
+    static void Decorate(HDC dc, const MadeFont& font, int x, int y, int width, COLORREF colour) {
+        const int thickness = std::max(1, font.size / 14);
+        const int baseline = y + font.ascent;
+        if (font.decoration & litehtml::font_decoration_underline) {
+            FillStartPageRect(dc, x, baseline + std::max(1, font.descent / 3), width, thickness, colour);
+        }
+        if (font.decoration & litehtml::font_decoration_linethrough) {
+            FillStartPageRect(dc, x, baseline - font.ascent * 3 / 10 - thickness / 2, width, thickness,
+                              colour);
+        }
+        if (font.decoration & litehtml::font_decoration_overline) {
+            FillStartPageRect(dc, x, y, width, thickness, colour);
+        }
     }
     std::string Resolve(const char* src, const char* base) const {
         const std::string relative = src ? src : "";
@@ -263,16 +364,16 @@ private:
         return litehtml::resolve(litehtml::url(from), litehtml::url(relative)).string();
     }
 
-    HDC canvas_;
+    HDC measure_;
     int width_;
     int height_;
     StartPageDocument::PictureUse& pictures_;
     StartPagePictureSource source_;
     litehtml::context context_;
     StartPageFonts fonts_;
-    std::map<litehtml::uint_ptr, HFONT> made_;
+    std::map<litehtml::uint_ptr, MadeFont> made_;
     litehtml::uint_ptr nextFont_ = 0;
-    std::map<std::string, std::unique_ptr<StartPageBitmap>> images_;
+    std::map<std::string, Picture> images_;
 };
 
 StartPageBitmap::~StartPageBitmap() {
@@ -326,14 +427,18 @@ std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
     return pixels;
 }
 
-StartPageDocument::StartPageDocument(HDC canvas, int width, int height)
-    : canvas_(canvas), width_(width), height_(height),
-      container_(std::make_unique<Container>(canvas, width, height, pictures_)) {}
+StartPageDocument::StartPageDocument(HDC measure, int viewWidth, int viewHeight)
+    : viewWidth_(viewWidth), viewHeight_(viewHeight),
+      container_(std::make_unique<Container>(measure, viewWidth, viewHeight, pictures_)) {}
 
 StartPageDocument::~StartPageDocument() = default;
 
 const StartPageFonts::Use& StartPageDocument::Fonts() const {
     return container_->FontUse();
+}
+
+std::uint64_t StartPageDocument::PictureDecodeUs() const {
+    return container_->decodeUs_;
 }
 
 bool StartPageDocument::HasPage() const {
@@ -345,6 +450,8 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     container_->set_base_url(address.c_str());
     container_->document_.reset();
     container_->NewPage(pictures);
+    pageWidth_ = 0;
+    pageHeight_ = 0;
     container_->document_ =
         litehtml::document::createFromUTF8(html.c_str(), container_.get(), &container_->Context());
     if (container_->sheetBytes_ > kMaxStartPageSheetBytes) {
@@ -353,18 +460,121 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
         container_->document_.reset();
         return false;
     }
-    if (container_->document_) {
-        container_->document_->render(width_);
+    if (!container_->document_) {
+        return true;
+    }
+    litehtml::document& document = *container_->document_;
+    // Most pages are taller than the view: they are laid out once, beside the bar. A page that turns
+    // out to fit is short, and laid out again, cheaply, at the view's whole width.
+    int layoutWidth = std::max(1, viewWidth_ - kStartPageScrollBar);
+    document.render(layoutWidth);
+    if (document.height() <= viewHeight_) {
+        layoutWidth = viewWidth_;
+        document.render(layoutWidth);
+    }
+    const int width = std::max(layoutWidth, document.width());
+    const int height = std::max(1, document.height());
+    pageWidth_ = std::clamp(width, 1, kMaxStartPageSide);
+    pageHeight_ = std::max(height, viewHeight_);
+    // A page only wider than the view keeps the strip below it for the horizontal bar.
+    if (StartPageBarsFor(viewWidth_, viewHeight_, pageWidth_, pageHeight_).horizontal &&
+        height <= viewHeight_ - kStartPageScrollBar) {
+        pageHeight_ = std::max(1, viewHeight_ - kStartPageScrollBar);
+    }
+    const int tallest =
+        static_cast<int>(std::min<std::int64_t>(kMaxStartPageSide, kMaxStartPagePixels / pageWidth_));
+    if (pageHeight_ > tallest) {
+        plat::DebugOut("start page: %s: the page is cut off at %d pixels of its %d\n", address.c_str(),
+                       tallest, pageHeight_);
+        pageHeight_ = tallest;
     }
     return true;
 }
 
-void StartPageDocument::Draw() {
-    Fill(canvas_, 0, 0, width_, height_, 0x00FFFFFF);
+void StartPageDocument::Draw(HDC canvas) {
+    FillStartPageRect(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
     if (container_->document_) {
-        const litehtml::position clip(0, 0, width_, height_);
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas_), 0, 0, &clip);
+        const litehtml::position clip(0, 0, pageWidth_, pageHeight_);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, 0, &clip);
     }
+}
+
+namespace {
+
+bool IsInline(const litehtml::element& element) {
+    return element.get_display() == litehtml::display_inline;
+}
+
+// The boxes a click lands on to reach a link, on the page, as the library's own hit test finds them: a
+// link laid out as a box of its own is its box within its borders; an inline one is the boxes of its
+// lines, which the library gives from where its parent's content starts.
+void AddBoxes(const litehtml::element& element, std::vector<litehtml::position>& boxes) {
+    if (IsInline(element)) {
+        litehtml::position::vector lines;
+        const_cast<litehtml::element&>(element).get_inline_boxes(lines);
+        const litehtml::element::ptr parent = element.parent();
+        const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
+        for (litehtml::position line : lines) {
+            line.x += origin.x;
+            line.y += origin.y;
+            boxes.push_back(line);
+        }
+        return;
+    }
+    litehtml::position box = element.get_placement();
+    box.x -= element.padding_left() + element.border_left();
+    box.y -= element.padding_top() + element.border_top();
+    box.width +=
+        element.padding_left() + element.padding_right() + element.border_left() + element.border_right();
+    box.height +=
+        element.padding_top() + element.padding_bottom() + element.border_top() + element.border_bottom();
+    boxes.push_back(box);
+}
+
+void CollectLinks(const litehtml::element& element, const std::function<std::string(const char*)>& resolve,
+                  std::vector<StartPageLinkArea>& areas) {
+    if (areas.size() >= kMaxStartPageLinkAreas || !element.is_visible()) {
+        return;
+    }
+    const char* tag = element.get_tagName();
+    const char* href = tag && std::strcmp(tag, "a") == 0 ? element.get_attr("href") : nullptr;
+    if (href) {
+        std::vector<litehtml::position> boxes;
+        AddBoxes(element, boxes);
+        const std::string address = resolve(href);
+        if (address.size() > kMaxStartPageLinkBytes) {
+            boxes.clear();
+        }
+        for (const litehtml::position& box : boxes) {
+            StartPageLinkArea area{box.x, box.y, box.right(), box.bottom(), address};
+            // The words of one line make one area.
+            if (!areas.empty() && areas.back().address == address && areas.back().top == area.top &&
+                areas.back().bottom == area.bottom && areas.back().right >= area.left &&
+                areas.back().left <= area.left) {
+                areas.back().right = std::max(areas.back().right, area.right);
+            } else if (areas.size() < kMaxStartPageLinkAreas) {
+                areas.push_back(std::move(area));
+            }
+        }
+    }
+    const std::size_t count = element.get_children_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const litehtml::element::ptr child = element.get_child(static_cast<int>(i))) {
+            CollectLinks(*child, resolve, areas);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<StartPageLinkArea> StartPageDocument::LinkAreas() const {
+    std::vector<StartPageLinkArea> areas;
+    if (container_->document_ && container_->document_->root()) {
+        CollectLinks(
+            *container_->document_->root(),
+            [this](const char* href) { return container_->ResolveLink(href); }, areas);
+    }
+    return areas;
 }
 
 std::string StartPageDocument::LinkAt(int x, int y) {
@@ -378,16 +588,34 @@ std::string StartPageDocument::LinkAt(int x, int y) {
     return container_->clicked_;
 }
 
-StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
-                                        std::int64_t canvasPixels, std::int64_t used) {
+StartPageBars StartPageBarsFor(int viewWidth, int viewHeight, int pageWidth, int pageHeight) {
+    StartPageBars bars;
+    bars.vertical = pageHeight > viewHeight;
+    bars.horizontal = pageWidth > viewWidth - (bars.vertical ? kStartPageScrollBar : 0);
+    bars.vertical = bars.vertical || (bars.horizontal && pageHeight > viewHeight - kStartPageScrollBar);
+    return bars;
+}
+
+std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, int y) {
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        // Edges included, as the library finds its elements.
+        if (x >= it->left && x <= it->right && y >= it->top && y <= it->bottom) {
+            return it->address;
+        }
+    }
+    return {};
+}
+
+StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
+                                        std::int64_t usedPixels, std::size_t usedBytes) {
     StartPagePicture picture;
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
         return picture;
     }
-    const std::int64_t budget = std::min(kMaxStartPagePicturePixels, canvasPixels);
     const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
-    if (pixels > budget - used) {
+    if (pixels > kMaxStartPagePicturePixels - usedPixels ||
+        bytes.size() > kMaxStartPagePictureBytes - usedBytes) {
         plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
                        address.c_str(), info.width, info.height);
         picture.state = StartPagePicture::State::Refused;
@@ -400,15 +628,10 @@ StartPagePicture DecodeStartPagePicture(const std::string& address, const std::s
         picture.state = StartPagePicture::State::Refused;
         return picture;
     }
-    plat::DecodeLimits limits;
-    limits.maxPixels = pixels;
-    plat::DecodedImage decoded;
-    if (plat::DecodeImage(bytes.data(), bytes.size(), &decoded, nullptr, limits)) {
-        picture.state = StartPagePicture::State::Decoded;
-        picture.width = decoded.width;
-        picture.height = decoded.height;
-        picture.pixels = std::move(decoded.pixels);
-    }
+    picture.state = StartPagePicture::State::Ready;
+    picture.width = info.width;
+    picture.height = info.height;
+    picture.bytes = std::move(bytes);
     return picture;
 }
 

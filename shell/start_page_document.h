@@ -1,6 +1,7 @@
-// One start page made from its bytes, laid out and drawn by litehtml into a canvas through our drawing
-// layer. The view shows it, and the page trial (start_page_trial.h) runs the very same code on the same
-// bytes in a process of its own first, so that what the trial measured is what the view then does.
+// One start page made from its bytes, laid out and drawn by litehtml through our drawing layer. Only
+// the page trial (start_page_trial.h) runs it, in a process of its own: it lays the page out at the
+// view's width, draws the whole page at its full size and finds its links' areas; the view shows those
+// pixels and follows those areas, so the library never runs in the player.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +13,46 @@
 #include "platform/gdi/gdi.h"
 #include "shell/start_page_fonts.h"
 
-// The pixels of all the pictures of one page together may not pass the view's own pixels, nor this:
-// a picture is measured by its header, and one past what is left stays blank and is never decoded.
-inline constexpr std::int64_t kMaxStartPagePicturePixels = 4 << 20;
+// The pixels of all the pictures of one page together, and their bytes as fetched: a picture is
+// measured by its header, and one past what is left stays blank and is never decoded. Eight photos of
+// 1920 x 1080 fit. A picture is decoded only at the size it is drawn (a photo shown small, from its
+// coarse scale), so the trial's memory holds the drawn pixels, not the photos'.
+inline constexpr std::int64_t kMaxStartPagePicturePixels = 16 << 20;
+inline constexpr std::size_t kMaxStartPagePictureBytes = 32u << 20;
 // The text of a page's own style sheets together, as the library hands it over: past it the page is
 // refused before its rules are read.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
+// The page as drawn: what lies past these is cut off. The player keeps the drawn page for as long as
+// it shows it: 16 MB at most, some thirty screens of the view.
+inline constexpr std::int64_t kMaxStartPagePixels = 4 << 20;
+inline constexpr int kMaxStartPageSide = 16384;
+// The scroll bars' thickness: a page taller than the view is laid out narrower by this, so that the
+// vertical bar covers none of it.
+inline constexpr int kStartPageScrollBar = 12;
+// Link areas of one page, and the length of a link's address: past them, the page's further links, or a
+// link of a longer address, cannot be followed.
+inline constexpr std::size_t kMaxStartPageLinkAreas = 4096;
+inline constexpr std::size_t kMaxStartPageLinkBytes = 2048;
 
-// A picture of a page: decoded, refused (past the page's budget, never decoded) or missing (not
-// fetched, not found, not a picture).
+// A picture of a page: ready (fetched and measured by its header, decoded when drawn), refused (past
+// the page's budget, never decoded) or missing (not fetched, not found, not a picture).
 struct StartPagePicture {
-    enum class State : std::uint8_t { Missing, Decoded, Refused };
+    enum class State : std::uint8_t { Missing, Ready, Refused };
     State state = State::Missing;
-    int width = 0;
+    int width = 0; // by its header
     int height = 0;
-    std::vector<std::uint8_t> pixels; // decoded: top-down rows of width x 4 bytes, B, G, R, A
+    std::string bytes; // ready: the file as fetched
+};
+
+// A link's area on the drawn page and where it leads.
+struct StartPageLinkArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::string address;
+
+    bool operator==(const StartPageLinkArea&) const = default;
 };
 
 // Gives the picture at an address, in the order the layout asks for them (each address once a page).
@@ -67,37 +93,63 @@ public:
         int refused = 0; // past the budget, left undecoded
     };
 
-    // Draws into the context `canvas` of `width` x `height` pixels, the page's size.
-    StartPageDocument(HDC canvas, int width, int height);
+    // A page for a view of `viewWidth` x `viewHeight`; `measure` is a context for measuring text.
+    StartPageDocument(HDC measure, int viewWidth, int viewHeight);
     ~StartPageDocument();
     StartPageDocument(const StartPageDocument&) = delete;
     StartPageDocument& operator=(const StartPageDocument&) = delete;
 
     // Makes the document of `html` (fetched from `address`), its pictures from `pictures`, and lays it
-    // out at the canvas's width. False, with no document kept, when its style sheets pass their bytes.
+    // out at the view's width, or narrower by a scroll bar when it is taller than the view. False,
+    // with no document kept, when its style sheets pass their bytes.
     bool Open(const std::string& html, const std::string& address, const StartPagePictureSource& pictures);
-    // Paints the canvas white and draws the page on it.
-    void Draw();
-    // The address of the link at a canvas point; empty when none.
+    // The size of the whole page as drawn: at least the view's (less a bar the page needs), at most the
+    // bounds of a drawn page.
+    int PageWidth() const { return pageWidth_; }
+    int PageHeight() const { return pageHeight_; }
+    // Paints `canvas` (of the page's size) white and draws the whole page on it.
+    void Draw(HDC canvas);
+    // The areas of the page's links, in the order of the page (a later one lies over an earlier).
+    std::vector<StartPageLinkArea> LinkAreas() const;
+    // The address of the link at a page point, as the library itself finds it; empty when none.
     std::string LinkAt(int x, int y);
     bool HasPage() const;
 
     const PictureUse& Pictures() const { return pictures_; }
+    // The CPU time of decoding the page's pictures, which happens as they are drawn.
+    std::uint64_t PictureDecodeUs() const;
     const StartPageFonts::Use& Fonts() const;
 
 private:
     class Container;
-    HDC canvas_;
-    int width_;
-    int height_;
+    int viewWidth_;
+    int viewHeight_;
+    int pageWidth_ = 0;
+    int pageHeight_ = 0;
     PictureUse pictures_;
     std::unique_ptr<Container> container_;
 };
 
+// Which scroll bars a view of `viewWidth` x `viewHeight` shows over a drawn page of `pageWidth` x
+// `pageHeight`: a vertical one when the page is taller than the view, a horizontal one when it is wider
+// than what the vertical one leaves, and then the vertical one too when the page is taller than what
+// the horizontal one leaves. The trial sizes the page by the same rule.
+struct StartPageBars {
+    bool vertical = false;
+    bool horizontal = false;
+};
+StartPageBars StartPageBarsFor(int viewWidth, int viewHeight, int pageWidth, int pageHeight);
+
+// The address of the last of `areas` that holds a page point; empty when none.
+std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, int y);
+
+// Fills a rectangle of `dc` with one colour; an empty one is nothing.
+void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour);
+
 // The calling thread's CPU time, in microseconds: what the bounds of a page's work are measured in.
 std::uint64_t StartPageThreadCpuUs();
 
-// Decodes a picture fetched for a page whose pictures have `used` pixels so far, if its header says it
-// fits in what is left of the budget for a canvas of `canvasPixels`; else Refused, or Missing.
-StartPagePicture DecodeStartPagePicture(const std::string& address, const std::string& bytes,
-                                        std::int64_t canvasPixels, std::int64_t used);
+// A picture fetched for a page whose pictures have `usedPixels` and `usedBytes` so far: Ready if its
+// header says it fits in what is left of the page's budget; else Refused, or Missing.
+StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
+                                        std::int64_t usedPixels, std::size_t usedBytes);

@@ -5,7 +5,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -26,6 +28,29 @@
 
 extern char** environ;
 
+// Named, as the trial object holds them.
+namespace start_page_trial {
+
+// What the owner and the waiter share of one trial.
+struct Shared {
+    std::atomic<bool> given{false};
+    std::atomic<bool> dropped{false};
+    std::atomic<bool> ended{false};
+    std::atomic<std::uint64_t> deadline{0};                        // on the clock, once given
+    plat::Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}; // given or dropped
+};
+
+struct SocketPair {
+    SocketPair() {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            fds[0] = fds[1] = -1;
+        }
+    }
+    int fds[2];
+};
+
+} // namespace start_page_trial
+
 namespace {
 
 // How often the player looks at the trial's time and memory while it runs.
@@ -35,10 +60,7 @@ constexpr int kWatchMs = 5;
 constexpr std::uint64_t kWallSlackMs = 4 * kStartPageTrialCpuUs / 1000 + 2000;
 
 // The page goes to the trial in an anonymous file, and its report comes back in another, so no pipe
-// has to be fed or drained while the trial runs.
-bool WriteFromStart(int fd, const std::string& bytes) {
-    return plat::WriteAll(fd, bytes) && lseek(fd, 0, SEEK_SET) == 0;
-}
+// has to be fed or drained while the trial runs; one byte on a socket tells it the page is there.
 
 bool ReadAll(int fd, std::size_t limit, std::string* out) {
     const off_t size = lseek(fd, 0, SEEK_END);
@@ -80,7 +102,7 @@ std::uint64_t CpuUs(clockid_t clock) {
                                          : 0;
 }
 
-pid_t Start(const std::string& program, const std::vector<std::string>& args, int in, int out) {
+pid_t Start(const std::string& program, const std::vector<std::string>& args, int in, int out, int go) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) {
@@ -91,8 +113,9 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, go, 3);
     // Nothing else of the player's: its sockets, locks and pipes stay its own.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
     // The player blocks the signals its waiter takes; the trial starts with none blocked.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -127,26 +150,35 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
 
 // Waits for the trial's end, killing it past a bound or once its owner has dropped it; the reason it
 // was killed, or empty. Only this waiter kills and reaps the trial, so its pid names no other process.
-std::string Watch(pid_t pid, long fetchMsLeft, const std::atomic<bool>& dropped, int* status,
-                  StartPageTrialResult& result) {
+// Until its page is given, the trial only waits, and so does the waiter.
+std::string Watch(pid_t pid, start_page_trial::Shared& shared, int* status, StartPageTrialResult& result) {
     const plat::Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     clockid_t clock = 0;
     const bool timed = clock_getcpuclockid(pid, &clock) == 0;
-    const std::uint64_t deadline =
-        plat::TickCount64() + static_cast<std::uint64_t>(std::max(0L, fetchMsLeft)) + kWallSlackMs;
+    bool counting = false;
+    std::uint64_t readyUs = 0;
     std::string killed;
     for (;;) {
         const pid_t done = waitpid(pid, status, WNOHANG);
         if (done == pid) {
+            shared.ended.store(true);
             return killed;
         }
         if (done < 0 && errno != EINTR) {
             *status = -1;
+            shared.ended.store(true);
             return "was lost";
         }
+        const bool given = shared.given.load();
+        if (given && !counting && timed) {
+            // The page's time starts with the page: what the trial made ready before is its own.
+            counting = true;
+            readyUs = CpuUs(clock);
+        }
         if (killed.empty()) {
-            if (timed) {
-                result.cpuUs = std::max(result.cpuUs, CpuUs(clock));
+            if (timed && counting) {
+                const std::uint64_t used = CpuUs(clock);
+                result.cpuUs = std::max(result.cpuUs, used > readyUs ? used - readyUs : 0);
             }
             result.peakBytes = std::max(result.peakBytes, ResidentBytes(pid));
             char why[96] = "";
@@ -156,9 +188,9 @@ std::string Watch(pid_t pid, long fetchMsLeft, const std::atomic<bool>& dropped,
             } else if (result.peakBytes > kStartPageTrialMemoryBytes) {
                 std::snprintf(why, sizeof(why), "took more than %llu MB",
                               static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
-            } else if (plat::TickCount64() > deadline) {
+            } else if (given && plat::TickCount64() > shared.deadline.load()) {
                 std::snprintf(why, sizeof(why), "did not end in time");
-            } else if (dropped.load()) {
+            } else if (shared.dropped.load()) {
                 std::snprintf(why, sizeof(why), "was dropped");
             }
             if (why[0] != '\0') {
@@ -166,9 +198,14 @@ std::string Watch(pid_t pid, long fetchMsLeft, const std::atomic<bool>& dropped,
                 kill(pid, SIGKILL);
             }
         }
+        const bool waiting = !given && killed.empty();
         if (exited.Get() >= 0) {
-            pollfd p{exited.Get(), POLLIN, 0};
-            poll(&p, 1, kWatchMs);
+            pollfd p[2] = {{exited.Get(), POLLIN, 0}, {shared.wake.Get(), POLLIN, 0}};
+            poll(p, 2, waiting ? -1 : kWatchMs);
+            if (p[1].revents & POLLIN) {
+                std::uint64_t count = 0;
+                (void)!read(shared.wake.Get(), &count, sizeof(count));
+            }
         } else {
             usleep(kWatchMs * 1000);
         }
@@ -190,93 +227,101 @@ std::string Refusal(int status) {
 
 } // namespace
 
-std::size_t StartPageTrialStack() {
-    // The window's thread keeps its stack for good; finding it reads the process's whole memory map.
-    struct Stack {
-        std::uintptr_t base = 0;
-        std::size_t size = 0;
-    };
-    static thread_local const Stack stack = [] {
-        Stack found;
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            void* base = nullptr;
-            pthread_attr_getstack(&attr, &base, &found.size);
-            found.base = reinterpret_cast<std::uintptr_t>(base);
-            pthread_attr_destroy(&attr);
-        }
-        return found;
-    }();
-    const std::size_t size = stack.size;
-    const std::uintptr_t top = stack.base + size;
-    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    const std::size_t used = top > here ? top - here : size;
-    return used + kStartPageStackMargin < size ? size - used - kStartPageStackMargin : 0;
+std::string StartPageTrialProgram() {
+    return plat::JoinPath(plat::ProgramFolder(), kStartPageTrialProgram);
 }
 
 struct StartPageTrial::Run {
-    Run() = default;
-    ~Run() {
-        if (out >= 0) {
-            close(out);
-        }
-    }
+    explicit Run(start_page_trial::SocketPair pair = {}) : go(pair.fds[0]), theirs(pair.fds[1]) {}
+    ~Run() = default;
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
+    std::string program;
     int width = 0;
     int height = 0;
     std::size_t htmlBytes = 0;
-    int out = -1;    // the trial's report
-    std::string why; // refused before the trial started
+    plat::Descriptor in{memfd_create("start-page", MFD_CLOEXEC)};        // the page
+    plat::Descriptor out{memfd_create("start-page-trial", MFD_CLOEXEC)}; // the trial's report
+    plat::Descriptor go;                                                 // one byte: the page is there
+    plat::Descriptor theirs;                                             // the trial's end of it
+    std::string why;                                                     // refused before the trial started
     // The waiter's: written by it alone, read once it has been joined.
     int status = 0;
     std::string killed;
     StartPageTrialResult watched;
-    std::atomic<bool> dropped{false};
+    start_page_trial::Shared shared;
     std::thread waiter;
 };
 
-StartPageTrial::StartPageTrial(const StartPageTrialPage& page) : run_(std::make_unique<Run>()) {
+StartPageTrial::StartPageTrial(int width, int height, const std::string& host)
+    : run_(std::make_unique<Run>()) {
     Run& run = *run_;
-    run.width = page.width;
-    run.height = page.height;
-    run.htmlBytes = page.html.size();
-    const std::string program = plat::JoinPath(plat::ProgramFolder(), kStartPageTrialProgram);
-    const plat::Descriptor in(memfd_create("start-page", MFD_CLOEXEC));
-    run.out = memfd_create("start-page-trial", MFD_CLOEXEC);
-    if (in.Get() < 0 || run.out < 0 || !WriteFromStart(in.Get(), page.html)) {
+    run.program = StartPageTrialProgram();
+    run.width = width;
+    run.height = height;
+    if (run.in.Get() < 0 || run.out.Get() < 0 || run.shared.wake.Get() < 0 || run.go.Get() < 0) {
         run.why = "had no room";
         return;
     }
-    const std::size_t stack = StartPageTrialStack();
-    const pid_t pid = Start(program,
-                            {std::to_string(page.width), std::to_string(page.height), page.address, page.host,
-                             std::to_string(page.fetchMsLeft), std::to_string(stack),
-                             std::to_string(kStartPageTrialMemoryBytes), std::to_string(kStartPageRedrawUs)},
-                            in.Get(), run.out);
+    const pid_t pid = Start(run.program,
+                            {std::to_string(width), std::to_string(height), host,
+                             std::to_string(kStartPageTrialMemoryBytes), std::to_string(kStartPageDrawUs)},
+                            run.in.Get(), run.out.Get(), run.theirs.Get());
     if (pid < 0) {
         run.why = "could not be started";
         return;
     }
-    const long fetchMsLeft = page.fetchMsLeft;
-    run.waiter = std::thread([&run, pid, fetchMsLeft] {
-        run.killed = Watch(pid, fetchMsLeft, run.dropped, &run.status, run.watched);
-    });
+    run.waiter = std::thread([&run, pid] { run.killed = Watch(pid, run.shared, &run.status, run.watched); });
+}
+
+StartPageTrial::StartPageTrial(int width, int height, const std::string& host, const StartPageTrialPage& page)
+    : StartPageTrial(width, height, host) {
+    Give(page);
 }
 
 StartPageTrial::~StartPageTrial() {
     if (run_->waiter.joinable()) {
-        run_->dropped.store(true);
+        run_->shared.dropped.store(true);
+        const std::uint64_t one = 1;
+        (void)!write(run_->shared.wake.Get(), &one, sizeof(one));
         run_->waiter.join();
     }
+}
+
+bool StartPageTrial::Ready(const std::string& program, int width, int height) const {
+    const Run& run = *run_;
+    return run.why.empty() && run.waiter.joinable() && !run.shared.given.load() && !run.shared.ended.load() &&
+           run.program == program && run.width == width && run.height == height;
+}
+
+void StartPageTrial::Give(const StartPageTrialPage& page) {
+    Run& run = *run_;
+    if (!run.why.empty() || run.shared.given.load()) {
+        return;
+    }
+    run.htmlBytes = page.html.size();
+    const long fetchMs = std::max(0L, page.fetchMsLeft);
+    if (!plat::WriteAll(run.in.Get(), std::to_string(fetchMs) + "\n" + page.address + "\n") ||
+        !plat::WriteAll(run.in.Get(), page.html)) {
+        run.why = "had no room";
+        return;
+    }
+    run.shared.deadline.store(plat::TickCount64() + static_cast<std::uint64_t>(fetchMs) + kWallSlackMs);
+    run.shared.given.store(true);
+    const std::uint64_t one = 1;
+    (void)!write(run.shared.wake.Get(), &one, sizeof(one));
+    // A trial that has ended already reads nothing; what it left says why.
+    (void)!send(run.go.Get(), "g", 1, MSG_NOSIGNAL);
 }
 
 StartPageTrialResult StartPageTrial::Collect() {
     Run& run = *run_;
     StartPageTrialResult result;
-    if (!run.why.empty() || !run.waiter.joinable()) {
-        result.why = run.why.empty() ? "was collected twice" : run.why;
+    if (!run.why.empty() || !run.waiter.joinable() || !run.shared.given.load()) {
+        result.why = !run.why.empty()        ? run.why
+                     : run.waiter.joinable() ? "was given no page"
+                                             : "was collected twice";
         return result;
     }
     run.waiter.join();
@@ -290,39 +335,37 @@ StartPageTrialResult StartPageTrial::Collect() {
         result.why = run.status < 0 ? "was lost" : Refusal(run.status);
         return result;
     }
-    // The report holds at most the page's pictures, decoded, beside a few words for each address.
-    const std::int64_t maxPixels =
-        std::min(kMaxStartPagePicturePixels, static_cast<std::int64_t>(run.width) * run.height);
-    const std::size_t canvasBytes = static_cast<std::size_t>(run.width) * run.height * 4;
-    const std::size_t maxReport =
-        static_cast<std::size_t>(maxPixels) * 4 + canvasBytes + (run.htmlBytes + 4096) * 16;
+    // The report holds at most a drawn page and its links' areas beside a few numbers.
+    constexpr std::size_t kMaxReport = static_cast<std::size_t>(kMaxStartPagePixels) * 4 +
+                                       kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) + 4096;
     std::string bytes;
     StartPageTrialReport report;
-    if (!ReadAll(run.out, maxReport, &bytes) ||
-        !DecodeStartPageTrialReport(bytes, maxPixels, canvasBytes, &report)) {
+    if (!ReadAll(run.out.Get(), kMaxReport, &bytes) || !DecodeStartPageTrialReport(bytes, &report)) {
         result.why = "wrote a malformed report";
         return result;
     }
+    bytes = {};
     result.drawUs = report.drawUs;
     switch (report.verdict) {
     case StartPageTrialReport::Verdict::SheetsTooLarge:
         result.why = "found its style sheets past their bytes";
         return result;
     case StartPageTrialReport::Verdict::DrawTooSlow:
-        result.why = "took more than " + std::to_string(kStartPageRedrawUs / 1000) + " ms to draw it";
+        result.why = "took more than " + std::to_string(kStartPageDrawUs / 1000) + " ms to draw it";
         return result;
     case StartPageTrialReport::Verdict::Accepted:
         break;
     }
-    if (report.canvas.size() != canvasBytes) {
+    if (report.canvas.empty()) {
         result.why = "wrote a malformed report";
         return result;
     }
-    for (auto& [address, picture] : report.pictures) {
-        result.pictures.emplace(address, std::move(picture));
-    }
+    result.pictures = report.pictures;
     result.fonts = report.fonts;
+    result.width = report.width;
+    result.height = report.height;
     result.canvas = std::move(report.canvas);
+    result.links = std::move(report.links);
     result.accepted = true;
     return result;
 }

@@ -1,14 +1,13 @@
-// The page trial: before the view lays a start page out on the window's thread, a program of ours in
-// the program folder (kalevo-pagetrial, start_page_trial_main.cpp) makes, lays out and draws the same
-// bytes with the same code (start_page_document.h), at the view's size, on a thread with no more stack
-// than the window's thread has left. The player bounds it from outside: its CPU time, its memory and,
-// as a last resort, the time on the clock; past any of them it is killed. A page is shown only when
-// the trial ended well within them and drew the page within the bound of a redraw. Whatever the page
-// is made of, the library's real work is what is bounded, so no construct can get past it. The trial
-// fetches the page's pictures as the view would (its host only, within the page's fetch time) and
-// hands them back decoded, so the view lays out the very page the trial measured, fetching nothing. It
-// hands back the page as it drew it too: the view shows that and lays the page out only when a click
-// asks for its links, so that a start does the layout once, in the trial.
+// The page trial: the one place a start page is laid out. A program of ours in the program folder
+// (kalevo-pagetrial, start_page_trial_main.cpp) makes the page, lays it out at the view's width and
+// draws it whole (start_page_document.h), and hands back the drawn page with its links' areas, which
+// the view shows, scrolls and follows without ever running the layout library. The player bounds it
+// from outside: its CPU time, its memory and, as a last resort, the time on the clock; past any of
+// them it is killed. A page is shown only when the trial ended well within them. Whatever the page is
+// made of, the library's real work is what is bounded, so no construct can get past it. The trial
+// fetches the page's pictures (its host only, within the page's fetch time) and decodes them itself.
+// A trial is started before its page is known and waits for it, so that a click on a link does not
+// wait for a program's start.
 #pragma once
 
 #include <cstddef>
@@ -41,19 +40,18 @@ inline constexpr std::uint64_t kStartPageTrialTimeScale = 1;
 inline constexpr std::uint64_t kStartPageTrialMemoryScale = 1;
 #endif
 
-// CPU time of the whole trial (its start, the layout, the draw). The view then does the same layout
-// again: with the player's own start-up, both stay within the 2 s a start may take. Ordinary pages
-// take a fifth of it.
+// CPU time of the trial from its page on (the layout, the pictures, the draw, and what is left of its
+// start if the page came early): with the player's own start-up it stays within the 2 s a start may
+// take. Ordinary pages take a tenth of it.
 inline constexpr std::uint64_t kStartPageTrialCpuUs = 600'000 * kStartPageTrialTimeScale;
-// The trial's memory, resident (and its address space, where no sanitizer reserves its own): the view's
-// own layout of an accepted page takes about as much beside the player's, which stays under 300 MB.
-// Ordinary pages take 20 to 30 MB.
+// The trial's memory, resident (and its address space, where no sanitizer reserves its own), besides
+// the player's: both stay under 300 MB. Ordinary pages take 20 to 30 MB, a page of six photos 90.
 inline constexpr std::uint64_t kStartPageTrialMemoryBytes = (160ull << 20) * kStartPageTrialMemoryScale;
-// One draw of an accepted page, CPU time: every redraw of the view costs as much.
-inline constexpr std::uint64_t kStartPageRedrawUs = 100'000 * kStartPageTrialTimeScale;
-// What the window's thread keeps of its stack below the view, for the drawing and the messages that
-// follow the layout; the trial's thread gets the rest.
-inline constexpr std::size_t kStartPageStackMargin = 512u << 10;
+// The draw of the whole page, CPU time. The view only copies the drawn pixels, at any scroll position.
+inline constexpr std::uint64_t kStartPageDrawUs = 150'000 * kStartPageTrialTimeScale;
+// The stack of the trial's threads: its own, whatever the user's limit, as nothing of the page runs on
+// the player's threads. Pages nested past it end the trial, and are refused.
+inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
 
 // The environment variable that gives the trial its player's process id: a trial whose player is gone
 // by the time it starts ends at once.
@@ -69,41 +67,49 @@ inline constexpr int kStartPageTrialOutOfMemory = 7;
 
 struct StartPageTrialPage {
     std::string html;
-    std::string address; // where it was fetched
-    std::string host;    // the start page setting: pictures come only from it
-    int width = 0;       // the view's
-    int height = 0;
+    std::string address;  // where it was fetched
     long fetchMsLeft = 0; // of the page's fetch time, for its pictures
 };
 
 struct StartPageTrialResult {
     bool accepted = false;
     std::string why; // refused: why, in a few words
-    std::map<std::string, StartPagePicture> pictures;
+    StartPageDocument::PictureUse pictures;
     StartPageFonts::Use fonts;
-    std::vector<std::uint8_t> canvas; // the page as the trial drew it, rows of width x 4 bytes
-    std::uint64_t cpuUs = 0;          // of the whole trial
-    std::uint64_t peakBytes = 0;      // resident, as last seen
+    int width = 0; // the drawn page
+    int height = 0;
+    std::vector<std::uint8_t> canvas; // rows of width x 4 bytes
+    std::vector<StartPageLinkArea> links;
+    std::uint64_t cpuUs = 0;     // of the whole trial
+    std::uint64_t peakBytes = 0; // resident, as last seen
     std::uint64_t drawUs = 0;
 };
 
-// One trial, from its start to its result. It starts with the object and runs while its owner does
-// other work: a thread of the object's own watches its bounds all the while and kills it past any of
-// them. Collect waits for its end, which the bounds bring within their time. A trial its owner drops
-// before collecting it is killed and reaped before the object is gone.
+// One trial, from its start to its result. It starts with the object, ready for a page of a view of
+// `width` x `height` of the start page's `host` (pictures come only from it), and waits for its page;
+// a thread of the object's own watches its bounds all the while and kills it past any of them. Collect
+// waits for its end, which the bounds bring within their time. A trial its owner drops before
+// collecting it is killed and reaped before the object is gone.
 class StartPageTrial {
 public:
-    explicit StartPageTrial(const StartPageTrialPage& page);
+    StartPageTrial(int width, int height, const std::string& host);
+    // Started and given its page at once.
+    StartPageTrial(int width, int height, const std::string& host, const StartPageTrialPage& page);
     ~StartPageTrial();
     StartPageTrial(const StartPageTrial&) = delete;
     StartPageTrial& operator=(const StartPageTrial&) = delete;
 
-    // The trial's end and its result; once.
+    // Gives the trial its page, once; its time on the clock runs from here.
+    void Give(const StartPageTrialPage& page);
+    // Whether it was started from `program` for a view of this size, and is still waiting for a page.
+    bool Ready(const std::string& program, int width, int height) const;
+    // The trial's end and its result; once, after Give.
     StartPageTrialResult Collect();
 
 private:
     struct Run;
     std::unique_ptr<Run> run_;
 };
-// The stack the window's thread has left below the caller, less the margin.
-std::size_t StartPageTrialStack();
+
+// The trial program's path in the program folder.
+std::string StartPageTrialProgram();

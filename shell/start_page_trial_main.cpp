@@ -1,14 +1,18 @@
-// kalevo-pagetrial: the page trial the player runs before it shows a start page (start_page_trial.h).
-//   kalevo-pagetrial WIDTH HEIGHT ADDRESS HOST FETCH_MS STACK_BYTES MEMORY_BYTES DRAW_US
-// reads the page's bytes from its standard input, makes, lays out and draws them as the view does, on
-// a thread of STACK_BYTES of stack, and writes its report (start_page_trial_report.h) to its standard
+// kalevo-pagetrial: the page trial the player runs for a start page (start_page_trial.h).
+//   kalevo-pagetrial WIDTH HEIGHT HOST MEMORY_BYTES DRAW_US
+// starts ready for a page: it loads what every page needs and waits for a byte on descriptor 3. Its
+// standard input then holds the fetch time left in milliseconds and the page's address, a line each,
+// and the page's bytes. It makes the page, lays it out for a view of WIDTH x HEIGHT and draws it whole,
+// on a thread of a stack of its own, and writes its report (start_page_trial_report.h) to its standard
 // output. It ends with status 0 only when the report is whole; the player bounds its time and memory.
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -45,52 +49,63 @@ struct Trial {
 };
 
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
-// and the page's budget of pixels. Each is kept for the report.
-StartPagePicture FetchPicture(Trial& trial, std::int64_t& used, const std::string& address) {
+// and the page's budget of pixels.
+StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
+                              const std::string& address) {
     StartPagePicture picture;
     const std::uint64_t now = plat::TickCount64();
     if (StartPageMayOpen(trial.host, address) && now + kShortestFetchMs <= trial.fetchDeadline) {
-        const plat::net::HttpReply reply =
+        plat::net::HttpReply reply =
             plat::net::Get(address, kMaxImageBytes, static_cast<long>(trial.fetchDeadline - now));
         if (reply.sent && reply.status == 200) {
-            picture = DecodeStartPagePicture(address, reply.body,
-                                             static_cast<std::int64_t>(trial.width) * trial.height, used);
+            picture = AcceptStartPagePicture(address, std::move(reply.body), pixels, bytes);
         }
     }
-    if (picture.state == StartPagePicture::State::Decoded) {
-        used += static_cast<std::int64_t>(picture.width) * picture.height;
+    if (picture.state == StartPagePicture::State::Ready) {
+        pixels += static_cast<std::int64_t>(picture.width) * picture.height;
+        bytes += picture.bytes.size();
     }
-    trial.report.pictures.emplace_back(address, picture);
     return picture;
 }
 
 void* Run(void* arg) {
     Trial& trial = *static_cast<Trial*>(arg);
-    StartPageBitmap canvas;
-    if (!canvas.Create(trial.width, trial.height)) {
+    StartPageBitmap measure;
+    if (!measure.Create(1, 1)) {
         return nullptr;
     }
-    StartPageDocument document(canvas.Dc(), canvas.Width(), canvas.Height());
-    std::int64_t used = 0;
+    StartPageDocument document(measure.Dc(), trial.width, trial.height);
+    std::int64_t pixels = 0;
+    std::size_t bytes = 0;
     const std::uint64_t start = StartPageThreadCpuUs();
-    const bool opened = document.Open(trial.html, trial.address, [&trial, &used](const std::string& address) {
-        return FetchPicture(trial, used, address);
-    });
+    const bool opened =
+        document.Open(trial.html, trial.address, [&trial, &pixels, &bytes](const std::string& address) {
+            return FetchPicture(trial, pixels, bytes, address);
+        });
     trial.report.layoutUs = StartPageThreadCpuUs() - start;
+    trial.report.pictures = document.Pictures();
     if (!opened) {
         trial.report.verdict = StartPageTrialReport::Verdict::SheetsTooLarge;
-        trial.report.pictures.clear();
         trial.done = true;
         return nullptr;
     }
+    StartPageBitmap canvas;
+    if (!canvas.Create(document.PageWidth(), document.PageHeight())) {
+        return nullptr;
+    }
     const std::uint64_t drawStart = StartPageThreadCpuUs();
-    document.Draw();
-    trial.report.drawUs = StartPageThreadCpuUs() - drawStart;
+    document.Draw(canvas.Dc());
+    // The pictures' decoding counts in the trial's time, not in the draw's.
+    const std::uint64_t drawn = StartPageThreadCpuUs() - drawStart;
+    trial.report.drawUs = drawn > document.PictureDecodeUs() ? drawn - document.PictureDecodeUs() : 0;
+    trial.report.pictures = document.Pictures();
     if (trial.report.drawUs > trial.drawBoundUs) {
         trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
-        trial.report.pictures.clear();
     } else {
         trial.report.fonts = document.Fonts();
+        trial.report.links = document.LinkAreas();
+        trial.report.width = canvas.Width();
+        trial.report.height = canvas.Height();
         trial.report.canvas = canvas.Pixels();
     }
     trial.done = true;
@@ -101,6 +116,54 @@ bool Number(const char* text, std::uint64_t* value) {
     char* end = nullptr;
     *value = std::strtoull(text, &end, 10);
     return end != text && *end == '\0';
+}
+
+// What every page needs, made before the page comes: the font system's set-up and the default face.
+void WarmUp(int width, int height) {
+    StartPageBitmap measure;
+    if (measure.Create(1, 1)) {
+        StartPageDocument document(measure.Dc(), width, height);
+        document.Open("<html><body><h1>Kalevo</h1><p>Kalevo <b>start</b> <i>page</i></p><p "
+                      "style=\"font-family:sans-serif\">Kalevo <b>start</b> <i>page</i></p><p "
+                      "style=\"font-family:serif\">Kalevo <b>start</b></p><pre>page</pre></body></html>",
+                      "http://localhost/", {});
+    }
+}
+
+// Waits for the player's byte on descriptor 3, then reads the page: false when the player let it go.
+bool ReadPage(Trial& trial) {
+    char go = 0;
+    ssize_t n = 0;
+    do {
+        n = read(3, &go, 1);
+    } while (n < 0 && errno == EINTR);
+    struct stat st {};
+    if (n != 1 || fstat(0, &st) != 0 || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxPageBytes + 64 * 1024) {
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = pread(0, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    const std::size_t first = bytes.find('\n');
+    const std::size_t second = first == std::string::npos ? first : bytes.find('\n', first + 1);
+    std::uint64_t fetchMs = 0;
+    if (second == std::string::npos || !Number(bytes.substr(0, first).c_str(), &fetchMs)) {
+        return false;
+    }
+    trial.fetchDeadline = plat::TickCount64() + fetchMs;
+    trial.address = bytes.substr(first + 1, second - first - 1);
+    trial.html = bytes.substr(second + 1);
+    return trial.html.size() <= kMaxPageBytes;
 }
 
 } // namespace
@@ -117,11 +180,9 @@ int main(int argc, char** argv) {
     if (setrlimit(RLIMIT_CPU, &cpu) != 0) {
         return 3;
     }
-    std::uint64_t width = 0, height = 0, fetchMs = 0, stack = 0, memory = 0, draw = 0;
-    if (argc != 9 || !Number(argv[1], &width) || !Number(argv[2], &height) || !Number(argv[5], &fetchMs) ||
-        !Number(argv[6], &stack) || !Number(argv[7], &memory) || !Number(argv[8], &draw) || width == 0 ||
-        height == 0 || width > 16384 || height > 16384 ||
-        stack < static_cast<std::uint64_t>(PTHREAD_STACK_MIN)) {
+    std::uint64_t width = 0, height = 0, memory = 0, draw = 0;
+    if (argc != 6 || !Number(argv[1], &width) || !Number(argv[2], &height) || !Number(argv[4], &memory) ||
+        !Number(argv[5], &draw) || width == 0 || height == 0 || width > 16384 || height > 16384) {
         return 2;
     }
     // The sanitizers reserve terabytes of address space for their own books; there the player watches
@@ -134,33 +195,26 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
+    // Every thread of the trial, the address lookups' included, gets a stack of its own size rather
+    // than the user's stack limit, which may be larger than the whole of the trial's memory.
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kStartPageTrialStackBytes) != 0 ||
+        pthread_setattr_default_np(&attr) != 0) {
+        return 5;
+    }
     // An allocation past the address space ends the trial with a status that says so.
     std::set_new_handler([] { _exit(kStartPageTrialOutOfMemory); });
     Trial trial;
     trial.width = static_cast<int>(width);
     trial.height = static_cast<int>(height);
-    trial.address = argv[3];
-    trial.host = argv[4];
-    trial.fetchDeadline = plat::TickCount64() + fetchMs;
+    trial.host = argv[3];
     trial.drawBoundUs = draw;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(0, buffer, sizeof(buffer));
-        if (n < 0) {
-            return 4;
-        }
-        if (n == 0) {
-            break;
-        }
-        trial.html.append(buffer, static_cast<std::size_t>(n));
-        if (trial.html.size() > kMaxPageBytes) {
-            return 4;
-        }
+    WarmUp(trial.width, trial.height);
+    if (!ReadPage(trial)) {
+        return 4;
     }
-    pthread_attr_t attr;
     pthread_t thread;
-    if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, stack) != 0 ||
-        pthread_create(&thread, &attr, &Run, &trial) != 0 || pthread_join(thread, nullptr) != 0) {
+    if (pthread_create(&thread, &attr, &Run, &trial) != 0 || pthread_join(thread, nullptr) != 0) {
         return 5;
     }
     if (!trial.done || !plat::WriteAll(1, EncodeStartPageTrialReport(trial.report))) {

@@ -2,9 +2,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "KLVPT1";
-// An address longer than a page could hold is no address of it.
-constexpr std::uint32_t kMaxAddressBytes = 1u << 20;
+constexpr std::string_view kMagic = "KLVPT2";
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -47,75 +45,85 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
     Put(out, static_cast<std::uint8_t>(report.verdict), 1);
     Put(out, report.layoutUs, 8);
     Put(out, report.drawUs, 8);
-    Put(out, report.pictures.size(), 4);
-    for (const auto& [address, picture] : report.pictures) {
-        Put(out, address.size(), 4);
-        out += address;
-        Put(out, static_cast<std::uint8_t>(picture.state), 1);
-        if (picture.state == StartPagePicture::State::Decoded) {
-            Put(out, static_cast<std::uint32_t>(picture.width), 4);
-            Put(out, static_cast<std::uint32_t>(picture.height), 4);
-            out.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size());
-        }
-    }
+    Put(out, static_cast<std::uint64_t>(report.pictures.pixels), 8);
+    Put(out, static_cast<std::uint32_t>(report.pictures.decoded), 4);
+    Put(out, static_cast<std::uint32_t>(report.pictures.refused), 4);
     Put(out, report.fonts.families, 4);
     Put(out, report.fonts.fonts, 4);
     Put(out, static_cast<std::uint32_t>(report.fonts.largest), 4);
     Put(out, static_cast<std::uint32_t>(report.fonts.changed), 4);
+    Put(out, report.links.size(), 4);
+    for (const StartPageLinkArea& link : report.links) {
+        Put(out, static_cast<std::uint32_t>(link.left), 4);
+        Put(out, static_cast<std::uint32_t>(link.top), 4);
+        Put(out, static_cast<std::uint32_t>(link.right), 4);
+        Put(out, static_cast<std::uint32_t>(link.bottom), 4);
+        Put(out, link.address.size(), 4);
+        out += link.address;
+    }
+    Put(out, static_cast<std::uint32_t>(report.width), 4);
+    Put(out, static_cast<std::uint32_t>(report.height), 4);
     Put(out, report.canvas.size(), 8);
     out.append(reinterpret_cast<const char*>(report.canvas.data()), report.canvas.size());
     return out;
 }
 
-bool DecodeStartPageTrialReport(std::string_view bytes, std::int64_t maxPixels, std::size_t canvasBytes,
-                                StartPageTrialReport* out) {
+bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* out) {
     *out = {};
     Reader in(bytes);
     std::string_view magic;
-    std::uint64_t verdict = 0, count = 0;
+    std::uint64_t verdict = 0, pixels = 0, decoded = 0, refused = 0, count = 0;
     if (!in.Take(kMagic.size(), &magic) || magic != kMagic || !in.Take(1, &verdict) ||
         verdict > static_cast<std::uint8_t>(StartPageTrialReport::Verdict::DrawTooSlow) ||
-        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(4, &count)) {
+        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(8, &pixels) ||
+        !in.Take(4, &decoded) || !in.Take(4, &refused) ||
+        pixels > static_cast<std::uint64_t>(kMaxStartPagePicturePixels)) {
         return false;
     }
     out->verdict = static_cast<StartPageTrialReport::Verdict>(verdict);
-    std::int64_t pixels = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t length = 0, state = 0;
-        std::string_view address;
-        if (!in.Take(4, &length) || length > kMaxAddressBytes || !in.Take(length, &address) ||
-            !in.Take(1, &state) || state > static_cast<std::uint8_t>(StartPagePicture::State::Refused)) {
-            return false;
-        }
-        StartPagePicture picture;
-        picture.state = static_cast<StartPagePicture::State>(state);
-        if (picture.state == StartPagePicture::State::Decoded) {
-            std::uint64_t width = 0, height = 0;
-            std::string_view rows;
-            if (!in.Take(4, &width) || !in.Take(4, &height) || width == 0 || height == 0 ||
-                width > static_cast<std::uint64_t>(maxPixels) ||
-                height > static_cast<std::uint64_t>(maxPixels) ||
-                static_cast<std::int64_t>(width * height) > maxPixels - pixels ||
-                !in.Take(width * height * 4, &rows)) {
-                return false;
-            }
-            pixels += static_cast<std::int64_t>(width * height);
-            picture.width = static_cast<int>(width);
-            picture.height = static_cast<int>(height);
-            picture.pixels.assign(rows.begin(), rows.end());
-        }
-        out->pictures.emplace_back(std::string(address), std::move(picture));
-    }
-    std::uint64_t families = 0, fonts = 0, largest = 0, changed = 0, drawn = 0;
-    std::string_view canvas;
+    out->pictures.pixels = static_cast<std::int64_t>(pixels);
+    out->pictures.decoded = static_cast<int>(decoded);
+    out->pictures.refused = static_cast<int>(refused);
+    std::uint64_t families = 0, fonts = 0, largest = 0, changed = 0;
     if (!in.Take(4, &families) || !in.Take(4, &fonts) || !in.Take(4, &largest) || !in.Take(4, &changed) ||
-        !in.Take(8, &drawn) || (drawn != 0 && drawn != canvasBytes) || !in.Take(drawn, &canvas)) {
+        !in.Take(4, &count) || count > kMaxStartPageLinkAreas) {
         return false;
     }
     out->fonts.families = families;
     out->fonts.fonts = fonts;
     out->fonts.largest = static_cast<int>(largest);
     out->fonts.changed = static_cast<int>(changed);
+    out->links.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t left = 0, top = 0, right = 0, bottom = 0, length = 0;
+        std::string_view address;
+        if (!in.Take(4, &left) || !in.Take(4, &top) || !in.Take(4, &right) || !in.Take(4, &bottom) ||
+            !in.Take(4, &length) || length > kMaxStartPageLinkBytes || !in.Take(length, &address)) {
+            return false;
+        }
+        // Areas are kept as the page placed them, off the page included: a click finds only those it
+        // can reach.
+        out->links.push_back({static_cast<int>(static_cast<std::int32_t>(left)),
+                              static_cast<int>(static_cast<std::int32_t>(top)),
+                              static_cast<int>(static_cast<std::int32_t>(right)),
+                              static_cast<int>(static_cast<std::int32_t>(bottom)), std::string(address)});
+    }
+    std::uint64_t width = 0, height = 0, drawn = 0;
+    std::string_view canvas;
+    if (!in.Take(4, &width) || !in.Take(4, &height) || !in.Take(8, &drawn)) {
+        return false;
+    }
+    if (drawn != 0 &&
+        (width == 0 || height == 0 || width > static_cast<std::uint64_t>(kMaxStartPageSide) ||
+         height > static_cast<std::uint64_t>(kMaxStartPageSide) ||
+         width * height > static_cast<std::uint64_t>(kMaxStartPagePixels) || drawn != width * height * 4)) {
+        return false;
+    }
+    if (!in.Take(drawn, &canvas)) {
+        return false;
+    }
+    out->width = drawn != 0 ? static_cast<int>(width) : 0;
+    out->height = drawn != 0 ? static_cast<int>(height) : 0;
     out->canvas.assign(canvas.begin(), canvas.end());
     return in.AtEnd();
 }

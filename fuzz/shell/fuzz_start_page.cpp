@@ -1,12 +1,12 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view has the page trial try it and shows it as the trial drew it; clicks at a few points lay it
-// out in the view and follow the links under them. A page the trial accepted must then take the view
-// no more than the trial's bounds: its layout within the trial's time, every draw within a redraw's
-// (twice each, for a machine busy with other work). The layout library reads a page up to its first
-// NUL byte: what follows one in the input is what the site answers for every other address, the page's
-// pictures among them, which the view may decode no more of than its own pixels. The same bytes are read
-// as a trial's report too, which the player takes from a process that has read a hostile page.
+// the view has the page trial try it and shows it as the trial drew it, whole, at a few scroll
+// positions, and clicks at a few points follow the links the trial found there. A page the trial
+// accepted must then be within the bounds of a drawn page, its pictures and its fonts, and every paint
+// of the view within a redraw's time (twice, for a machine busy with other work). The layout library
+// reads a page up to its first NUL byte: what follows one in the input is what the site answers for
+// every other address, the page's pictures among them. The same bytes are read as a trial's report
+// too, which the player takes from a process that has read a hostile page.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "platform/base/paths.h"
-#include "platform/gdi/font_cache.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
 #include "shell/start_page_fonts.h"
@@ -92,19 +91,13 @@ HWND Owner() {
         wc.lpfnWndProc = &DefWindowProc;
         wc.lpszClassName = "StartPageFuzzOwner";
         RegisterClass(&wc);
-        return CreateWindowEx(0, "StartPageFuzzOwner", "owner", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
-                              nullptr, nullptr);
+        return CreateWindowEx(0, "StartPageFuzzOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                              nullptr, nullptr, nullptr, nullptr);
     }();
     return owner;
 }
 
 } // namespace
-
-// Font names from the page reach the system's font matching, which keeps what it learns about
-// them for the rest of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
 
 // The page trial is found in the build's program folder; without it every page would be refused.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -121,19 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
-    // A report holds no more pictures than the view's pixels and the whole drawn page or none.
-    constexpr std::size_t kCanvasBytes = 320 * 240 * 4;
+    // A report holds a drawn page within its bounds, or none, and no more links than their bound.
     StartPageTrialReport report;
-    if (DecodeStartPageTrialReport(body, 320 * 240, kCanvasBytes, &report)) {
-        std::int64_t pixels = 0;
-        for (const auto& [address, picture] : report.pictures) {
-            const std::int64_t area = static_cast<std::int64_t>(picture.width) * picture.height;
-            pixels += area;
-            if (picture.pixels.size() != static_cast<std::size_t>(area) * 4) {
-                std::abort();
-            }
-        }
-        if (pixels > 320 * 240 || (!report.canvas.empty() && report.canvas.size() != kCanvasBytes)) {
+    if (DecodeStartPageTrialReport(body, &report)) {
+        const std::int64_t pixels = static_cast<std::int64_t>(report.width) * report.height;
+        if (pixels > kMaxStartPagePixels || report.canvas.size() != static_cast<std::size_t>(pixels) * 4 ||
+            report.links.size() > kMaxStartPageLinkAreas) {
             std::abort();
         }
     }
@@ -143,39 +129,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
         std::abort();
     }
-    gdi::ResetFontCachePeak();
+    ShowWindow(view.Window(), SW_SHOW);
     if (!view.Navigate(StartPageAddress(host))) {
         return 0;
     }
-    const auto withinTime = [&view] {
-        const CStartPageView::Work& work = view.LastWork();
-        if (work.layoutUs <= 2 * kStartPageTrialCpuUs && work.drawUs <= 2 * kStartPageRedrawUs) {
-            return true;
-        }
-        std::fprintf(stderr, "an accepted page took the view %llu us to lay out and %llu us to draw\n",
-                     static_cast<unsigned long long>(work.layoutUs),
-                     static_cast<unsigned long long>(work.drawUs));
-        return false;
-    };
-    if (!withinTime()) {
-        std::abort();
-    }
-    // Whichever page shows, its pictures have no more than the view's pixels, its fonts stay within
-    // their bounds, and the text caches within their bytes.
-    const auto withinBudget = [&view] {
+    // Whichever page shows, its drawn page, its pictures and its fonts stay within their bounds, and
+    // the view paints it at any position within a redraw's time.
+    const auto withinBounds = [&view] {
         const StartPageFonts::Use& fonts = view.Fonts();
-        const gdi::FontCacheUse cache = gdi::FontCacheUsage();
-        return view.Pictures().pixels <= 320 * 240 && fonts.largest <= 240 &&
-               fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies &&
-               cache.peakBytes <= cache.limit;
+        const YImage& canvas = view.Canvas();
+        return static_cast<std::int64_t>(canvas.Width()) * canvas.Height() <= kMaxStartPagePixels &&
+               view.Pictures().pixels <= kMaxStartPagePicturePixels && fonts.largest <= 240 &&
+               fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies;
     };
-    if (!withinBudget()) {
-        std::abort();
-    }
-    for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
-        view.Click(p.x, p.y);
-        if (!withinBudget() || !withinTime()) {
+    for (const POINT scroll : {POINT{0, 0}, POINT{1 << 20, 1 << 20}, POINT{100, 300}}) {
+        view.ScrollTo(scroll.x, scroll.y);
+        UpdateWindow(view.Window());
+        if (!withinBounds() || view.LastPaintUs() > 2 * kStartPageDrawUs) {
+            std::fprintf(stderr, "a paint of an accepted page took %llu us\n",
+                         static_cast<unsigned long long>(view.LastPaintUs()));
             std::abort();
+        }
+        for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
+            view.Click(p.x, p.y);
+            if (!withinBounds()) {
+                std::abort();
+            }
         }
     }
     return 0;

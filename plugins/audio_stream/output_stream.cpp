@@ -2,13 +2,29 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 // Enough for the largest block the engine reads (4096 stereo frames) several times over.
 constexpr size_t kRecentBytes = 1 << 16;
-constexpr Uint16 kDeviceFrames = 1024;
+// Closing a device waits for the block it plays (SDL's dummy driver for two or three), and the player
+// closes it on its window's thread at every song change. A block therefore lasts at most 1/40 s at
+// any rate, and no device runs below the lowest rate that sound devices take: a file at 20 Hz would
+// otherwise hold the window for a minute at the next song change, one at 1 Hz for a quarter of an hour.
+constexpr Uint16 kMostDeviceFrames = 1024;
+constexpr int kBlocksPerSecond = 40;
+constexpr int kLowestDeviceRate = 8000;
+
+Uint16 DeviceFrames(int rate) {
+    Uint16 frames = kMostDeviceFrames;
+    while (frames > 1 && frames * kBlocksPerSecond > rate) {
+        frames /= 2;
+    }
+    return frames;
+}
 } // namespace
 
 OutputStream::OutputStream() : recent_(kRecentBytes) {}
@@ -48,6 +64,9 @@ void OutputStream::CloseDevice() {
     }
     if (device)
         SDL_CloseAudioDevice(device);
+    // Only now that the callback no longer runs.
+    std::lock_guard lock(mutex_);
+    raiser_.reset();
 }
 
 PluginWord OutputStream::init(PluginWord) {
@@ -66,11 +85,17 @@ PluginWord OutputStream::init(PluginWord) {
         !(decoder->getDataSize(&size) & 0xFF) || !(decoder->reset() & 0xFF))
         return 0;
 
+    const int fileRate = static_cast<int>(std::min<DWORD>(format->nSamplesPerSec, INT32_MAX));
+    const int deviceRate = std::max(fileRate, kLowestDeviceRate);
+    std::unique_ptr<RateRaiser> raiser;
+    if (deviceRate != fileRate) {
+        raiser = std::make_unique<RateRaiser>(fileRate, deviceRate, format->nChannels);
+    }
     SDL_AudioSpec want{};
-    want.freq = static_cast<int>(format->nSamplesPerSec);
+    want.freq = deviceRate;
     want.format = AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format->nChannels);
-    want.samples = kDeviceFrames;
+    want.samples = DeviceFrames(deviceRate);
     want.callback = &OutputStream::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -86,6 +111,8 @@ PluginWord OutputStream::init(PluginWord) {
     format_ = KeepFormat(played);
     dataSize_ = size - size % format_->nBlockAlign;
     played_ = 0;
+    raiser_ = std::move(raiser);
+    raisedFrom_ = 0;
     recent_.Clear();
     state_ = State::Ready;
     endPosted_ = false;
@@ -210,6 +237,10 @@ PluginWord OutputStream::SeekLocked(std::uint64_t byte) {
     if (!decoder_ || !(decoder_->seek(static_cast<PluginWord>(byte)) & 0xFF))
         return 0;
     played_ = byte;
+    if (raiser_) {
+        raiser_->Restart();
+        raisedFrom_ = byte;
+    }
     if (state_ == State::Ended && byte < dataSize_) {
         state_ = State::Playing;
         endPosted_ = false;
@@ -258,14 +289,7 @@ void OutputStream::Fill(Uint8* stream, int len) {
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Playing && decoder_) {
-            while (filled < want) {
-                DWORD got = 0;
-                if (!(decoder_->read(stream + filled, want - filled, &got) & 0xFF) || got == 0)
-                    break;
-                filled += std::min<size_t>(got, want - filled);
-            }
-            recent_.Push(stream, filled);
-            played_ += filled;
+            filled = raiser_ ? RaiseLocked(stream, want) : PlayLocked(stream, want);
             if (filled < want) {
                 state_ = State::Ended;
                 postEnd = !endPosted_;
@@ -278,6 +302,37 @@ void OutputStream::Fill(Uint8* stream, int len) {
     std::memset(stream + filled, 0, want - filled);
     if (postEnd && window && post)
         post(window, WM_STREAM_END, 0, 0);
+}
+
+// Up to `bytes` of the decoder's sound, which the engine gets as it is; fewer only at its end.
+size_t OutputStream::ReadLocked(Uint8* out, size_t bytes) {
+    size_t filled = 0;
+    while (filled < bytes) {
+        DWORD got = 0;
+        if (!(decoder_->read(out + filled, bytes - filled, &got) & 0xFF) || got == 0) {
+            break;
+        }
+        filled += std::min<size_t>(got, bytes - filled);
+    }
+    recent_.Push(out, filled);
+    return filled;
+}
+
+size_t OutputStream::PlayLocked(Uint8* out, size_t bytes) {
+    const size_t filled = ReadLocked(out, bytes);
+    played_ += filled;
+    return filled;
+}
+
+size_t OutputStream::RaiseLocked(Uint8* out, size_t bytes) {
+    const size_t frameBytes = format_->nBlockAlign;
+    const size_t frames =
+        raiser_->Fill(reinterpret_cast<std::int16_t*>(out), bytes / frameBytes,
+                      [this, frameBytes](std::int16_t* into, size_t wanted) {
+                          return ReadLocked(reinterpret_cast<Uint8*>(into), wanted * frameBytes) / frameBytes;
+                      });
+    played_ = raisedFrom_ + raiser_->Played() * frameBytes;
+    return frames * frameBytes;
 }
 
 #define KALEVO_OBJECT_SLOT(name, field, type)                                                                \

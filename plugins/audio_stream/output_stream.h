@@ -1,13 +1,17 @@
 // The playback stream on SDL audio: pulls PCM from the decoder it was given on SDL's audio thread,
 // keeps the latest block of what went to the device for the engine, tracks the position by what was
-// played, and posts WM_STREAM_END to its window once when a file plays to its end.
+// played, and posts WM_STREAM_END to its window once when a file plays to its end. A file at a rate
+// below every device's (a WAV header may say 1 Hz) is converted up to the lowest device rate on the
+// way; the engine still gets the file's own frames.
 #pragma once
 
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 
+#include "plugins/audio_stream/rate_raiser.h"
 #include "plugins/common/recent_pcm.h"
 #include "sound/plugin_api/audio_plugin.h"
 
@@ -54,6 +58,9 @@ private:
 
     static void Callback(void* self, Uint8* stream, int len);
     void Fill(Uint8* stream, int len);
+    size_t ReadLocked(Uint8* out, size_t bytes);
+    size_t PlayLocked(Uint8* out, size_t bytes);
+    size_t RaiseLocked(Uint8* out, size_t bytes);
     void CloseDevice();
     PluginWord SeekLocked(std::uint64_t byte);
     const WAVEFORMATEX* KeepFormat(const WAVEFORMATEX& format);
@@ -77,6 +84,9 @@ private:
     const WAVEFORMATEX* format_ = nullptr;
     std::uint64_t dataSize_ = 0;
     std::uint64_t played_ = 0;
+    // Only for a file below the lowest device rate, with the byte it was last set to.
+    std::unique_ptr<RateRaiser> raiser_;
+    std::uint64_t raisedFrom_ = 0;
     RecentPcm recent_;
     quor::IAudioOutObject* object_ = nullptr;
     quor::IAudioOutPBuffer* primary_ = nullptr;

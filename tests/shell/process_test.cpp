@@ -250,6 +250,29 @@ TEST_F(ProcessTest, LaterStartsThatComeAtOnceEachHandTheirSongOver) {
     EXPECT_EQ(first.Wait(60s), 0);
 }
 
+// A song at a rate no sound device plays (a WAV header may say 1 Hz) holds neither a song change nor
+// the close that TERM asks for: the player ends as after any other song.
+TEST_F(ProcessTest, TermEndsThePlayerWhileASongAtOneHertzPlaysOrWasJustLeft) {
+    const std::string one = folder_->Path() + "/one hertz.wav";
+    ASSERT_TRUE(wavtest::WriteFile(one, wavtest::MakeWav(2, 16, 1, wavtest::Tone(30))));
+    const std::string tune = Song("tune.wav");
+    // What each later start hands over, one after another; the first plays at once.
+    const std::vector<std::vector<std::string>> cases = {{one}, {one, tune}};
+    for (const auto& handOvers : cases) {
+        SCOPED_TRACE(handOvers.size());
+        Player first(*folder_, runtime_, Log("first.log"), {});
+        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+        for (const std::string& song : handOvers) {
+            Player later(*folder_, runtime_, Log("later.log"), {song});
+            EXPECT_EQ(later.Wait(60s), 0) << ReadText(Log("later.log"));
+            ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
+                << ReadText(Log("first.log"));
+        }
+        first.Close();
+        EXPECT_EQ(first.Wait(30s), 0) << ReadText(Log("first.log"));
+    }
+}
+
 TEST_F(ProcessTest, TwoStartsAtOnceGiveOnePlayer) {
     Player a(*folder_, runtime_, Log("a.log"), {});
     Player b(*folder_, runtime_, Log("b.log"), {});

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -236,44 +238,51 @@ TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
     // The image sits below the link band.
-    const BYTE* red = view.Canvas().Bits() + (static_cast<std::size_t>(80) * 400 + 10) * 4;
+    const BYTE* red = view.Canvas().Bits() + (static_cast<std::size_t>(80) * view.Canvas().Width() + 10) * 4;
     EXPECT_EQ(red[2], 0xFF);
     EXPECT_EQ(red[1], 0x00);
     view.Click(20, 20);
     EXPECT_EQ(view.Address(), site.Address("/two.html"));
-    const BYTE* green = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
+    const BYTE* green =
+        view.Canvas().Bits() + (static_cast<std::size_t>(150) * view.Canvas().Width() + 200) * 4;
     EXPECT_EQ(green[1], 0xFF);
     EXPECT_EQ(green[2], 0x00);
     DestroyWindow(owner);
 }
 
-// The view shows the page as its trial drew it and lays it out itself once the navigation is over: a
-// click whose link leads nowhere redraws the page from that layout, pixel for pixel the same.
-TEST_F(StartPageViewTest, TheViewLaysOutThePageItsTrialDrew) {
-    LoopbackSite site(
-        {{"/klv_player/defaultpage.html",
-          LinkPage("/missing.html", "<p>Some <b>words</b> beside a picture <img src=\"/red.bmp\" "
-                                    "width=\"40\" height=\"30\"></p><ol><li>one</li></ol>")},
-         {"/red.bmp", RedBitmap()}});
-    HWND owner = MainStandIn();
-    CStartPageView view(site.Address(""), owner);
-    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    EXPECT_EQ(view.LastWork().layoutUs, 0u) << "no layout during the navigation";
-    plat::win::PumpPending();
-    EXPECT_GT(view.LastWork().layoutUs, 0u);
-    const std::vector<BYTE> drawn(view.Canvas().Bits(), view.Canvas().Bits() + 400 * 300 * 4);
-    view.Click(20, 20);
-    EXPECT_EQ(view.Address(), StartPageAddress(site.Address(""))) << "the link leads nowhere";
-    EXPECT_GT(view.LastWork().drawUs, 0u);
-    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), view.Canvas().Bits()));
-    EXPECT_EQ(view.Pictures().decoded, 1);
-    DestroyWindow(owner);
+// The view follows clicks by the areas the trial found: at every point of these pages they lead where
+// the library's own hit test leads.
+TEST(StartPageDocumentTest, LinkAreasLeadWhereTheLibrarysHitTestLeads) {
+    const std::vector<std::string> pages = {
+        LinkPage("/one.html", "<p>Some words and <a href=\"two.html\">a link of several words that wraps "
+                              "over more than one line of the page</a>, then <a href=\"/three.html\"><img "
+                              "src=\"/x.bmp\" width=\"40\" height=\"30\"> a picture</a>.</p>"),
+        "<html><body><ul><li><a href=\"/a.html\">one</a></li><li><a href=\"/b.html\" "
+        "style=\"display:inline-block;padding:6px;border:2px solid red\">two <b>bold</b></a></li></ul>"
+        "<table><tr><td><a href=\"/c.html\">cell</a></td><td>plain</td></tr></table></body></html>",
+    };
+    StartPageBitmap measure;
+    ASSERT_TRUE(measure.Create(1, 1));
+    for (const std::string& page : pages) {
+        StartPageDocument document(measure.Dc(), 200, 150);
+        ASSERT_TRUE(document.Open(page, "http://127.0.0.1/", {}));
+        const std::vector<StartPageLinkArea> areas = document.LinkAreas();
+        ASSERT_FALSE(areas.empty());
+        int linked = 0;
+        for (int y = 0; y < document.PageHeight(); y += 3) {
+            for (int x = 0; x < document.PageWidth(); x += 3) {
+                const std::string expected = document.LinkAt(x, y);
+                ASSERT_EQ(StartPageLinkAt(areas, x, y), expected) << x << "," << y << " of " << page;
+                linked += expected.empty() ? 0 : 1;
+            }
+        }
+        EXPECT_GT(linked, 20);
+    }
 }
 
-// The page's pictures together may have the view's pixels: each is measured by its header, and one
-// past what is left is never decoded and stays blank. So does a small JPEG split into more scans than
-// the decoder takes, which costs a pass over the picture per scan.
+// A picture is measured by its header against the page's budget: one past what is left is never
+// decoded and stays blank, and so is a small JPEG split into more scans than the decoder takes, which
+// costs a pass over the picture per scan. Pictures larger than the view are not past it.
 TEST_F(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
     const std::vector<unsigned char> scans =
         jpegtest::WithTinyScans(jpegtest::EncodeJpeg(16, 16, true), 2000);
@@ -285,24 +294,48 @@ TEST_F(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
          {"/scans.jpg", std::string(scans.begin(), scans.end())},
          {"/a.bmp", RedBitmap(100, 100)},
          {"/b.bmp", RedBitmap(100, 100)},
-         {"/c.bmp", RedBitmap(100, 100)},
-         {"/two.html", "<html><body><img src=\"/c.bmp\"></body></html>"}});
+         {"/c.bmp", RedBitmap(100, 100)}});
     HWND owner = MainStandIn();
     CStartPageView view(site.Address(""), owner);
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
-    EXPECT_EQ(view.Pictures().refused, 3) << "the huge picture, the one of many scans and the last one "
-                                             "past the view's 20,000";
-    EXPECT_EQ(view.Pictures().decoded, 2);
-    EXPECT_EQ(view.Pictures().pixels, 20000);
-    for (const int x : {50, 150}) {
-        const BYTE* pixel = view.Canvas().Bits() + (static_cast<std::size_t>(50) * 200 + x) * 4;
-        EXPECT_EQ(pixel[2], 0xFF) << x;
-        EXPECT_EQ(pixel[1], 0x00) << x;
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    EXPECT_EQ(view.Pictures().refused, 2) << "the huge picture and the one of many scans";
+    EXPECT_EQ(view.Pictures().decoded, 3);
+    EXPECT_EQ(view.Pictures().pixels, 30000);
+    DestroyWindow(owner);
+}
+
+// A page of ordinary photos, larger than the view and drawn at the sizes the page asks, shows them all,
+// where the same page without them is blank.
+TEST_F(StartPageViewTest, APageOfPhotosShowsThemAll) {
+    const std::vector<unsigned char> photo = jpegtest::EncodeJpeg(1920, 1080);
+    const std::string page = "<html><body style=\"margin:0\">"
+                             "<img src=\"/1.jpg\" width=\"160\" height=\"90\">"
+                             "<img src=\"/2.jpg\" width=\"160\" height=\"90\">"
+                             "<img src=\"/3.jpg\" width=\"320\" height=\"180\">"
+                             "<img src=\"/4.jpg\" width=\"64\" height=\"36\"></body></html>";
+    std::map<std::string, std::string> pictures{{"/klv_player/defaultpage.html", page}};
+    for (const char* name : {"/1.jpg", "/2.jpg", "/3.jpg", "/4.jpg"}) {
+        pictures[name] = std::string(photo.begin(), photo.end());
     }
-    ASSERT_TRUE(view.Navigate(site.Address("/two.html")));
-    EXPECT_EQ(view.Pictures().decoded, 1) << "a new page has a budget of its own";
-    EXPECT_EQ(view.Pictures().refused, 0);
+    LoopbackSite withPhotos(pictures);
+    LoopbackSite blank({{"/klv_player/defaultpage.html", page}});
+    HWND owner = MainStandIn();
+    CStartPageView shown(withPhotos.Address(""), owner);
+    CStartPageView empty(blank.Address(""), owner);
+    ASSERT_TRUE(shown.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(empty.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(shown.Navigate(StartPageAddress(withPhotos.Address("")))) << shown.Refusal();
+    ASSERT_TRUE(empty.Navigate(StartPageAddress(blank.Address("")))) << empty.Refusal();
+    // The middle of each picture as the page places it: orange with them, white without.
+    for (const POINT p : {POINT{80, 45}, POINT{240, 45}, POINT{160, 180}, POINT{352, 260}}) {
+        const auto at = [&p](const CStartPageView& view) {
+            return view.Canvas().Bits() + (static_cast<std::size_t>(p.y) * view.Canvas().Width() + p.x) * 4;
+        };
+        EXPECT_GT(at(shown)[2], 0xB0) << p.x << "," << p.y;
+        EXPECT_LT(at(shown)[0], 0x60) << p.x << "," << p.y;
+        EXPECT_EQ(at(empty)[0], 0xFF) << p.x << "," << p.y;
+    }
     DestroyWindow(owner);
 }
 
@@ -340,7 +373,8 @@ TEST_F(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePag
         CStartPageView view(site.Address(""), owner);
         ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
         ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << page;
-        const BYTE* pixel = view.Canvas().Bits() + (static_cast<std::size_t>(150) * 400 + 200) * 4;
+        const BYTE* pixel =
+            view.Canvas().Bits() + (static_cast<std::size_t>(150) * view.Canvas().Width() + 200) * 4;
         EXPECT_EQ(pixel[1], 0xFF) << page;
         EXPECT_EQ(pixel[2], 0x00) << page;
         DestroyWindow(owner);
@@ -348,31 +382,41 @@ TEST_F(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePag
 }
 
 // Pages whose fonts would take the memory of the machine, and the one that took seconds to lay out:
-// each shows, within the bounds of its fonts and of the text caches.
+// each shows, within the bounds of its fonts and of the text caches. The page of every syllable, drawn
+// whole, may be past the time of a draw: it is refused for that, never for its memory.
 TEST_F(StartPageViewTest, PagesOfHugeAndManyFontsShowWithinTheirBounds) {
-    for (const std::string& page : fontpages::Pages()) {
+    const std::vector<std::string> pages = fontpages::Pages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::string& page = pages[i];
         SCOPED_TRACE(page.substr(0, 60));
         LoopbackSite site({{"/klv_player/defaultpage.html", page}});
         HWND owner = MainStandIn();
         CStartPageView view(site.Address(""), owner);
         ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
         gdi::ResetFontCachePeak();
-        ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+        const bool shown = view.Navigate(StartPageAddress(site.Address("")));
+        if (i + 1 < pages.size()) {
+            ASSERT_TRUE(shown) << view.Refusal();
+        } else if (!shown) {
+            EXPECT_NE(view.Refusal().find("to draw it"), std::string::npos) << view.Refusal();
+        }
         const StartPageFonts::Use& fonts = view.Fonts();
         EXPECT_LE(fonts.largest, 300);
         EXPECT_LE(fonts.fonts, kMaxStartPageFonts);
         EXPECT_LE(fonts.families, kMaxStartPageFontFamilies);
-        // The view shows the page as its trial drew it; the same layout and draw in this process.
-        // Measuring renders nothing, and drawing only the glyphs that show: the view holds some six
-        // hundred syllables of 14 pixels, of all the page's thousands.
-        StartPageBitmap canvas;
-        ASSERT_TRUE(canvas.Create(400, 300));
-        StartPageDocument document(canvas.Dc(), 400, 300);
+        // The same layout and draw of the whole page in this process keep the text caches within
+        // their bytes.
+        StartPageBitmap measure;
+        ASSERT_TRUE(measure.Create(1, 1));
+        StartPageDocument document(measure.Dc(), 400, 300);
         ASSERT_TRUE(document.Open(page, site.Address("/"), {}));
-        document.Draw();
-        EXPECT_EQ(document.Fonts().fonts, fonts.fonts);
+        StartPageBitmap canvas;
+        ASSERT_TRUE(canvas.Create(document.PageWidth(), document.PageHeight()));
+        document.Draw(canvas.Dc());
+        if (shown) {
+            EXPECT_EQ(document.Fonts().fonts, fonts.fonts);
+        }
         const gdi::FontCacheUse cache = gdi::FontCacheUsage();
-        EXPECT_LT(cache.rendered, 1000u);
         EXPECT_LE(cache.peakBytes, cache.limit);
         DestroyWindow(owner);
     }
@@ -396,11 +440,207 @@ TEST_F(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
     for (int y = 0; y < 300; ++y) {
         bool ink = false;
         for (int x = 0; x < 400 && !ink; ++x) {
-            ink = view.Canvas().Bits()[(static_cast<std::size_t>(y) * 400 + x) * 4] < 0x80;
+            ink = view.Canvas().Bits()[(static_cast<std::size_t>(y) * view.Canvas().Width() + x) * 4] < 0x80;
         }
         rows += ink ? 1 : 0;
     }
     EXPECT_GT(rows, 70);
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+// A page of `bands` stripes of 100 pixels, each of its own colour, under a view shown in its owner.
+std::string BandColour(int band) {
+    char colour[8];
+    std::snprintf(colour, sizeof(colour), "#%02x%02x80", band * 8, 255 - band * 8);
+    return colour;
+}
+
+COLORREF BandRef(int band) {
+    return RGB(band * 8, 255 - band * 8, 0x80);
+}
+
+std::string BandPage(int bands, const std::string& extra = "") {
+    std::string page = "<html><body style=\"margin:0\">";
+    for (int i = 0; i < bands; ++i) {
+        page += "<div style=\"height:100px;background-color:" + BandColour(i) + "\"></div>";
+    }
+    return page + extra + "</body></html>";
+}
+
+// A shown view of 400 x 300 in a visible owner, for input and composed pixels.
+class ShownView {
+public:
+    explicit ShownView(const LoopbackSite& site) : owner_(MainStandIn()), view_(site.Address(""), owner_) {
+        created_ = view_.Create(owner_, RECT{0, 0, 400, 300});
+        if (created_) {
+            ShowWindow(view_.Window(), SW_SHOW);
+        }
+    }
+    ~ShownView() { DestroyWindow(owner_); }
+    ShownView(const ShownView&) = delete;
+    ShownView& operator=(const ShownView&) = delete;
+    bool Open(const std::string& address) {
+        const bool shown = created_ && view_.Navigate(address);
+        plat::win::PumpPending();
+        return shown;
+    }
+    CStartPageView& View() { return view_; }
+    COLORREF At(int x, int y) const { return plat::win::GetComposedPixel(view_.Window(), x, y); }
+    // A click of the left button at a point of the view (and of the screen: the owner sits at 0, 0).
+    static void ClickAt(int x, int y) {
+        plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, x, y);
+        plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, x, y);
+        plat::win::PumpPending();
+    }
+    static void Press(UINT key) {
+        plat::win::InjectKey(key, true);
+        plat::win::InjectKey(key, false);
+        plat::win::PumpPending();
+    }
+
+private:
+    HWND owner_;
+    CStartPageView view_;
+    bool created_ = false;
+};
+
+// The band a composed pixel shows; -1 for none.
+int BandAt(COLORREF pixel, int bands) {
+    for (int i = 0; i < bands; ++i) {
+        if (pixel == BandRef(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A page taller than the view scrolls by the wheel and, once the view has the focus, by the keys; a
+// bar shows where the view is, and every position shows the page as drawn.
+TEST_F(StartPageViewTest, ATallPageScrollsByTheWheelAndTheKeys) {
+    constexpr int kBands = 30;
+    LoopbackSite site({{"/klv_player/defaultpage.html", BandPage(kBands)}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    EXPECT_EQ(BandAt(shown.At(100, 50), kBands), 0);
+    EXPECT_EQ(BandAt(shown.At(100, 250), kBands), 2);
+    EXPECT_EQ(BandAt(shown.At(395, 150), kBands), -1) << "the scroll bar covers the right edge";
+    ShownView::ClickAt(100, 50); // the focus, on no link
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int top; // the page's row at the view's top
+    };
+    const std::vector<Step> steps = {
+        {"a notch of the wheel down", [] { plat::win::InjectMouseWheel(-WHEEL_DELTA, 100, 100); }, 80},
+        {"the down arrow", [] { ShownView::Press(VK_DOWN); }, 120},
+        {"page down", [] { ShownView::Press(VK_NEXT); }, 380},
+        {"space", [] { ShownView::Press(VK_SPACE); }, 640},
+        {"the up arrow", [] { ShownView::Press(VK_UP); }, 600},
+        {"end", [] { ShownView::Press(VK_END); }, kBands * 100 - 300},
+        {"page up", [] { ShownView::Press(VK_PRIOR); }, kBands * 100 - 560},
+        {"home", [] { ShownView::Press(VK_HOME); }, 0},
+        {"two notches of the wheel down", [] { plat::win::InjectMouseWheel(-2 * WHEEL_DELTA, 100, 100); },
+         160},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        plat::win::PumpPending();
+        EXPECT_EQ(shown.View().ScrollY(), step.top) << step.what;
+        for (const int y : {5, 150, 295}) {
+            EXPECT_EQ(BandAt(shown.At(100, y), kBands), (step.top + y) / 100) << step.what << " at " << y;
+        }
+        EXPECT_LE(shown.View().LastPaintUs(), kStartPageDrawUs) << step.what;
+    }
+}
+
+// A page wider than the view scrolls sideways, with a bar below it.
+TEST_F(StartPageViewTest, AWidePageScrollsSideways) {
+    std::string row = "<div style=\"width:1000px;height:200px\">";
+    for (int i = 0; i < 20; ++i) {
+        row +=
+            "<div style=\"float:left;width:50px;height:200px;background-color:" + BandColour(i) + "\"></div>";
+    }
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html", "<html><body style=\"margin:0\">" + row + "</div></body></html>"}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    EXPECT_TRUE(shown.View().Bars().horizontal);
+    EXPECT_FALSE(shown.View().Bars().vertical);
+    EXPECT_EQ(BandAt(shown.At(25, 100), 20), 0);
+    EXPECT_EQ(BandAt(shown.At(200, 295), 20), -1) << "the bar below the page";
+    ShownView::ClickAt(25, 100);
+    for (int i = 0; i < 3; ++i) {
+        ShownView::Press(VK_RIGHT);
+    }
+    EXPECT_EQ(shown.View().ScrollX(), 120);
+    EXPECT_EQ(BandAt(shown.At(25, 100), 20), (120 + 25) / 50);
+    EXPECT_EQ(BandAt(shown.At(380, 100), 20), (120 + 380) / 50);
+}
+
+// A link below the first screen is reached by scrolling and followed where it is shown.
+TEST_F(StartPageViewTest, ALinkBelowTheFirstScreenIsFollowedOnceScrolledTo) {
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html",
+          BandPage(10, "<a href=\"/two.html\" style=\"display:block;height:60px\">down here</a>")},
+         {"/two.html", "<html><body style=\"background-color:#00ff00\"></body></html>"}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    ShownView::ClickAt(20, 270);
+    EXPECT_EQ(shown.View().Address(), StartPageAddress(site.Address(""))) << "no link shows there yet";
+    ShownView::Press(VK_END);
+    ShownView::ClickAt(20, 270);
+    EXPECT_EQ(shown.View().Address(), site.Address("/two.html"));
+    EXPECT_EQ(shown.At(200, 150), RGB(0, 0xFF, 0)) << "the next page, from its top";
+}
+
+// The longest run of dark pixels in each row of the view's top left.
+std::vector<int> DarkRuns(const CStartPageView& view, int width, int height) {
+    std::vector<int> runs(static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p =
+                view.Canvas().Bits() + (static_cast<std::size_t>(y) * view.Canvas().Width() + x) * 4;
+            run = p[0] + p[1] + p[2] < 3 * 0xA0 ? run + 1 : 0;
+            runs[static_cast<std::size_t>(y)] = std::max(runs[static_cast<std::size_t>(y)], run);
+        }
+    }
+    return runs;
+}
+
+// Underline, line-through and overline are drawn as lines across the text, and a link is underlined.
+TEST_F(StartPageViewTest, TextDecorationsAreDrawn) {
+    const auto page = [](const std::string& text) {
+        return "<html><body style=\"margin:4px;font-size:24px\">" + text + "</body></html>";
+    };
+    LoopbackSite site({{"/klv_player/defaultpage.html", page("WWWW")},
+                       {"/underline.html", page("<span style=\"text-decoration:underline\">WWWW</span>")},
+                       {"/through.html", page("<span style=\"text-decoration:line-through\">WWWW</span>")},
+                       {"/over.html", page("<span style=\"text-decoration:overline\">WWWW</span>")},
+                       {"/link.html", page("<a href=\"/x.html\" style=\"color:#000000\">WWWW</a>")}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    const std::vector<int> plain = DarkRuns(view, 200, 60);
+    const int longestPlain = *std::max_element(plain.begin(), plain.end());
+    EXPECT_LT(longestPlain, 30) << "the letters alone make no long line";
+    // The row of the line each decoration adds.
+    std::map<std::string, int> rows;
+    for (const char* path : {"/underline.html", "/through.html", "/over.html", "/link.html"}) {
+        ASSERT_TRUE(view.Navigate(site.Address(path))) << path;
+        const std::vector<int> runs = DarkRuns(view, 200, 60);
+        const auto longest = std::max_element(runs.begin(), runs.end());
+        EXPECT_GT(*longest, 60) << path << ": a line across the text";
+        rows[path] = static_cast<int>(longest - runs.begin());
+    }
+    EXPECT_LT(rows["/over.html"], rows["/through.html"]);
+    EXPECT_LT(rows["/through.html"], rows["/underline.html"]);
+    EXPECT_EQ(rows["/link.html"], rows["/underline.html"]);
     DestroyWindow(owner);
 }
 

@@ -53,15 +53,12 @@ TEST(StartPageTrialOrphanTest, ATrialEndsWithItsPlayerWheneverThePlayerDies) {
     StartPageTrialPage page;
     page.html = "<html><body><p>Hello</p></body></html>";
     page.address = "http://127.0.0.1:9/klv_player/defaultpage.html";
-    page.host = "http://127.0.0.1:9";
-    page.width = 400;
-    page.height = 300;
     for (const bool atOnce : {true, false}) {
         for (int round = 0; round < 3; ++round) {
             const pid_t player = fork();
             ASSERT_GE(player, 0);
             if (player == 0) {
-                StartPageTrial trial(page);
+                StartPageTrial trial(400, 300, "http://127.0.0.1:9", page);
                 if (!atOnce) {
                     // Long enough for the trial to have started, far too short for it to finish.
                     usleep(20'000);
@@ -83,7 +80,8 @@ TEST(StartPageTrialOrphanTest, ATrialCannotRunPastItsOwnLimitOfProcessorTime) {
     for (int i = 0; i < 300; ++i) {
         items += "<li>x</li>";
     }
-    const std::string html = "<html><head><style>ol{list-style-type: upper-ro/**/man}</style></head><body>"
+    const std::string html = "0\nhttp://127.0.0.1:9/p.html\n<html><head><style>ol{list-style-type: "
+                             "upper-ro/**/man}</style></head><body>"
                              "<ol start=\"2000000000\">" +
                              items + "</ol></body></html>";
     char in[] = "/tmp/kalevo-trial-page-XXXXXX";
@@ -97,12 +95,13 @@ TEST(StartPageTrialOrphanTest, ATrialCannotRunPastItsOwnLimitOfProcessorTime) {
     std::vector<std::string> args = {program,
                                      "400",
                                      "300",
-                                     "http://127.0.0.1:9/p.html",
                                      "http://127.0.0.1:9",
-                                     "0",
-                                     std::to_string(8u << 20),
                                      std::to_string(kStartPageTrialMemoryBytes),
-                                     std::to_string(kStartPageRedrawUs)};
+                                     std::to_string(kStartPageDrawUs)};
+    // Its page is there from the start.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -119,10 +118,13 @@ TEST(StartPageTrialOrphanTest, ATrialCannotRunPastItsOwnLimitOfProcessorTime) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, go[0], 3);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fd);
+    close(go[0]);
+    close(go[1]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the trial ended by itself, status " << status;

@@ -3,6 +3,7 @@
 // in any way refuses its page rather than holding the player.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,29 @@ TEST(StartPageTrialTest, OrdinaryPagesAreShown) {
         EXPECT_TRUE(view.Navigate(site.Address(path))) << path << ": " << view.Refusal();
         EXPECT_EQ(view.Address(), site.Address(path));
         EXPECT_TRUE(HasInk(view)) << path;
+    }
+}
+
+// The trial's threads have a stack of their own size, whatever the user's limit: with a raised or no
+// limit, which the trial inherits, ordinary pages show.
+TEST(StartPageTrialTest, ARaisedStackLimitRefusesNoPage) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &old), 0);
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html", "<html><body><h1>Title</h1><p>Some words</p></body></html>"}});
+    const StartPageTrialFolder folder;
+    for (const rlim_t limit : {rlim_t{160} << 20, rlim_t{1} << 30, RLIM_INFINITY}) {
+        if (old.rlim_max != RLIM_INFINITY && (limit == RLIM_INFINITY || limit > old.rlim_max)) {
+            continue;
+        }
+        const rlimit raised{limit, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_STACK, &raised), 0);
+        const OwnerWindow owner;
+        CStartPageView view(site.Address(""), owner.Get());
+        const bool created = view.Create(owner.Get(), RECT{0, 0, 400, 300});
+        const bool shown = created && view.Navigate(StartPageAddress(site.Address("")));
+        ASSERT_EQ(setrlimit(RLIMIT_STACK, &old), 0);
+        EXPECT_TRUE(shown) << "a stack limit of " << (limit >> 20) << " MB: " << view.Refusal();
     }
 }
 

@@ -37,6 +37,7 @@
 #include "shell/render_windows.h"
 #include "shell/shell_globals.h"
 #include "tests/engine/outputs/fake_effect.h"
+#include "tests/panels/player/target_clears.h"
 #include "tests/shell/app_folder.h"
 #include "tests/support/kept.h"
 #include "tests/support/message_loop.h"
@@ -87,37 +88,6 @@ public:
     const char* holder = nullptr;
 };
 
-// Clears the rectangles of the texture's surface, one colour each; the device's own targets are put
-// back after.
-void ClearRects(YDXTexture& texture, int width, int height,
-                const std::vector<std::pair<D3DRECT, D3DCOLOR>>& rects) {
-    IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
-    IDirect3DSurface9* surface = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(texture.resource->GetSurfaceLevel(0, &surface), D3D_OK);
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
-    D3DVIEWPORT9 engineViewport{};
-    device->GetViewport(&engineViewport);
-    // The device's depth buffer has the back buffer's size, which would cut the clears.
-    IDirect3DSurface9* depth = nullptr;
-    device->GetDepthStencilSurface(&depth);
-    device->SetDepthStencilSurface(nullptr);
-    device->SetRenderTarget(0, surface);
-    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
-    device->SetViewport(&whole);
-    for (const auto& [rect, colour] : rects) {
-        device->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0);
-    }
-    device->SetRenderTarget(0, backBuffer);
-    device->SetViewport(&engineViewport);
-    device->SetDepthStencilSurface(depth);
-    if (depth) {
-        depth->Release();
-    }
-    surface->Release();
-    backBuffer->Release();
-}
-
 class PlayerCapture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,7 +127,7 @@ protected:
                                 D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT),
                   1);
         ASSERT_NO_FATAL_FAILURE(
-            ClearRects(known_, 512, 512, {{{0, 0, 512, 256}, kTop}, {{0, 256, 512, 512}, kBottom}}));
+            ClearTargetRects(known_, 512, 512, {{{0, 0, 512, 256}, kTop}, {{0, 256, 512, 512}, kBottom}}));
         std::swap(CurrentTargets[0].resource, known_.resource);
     }
     void RestoreTarget() { std::swap(CurrentTargets[0].resource, known_.resource); }
@@ -312,7 +282,7 @@ TEST_F(PlayerCapture, BothCapturesTakeTheWholeTargetAsTheViewShowsIt) {
                 rects.push_back({{cx - half, y, cx + half, y + 1}, 0xFF000000 | kDisc});
             }
         }
-        ASSERT_NO_FATAL_FAILURE(ClearRects(figure, c.targetWidth, c.targetHeight, rects));
+        ASSERT_NO_FATAL_FAILURE(ClearTargetRects(figure, c.targetWidth, c.targetHeight, rects));
         std::swap(CurrentTargets[0].resource, figure.resource);
         const fs::path quick = Captures() / "quick.bmp";
         const bool saved = SaveScreenCapture(quick.string());

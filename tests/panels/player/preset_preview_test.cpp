@@ -12,6 +12,7 @@
 #include "engine/outputs/output_globals.h"
 #include "engine/render_pause.h"
 #include "tests/panels/player/dialog_keys.h"
+#include "tests/panels/player/target_clears.h"
 #include "tests/panels/player/whole_player.h"
 #include "tests/support/kept.h"
 
@@ -27,38 +28,14 @@ using PresetPreview = WholePlayer;
 constexpr std::uint32_t kTopLeft = 0xFF0000, kTopRight = 0x00FF00, kBottomLeft = 0x0000FF,
                         kBottomRight = 0xFFFFFF;
 
-// The target cleared quarter by quarter; the device's own target and viewport are put back after.
+// The target cleared quarter by quarter.
 void DrawQuarters(YDXTexture& target, int width, int height) {
-    IDirect3DDevice9* device = ScreenDevices[0].GetDevice();
-    IDirect3DSurface9* surface = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(target.resource->GetSurfaceLevel(0, &surface), D3D_OK);
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
-    D3DVIEWPORT9 engineViewport{};
-    device->GetViewport(&engineViewport);
-    // The depth buffer has the back buffer's size, which would cut the clears.
-    device->GetDepthStencilSurface(&depth);
-    device->SetDepthStencilSurface(nullptr);
-    device->SetRenderTarget(0, surface);
-    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
-    device->SetViewport(&whole);
     const LONG w = width, h = height;
-    const std::pair<D3DRECT, std::uint32_t> quarters[] = {{{0, 0, w / 2, h / 2}, kTopLeft},
-                                                          {{w / 2, 0, w, h / 2}, kTopRight},
-                                                          {{0, h / 2, w / 2, h}, kBottomLeft},
-                                                          {{w / 2, h / 2, w, h}, kBottomRight}};
-    for (const auto& [rect, colour] : quarters) {
-        device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF000000 | colour, 1.0f, 0);
-    }
-    device->SetRenderTarget(0, backBuffer);
-    device->SetViewport(&engineViewport);
-    device->SetDepthStencilSurface(depth);
-    if (depth) {
-        depth->Release();
-    }
-    surface->Release();
-    backBuffer->Release();
+    ClearTargetRects(target, width, height,
+                     {{{0, 0, w / 2, h / 2}, 0xFF000000 | kTopLeft},
+                      {{w / 2, 0, w, h / 2}, 0xFF000000 | kTopRight},
+                      {{0, h / 2, w / 2, h}, 0xFF000000 | kBottomLeft},
+                      {{w / 2, h / 2, w, h}, 0xFF000000 | kBottomRight}});
 }
 
 std::uint32_t Pixel(const YImage& image, int x, int y) {

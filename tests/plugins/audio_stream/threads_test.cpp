@@ -13,61 +13,12 @@
 
 #include "platform/base/event.h"
 #include "plugins/audio_stream/output_stream.h"
+#include "tests/plugins/audio_stream/ramp_decoder.h"
 #include "tests/support/scoped_environment.h"
 
 namespace {
 
-// Endless-enough 16-bit stereo ramp at a rate chosen per open, so each file may change the format.
-class RampDecoder final : public IDataBuffer {
-public:
-    void Open(DWORD rate, DWORD frames) {
-        std::lock_guard lock(mutex_);
-        format_ = {WAVE_FORMAT_PCM, 2, rate, rate * 4, 4, 16, 0};
-        frames_ = frames;
-        position_ = 0;
-    }
-    PluginWord close() override { return 1; }
-    PluginWord reset() override { return seek(0); }
-    PluginWord seek(PluginWord bytePos) override {
-        std::lock_guard lock(mutex_);
-        position_ = std::min<DWORD>(static_cast<DWORD>(bytePos / 4), frames_);
-        return 1;
-    }
-    PluginWord getSeek(DWORD* bytePos) override {
-        std::lock_guard lock(mutex_);
-        *bytePos = position_ * 4;
-        return 1;
-    }
-    PluginWord read(void* buffer, PluginWord bytes, DWORD* got) override {
-        std::lock_guard lock(mutex_);
-        auto* out = static_cast<std::int16_t*>(buffer);
-        DWORD n = std::min<DWORD>(static_cast<DWORD>(bytes / 4), frames_ - position_);
-        for (DWORD i = 0; i < n; ++i, ++position_)
-            out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(position_);
-        *got = n * 4;
-        return 1;
-    }
-    PluginWord getFormat(const WAVEFORMATEX** format) override {
-        *format = &format_;
-        return 1;
-    }
-    PluginWord getDataSize(DWORD* bytes) override {
-        std::lock_guard lock(mutex_);
-        *bytes = frames_ * 4;
-        return 1;
-    }
-    PluginWord isEof() override {
-        std::lock_guard lock(mutex_);
-        return position_ == frames_;
-    }
-    PluginWord isValid() override { return 1; }
-
-private:
-    std::mutex mutex_;
-    WAVEFORMATEX format_{};
-    DWORD frames_ = 0;
-    DWORD position_ = 0;
-};
+using streamtest::RampDecoder;
 
 TEST(AudioStreamThreads, TheEngineReadsWhileThePlayerBarDrivesTheStream) {
     testsupport::ScopedEnvironment env;
