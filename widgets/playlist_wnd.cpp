@@ -343,34 +343,36 @@ void YUIPlayListWnd::DragRowsTo(int row) {
     if (*selection.begin() + delta < 0 || *selection.rbegin() + delta > count - 1) {
         return;
     }
-    // Every row of the list takes a new place: the selected ones shifted by delta, the others filling
-    // the remaining places in their old order.
-    std::vector<std::unique_ptr<YUIChooseItem>> reordered(static_cast<std::size_t>(count));
-    std::vector<int> newPlace(static_cast<std::size_t>(count), -1);
+    // Every row takes a new place: the selected ones shifted by delta, the others filling the
+    // remaining places in their old order. Rows outside the span the selection leaves and reaches
+    // keep theirs, so only that span is arranged again (a drag in a long list costs its span).
+    const int low = std::min(*selection.begin(), *selection.begin() + delta);
+    const int high = std::max(*selection.rbegin(), *selection.rbegin() + delta);
+    const auto span = static_cast<std::size_t>(high - low + 1);
+    const auto at = [low](int r) { return static_cast<std::size_t>(r - low); };
+    std::vector<std::unique_ptr<YUIChooseItem>> reordered(span);
+    std::vector<int> newPlace(span, -1);
+    std::vector<bool> taken(span, false);
     for (int s : selection) {
-        newPlace[static_cast<std::size_t>(s)] = s + delta;
+        newPlace[at(s)] = s + delta;
+        taken[at(s + delta)] = true;
     }
-    std::vector<bool> taken(static_cast<std::size_t>(count), false);
-    for (int s : selection) {
-        taken[static_cast<std::size_t>(s + delta)] = true;
-    }
-    int next = 0;
-    for (int r = 0; r < count; ++r) {
-        if (newPlace[static_cast<std::size_t>(r)] >= 0) {
+    int next = low;
+    for (int r = low; r <= high; ++r) {
+        if (newPlace[at(r)] >= 0) {
             continue;
         }
-        while (taken[static_cast<std::size_t>(next)]) {
+        while (taken[at(next)]) {
             ++next;
         }
-        newPlace[static_cast<std::size_t>(r)] = next++;
+        newPlace[at(r)] = next++;
     }
-    for (int r = 0; r < count; ++r) {
-        reordered[static_cast<std::size_t>(newPlace[static_cast<std::size_t>(r)])] =
-            std::move(rows[static_cast<std::size_t>(r)]);
+    for (int r = low; r <= high; ++r) {
+        reordered[at(newPlace[at(r)])] = std::move(rows[static_cast<std::size_t>(r)]);
     }
-    rows = std::move(reordered);
-    if (currentRow >= 0 && currentRow < count) {
-        currentRow = newPlace[static_cast<std::size_t>(currentRow)];
+    std::move(reordered.begin(), reordered.end(), rows.begin() + low);
+    if (currentRow >= low && currentRow <= high) {
+        currentRow = newPlace[at(currentRow)];
     }
     std::set<int> shifted;
     for (int s : selection) {

@@ -71,6 +71,8 @@ protected:
     void OnMouseMove(UINT flags, POINT point) override;
     BOOL OnMouseWheel(UINT flags, short delta, POINT point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // Moves the selected rows so that the focus row lands on `row`.
+    virtual void DragRowsTo(int row);
 
 private:
     // Handlers repaint the rows straight into the display buffer.
@@ -79,6 +81,5 @@ private:
     void ScrollBy(int delta);
     // The top row from a point on the bar.
     void ScrollToBar(int y, bool clampToEnds);
-    void DragRowsTo(int row);
     void DrawScrollIndicator(YImage* target);
 };

@@ -64,8 +64,7 @@ void Store(benchmark::State& state, Way way, bool removal) {
     // The old way has no writer: the store stays idle.
     PlayListStore store;
     if (way == Way::New) {
-        store.Begin(path, textmode::kTextFileCap, true, list.rows.size(), kM3UHeaderSize + list.StoredBytes(),
-                    nullptr);
+        store.Begin(path, textmode::kTextFileCap, true, &list, nullptr);
     }
     list.TakeFirstChange();
     int next = held;

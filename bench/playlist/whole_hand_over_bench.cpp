@@ -1,10 +1,14 @@
 // The window's share of an addition to a large play list when the stored list must be written whole:
-// after a row was taken out, after rows were moved, and after the file changed behind the player's
-// back (the writer finds that it cannot append and asks for the whole list). The benchmark's time is
-// the window's thread alone: the edit, the addition and the hand-over to the writer, whose own work is
-// left out while it is waited for (counter "writer_ms"). The old way (kept as the reference peer in
-// old_whole_text.h) put the whole list's text together on the window's thread; the new way copies the
-// rows' raw texts, and the writer formats them.
+// after a row was taken out, after rows were moved (dragged), and after the file changed behind the
+// player's back. The benchmark's time is the window's thread alone: the edit, the addition and the
+// hand-over to the writer, whose own work is left out while it is waited for (counter "writer_ms").
+// Three ways, the first two kept as reference peers in old_whole_text.h: "Old" put the whole list's
+// text together on the window's thread; "Copy" copied every row's raw texts for the writer to format;
+// "New" hands the writer the edits, which it replays on its own copy of the rows.
+//
+// The "Start" cases: the window's share of a start with a stored list (reading it into the list and
+// starting the writer). "Old" starts the writer without a copy (the way before it kept one); "New"
+// has the writer read its copy from the file, off the window's thread (counter "copy_ms").
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -32,7 +37,7 @@ void Add(UISetPlayList& list, int number) {
     list.AddItem(s.title.c_str(), kLength, PropValue(s.path.c_str()), PropValue(""));
 }
 
-enum class Way { Old, New };
+enum class Way { Old, Copy, New };
 enum class Edit { Removal, Move, Behind };
 
 void HandOver(benchmark::State& state, Way way, Edit edit) {
@@ -52,8 +57,10 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
     std::atomic<bool> asked{false};
     PlayListStore store;
     if (way == Way::New) {
-        store.Begin(path, textmode::kTextFileCap, true, list.rows.size(), kM3UHeaderSize + list.StoredBytes(),
-                    [&asked] { asked = true; });
+        store.Begin(path, textmode::kTextFileCap, true, &list, [&asked] { asked = true; });
+        // The writer reads its copy of the list at the start (the "Start" cases measure that); a file
+        // changed while it reads would cost it the copy.
+        store.WaitUntilWritten();
     }
     list.TakeFirstChange();
     int next = held;
@@ -68,9 +75,10 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             list.selection = {0};
             list.RemoveSelectedItems();
         } else {
-            // The first row moved one down, as a drag does; marked as the drag marks it.
-            std::swap(list.rows[0], list.rows[1]);
-            list.DescribeRow(0, list.rows[0]->text, list.rows[0]->secondText);
+            // The first row dragged one down.
+            list.selection = {0};
+            list.focusRow = 0;
+            list.DragRowsTo(1);
         }
         Add(list, next++);
         if (way == Way::Old) {
@@ -79,6 +87,15 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             // The old writer freed the text on its own thread.
             state.PauseTiming();
             std::string().swap(text);
+            state.ResumeTiming();
+            continue;
+        }
+        if (way == Way::Copy) {
+            oldstore::RawRows rows = oldstore::RawCopy(list);
+            benchmark::DoNotOptimize(rows.bytes.data());
+            // That writer, too, freed the rows on its own thread.
+            state.PauseTiming();
+            rows = {};
             state.ResumeTiming();
             continue;
         }
@@ -105,6 +122,15 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
 void OldRemoval(benchmark::State& state) {
     HandOver(state, Way::Old, Edit::Removal);
 }
+void CopyRemoval(benchmark::State& state) {
+    HandOver(state, Way::Copy, Edit::Removal);
+}
+void CopyMove(benchmark::State& state) {
+    HandOver(state, Way::Copy, Edit::Move);
+}
+void CopyBehind(benchmark::State& state) {
+    HandOver(state, Way::Copy, Edit::Behind);
+}
 void NewRemoval(benchmark::State& state) {
     HandOver(state, Way::New, Edit::Removal);
 }
@@ -121,16 +147,66 @@ void NewBehind(benchmark::State& state) {
     HandOver(state, Way::New, Edit::Behind);
 }
 
+void Start(benchmark::State& state, Way way) {
+    const int held = static_cast<int>(state.range(0));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kalevo-start-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "playlist.dat").string();
+    {
+        UISetPlayList list;
+        for (int i = 0; i < held; ++i) {
+            Add(list, i);
+        }
+        if (!WriteM3UFile(path, list.StoredEntries())) {
+            state.SkipWithError("the list cannot be written");
+            return;
+        }
+    }
+    double copyMs = 0;
+    for (auto _ : state) {
+        auto list = std::make_unique<UISetPlayList>();
+        PlayListStore store;
+        // As the start reads the stored list: each entry becomes a row as it is read.
+        ReadM3UFile(path, [&list](PlayListEntry&& entry) {
+            list->AddEntry(std::move(entry));
+            return true;
+        });
+        store.Begin(path, textmode::kTextFileCap, true, way == Way::New ? list.get() : nullptr, nullptr);
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        store.WaitUntilWritten();
+        copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        store.Finish(*list);
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["copy_ms"] = copyMs / static_cast<double>(state.iterations());
+    std::filesystem::remove_all(folder);
+}
+
+void OldStart(benchmark::State& state) {
+    Start(state, Way::Old);
+}
+void NewStart(benchmark::State& state) {
+    Start(state, Way::New);
+}
+
 // An ordinary list, and the 500,000 songs of a large library (57 MB on disk).
 #define KALEVO_HAND_OVER_CASES(bench)                                                                        \
     BENCHMARK(bench)->Arg(1000)->Unit(benchmark::kMicrosecond);                                              \
     BENCHMARK(bench)->Arg(500000)->Iterations(12)->Unit(benchmark::kMillisecond)
 
 KALEVO_HAND_OVER_CASES(OldRemoval);
+KALEVO_HAND_OVER_CASES(CopyRemoval);
 KALEVO_HAND_OVER_CASES(NewRemoval);
 KALEVO_HAND_OVER_CASES(OldMove);
+KALEVO_HAND_OVER_CASES(CopyMove);
 KALEVO_HAND_OVER_CASES(NewMove);
 KALEVO_HAND_OVER_CASES(OldBehind);
+KALEVO_HAND_OVER_CASES(CopyBehind);
 KALEVO_HAND_OVER_CASES(NewBehind);
+KALEVO_HAND_OVER_CASES(OldStart);
+KALEVO_HAND_OVER_CASES(NewStart);
 
 } // namespace

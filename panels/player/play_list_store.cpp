@@ -29,13 +29,18 @@ PlayListStore::~PlayListStore() {
     Stop();
 }
 
-void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, std::size_t rows,
-                          std::uint64_t bytes, std::function<void()> askWhole) {
+void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISetPlayList* list,
+                          std::function<void()> askWhole) {
     Stop();
     path_ = std::move(path);
     cap_ = cap;
     askWhole_ = std::move(askWhole);
-    handed_ = filed ? rows : 0;
+    const std::size_t rows = list ? list->rows.size() : 0;
+    const std::uint64_t bytes = kM3UHeaderSize + (list ? list->StoredBytes() : 0);
+    if (list) {
+        list->StartEditLog();
+    }
+    mirror_.Lose();
     {
         const std::lock_guard<std::mutex> hold(lock_);
         pending_ = Work{};
@@ -48,11 +53,21 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, std::
         // A list that is not in the file as it stands is written whole at the first chance.
         needsWhole_ = !filed;
         filed_ = filed;
+        // The writer reads its copy of the list before it takes any work; those who wait for the
+        // writes wait for that too.
+        readCopy_ = filed && list;
+        readRows_ = rows;
+        readBytes_ = bytes;
+        busy_ = readCopy_;
     }
     if (!writer_.Start([this] { Run(); })) {
-        // The list is still stored, only not in the background.
+        // The list is still stored, only not in the background, and handed over whole.
         plat::DebugOut("player: the play list writer cannot start; %s is written on the spot\n",
                        path_.c_str());
+        const std::lock_guard<std::mutex> hold(lock_);
+        readCopy_ = false;
+        busy_ = false;
+        needsWhole_ = true;
     }
 }
 
@@ -60,26 +75,39 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
     if (path_.empty()) {
         return;
     }
-    const std::size_t change = list.TakeFirstChange();
-    const std::size_t count = list.rows.size();
-    bool whole = change < handed_ || count < handed_;
+    list.TakeFirstChange();
+    bool recorded = false;
+    std::vector<PlayListEdit> edits = list.TakeEdits(&recorded);
+    bool whole = !recorded;
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        // A whole list still waiting takes the new rows after it.
+        // A whole list still waiting takes the edits after it.
         whole = whole || (needsWhole_ && !pending_.whole);
     }
-    // The only work here that grows with the list: a copy of its rows' texts when it goes out whole.
-    PlayListRows rows = PlayListRows::Take(list, whole ? 0 : handed_);
-    handed_ = count;
-    if (!whole && rows.Empty() && !check) {
+    // The only work here that grows with the list, when the writer has no copy of it: a copy of its
+    // rows' texts.
+    PlayListRows rows;
+    if (whole) {
+        rows = PlayListRows::Take(list, 0);
+        rowsHandedWhole_ += rows.Count();
+        edits.clear();
+        list.StartEditLog();
+    }
+    if (!whole && edits.empty() && !check) {
         return;
     }
     std::unique_lock<std::mutex> hold(lock_);
     if (whole) {
         pending_.rows = std::move(rows);
         pending_.whole = true;
+        // What they did is in the whole list.
+        pending_.edits.clear();
+    } else if (pending_.edits.empty()) {
+        pending_.edits = std::move(edits);
     } else {
-        pending_.rows.Append(std::move(rows));
+        for (PlayListEdit& edit : edits) {
+            pending_.edits.push_back(std::move(edit));
+        }
     }
     pending_.any = true;
     if (writer_.IsRunning()) {
@@ -91,15 +119,62 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
 }
 
 void PlayListStore::Run() {
+    ReadCopy();
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
         workCame_.wait(hold, [this] { return stopping_ || pending_.any; });
         if (!pending_.any) {
-            return;
+            break;
         }
         // More additions may be on their way: one write for the lot.
         workCame_.wait_for(hold, kGathering, [this] { return stopping_ || waiting_ > 0; });
         WriteTaken(hold);
+    }
+    hold.unlock();
+    // The copy's memory is freed here, not on the window's thread.
+    mirror_.Lose();
+}
+
+void PlayListStore::ReadCopy() {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!readCopy_) {
+        return;
+    }
+    readCopy_ = false;
+    const std::optional<StoredFileIdentity> file = file_;
+    const std::size_t rows = readRows_;
+    const std::uint64_t bytes = readBytes_;
+    hold.unlock();
+    // The entries as the start read them, formatted as the list's rows format: the copy is the list's
+    // rows even where the file's bytes say them otherwise. The file must be the one read, unchanged.
+    mirror_.StartEmpty();
+    bool described = true;
+    const ListFileRead read = ReadM3UFile(
+        path_,
+        [&](PlayListEntry&& entry) {
+            described = entry.described;
+            mirror_.Push({entry.title, entry.lengthText, entry.path});
+            return described && mirror_.Count() <= rows;
+        },
+        cap_);
+    const bool same = read == ListFileRead::Read && described && mirror_.Count() == rows &&
+                      kM3UHeaderSize + mirror_.Bytes() == bytes && file &&
+                      StoredFileIdentityAt(textmode::ReplacedFile(path_)) == file;
+    if (!same) {
+        plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
+                       path_.c_str());
+        mirror_.Lose();
+    }
+    hold.lock();
+    if (!same) {
+        filed_ = false;
+        needsWhole_ = true;
+    }
+    busy_ = false;
+    written_.notify_all();
+    if (!same && askWhole_) {
+        hold.unlock();
+        askWhole_();
     }
 }
 
@@ -116,18 +191,33 @@ void PlayListStore::WriteTaken(std::unique_lock<std::mutex>& hold) {
         hook();
     }
     keptNow_ = false;
-    const bool holds = whole ? WriteWhole(work.rows) : Append(work.rows);
+    if (whole) {
+        mirror_.Assign(work.rows);
+    }
+    const std::size_t before = mirror_.Count();
+    std::size_t touched = PlayListMirror::kNone;
+    // Without a copy nothing can be written: the whole list is asked for.
+    const bool lost = !mirror_.Valid() || !mirror_.Apply(work.edits, &touched);
+    bool holds = false;
+    errno = 0;
+    if (!lost) {
+        // Rows only added at the end go to the end of the file, when it is still the one written;
+        // anything else, or a file that is not, is written whole.
+        holds = !whole && filed_ && touched >= before && Append(before);
+        if (!holds && !keptNow_) {
+            holds = WriteWhole();
+        }
+    }
     const int error = holds ? 0 : errno;
-    // The writer frees the rows, so that the window's thread never pays for a large list's memory.
+    // The writer frees the rows and edits, so that the window's thread never pays for them.
     work = Work{};
     hold.lock();
     error_ = error;
     kept_ = keptNow_;
-    needsWhole_ = needsWhole_ || !holds;
-    // The rows that could not be appended go out with the whole list, which the bar is asked for at
-    // once (before anyone waiting for the writes hears that they are done); a whole write that failed
-    // waits for the next change or the close.
-    if (!holds && !whole && askWhole_) {
+    needsWhole_ = needsWhole_ || lost;
+    // A lost copy is asked for at once (before anyone waiting for the writes hears that they are
+    // done); a whole write that failed is tried again at the next change or the close.
+    if (lost && askWhole_) {
         hold.unlock();
         askWhole_();
         hold.lock();
@@ -143,7 +233,7 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 } // namespace
 
-bool PlayListStore::WriteWhole(const PlayListRows& rows) {
+bool PlayListStore::WriteWhole() {
     filed_ = false;
     const std::string target = textmode::ReplacedFile(path_);
     if (!MayReplaceStoredFile(path_, target, cap_, file_)) {
@@ -165,16 +255,14 @@ bool PlayListStore::WriteWhole(const PlayListRows& rows) {
         text.clear();
         return true;
     };
+    // A list the reader would refuse is not written: the one on disk stays.
+    if (kM3UHeaderSize + mirror_.Bytes() > cap_) {
+        errno = EFBIG;
+        return false;
+    }
     bool ok = file.File() != nullptr;
-    PlayListRows::Reader next(rows);
-    PlayListEntryView entry;
-    while (ok && next.Next(&entry)) {
-        AppendM3UEntry(entry, &text);
-        // A list the reader would refuse is not written: the one on disk stays.
-        if (written + text.size() > cap_) {
-            errno = EFBIG;
-            return false;
-        }
+    for (std::size_t r = 0; ok && r < mirror_.Count(); ++r) {
+        text += mirror_.Entry(r);
         ok = text.size() < kPiece || flush();
     }
     // What the file is once renamed: its last byte is written before the look (the rename and the
@@ -192,7 +280,7 @@ bool PlayListStore::WriteWhole(const PlayListRows& rows) {
     return true;
 }
 
-bool PlayListStore::Append(const PlayListRows& rows) {
+bool PlayListStore::Append(std::size_t first) {
     // Nothing is appended to a file that may not end where the written rows end: a row added after
     // a line cut short, after rows the list no longer has, or after what another program wrote,
     // would not read back as the list.
@@ -210,10 +298,8 @@ bool PlayListStore::Append(const PlayListRows& rows) {
         return false;
     }
     std::string entries;
-    PlayListRows::Reader next(rows);
-    PlayListEntryView entry;
-    while (next.Next(&entry)) {
-        AppendM3UEntry(entry, &entries);
+    for (std::size_t r = first; r < mirror_.Count(); ++r) {
+        entries += mirror_.Entry(r);
     }
     if (entries.empty()) {
         return true;

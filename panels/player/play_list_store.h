@@ -8,8 +8,11 @@
 // moved or changed, or when the file is not known to hold the rows in front of them (the first write
 // of a list that had songs opened before it, a file that changed behind the player's back, a write
 // that failed). Additions that come while the writer is busy, or within a short gathering time, go
-// out as one write. The window's thread hands over the rows' raw texts (PlayListRows); the writer
-// formats them, so that a whole write of a large list costs the window a copy, not the formatting.
+// out as one write. The window's thread hands over the list's edits (PlayListEdits); the writer keeps
+// its own copy of the rows' entries (PlayListMirror), replays the edits on it and writes the file from
+// it, so that the window's share of any edit follows the edit, not the list, and a file changed
+// behind the player's back is written again by the writer alone. Only when the edits were not
+// recorded, or the copy is lost, are the rows' raw texts handed over whole (PlayListRows).
 //
 // An append goes only to the file the writer wrote last, as it left it (device, inode, size and
 // modification time); anything else is written whole. Like the other settings writers, it never
@@ -27,10 +30,13 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <optional>
 
+#include "panels/player/play_list_store_edits.h"
 #include "panels/player/play_list_store_file.h"
+#include "panels/player/play_list_store_mirror.h"
 #include "panels/player/play_list_store_rows.h"
 #include "platform/base/thread.h"
 
@@ -44,14 +50,16 @@ public:
     PlayListStore(const PlayListStore&) = delete;
     PlayListStore& operator=(const PlayListStore&) = delete;
 
-    // Starts keeping the list file `path` of at most `cap` bytes. `filed`: the file holds the list's
-    // `rows` rows as they stand and is `bytes` long (what writing them gives); otherwise the first write
-    // writes it whole. `askWhole` is called on the writer thread when it finds that the file does not
-    // hold what it was handed: the caller then soon calls Update, which hands it the whole list. An
-    // earlier start's writes are finished first.
-    void Begin(std::string path, std::uint64_t cap, bool filed, std::size_t rows, std::uint64_t bytes,
+    // Starts keeping the list file `path` of at most `cap` bytes for `list`, whose edits from now on
+    // are handed to the writer (none: each hand-over is whole). `filed`: the file holds the list's
+    // rows as they stand (the writer then reads its copy of them from the file, off the window's
+    // thread); otherwise the first write writes it whole. `askWhole` is called on the writer thread
+    // when the writer lost its copy of the list: the caller then soon calls Update, which hands it
+    // the whole list. An earlier start's writes are finished first.
+    void Begin(std::string path, std::uint64_t cap, bool filed, UISetPlayList* list,
                std::function<void()> askWhole);
-    // Hands the writer what changed since the last call: the rows added at the end, or the whole list.
+    // Hands the writer what changed since the last call: the list's edits, or the whole list when they
+    // were not recorded or the writer lost its copy.
     // `check`: even with no change, the writer checks the file (and asks for the whole list when the
     // file does not hold it). Never waits for the disk.
     void Update(UISetPlayList& list, bool check = false);
@@ -67,33 +75,41 @@ public:
     // above) and left it as it was.
     bool KeptWhatWasThere();
 
+    // How many rows went to the writer in whole hand-overs, for those who check that an edit's work
+    // does not grow with the list.
+    std::uint64_t RowsHandedWhole() const { return rowsHandedWhole_; }
+
     // Tests: called on the writer thread before each write of the file.
     void SetWriteHook(std::function<void()> hook);
 
 private:
     // The work handed over and not yet taken by the writer.
     struct Work {
-        // The rows to append, or the whole list's.
+        // The whole list, when it was handed over whole, and the edits after it.
         PlayListRows rows;
         bool whole = false;
+        std::vector<PlayListEdit> edits;
         // Work is waiting (an append of no rows checks the file).
         bool any = false;
     };
 
     void Run();
+    // Reads the writer's copy of the list from the file the list was read from.
+    void ReadCopy();
     // Takes the pending work and writes it, with the lock let go meanwhile.
     void WriteTaken(std::unique_lock<std::mutex>& hold);
     // False (errno set, or 0 when the file merely is not as written) when the file does not hold what
     // it was handed afterwards.
-    bool WriteWhole(const PlayListRows& rows);
-    bool Append(const PlayListRows& rows);
+    bool WriteWhole();
+    // Appends the copy's rows from `first` on.
+    bool Append(std::size_t first);
     void Stop();
 
     std::string path_;
     std::uint64_t cap_ = 0;
     std::function<void()> askWhole_;
-    // The rows of the list handed over so far (user-interface thread only).
-    std::size_t handed_ = 0;
+    // User-interface thread only.
+    std::uint64_t rowsHandedWhole_ = 0;
 
     std::mutex lock_;
     std::condition_variable workCame_;
@@ -104,8 +120,12 @@ private:
     bool stopping_ = false;
     // Somebody waits for the writes: the gathering time is skipped.
     int waiting_ = 0;
-    // The writer found that the file does not hold what it was handed: the next hand-over is whole.
+    // The writer has no copy of the list: the next hand-over is whole.
     bool needsWhole_ = false;
+    // The copy is to be read from the file, with the rows and bytes the list had then.
+    bool readCopy_ = false;
+    std::size_t readRows_ = 0;
+    std::uint64_t readBytes_ = 0;
     int error_ = 0;
     bool kept_ = false;
     std::function<void()> writeHook_;
@@ -115,6 +135,8 @@ private:
     std::optional<StoredFileIdentity> file_;
     // Set by a write that left the file in the list's place alone (the writer's, as file_).
     bool keptNow_ = false;
+    // The writer's copy of the list (as file_).
+    PlayListMirror mirror_;
 
     plat::Thread writer_;
 };

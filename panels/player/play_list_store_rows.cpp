@@ -31,7 +31,9 @@ PlayListRows PlayListRows::Take(const UISetPlayList& list, std::size_t first) {
     }
     for (std::size_t r = first; r < list.rows.size(); ++r) {
         const YUIChooseItem* row = list.rows[r].get();
+        // A row that is not stored keeps its place, with texts the file leaves out.
         if (!UISetPlayList::IsStoredRow(row)) {
+            rows.Add({}, {}, {});
             continue;
         }
         const char* path = row->value.AsString();

@@ -22,8 +22,8 @@ public:
     PlayListRows(const PlayListRows&) = delete;
     PlayListRows& operator=(const PlayListRows&) = delete;
 
-    // The rows from row `first` on that go into the stored play list (rows a preset list brought do
-    // not).
+    // The rows from row `first` on. A row that does not go into the stored play list (one a preset
+    // list brought) stands there with empty texts, which the list file leaves out.
     static PlayListRows Take(const UISetPlayList& list, std::size_t first);
 
     // Puts the rows of `later` after these.

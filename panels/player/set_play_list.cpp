@@ -1,5 +1,6 @@
 #include "panels/player/set_play_list.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -64,6 +65,10 @@ void UISetPlayList::DeleteItem(int row) {
         Changed(static_cast<std::size_t>(row));
     }
     YUIPlayListWnd::DeleteItem(row);
+    if (!removing_) {
+        // An emptied slot goes when rows are next taken out, which the log cannot tell.
+        edits_.Lose();
+    }
 }
 
 bool UISetPlayList::IsStoredRow(const YUIChooseItem* row) {
@@ -86,6 +91,7 @@ int UISetPlayList::AddItem(const char* title, const char* lengthText, const Prop
     const int result = YUIPlayListWnd::AddItem(title, lengthText, path, presetListPath);
     storedBytes_ = before + StoredSizeOf(rows.back().get());
     countedRows_ = rows.size();
+    edits_.Add(rows.back().get());
     return result;
 }
 
@@ -97,6 +103,7 @@ void UISetPlayList::AddEntry(PlayListEntry&& entry) {
     row->value = PropValue(entry.path.c_str());
     row->secondValue = PropValue("");
     storedBytes_ = before + StoredSizeOf(row.get());
+    edits_.Add(row.get());
     rows.push_back(std::move(row));
     countedRows_ = rows.size();
 }
@@ -111,6 +118,7 @@ void UISetPlayList::DescribeRow(int row, std::string title, std::string lengthTe
     item.text = std::move(title);
     item.secondText = std::move(lengthText);
     storedBytes_ = total + StoredSizeOf(&item);
+    edits_.Set(static_cast<std::size_t>(row), &item);
 }
 
 void UISetPlayList::TruncateTo(int count) {
@@ -122,6 +130,7 @@ void UISetPlayList::TruncateTo(int count) {
     for (std::size_t r = static_cast<std::size_t>(count); r < rows.size(); ++r) {
         total -= StoredSizeOf(rows[r].get());
     }
+    edits_.EraseRange(static_cast<std::size_t>(count), rows.size());
     rows.resize(static_cast<std::size_t>(count));
     rows.shrink_to_fit();
     storedBytes_ = total;
@@ -140,13 +149,19 @@ void UISetPlayList::DropAddedRows(const std::vector<int>& dropped) {
         return;
     }
     std::uint64_t total = StoredBytes();
+    std::vector<int> erased;
+    erased.reserve(dropped.size());
     for (const int r : dropped) {
         if (r >= 0 && r < Count()) {
             Changed(static_cast<std::size_t>(r));
             total -= StoredSizeOf(rows[static_cast<std::size_t>(r)].get());
             rows[static_cast<std::size_t>(r)].reset();
+            erased.push_back(r);
         }
     }
+    std::sort(erased.begin(), erased.end());
+    erased.erase(std::unique(erased.begin(), erased.end()), erased.end());
+    edits_.EraseRows(std::move(erased));
     std::erase(rows, nullptr);
     storedBytes_ = total;
     countedRows_ = rows.size();
@@ -159,13 +174,24 @@ void UISetPlayList::RemoveSelectedItems() {
             total -= StoredSizeOf(rows[static_cast<std::size_t>(s)].get());
         }
     }
+    std::vector<int> erased;
+    erased.reserve(selection.size());
+    for (const int s : selection) {
+        if (s >= 0 && s < Count()) {
+            erased.push_back(s);
+        }
+    }
+    edits_.EraseRows(std::move(erased));
+    removing_ = true;
     YUIPlayListWnd::RemoveSelectedItems();
+    removing_ = false;
     storedBytes_ = total;
     countedRows_ = rows.size();
 }
 
 void UISetPlayList::RemoveAll() {
     Changed(0);
+    edits_.Clear();
     YUIPlayListWnd::RemoveAll();
     storedBytes_ = 0;
     countedRows_ = 0;
@@ -228,12 +254,13 @@ void UISetPlayList::DoCommand(UINT command) {
     }
 }
 
-void UISetPlayList::OnMouseMove(UINT flags, POINT point) {
+void UISetPlayList::DragRowsTo(int row) {
     const int first = selection.empty() ? -1 : *selection.begin();
-    YUIPlayListWnd::OnMouseMove(flags, point);
+    YUIPlayListWnd::DragRowsTo(row);
     const int moved = selection.empty() ? -1 : *selection.begin();
-    if (pressMode == kDraggedRows && moved != first && first >= 0 && moved >= 0) {
+    if (moved != first && first >= 0 && moved >= 0) {
         Changed(static_cast<std::size_t>(std::min(first, moved)));
+        edits_.Move(selection, moved - first);
     }
 }
 

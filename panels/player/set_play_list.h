@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panels/player/m3u_file.h"
+#include "panels/player/play_list_store_edits.h"
 #include "widgets/playlist_wnd.h"
 
 class UISetPlayList : public YUIPlayListWnd {
@@ -55,10 +56,21 @@ public:
     static constexpr std::size_t kNoChange = std::numeric_limits<std::size_t>::max();
     std::size_t TakeFirstChange() { return std::exchange(firstChange_, kNoChange); }
 
+    // The edits of the rows, for the stored play list's writer, which replays them on its own copy.
+    // StartEditLog starts recording (the writer's copy is the list as it stands now); TakeEdits
+    // gives what was recorded since, and false in `recorded` when nothing was (the list must then be
+    // handed over whole).
+    void StartEditLog() { edits_.Start(); }
+    std::vector<PlayListEdit> TakeEdits(bool* recorded) {
+        *recorded = edits_.Recording();
+        return edits_.Take();
+    }
+
+    // Moves the selected rows so that the focus row lands on `row`, as a drag does.
+    void DragRowsTo(int row) override;
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    // Dragging the selected rows moves them.
-    void OnMouseMove(UINT flags, POINT point) override;
 
 private:
     void Changed(std::size_t row) { firstChange_ = std::min(firstChange_, row); }
@@ -71,4 +83,7 @@ private:
     mutable std::size_t countedRows_ = 0;
     mutable std::uint64_t rowsSized_ = 0;
     std::size_t firstChange_ = kNoChange;
+    PlayListEdits edits_;
+    // RemoveSelectedItems records its removal as one edit, not the rows DeleteItem empties on the way.
+    bool removing_ = false;
 };

@@ -16,12 +16,11 @@ std::string UIMainFrame::PlayListDatPath() {
 void UIMainFrame::BeginStoring(bool filed) {
     // The writer asks for the whole list as the additions do, by a message the bar handles.
     HWND bar = m_hWnd;
-    StoredList.Begin(PlayListDatPath(), PlayListCap, filed, PlayList ? PlayList->rows.size() : 0,
-                     StoredPlayListSize(), [bar] {
-                         if (bar) {
-                             PostMessage(bar, kStorePlayListMessage, 0, 0);
-                         }
-                     });
+    StoredList.Begin(PlayListDatPath(), PlayListCap, filed, PlayList, [bar] {
+        if (bar) {
+            PostMessage(bar, kStorePlayListMessage, 0, 0);
+        }
+    });
 }
 
 void UIMainFrame::SavePlayListDat() {

@@ -1,0 +1,78 @@
+#include "panels/player/play_list_store_edits.h"
+
+#include <utility>
+
+#include "panels/player/set_play_list.h"
+
+PlayListEditRow PlayListEditRow::Of(const YUIChooseItem* row) {
+    if (!UISetPlayList::IsStoredRow(row)) {
+        return {};
+    }
+    const char* path = row->value.AsString();
+    return {row->text, row->secondText, path ? path : ""};
+}
+
+void PlayListEdits::Start() {
+    recording_ = true;
+    edits_.clear();
+}
+
+void PlayListEdits::Lose() {
+    recording_ = false;
+    edits_.clear();
+}
+
+std::vector<PlayListEdit> PlayListEdits::Take() {
+    return std::exchange(edits_, {});
+}
+
+void PlayListEdits::Add(const YUIChooseItem* row) {
+    if (!recording_) {
+        return;
+    }
+    // Songs added one after the other (a drop, a list opened) make one edit.
+    if (edits_.empty() || edits_.back().kind != PlayListEdit::Kind::Add) {
+        edits_.push_back({.kind = PlayListEdit::Kind::Add});
+    }
+    edits_.back().added.push_back(PlayListEditRow::Of(row));
+}
+
+void PlayListEdits::Set(std::size_t row, const YUIChooseItem* item) {
+    if (recording_) {
+        edits_.push_back(
+            {.kind = PlayListEdit::Kind::Set, .first = row, .added = {PlayListEditRow::Of(item)}});
+    }
+}
+
+void PlayListEdits::EraseRange(std::size_t first, std::size_t last) {
+    if (recording_ && first < last) {
+        edits_.push_back({.kind = PlayListEdit::Kind::EraseRange, .first = first, .last = last});
+    }
+}
+
+void PlayListEdits::EraseRows(std::vector<int> rows) {
+    if (recording_ && !rows.empty()) {
+        edits_.push_back({.kind = PlayListEdit::Kind::EraseRows, .rows = std::move(rows)});
+    }
+}
+
+void PlayListEdits::Move(const std::set<int>& moved, int delta) {
+    if (!recording_ || moved.empty() || delta == 0) {
+        return;
+    }
+    // `moved` names the rows where they are now.
+    std::vector<int> rows;
+    rows.reserve(moved.size());
+    for (const int r : moved) {
+        rows.push_back(r - delta);
+    }
+    edits_.push_back({.kind = PlayListEdit::Kind::Move, .delta = delta, .rows = std::move(rows)});
+}
+
+void PlayListEdits::Clear() {
+    if (recording_) {
+        // What came before no longer matters.
+        edits_.clear();
+        edits_.push_back({.kind = PlayListEdit::Kind::Clear});
+    }
+}
