@@ -32,27 +32,34 @@ void PlayListEdits::Add(const YUIChooseItem* row) {
     }
     // Songs added one after the other (a drop, a list opened) make one edit.
     if (edits_.empty() || edits_.back().kind != PlayListEdit::Kind::Add) {
-        edits_.push_back({.kind = PlayListEdit::Kind::Add});
+        edits_.emplace_back().kind = PlayListEdit::Kind::Add;
     }
     edits_.back().added.push_back(PlayListEditRow::Of(row));
 }
 
 void PlayListEdits::Set(std::size_t row, const YUIChooseItem* item) {
     if (recording_) {
-        edits_.push_back(
-            {.kind = PlayListEdit::Kind::Set, .first = row, .added = {PlayListEditRow::Of(item)}});
+        PlayListEdit& edit = edits_.emplace_back();
+        edit.kind = PlayListEdit::Kind::Set;
+        edit.first = row;
+        edit.added.push_back(PlayListEditRow::Of(item));
     }
 }
 
 void PlayListEdits::EraseRange(std::size_t first, std::size_t last) {
     if (recording_ && first < last) {
-        edits_.push_back({.kind = PlayListEdit::Kind::EraseRange, .first = first, .last = last});
+        PlayListEdit& edit = edits_.emplace_back();
+        edit.kind = PlayListEdit::Kind::EraseRange;
+        edit.first = first;
+        edit.last = last;
     }
 }
 
 void PlayListEdits::EraseRows(std::vector<int> rows) {
     if (recording_ && !rows.empty()) {
-        edits_.push_back({.kind = PlayListEdit::Kind::EraseRows, .rows = std::move(rows)});
+        PlayListEdit& edit = edits_.emplace_back();
+        edit.kind = PlayListEdit::Kind::EraseRows;
+        edit.rows = std::move(rows);
     }
 }
 
@@ -66,13 +73,16 @@ void PlayListEdits::Move(const std::set<int>& moved, int delta) {
     for (const int r : moved) {
         rows.push_back(r - delta);
     }
-    edits_.push_back({.kind = PlayListEdit::Kind::Move, .delta = delta, .rows = std::move(rows)});
+    PlayListEdit& edit = edits_.emplace_back();
+    edit.kind = PlayListEdit::Kind::Move;
+    edit.delta = delta;
+    edit.rows = std::move(rows);
 }
 
 void PlayListEdits::Clear() {
     if (recording_) {
         // What came before no longer matters.
         edits_.clear();
-        edits_.push_back({.kind = PlayListEdit::Kind::Clear});
+        edits_.emplace_back().kind = PlayListEdit::Kind::Clear;
     }
 }
