@@ -119,34 +119,6 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
     std::filesystem::remove_all(folder);
 }
 
-void OldRemoval(benchmark::State& state) {
-    HandOver(state, Way::Old, Edit::Removal);
-}
-void CopyRemoval(benchmark::State& state) {
-    HandOver(state, Way::Copy, Edit::Removal);
-}
-void CopyMove(benchmark::State& state) {
-    HandOver(state, Way::Copy, Edit::Move);
-}
-void CopyBehind(benchmark::State& state) {
-    HandOver(state, Way::Copy, Edit::Behind);
-}
-void NewRemoval(benchmark::State& state) {
-    HandOver(state, Way::New, Edit::Removal);
-}
-void OldMove(benchmark::State& state) {
-    HandOver(state, Way::Old, Edit::Move);
-}
-void NewMove(benchmark::State& state) {
-    HandOver(state, Way::New, Edit::Move);
-}
-void OldBehind(benchmark::State& state) {
-    HandOver(state, Way::Old, Edit::Behind);
-}
-void NewBehind(benchmark::State& state) {
-    HandOver(state, Way::New, Edit::Behind);
-}
-
 void Start(benchmark::State& state, Way way) {
     const int held = static_cast<int>(state.range(0));
     const std::filesystem::path folder =
@@ -185,28 +157,21 @@ void Start(benchmark::State& state, Way way) {
     std::filesystem::remove_all(folder);
 }
 
-void OldStart(benchmark::State& state) {
-    Start(state, Way::Old);
-}
-void NewStart(benchmark::State& state) {
-    Start(state, Way::New);
-}
-
 // An ordinary list, and the 500,000 songs of a large library (57 MB on disk).
-#define KALEVO_HAND_OVER_CASES(bench)                                                                        \
-    BENCHMARK(bench)->Arg(1000)->Unit(benchmark::kMicrosecond);                                              \
-    BENCHMARK(bench)->Arg(500000)->Iterations(12)->Unit(benchmark::kMillisecond)
+#define KALEVO_HAND_OVER_CASES(bench, name, ...)                                                             \
+    BENCHMARK_CAPTURE(bench, name, __VA_ARGS__)->Arg(1000)->Unit(benchmark::kMicrosecond);                   \
+    BENCHMARK_CAPTURE(bench, name, __VA_ARGS__)->Arg(500000)->Iterations(12)->Unit(benchmark::kMillisecond)
 
-KALEVO_HAND_OVER_CASES(OldRemoval);
-KALEVO_HAND_OVER_CASES(CopyRemoval);
-KALEVO_HAND_OVER_CASES(NewRemoval);
-KALEVO_HAND_OVER_CASES(OldMove);
-KALEVO_HAND_OVER_CASES(CopyMove);
-KALEVO_HAND_OVER_CASES(NewMove);
-KALEVO_HAND_OVER_CASES(OldBehind);
-KALEVO_HAND_OVER_CASES(CopyBehind);
-KALEVO_HAND_OVER_CASES(NewBehind);
-KALEVO_HAND_OVER_CASES(OldStart);
-KALEVO_HAND_OVER_CASES(NewStart);
+KALEVO_HAND_OVER_CASES(HandOver, OldRemoval, Way::Old, Edit::Removal);
+KALEVO_HAND_OVER_CASES(HandOver, CopyRemoval, Way::Copy, Edit::Removal);
+KALEVO_HAND_OVER_CASES(HandOver, NewRemoval, Way::New, Edit::Removal);
+KALEVO_HAND_OVER_CASES(HandOver, OldMove, Way::Old, Edit::Move);
+KALEVO_HAND_OVER_CASES(HandOver, CopyMove, Way::Copy, Edit::Move);
+KALEVO_HAND_OVER_CASES(HandOver, NewMove, Way::New, Edit::Move);
+KALEVO_HAND_OVER_CASES(HandOver, OldBehind, Way::Old, Edit::Behind);
+KALEVO_HAND_OVER_CASES(HandOver, CopyBehind, Way::Copy, Edit::Behind);
+KALEVO_HAND_OVER_CASES(HandOver, NewBehind, Way::New, Edit::Behind);
+KALEVO_HAND_OVER_CASES(Start, OldStart, Way::Old);
+KALEVO_HAND_OVER_CASES(Start, NewStart, Way::New);
 
 } // namespace
