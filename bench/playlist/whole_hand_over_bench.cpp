@@ -157,9 +157,11 @@ void Start(benchmark::State& state, Way way) {
     std::filesystem::remove_all(folder);
 }
 
-// An ordinary list, and the 500,000 songs of a large library (57 MB on disk).
+// An ordinary list, and the 500,000 songs of a large library (57 MB on disk), each a bounded count of
+// times: the new way's share of the window is so small that a timed run would write (and sync) the
+// list whole tens of thousands of times.
 #define KALEVO_HAND_OVER_CASES(bench, name, ...)                                                             \
-    BENCHMARK_CAPTURE(bench, name, __VA_ARGS__)->Arg(1000)->Unit(benchmark::kMicrosecond);                   \
+    BENCHMARK_CAPTURE(bench, name, __VA_ARGS__)->Arg(1000)->Iterations(300)->Unit(benchmark::kMicrosecond);  \
     BENCHMARK_CAPTURE(bench, name, __VA_ARGS__)->Arg(500000)->Iterations(12)->Unit(benchmark::kMillisecond)
 
 KALEVO_HAND_OVER_CASES(HandOver, OldRemoval, Way::Old, Edit::Removal);
