@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/playlist/songs.h"
+#include "bench/playlist/stored_list_folder.h"
 #include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
 #include "panels/player/play_list_store.h"
@@ -39,25 +40,14 @@ std::uint64_t WrittenBytes() {
     return 0;
 }
 
-void Add(UISetPlayList& list, int number) {
-    const benchsongs::Song s = SongNumber(number);
-    list.AddItem(s.title.c_str(), kLength, PropValue(s.path.c_str()), PropValue(""));
-}
-
 enum class Way { Old, New };
 
 void Store(benchmark::State& state, Way way, bool removal) {
     const int held = static_cast<int>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalevo-store-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "playlist.dat").string();
+    const benchsongs::StoredListFolder folder("kalevo-store-bench");
+    const std::string path = folder.ListPath();
     UISetPlayList list;
-    for (int i = 0; i < held; ++i) {
-        Add(list, i);
-    }
-    // The list as the player finds it at its start: all of it in the file.
-    if (!WriteM3UFile(path, list.StoredEntries())) {
+    if (!folder.FillAndStore(list, held)) {
         state.SkipWithError("the list cannot be written");
         return;
     }
@@ -74,7 +64,7 @@ void Store(benchmark::State& state, Way way, bool removal) {
             list.selection = {0};
             list.RemoveSelectedItems();
         }
-        Add(list, next++);
+        benchsongs::AddSong(list, next++);
         if (way == Way::Old) {
             WriteM3UFile(path, list.StoredEntries(), textmode::kTextFileCap);
         } else {
@@ -88,7 +78,6 @@ void Store(benchmark::State& state, Way way, bool removal) {
     const double additions = static_cast<double>(state.iterations());
     state.counters["written_bytes"] = static_cast<double>(WrittenBytes() - before) / additions;
     state.counters["list_bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    std::filesystem::remove_all(folder);
 }
 
 void OldAddition(benchmark::State& state) {

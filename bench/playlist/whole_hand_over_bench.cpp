@@ -22,6 +22,7 @@
 
 #include "bench/playlist/old_whole_text.h"
 #include "bench/playlist/songs.h"
+#include "bench/playlist/stored_list_folder.h"
 #include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
 #include "panels/player/play_list_store.h"
@@ -32,25 +33,15 @@ namespace {
 using benchsongs::kLength;
 using benchsongs::SongNumber;
 
-void Add(UISetPlayList& list, int number) {
-    const benchsongs::Song s = SongNumber(number);
-    list.AddItem(s.title.c_str(), kLength, PropValue(s.path.c_str()), PropValue(""));
-}
-
 enum class Way { Old, Copy, New };
 enum class Edit { Removal, Move, Behind };
 
 void HandOver(benchmark::State& state, Way way, Edit edit) {
     const int held = static_cast<int>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalevo-hand-over-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "playlist.dat").string();
+    const benchsongs::StoredListFolder folder("kalevo-hand-over-bench");
+    const std::string path = folder.ListPath();
     UISetPlayList list;
-    for (int i = 0; i < held; ++i) {
-        Add(list, i);
-    }
-    if (!WriteM3UFile(path, list.StoredEntries())) {
+    if (!folder.FillAndStore(list, held)) {
         state.SkipWithError("the list cannot be written");
         return;
     }
@@ -80,7 +71,7 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             list.focusRow = 0;
             list.DragRowsTo(1);
         }
-        Add(list, next++);
+        benchsongs::AddSong(list, next++);
         if (way == Way::Old) {
             std::string text = oldstore::WholeText(list);
             benchmark::DoNotOptimize(text.data());
@@ -116,21 +107,15 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
     }
     store.Finish(list);
     state.counters["writer_ms"] = writerMs / static_cast<double>(state.iterations());
-    std::filesystem::remove_all(folder);
 }
 
 void Start(benchmark::State& state, Way way) {
     const int held = static_cast<int>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalevo-start-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "playlist.dat").string();
+    const benchsongs::StoredListFolder folder("kalevo-start-bench");
+    const std::string path = folder.ListPath();
     {
         UISetPlayList list;
-        for (int i = 0; i < held; ++i) {
-            Add(list, i);
-        }
-        if (!WriteM3UFile(path, list.StoredEntries())) {
+        if (!folder.FillAndStore(list, held)) {
             state.SkipWithError("the list cannot be written");
             return;
         }
@@ -154,7 +139,6 @@ void Start(benchmark::State& state, Way way) {
         state.ResumeTiming();
     }
     state.counters["copy_ms"] = copyMs / static_cast<double>(state.iterations());
-    std::filesystem::remove_all(folder);
 }
 
 // An ordinary list, and the 500,000 songs of a large library (57 MB on disk), each a bounded count of
