@@ -212,10 +212,7 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
     inbox->Attach(window);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        if (!main.PreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+        main.HandleLoopMessage(msg);
     }
     instance.Stop();
     inbox->Attach(nullptr);

@@ -113,9 +113,17 @@ public:
 
     // Messages.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // Before the message loop dispatches a message: the shared tool tip sees the mouse first.
+    // Before the message loop dispatches a message: the shared tool tip sees the mouse first, and the
+    // main window acts as a frame for the windows inside it (the start page): its shortcuts come
+    // before their keys, the wheel goes by the pointer, and a press outside the window with the
+    // focus gives the keys back to the main window. TRUE when the message was handled here.
     BOOL PreTranslateMessage(MSG* msg);
+    // One message of the player's loop: pre-translated, else translated and dispatched.
+    void HandleLoopMessage(MSG& msg);
     int DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM lParam);
+    // The shortcut chain on a message of any of the player's windows (Passed while a modal dialog or
+    // box has disabled the main window).
+    ShortcutUse RunShortcutKey(UINT message, WPARAM wParam);
     void OnTimer(UINT_PTR id);
     LRESULT OnOpenHandOff();
     void OnDropFiles(HDROP drop);
@@ -198,6 +206,8 @@ private:
     // Right (1) and Left (-1): the next or previous place of a lone selected preset, else the preset
     // sequence's next or previous preset.
     void StepPreset(int step);
+    // The frame's part of PreTranslateMessage, for a message to a window inside this one.
+    bool TranslateForViews(const MSG& msg);
 
     HWND hwnd_ = nullptr;
     std::unique_ptr<CPlayerDisplay> display_;

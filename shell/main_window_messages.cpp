@@ -117,14 +117,19 @@ LRESULT CKLV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CKLV::DispatchShortcutKey(UINT message, WPARAM wParam, LPARAM) {
+    return RunShortcutKey(message, wParam) == ShortcutUse::Passed ? 1 : 0;
+}
+
+ShortcutUse CKLV::RunShortcutKey(UINT message, WPARAM wParam) {
     // A modal dialog or box runs over the player (which it disabled): keys reaching another of the
     // player's windows, such as the full-screen view, start nothing behind it.
     if (hwnd_ && !IsWindowEnabled(hwnd_)) {
-        return 1;
+        return ShortcutUse::Passed;
     }
-    const int r = DispatchShortcut(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
+    const ShortcutUse use =
+        RunShortcutChain(StartupDone.load() == 1, message, wParam, *this, Panels(), Typed);
     TypedPresetNumber.store(Typed.number, std::memory_order_relaxed);
-    return r;
+    return use;
 }
 
 void CKLV::OnTimer(UINT_PTR id) {

@@ -15,9 +15,3 @@ int CKLV::CreateToolTip() {
     }
     return 1;
 }
-
-BOOL CKLV::PreTranslateMessage(MSG* msg) {
-    ToolTip.RelayEvent(msg);
-    // Nothing else is translated before dispatch: the player has no accelerator table.
-    return FALSE;
-}

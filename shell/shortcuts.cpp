@@ -336,42 +336,48 @@ bool RunStep(const KeyStep& s, CShortcutShell& shell, CPanelHost& panels) {
 
 } // namespace
 
-int DispatchShortcut(bool started, UINT message, WPARAM wParam, CShortcutShell& shell, CPanelHost& panels,
-                     TypedDigits& typed) {
+ShortcutUse RunShortcutChain(bool started, UINT message, WPARAM wParam, CShortcutShell& shell,
+                             CPanelHost& panels, TypedDigits& typed) {
     if (!started || (message != WM_KEYDOWN && message != WM_SYSKEYDOWN)) {
-        return 1;
+        return ShortcutUse::Passed;
     }
     const bool keyDown = message == WM_KEYDOWN;
     const Keys keys(shell);
     const UINT code = static_cast<UINT>(wParam);
-    // Steps 1 to 6.
+    // Steps 1 to 6. The steps that go on after acting (a typed digit, Backspace, Enter) make the key
+    // one of the player's even when no later step matches.
+    bool used = false;
     if (keyDown && code >= 0x30 && code <= 0x39) {
         TypeDigit(typed, static_cast<int>(code - 0x30), shell);
+        used = true;
     } else if (keyDown && code >= 0x60 && code <= 0x69) {
         TypeDigit(typed, static_cast<int>(code - 0x60), shell);
+        used = true;
     }
     if (keys.Down(VK_TAB)) {
         shell.AudioDebugInfo();
-        return 0;
+        return ShortcutUse::Used;
     }
     if (keyDown && keys.Down(VK_BACK)) {
         BackDigit(typed);
+        used = true;
     }
     if (keyDown && keys.Down(VK_RETURN)) {
         ApplyTypedNumber(typed, shell, panels);
+        used = true;
     }
     if (keyDown && keys.Down(VK_SHIFT) && keys.Struck(Fkey(3))) {
         panels.Act(PanelAction::ToggleByTime);
-        return 0;
+        return ShortcutUse::Used;
     }
     if (keyDown && keys.Down(VK_SHIFT) && keys.Struck(Fkey(4))) {
         panels.Act(PanelAction::ToggleByVolume);
-        return 0;
+        return ShortcutUse::Used;
     }
     // Steps 7 to 11.
     for (const ArrowBlock& b : kFirstBlocks) {
         if (RunBlock(b, keys, keyDown, panels)) {
-            return 0;
+            return ShortcutUse::Used;
         }
     }
     // Step 12: the Ctrl digit block.
@@ -379,21 +385,26 @@ int DispatchShortcut(bool started, UINT message, WPARAM wParam, CShortcutShell& 
         for (const CtrlDigitLine& line : kCtrlDigits) {
             if (keys.Down(line.arrow) && keys.Down(line.key)) {
                 panels.AddonKey(line.command);
-                return 0;
+                return ShortcutUse::Used;
             }
         }
     }
     // Steps 13 to 16.
     for (const ArrowBlock& b : kSecondBlocks) {
         if (RunBlock(b, keys, keyDown, panels)) {
-            return 0;
+            return ShortcutUse::Used;
         }
     }
     for (const KeyStep& s : kSteps) {
         if (keys.Down(s.first) && keys.Down(s.second) && keys.Down(s.third)) {
             RunStep(s, shell, panels);
-            return 0;
+            return ShortcutUse::Used;
         }
     }
-    return 0;
+    return used ? ShortcutUse::Used : ShortcutUse::Unused;
+}
+
+int DispatchShortcut(bool started, UINT message, WPARAM wParam, CShortcutShell& shell, CPanelHost& panels,
+                     TypedDigits& typed) {
+    return RunShortcutChain(started, message, wParam, shell, panels, typed) == ShortcutUse::Passed ? 1 : 0;
 }

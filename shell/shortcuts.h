@@ -33,7 +33,18 @@ public:
     virtual void AudioDebugInfo() = 0;
 };
 
+// What the chain made of a message.
+enum class ShortcutUse {
+    Passed, // no key-down, or the start-up is not done: the window handles the message itself
+    Used,   // a step of the chain matched: a key of the player, which acted on it
+    Unused, // a key-down no step matched: the main window swallows it, a view may take it
+};
+
+// Runs the chain on a message: its steps act, and the answer says whether any matched.
+ShortcutUse RunShortcutChain(bool started, UINT message, WPARAM wParam, CShortcutShell& shell,
+                             CPanelHost& panels, TypedDigits& typed);
 // 0 when the message was consumed, 1 when it is to be passed on (every message while `started` is
-// false, and every message that is no key-down).
+// false, and every message that is no key-down): after the start-up the main window and the render
+// windows swallow every key-down, whether the chain used it or not.
 int DispatchShortcut(bool started, UINT message, WPARAM wParam, CShortcutShell& shell, CPanelHost& panels,
                      TypedDigits& typed);

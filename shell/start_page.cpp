@@ -1,18 +1,53 @@
 #include "shell/start_page.h"
 
+#include <cstdio>
+
 #include "platform/base/debug.h"
 #include "platform/net/http_request.h"
 
+namespace {
+
+constexpr std::size_t kTitleLength = 9;
+
+// Text of the page or of the settings in a debug line: quotes, backslashes and every byte outside
+// printable ASCII as "\xNN", so that the line shows what was compared and stays one line.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+StartPageTitleTag StartPageTitleTagIn(const std::string& firstRead) {
+    StartPageTitleTag tag;
+    const std::size_t at = firstRead.find("<TITLE");
+    if (at == std::string::npos) {
+        return tag;
+    }
+    tag.found = true;
+    const std::size_t start = at + 7;
+    if (start < firstRead.size()) {
+        tag.text = firstRead.substr(start, kTitleLength);
+    }
+    return tag;
+}
+
 int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle) {
-    const std::size_t tag = firstRead.find("<TITLE");
-    if (tag == std::string::npos) {
+    const StartPageTitleTag tag = StartPageTitleTagIn(firstRead);
+    if (!tag.found) {
         return 1;
     }
-    const std::size_t start = tag + 7;
-    if (start + 9 > firstRead.size()) {
-        return 0;
-    }
-    return firstRead.compare(start, 9, expectedTitle.substr(0, 9)) == 0 ? 1 : 0;
+    return tag.text.size() == kTitleLength && tag.text == expectedTitle.substr(0, kTitleLength) ? 1 : 0;
 }
 
 std::string StartPageAddress(const std::string& host) {
@@ -43,8 +78,27 @@ int CheckStartPageAt(const std::string& host, const std::string& expectedTitle) 
     }
     const int matches = StartPageTitleMatches(reply.body, expectedTitle);
     if (!matches) {
-        plat::DebugOut("start page: %s: the title check failed: the page's title is not \"%.9s\"\n",
-                       address.c_str(), expectedTitle.c_str());
+        // The compared characters follow "<TITLE" and one more byte, the ">" of a tag without
+        // attributes.
+        const std::string compared = StartPageTitleTagIn(reply.body).text;
+        const std::string page = Quoted(compared);
+        const std::string title = Quoted(expectedTitle.substr(0, kTitleLength));
+        if (compared.size() < kTitleLength) {
+            plat::DebugOut("start page: %s: the title check failed: the answer read ends %s after \"<TITLE\" "
+                           "and one more byte, short of the 9 characters compared with the Title's first 9, "
+                           "%s\n",
+                           address.c_str(), page.c_str(), title.c_str());
+        } else if (expectedTitle.size() < kTitleLength) {
+            plat::DebugOut(
+                "start page: %s: the title check failed: the 9 characters after \"<TITLE\" and one "
+                "more byte, %s, are not the Title %s, which has fewer than 9 and so never matches\n",
+                address.c_str(), page.c_str(), title.c_str());
+        } else {
+            plat::DebugOut(
+                "start page: %s: the title check failed: the 9 characters after \"<TITLE\" and one "
+                "more byte, %s, are not the Title's first 9, %s\n",
+                address.c_str(), page.c_str(), title.c_str());
+        }
     }
     return matches;
 }

@@ -7,8 +7,17 @@
 
 inline constexpr const char* kStartPageObject = "klv_player/defaultpage.html";
 
-// 1 when the bytes of the first read may be shown: no "<TITLE" in them, or the 9 characters just
-// behind such a tag equal the expected title's first 9. Only the bytes received are looked at.
+// What the title check compares: whether the bytes hold "<TITLE" (upper case, anywhere), and the
+// characters that follow the first one from its 7th byte on, just behind "<TITLE>" when the tag has
+// no attributes: 9 of them, or fewer when the bytes end sooner.
+struct StartPageTitleTag {
+    bool found = false;
+    std::string text;
+};
+StartPageTitleTag StartPageTitleTagIn(const std::string& firstRead);
+// 1 when the bytes of the first read may be shown: no "<TITLE" in them, or 9 characters behind the
+// first such tag that equal the expected title's first 9. A title shorter than 9 characters never
+// matches, as the page's 9 then hold more than it. Only the bytes received are looked at.
 int StartPageTitleMatches(const std::string& firstRead, const std::string& expectedTitle);
 // The page's address on the host: "https://" (certificates checked) is added when the host setting
 // names no scheme; only a setting that starts with "http://" is fetched over plain http.

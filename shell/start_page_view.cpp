@@ -204,6 +204,10 @@ void CStartPageView::Click(int x, int y) {
 bool CStartPageView::OnKey(UINT key) {
     const int page = std::max(kLineStep, VisibleHeight() - kLineStep);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // A chord is no scrolling key, but Ctrl+Home and Ctrl+End go to the page's ends as in a browser.
+    if ((GetKeyState(VK_CONTROL) < 0 && key != VK_HOME && key != VK_END) || GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
     switch (key) {
     case VK_UP:
         ScrollBy(0, -kLineStep);
@@ -342,6 +346,13 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         view->dragging_.active = false;
         return 0;
     case WM_MOUSEWHEEL: {
+        // The wheel scrolls the page only while the pointer is over it; elsewhere the main window
+        // sends it by the pointer.
+        RECT shown{};
+        GetWindowRect(hwnd, &shown);
+        if (!PtInRect(&shown, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            return view->closeTarget_ ? SendMessage(view->closeTarget_, message, wParam, lParam) : 0;
+        }
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         const int step = -notches * kWheelLines * kLineStep;
         if (LOWORD(wParam) & MK_SHIFT) {
@@ -352,17 +363,10 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_KEYDOWN:
+        // The player's shortcuts have had the key before the view (the main window's loop runs them
+        // first): what comes here is a key the player has no use for.
         if (view->OnKey(static_cast<UINT>(wParam))) {
             return 0;
-        }
-        return view->closeTarget_ ? SendMessage(view->closeTarget_, message, wParam, lParam) : 0;
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-        // The player's shortcuts are the main window's: the keys the view does not take go on to it.
-        if (view->closeTarget_) {
-            return SendMessage(view->closeTarget_, message, wParam, lParam);
         }
         break;
     default:

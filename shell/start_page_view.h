@@ -22,8 +22,8 @@ class CStartPageView {
 public:
     using PictureUse = StartPageDocument::PictureUse;
 
-    // `host` is the start page setting; `closeTarget` receives WM_CLOSE for "#CMD_QUIT", and the keys
-    // the view does not take while it has the focus, so that the player's shortcuts still work.
+    // `host` is the start page setting; `closeTarget` (the main window) receives WM_CLOSE for
+    // "#CMD_QUIT", and the wheel turned while the pointer is not over the view.
     CStartPageView(std::string host, HWND closeTarget);
     ~CStartPageView();
     CStartPageView(const CStartPageView&) = delete;

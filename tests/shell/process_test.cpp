@@ -586,22 +586,34 @@ TEST_F(ProcessTest, WithoutARecordingDeviceThePlayerStartsAndPlaysASong) {
 // answered with an error status, a title check that fails.
 TEST_F(ProcessTest, AStartPageThatCannotBeShownSaysWhy) {
     LoopbackSite site(
-        {{"/wrong/klv_player/defaultpage.html", "<html><head><TITLE>Other page</TITLE></head></html>"}});
+        {{"/wrong/klv_player/defaultpage.html", "<html><head><TITLE>Other page</TITLE></head></html>"},
+         {"/home/klv_player/defaultpage.html", "<html><head><TITLE>Home</TITLE></head></html>"}});
     struct Case {
         const char* path;
+        const char* title;
         std::vector<std::string> lines;
     };
+    // A wrong title's line gives the characters compared on both sides.
     const Case cases[] = {
         {"/missing",
+         "Kalevo St",
          {"the title check was answered with HTTP status 404",
           "/missing/klv_player/defaultpage.html could not be fetched: HTTP status 404"}},
-        {"/wrong", {"/wrong/klv_player/defaultpage.html: the title check failed"}},
+        {"/wrong",
+         "Kalevo St",
+         {"/wrong/klv_player/defaultpage.html: the title check failed: the 9 characters after \"<TITLE\" "
+          "and one more byte, \"Other pag\", are not the Title's first 9, \"Kalevo St\"\n"}},
+        {"/home",
+         "Home",
+         {"/home/klv_player/defaultpage.html: the title check failed: the 9 characters after \"<TITLE\" "
+          "and one more byte, \"Home</TIT\", are not the Title \"Home\", which has fewer than 9 and so "
+          "never matches\n"}},
     };
     for (const Case& c : cases) {
         AppFolderParts parts;
         parts.program = true;
         parts.configText = "[Info]\nShapeSize = 128\n[StartPage]\nHost = " + site.Address(c.path) +
-                           "\nTitle = \"Kalevo St\"\n";
+                           "\nTitle = \"" + c.title + "\"\n";
         const AppFolder folder(parts);
         const std::string log = folder.Path() + "/player.log";
         Player player(folder, runtime_, log, {});

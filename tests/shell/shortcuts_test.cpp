@@ -199,6 +199,48 @@ TEST(ShortcutsTest, TypedPresetNumbers) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"osd54", Act(PanelAction::CaptureScreen)}));
 }
 
+// Whether a key is one of the player's: a view inside the main window gets only the keys no step
+// used (the main window swallows those too).
+TEST(ShortcutsTest, TheChainSaysWhetherAKeyIsThePlayers) {
+    const struct {
+        std::vector<int> down;
+        std::vector<int> struck;
+        UINT message;
+        WPARAM code;
+        ShortcutUse use;
+    } table[] = {
+        {{VK_HOME}, {}, WM_KEYDOWN, VK_HOME, ShortcutUse::Unused},
+        {{VK_CONTROL, VK_END}, {}, WM_KEYDOWN, VK_END, ShortcutUse::Unused},
+        {{VK_CONTROL}, {}, WM_KEYDOWN, VK_CONTROL, ShortcutUse::Unused},
+        {{'Q'}, {}, WM_KEYDOWN, 'Q', ShortcutUse::Unused},
+        {{VK_MENU, VK_SPACE}, {}, WM_SYSKEYDOWN, VK_SPACE, ShortcutUse::Used},
+        {{VK_SHIFT, VK_SPACE}, {}, WM_KEYDOWN, VK_SPACE, ShortcutUse::Used},
+        {{VK_DOWN}, {}, WM_KEYDOWN, VK_DOWN, ShortcutUse::Used},
+        {{VK_CONTROL, VK_DOWN}, {}, WM_KEYDOWN, VK_DOWN, ShortcutUse::Used},
+        {{VK_NEXT}, {}, WM_KEYDOWN, VK_NEXT, ShortcutUse::Used},
+        // The live state decides: Home with Up held is the volume key.
+        {{VK_UP, VK_HOME}, {}, WM_KEYDOWN, VK_HOME, ShortcutUse::Used},
+        // A chord block takes every key while it is held, and Esc does nothing outside full screen.
+        {{VK_CONTROL, VK_HOME}, {'B'}, WM_KEYDOWN, VK_HOME, ShortcutUse::Used},
+        {{VK_ESCAPE}, {}, WM_KEYDOWN, VK_ESCAPE, ShortcutUse::Used},
+        // The steps that act and go on: a typed digit and Backspace match no later step.
+        {{'5'}, {}, WM_KEYDOWN, '5', ShortcutUse::Used},
+        {{VK_BACK}, {}, WM_KEYDOWN, VK_BACK, ShortcutUse::Used},
+        {{VK_HOME}, {}, WM_KEYUP, VK_HOME, ShortcutUse::Passed},
+    };
+    for (const auto& row : table) {
+        Recorder r;
+        r.down.insert(row.down.begin(), row.down.end());
+        r.struck.insert(row.struck.begin(), row.struck.end());
+        TypedDigits typed;
+        EXPECT_EQ(RunShortcutChain(true, row.message, row.code, r, r, typed), row.use) << "key " << row.code;
+    }
+    Recorder r;
+    TypedDigits typed;
+    r.down = {VK_DOWN};
+    EXPECT_EQ(RunShortcutChain(false, WM_KEYDOWN, VK_DOWN, r, r, typed), ShortcutUse::Passed);
+}
+
 TEST(ShortcutsTest, EverythingPassesBeforeTheStartUpHasFinishedAndOtherMessagesAlways) {
     Recorder r;
     TypedDigits typed;

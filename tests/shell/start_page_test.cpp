@@ -99,6 +99,12 @@ TEST(StartPageTest, TitleCheckOnTheFirstRead) {
                   std::string::npos);
     }
     EXPECT_EQ(StartPageTitleMatches("<TITLE>Kalevo", title), 0);
+    // Nine characters are compared whatever the Title's length: a shorter one never matches.
+    EXPECT_EQ(StartPageTitleMatches("<TITLE>Home</TITLE>", "Home"), 0);
+    EXPECT_EQ(StartPageTitleTagIn("<TITLE>Home</TITLE>").text, "Home</TIT");
+    EXPECT_EQ(StartPageTitleTagIn("<TITLE lang=\"en\">Kalevo Start").text, "lang=\"en\"");
+    EXPECT_EQ(StartPageTitleTagIn("<TITLE>Kal").text, "Kal");
+    EXPECT_FALSE(StartPageTitleTagIn("<title>Kalevo Start").found);
 }
 
 TEST(StartPageTest, NoHostOrNoServerShowsTheHelpPages) {
