@@ -133,6 +133,8 @@ public:
     // close end it.
     bool Walking() const { return walk_.kind != WalkKind::None; }
     void EndWalk();
+    // Lets the shown song go: the player stops, and neither title nor time stands.
+    void ShowNothingPlays();
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
     // kWalkOpenCost.
     static constexpr int kWalkOpenCost = 64;
@@ -299,8 +301,6 @@ private:
     bool WalkListUnchanged() const;
     // Takes the rows found gone out of the list; `row` follows its row (-1 when it went itself).
     int PruneGoneRows(std::set<int>& gone, int row);
-    // Nothing plays while the look goes on, or when it found nothing: neither title nor time stands.
-    void ShowNothingPlays();
     RowWalk walk_;
     // Set while a slice opens rows: the play-state changes it makes are its own.
     bool walking_ = false;
