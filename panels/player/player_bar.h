@@ -137,7 +137,7 @@ public:
     void ShowNothingPlays();
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
     // kWalkOpenCost.
-    static constexpr int kWalkOpenCost = 64;
+    static constexpr int kWalkOpenCost = 512;
     int WalkSliceBudget = 4096;
     int OpenCurrentEntry();
     int StartAddedEntry(int start, int index);
