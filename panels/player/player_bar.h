@@ -299,7 +299,8 @@ private:
     static constexpr int kWalkStop = -2;
     int NextWalkRow(int c, int count) const;
     bool WalkListUnchanged() const;
-    // Takes the rows found gone out of the list; `row` follows its row (-1 when it went itself).
+    // Takes the rows found gone out of the list. Returns where row `row` stands afterwards, or, when it
+    // went too, the row that took its place.
     int PruneGoneRows(std::set<int>& gone, int row);
     RowWalk walk_;
     // Set while a slice opens rows: the play-state changes it makes are its own.
