@@ -75,6 +75,10 @@ void UIMainFrame::RefreshPlayList() {
 }
 
 int UIMainFrame::SetPlayState(int state, int force) {
+    if (!walking_) {
+        // A change of the play state from outside ends the look for a row that opens.
+        EndWalk();
+    }
     switch (state) {
     case Stopped: {
         for (Button b : {PlayPauseButton, MicButton, LineButton}) {

@@ -384,6 +384,7 @@ LRESULT UIMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         StorePlayListNow();
         return 0;
     case WM_DESTROY:
+        EndWalk();
         SavePlayListDat();
         break;
     default:

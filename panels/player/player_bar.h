@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "core/text/text_mode.h"
@@ -29,8 +30,8 @@ protected:
     void OnLButtonUp(UINT flags, POINT point) override;
 };
 
-// The player bar's timers: the display tick and the CD poll.
-enum PlayerTimerId : UINT_PTR { kTimerSongTick = 1, kTimerCdPoll = 2 };
+// The player bar's timers: the display tick, the CD poll and the look for a row that opens.
+enum PlayerTimerId : UINT_PTR { kTimerSongTick = 1, kTimerCdPoll = 2, kTimerRowWalk = 3 };
 
 // The most songs the play list holds: a library of a few hundred thousand songs fits, and the rows
 // of the largest list the limits let in (a million songs in 64 MB of titles and paths) stay within
@@ -125,6 +126,19 @@ public:
     // shuffling), passing over rows that do not open.
     int StepToPlayableRow(int direction);
     int PlayNextAuto();
+    // The look for the next row that opens, after a song's end or Previous or Next: rows whose file is
+    // gone are taken out of the list, rows that do not open are passed over, once round the list at
+    // most. A long look goes on in slices between the window's other messages, so the window draws and
+    // answers meanwhile; a user's choice of song, a change of the play state or of the list, and the
+    // close end it.
+    bool Walking() const { return walk_.kind != WalkKind::None; }
+    void EndWalk();
+    // Lets the shown song go: the player stops, and neither title nor time stands.
+    void ShowNothingPlays();
+    // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
+    // kWalkOpenCost.
+    static constexpr int kWalkOpenCost = 512;
+    int WalkSliceBudget = 4096;
     int OpenCurrentEntry();
     int StartAddedEntry(int start, int index);
     void ShowRenderViewOnce();
@@ -264,6 +278,34 @@ protected:
     int OnCreate(CREATESTRUCT* create) override;
 
 private:
+    enum class WalkKind { None, Advance, Previous, Next };
+    struct RowWalk {
+        WalkKind kind = WalkKind::None;
+        // Rows it may still try: once round the list as it stood at the start.
+        int triesLeft = 0;
+        // The row it stands on; the next row to try follows from it.
+        int position = -1;
+        // The list as the last slice left it: another count, or another row at `position`, means the
+        // list was changed meanwhile.
+        int count = 0;
+        const void* at = nullptr;
+        bool told = false;
+    };
+    // Starts the look from the current row, its first slice at once.
+    void StartWalk(WalkKind kind);
+    void WalkSlice();
+    // The row to try after row `c` of `count`: kWalkStop when the list ends here (repeat off), -1 for
+    // none.
+    static constexpr int kWalkStop = -2;
+    int NextWalkRow(int c, int count) const;
+    bool WalkListUnchanged() const;
+    // Takes the rows found gone out of the list. Returns where row `row` stands afterwards, or, when it
+    // went too, the row that took its place.
+    int PruneGoneRows(std::set<int>& gone, int row);
+    RowWalk walk_;
+    // Set while a slice opens rows: the play-state changes it makes are its own.
+    bool walking_ = false;
+
     // How adding the entries of a list file went.
     enum class ListAdded { Missing, Unreadable, Empty, TooLarge, Added };
     // Adds the entries of a list file; a list the play list cannot take (rows or stored bytes) is

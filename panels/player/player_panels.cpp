@@ -131,11 +131,7 @@ bool CPlayerPanels::CreatePanelChildren() {
     if (!userListDeferred_) {
         LoadStoredPresetList();
     }
-    PlayListedPresets();
-    // The live preset animates its shapes when it has several; the animation groups still stay
-    // disabled at start.
-    std::atomic_ref<int>(CurrentPreset.bAnimateShape).store(CurrentPreset.nShapeCnt > 1 ? 1 : 0);
-    EnableAnimationGroups(false);
+    // The presets start to play once the command line is opened (CommandLineOpened).
     return true;
 }
 
@@ -149,20 +145,26 @@ void CPlayerPanels::LoadStoredPresetList() {
 }
 
 void CPlayerPanels::CommandLineOpened(int opened) {
-    if (!std::exchange(userListDeferred_, false)) {
-        return;
+    // Presets the command line added were selected and the first of them applied as it opened them:
+    // the user chose to start on them.
+    bool chosen = false;
+    if (std::exchange(userListDeferred_, false)) {
+        chosen = set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount;
+        if (opened == 1) {
+            // The presets the user started the player with are the list now: the close stores them,
+            // as it stores presets handed over to a running player.
+            userListLoaded_ = true;
+        } else {
+            LoadStoredPresetList();
+        }
     }
-    if (opened == 1) {
-        // The presets the user started the player with are the list now: the close stores them, as
-        // it stores presets handed over to a running player.
-        userListLoaded_ = true;
-        return;
-    }
-    const bool nothingAdded = set_->PresetList.GetCount() <= UIPresetListWnd::kBuiltInCount;
-    LoadStoredPresetList();
-    if (nothingAdded) {
+    if (!chosen) {
         PlayListedPresets();
     }
+    // The live preset animates its shapes when it has several; the animation groups still stay
+    // disabled at start.
+    std::atomic_ref<int>(CurrentPreset.bAnimateShape).store(CurrentPreset.nShapeCnt > 1 ? 1 : 0);
+    EnableAnimationGroups(false);
 }
 
 void CPlayerPanels::PlayListedPresets() {

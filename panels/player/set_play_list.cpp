@@ -248,6 +248,10 @@ void UISetPlayList::DoCommand(UINT command) {
     case res::kCmdClear:
         // The rows' preset lists stay loaded.
         RemoveAll();
+        // A stopped song goes with its rows; a song that plays or is paused plays on and stays shown.
+        if (PlayState.load() == Stopped && MainFrame) {
+            MainFrame->ShowNothingPlays();
+        }
         break;
     default:
         break;

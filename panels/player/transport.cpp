@@ -183,6 +183,10 @@ void UIMainFrame::ShowRenderViewOnce() {
 }
 
 int UIMainFrame::OpenCurrentEntry() {
+    if (!walking_) {
+        // The user chose what plays: the look for a row that opens is over.
+        EndWalk();
+    }
     ShowRenderViewOnce();
     const int state = PlayState.load();
     if (!EntryChosen(*this) && !LiveInput(state)) {
@@ -281,40 +285,19 @@ int UIMainFrame::PlayNext() {
 
 int UIMainFrame::StepToPlayableRow(int direction) {
     Buttons[PlayPauseButton].SetFrame(1, 0, TRUE);
-    const int n = RowCount(PlayList);
-    if (n == 0) {
+    if (RowCount(PlayList) == 0) {
         return 0;
     }
     // An entry that does not open is passed over for the next one the same way, once round the list
     // at most, as the advance at a song's end passes over it.
-    for (int tries = 0; tries < n; ++tries) {
-        const int count = RowCount(PlayList);
-        if (count == 0) {
-            break;
-        }
-        const int c = PlayList->currentRow;
-        int r = 0;
-        if (Shuffle) {
-            r = plat::CrtRand() % count;
-            if (direction < 0 && r == c) {
-                r = std::min(r + 1, count - 1);
-            }
-        } else if (direction < 0) {
-            r = c < 1 ? count - 1 : c - 1;
-        } else {
-            r = c + 1 < count ? c + 1 : 0;
-        }
-        ActivateRow(r);
-        if (PlayState.load() == Playing) {
-            break;
-        }
-    }
+    StartWalk(direction < 0 ? WalkKind::Previous : WalkKind::Next);
     return 1;
 }
 
 int UIMainFrame::PlayNextAuto() {
     const int n = RowCount(PlayList);
     if (n == 0) {
+        EndWalk();
         if (SongShown == 1 && Repeat != RepeatOff) {
             OpenCurrentEntry();
         } else {
@@ -322,37 +305,16 @@ int UIMainFrame::PlayNextAuto() {
         }
         return 0;
     }
-    // An entry that does not open is passed over for the one after it, once round the list at most.
-    for (int tries = 0; tries < n; ++tries) {
-        const int c = PlayList->currentRow;
-        const int count = RowCount(PlayList);
-        int r = 0;
-        if (Shuffle) {
-            r = plat::CrtRand() % count;
-            if (r == c && Repeat != RepeatOne) {
-                ++r;
-            }
-            r = std::min(r, count - 1);
-        } else if (Repeat == RepeatOff) {
-            r = c + 1;
-            if (r >= count) {
-                StopPlay();
-                return 1;
-            }
-        } else if (Repeat == RepeatOne) {
-            r = c;
-        } else {
-            r = c + 1 < count ? c + 1 : 0;
+    if (Repeat == RepeatOne && !Shuffle) {
+        // The same row again, once: a row that no longer opens stops the player.
+        EndWalk();
+        if (PlayList->currentRow >= 0) {
+            ActivateRow(PlayList->currentRow);
         }
-        if (r < 0 || r >= count) {
-            return 1;
-        }
-        ActivateRow(r);
-        const bool opened = PlayState.load() == Playing;
-        if (opened || (Repeat == RepeatOne && !Shuffle) || RowCount(PlayList) == 0) {
-            return 1;
-        }
+        return 1;
     }
+    // An entry that does not open is passed over for the one after it, once round the list at most.
+    StartWalk(WalkKind::Advance);
     return 1;
 }
 
@@ -513,6 +475,10 @@ int UIMainFrame::DoKeyCommand(int command) {
 void UIMainFrame::OnTimer(UINT_PTR id) {
     if (id == kTimerCdPoll) {
         PollCDMedia();
+        return;
+    }
+    if (id == kTimerRowWalk) {
+        WalkSlice();
         return;
     }
     if (id != kTimerSongTick) {

@@ -273,6 +273,30 @@ TEST_F(ProcessTest, TermEndsThePlayerWhileASongAtOneHertzPlaysOrWasJustLeft) {
     }
 }
 
+// A stored list of many songs on a drive that is no longer mounted: when the song that plays ends, the
+// look for the next one that opens goes on between the window's messages, and TERM ends the player
+// while it does.
+TEST_F(ProcessTest, TermEndsThePlayerWhileItLooksPastManySongsThatAreGone) {
+    std::string list = "#EXTM3U\n";
+    for (int i = 0; i < 100000; ++i) {
+        const std::string n = std::to_string(i);
+        list += "#EXTINF:180,gone " + n + "\n/unmounted drive/music/track " + n + ".wav\n";
+    }
+    WriteText(folder_->Data("playlist.dat"), list);
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    // The song goes to the end of the list and plays; after it come the rows that are gone.
+    const std::string tune = Song("tune.wav");
+    {
+        Player later(*folder_, runtime_, Log("later.log"), {tune});
+        EXPECT_EQ(later.Wait(60s), 0) << ReadText(Log("later.log"));
+    }
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "player: looking past rows that do not open"))
+        << ReadText(Log("first.log"));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+}
+
 TEST_F(ProcessTest, TwoStartsAtOnceGiveOnePlayer) {
     Player a(*folder_, runtime_, Log("a.log"), {});
     Player b(*folder_, runtime_, Log("b.log"), {});

@@ -3,6 +3,7 @@
 // files take the place of the user's presets.
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/test_hooks.h"
 #include "shell/hand_off.h"
@@ -59,6 +60,22 @@ TEST_F(CommandLineFiles, ANewPlayerListsItsFilesAndARunningOneIsHandedThemToPlay
     EXPECT_NE(UserItems()[0].find("Second"), std::string::npos);
     inbox.Attach(nullptr);
     main.HandOffs = nullptr;
+    Close(main);
+}
+
+// A new player started with a preset file starts on that preset: the command line is opened before
+// the start plays the listed presets, so no other preset is applied (and faded from) before it.
+TEST_F(CommandLineFiles, ANewPlayerStartsOnThePresetItWasGivenAndAppliesNoOtherBeforeIt) {
+    const std::string stars = Preset("Stars.KLV");
+    // What was live before the start.
+    CurrentPreset = PresetData();
+    CurrentPreset.presetIndex = -7;
+    CKLV main;
+    ASSERT_TRUE(Start(main, "\"" + stars + "\""));
+    ASSERT_EQ(UserItems().size(), 1u);
+    EXPECT_EQ(PresetSequence.CurrentIndex(), UIPresetListWnd::kBuiltInCount);
+    EXPECT_EQ(PresetSequence.PlayOrder(), std::vector<int>{UIPresetListWnd::kBuiltInCount});
+    EXPECT_EQ(PreviousPreset.presetIndex, -7);
     Close(main);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/base/crt_rand.h"
+#include "resources/player/player_ids.h"
 #include "shell/key_commands.h"
 #include "tests/panels/player/player_fixture.h"
 
@@ -163,6 +164,39 @@ TEST_F(TransportTest, AMissingFileIsRemovedAndItsNeighbourPlays) {
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(PlayState.load(), Stopped);
     EXPECT_EQ(bar.SongShown, 0);
+}
+
+// Clear over a stopped song lets it go: the display shows neither its number and title nor its time,
+// and Play has nothing to play. A song that plays or is paused plays on and stays shown.
+TEST_F(TransportTest, ClearLetsAStoppedSongGoAndLeavesAPlayingOneShown) {
+    for (const int state : {Stopped, Playing, Paused}) {
+        SCOPED_TRACE(state);
+        list.RemoveAll();
+        AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
+        Current(2);
+        bar.PlayPause();
+        if (state == Paused) {
+            bar.PlayPause();
+        } else if (state == Stopped) {
+            bar.StopPlay();
+        }
+        ASSERT_EQ(PlayState.load(), state);
+        ASSERT_FALSE(Blank(bar.SongRect));
+        list.DoCommand(res::kCmdClear);
+        bar.OnTimer(kTimerSongTick);
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_EQ(PlayState.load(), state);
+        EXPECT_EQ(Blank(bar.SongRect), state == Stopped);
+        EXPECT_EQ(Blank(bar.TimeRect), state == Stopped);
+        EXPECT_EQ(bar.SongShown, state == Stopped ? 0 : 1);
+        if (state == Stopped) {
+            const int inits = out.inits;
+            bar.PlayPause();
+            EXPECT_EQ(PlayState.load(), Stopped);
+            EXPECT_EQ(out.inits, inits);
+        }
+        bar.StopPlay();
+    }
 }
 
 TEST_F(TransportTest, AnEntryNoDecoderTakesFailsAndTheNextOneStillOpens) {
