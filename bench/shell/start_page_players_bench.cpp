@@ -11,7 +11,9 @@
 //   StartUpLoaded/PAGE  the same with eight busy processes on the player's cores: shown or refused.
 //   ClickToShown/PAGE   under Xvfb and openbox, an XTest click on a link in a band at the top of the
 //                       page until the next page's band shows in the window's pixels, and the window
-//                       thread's processor time for the click (until the page shows and a moment after).
+//                       thread's processor time for the click until the page shows (window_to_shown)
+//                       and with what it does in the 300 ms after (window: old lays the page out
+//                       again then), less what it spends while nothing happens.
 //   *AllPages           the figures over all pages: the geometric means of the pages' medians new/old,
 //                       and the pages old shows that new refuses.
 //
@@ -19,13 +21,15 @@
 // old (geometric mean of the pages' medians); no page old shows refused by new, quiet or loaded; click
 // to shown at most old's, and at most 10 ms of the window thread's time per click. The ratios are
 // reported, never enforced: the program fails only when a run breaks (a player that does not start or
-// end, a page that cannot be made), and says so. Without the two variables it says what it needs and
-// ends with 77, which CTest counts as skipped. How many starts of each side a page has: --starts=N
-// (quiet), --loaded_starts=N; how many clicks: --clicks=N in each of --click_rounds=N starts a side.
+// end, a page that cannot be made, a variable naming a folder without a player), and says so. Without
+// the two variables it says what it needs and ends with 77, which CTest counts as skipped.
+//
+// How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
+// --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
 //
 //   scripts/build-release && scripts/build-old-release e5528c3
 //   export KALEVO_BENCH_OLD_APP=$PWD/build-old/e5528c3/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
-//   build-bench/bench/bench_start_page_players   (a tree with KALEVO_BENCH=ON: scripts/test's "page bench")
+//   build-bench/bench/bench_start_page_players   (a tree with KALEVO_BENCH=ON, as scripts/test makes)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,6 +72,7 @@ constexpr std::uint32_t kPixelB = 0x00FF00;
 constexpr auto kReading = 500ms;
 constexpr auto kAfterShown = 300ms;
 constexpr int kBusyProcesses = 8;
+constexpr std::size_t kBusyBytes = 8u << 20;
 
 struct Options {
     int starts = 5;
@@ -305,7 +310,7 @@ void StartsOf(benchmark::State& state, const std::string& name, const std::strin
     std::optional<bench_player::BusyProcesses> busy;
     if (loaded) {
         pin.emplace(S().loadCores);
-        busy.emplace(kBusyProcesses);
+        busy.emplace(kBusyProcesses, kBusyBytes);
     }
     const auto limit = loaded ? std::chrono::milliseconds(180s) : std::chrono::milliseconds(60s);
     int turn = 0;
@@ -331,10 +336,10 @@ void StartsOf(benchmark::State& state, const std::string& name, const std::strin
         state.counters["old_cpu_ms"] = oldCpu;
         state.counters["new_cpu_ms"] = newCpu;
         state.counters["cpu_new/old"] = newCpu / oldCpu;
-        if (!figures.old.trialMs.empty() && !figures.now.trialMs.empty()) {
-            state.counters["old_trial_ms"] = Median(figures.old.trialMs);
-            state.counters["new_trial_ms"] = Median(figures.now.trialMs);
-        }
+    }
+    if (!figures.old.trialMs.empty() && !figures.now.trialMs.empty()) {
+        state.counters["old_trial_ms"] = Median(figures.old.trialMs);
+        state.counters["new_trial_ms"] = Median(figures.now.trialMs);
     }
     ShownCounters(state, figures);
 }
@@ -387,9 +392,10 @@ void RefusedAllPages(benchmark::State& state) {
 
 struct ClickFigures {
     std::vector<double> shownMs;
-    std::vector<double> windowMs;
-    int missed = 0;   // clicks whose page did not show
-    int notShown = 0; // starts whose first page did not show
+    std::vector<double> windowMs;        // until a moment after the page shows
+    std::vector<double> windowToShownMs; // until it shows
+    int missed = 0;                      // clicks whose page did not show
+    int notShown = 0;                    // starts whose first page did not show
 };
 struct PageClicks {
     ClickFigures old;
@@ -495,9 +501,11 @@ bool RunClicks(bench_x::Desktop& desktop, const Side& side, int clicks, ClickFig
                 ++figures.missed;
                 break;
             }
+            const double toShownMs = player.WindowThreadRunMs() - cpuFrom - idlePerMs * shownMs;
             std::this_thread::sleep_for(kAfterShown);
             const double spanMs = std::chrono::duration<double, std::milli>(Clock::now() - clickAt).count();
             figures.shownMs.push_back(shownMs);
+            figures.windowToShownMs.push_back(std::max(0.0, toShownMs));
             figures.windowMs.push_back(
                 std::max(0.0, player.WindowThreadRunMs() - cpuFrom - idlePerMs * spanMs));
             next = next == kPixelB ? kPixelA : kPixelB;
@@ -540,6 +548,8 @@ void ClicksOf(benchmark::State& state, const std::string& name, const std::strin
     if (!figures.old.shownMs.empty() && !figures.now.shownMs.empty()) {
         state.counters["shown_new/old"] = Median(figures.now.shownMs) / Median(figures.old.shownMs);
     }
+    state.counters["old_window_to_shown_ms"] = Median(figures.old.windowToShownMs);
+    state.counters["new_window_to_shown_ms"] = Median(figures.now.windowToShownMs);
     state.counters["old_window_ms"] = Median(figures.old.windowMs);
     state.counters["new_window_ms"] = Median(figures.now.windowMs);
     state.counters["new_window_max_ms"] =
@@ -550,14 +560,17 @@ void ClicksOf(benchmark::State& state, const std::string& name, const std::strin
     state.counters["new_missed"] = figures.now.missed + figures.now.notShown;
 }
 
+// The geometric mean of the pages' click to shown, new over old, and the window thread's time of the
+// page where it was longest.
 void ClickAllPages(benchmark::State& state) {
     std::vector<double> shown;
-    double windowMs = 0;
+    double oldWindowMs = 0, newWindowMs = 0;
     for (auto _ : state) {
         for (const auto& [page, figures] : Clicks()) {
             if (!figures.old.shownMs.empty() && !figures.now.shownMs.empty()) {
                 shown.push_back(Median(figures.now.shownMs) / Median(figures.old.shownMs));
-                windowMs = std::max(windowMs, Median(figures.now.windowMs));
+                oldWindowMs = std::max(oldWindowMs, Median(figures.old.windowMs));
+                newWindowMs = std::max(newWindowMs, Median(figures.now.windowMs));
             }
         }
     }
@@ -567,7 +580,8 @@ void ClickAllPages(benchmark::State& state) {
     }
     state.counters["pages"] = static_cast<double>(shown.size());
     state.counters["shown_new/old"] = GeometricMean(shown);
-    state.counters["new_window_ms_worst_page"] = windowMs;
+    state.counters["old_window_ms_worst_page"] = oldWindowMs;
+    state.counters["new_window_ms_worst_page"] = newWindowMs;
 }
 
 // ---- the program ----
@@ -656,7 +670,8 @@ int main(int argc, char** argv) {
             "new: scripts/build-release makes build/app.\n",
             oldWhy.empty() ? ("old: " + S().oldApp).c_str() : oldWhy.c_str(),
             newWhy.empty() ? ("new: " + S().newApp).c_str() : newWhy.c_str());
-        return 77;
+        // Not run where nobody asked for it; broken where a folder was named and holds no player.
+        return S().oldApp.empty() || S().newApp.empty() ? 77 : 1;
     }
     bench_player::AdoptOrphans();
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-pagebench");

@@ -165,15 +165,20 @@ private:
 };
 
 // `count` processes that do nothing but spin until this object goes: a machine busy with other work,
-// on the cores of the thread that makes them (see ScopedAffinity).
+// on the cores of the thread that makes them (see ScopedAffinity). With `touchBytes`, each spins
+// writing over that many bytes of its own, as a compiler's work goes through the caches and memory.
 class BusyProcesses {
 public:
-    explicit BusyProcesses(int count) {
+    explicit BusyProcesses(int count, std::size_t touchBytes = 0) {
+        // Made before the fork: a child of a threaded program may call nothing that takes a lock.
+        std::vector<unsigned char> memory(touchBytes);
         for (int i = 0; i < count; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                // Only async-signal-safe work in the child of a threaded program: a spin, then _exit.
-                for (;;) {
+                for (unsigned char step = 0;; ++step) {
+                    for (std::size_t at = 0; at < memory.size(); at += 64) {
+                        memory[at] = step;
+                    }
                     asm volatile("" ::: "memory");
                 }
             }
