@@ -29,7 +29,6 @@
 
 namespace {
 
-using start_pages::LinkedPage;
 using start_pages::OrdinaryPage;
 
 // A top-level window for the views to belong to.
@@ -116,6 +115,14 @@ void StartPageWholeDraw(benchmark::State& state) {
     state.counters["page_height"] = document.PageHeight();
 }
 BENCHMARK(StartPageWholeDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// An ordinary page with a link in a band at its top to the other of two such pages.
+std::string LinkedPage(int which, const std::string& to) {
+    const std::string page = OrdinaryPage(which);
+    const std::size_t body = page.find("<body>") + 6;
+    return page.substr(0, body) + "<a href=\"" + to + "\" style=\"display:block;height:40px\">next</a>" +
+           page.substr(body);
+}
 
 // A click as the view followed it before: the link found by the layout library over the page laid out
 // in the player, a trial started for the page, and the page laid out again in the player once shown.

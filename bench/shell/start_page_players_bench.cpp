@@ -526,8 +526,8 @@ void ClicksOf(benchmark::State& state, const std::string& name, const std::strin
         state.SkipWithError(("skipped: no X desktop to click on: " + S().desktop->Why()).c_str());
         return;
     }
-    LoopbackSite site({{kPagePath, start_pages::LinkedPage(html, kOtherPath, kBandA)},
-                       {kOtherPath, start_pages::LinkedPage(html, kPagePath, kBandB)}});
+    LoopbackSite site({{kPagePath, start_pages::PageWithLinkBand(html, kOtherPath, kBandA)},
+                       {kOtherPath, start_pages::PageWithLinkBand(html, kPagePath, kBandB)}});
     const Sides sides = MakeSides("clicks-" + SafeName(name), site, TitleOf(html));
     PageClicks& figures = Clicks()[name];
     figures = {};

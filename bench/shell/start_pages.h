@@ -1,5 +1,5 @@
 // The start pages the start page benchmarks open: ordinary pages of four kinds, from a short page to
-// long ones, and pages with a link in a band at their top.
+// long ones, and pages with a link in a coloured band at their top.
 #pragma once
 
 #include <cstddef>
@@ -44,19 +44,14 @@ inline std::string OrdinaryPage(int which) {
     }
 }
 
-// A page with a link to `to` in a band at the top of its body, coloured `colour` (a CSS colour) when
-// one is given, so that whoever clicks it can tell which page shows.
-inline std::string LinkedPage(const std::string& page, const std::string& to,
-                              const std::string& colour = "") {
+// A page with a link to `to` in a band at the top of its body, coloured `colour` (a CSS colour), so
+// that whoever clicks it can tell by the window's pixels which of two such pages shows.
+inline std::string PageWithLinkBand(const std::string& page, const std::string& to,
+                                    const std::string& colour) {
     const std::size_t open = page.find("<body");
     const std::size_t body = open == std::string::npos ? 0 : page.find('>', open) + 1;
-    const std::string background = colour.empty() ? "" : ";background:" + colour;
-    return page.substr(0, body) + "<a href=\"" + to + "\" style=\"display:block;height:40px" + background +
-           "\">next</a>" + page.substr(body);
-}
-
-inline std::string LinkedPage(int which, const std::string& to) {
-    return LinkedPage(OrdinaryPage(which), to);
+    return page.substr(0, body) + "<a href=\"" + to +
+           "\" style=\"display:block;height:40px;background:" + colour + "\">next</a>" + page.substr(body);
 }
 
 } // namespace start_pages
