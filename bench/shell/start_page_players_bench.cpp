@@ -6,8 +6,8 @@
 // the long pages of the in-process start page benchmark (40 sections, 1,400 paragraphs, 3,000 cells).
 //
 //   StartUp/PAGE        a start until the player's "start-up done": its time, the processor time of
-//                       the player and its trials (all of them reaped after TERM), the page shown or
-//                       refused, and the time the trial counted against its bound.
+//                       the player and its trials (TERM 100 ms after, all of them reaped), the page
+//                       shown or refused, and the time the trial counted against its bound.
 //   StartUpLoaded/PAGE  the same with eight busy processes on the player's cores: shown or refused.
 //   ClickToShown/PAGE   under Xvfb and openbox, an XTest click on a link in a band at the top of the
 //                       page until the next page's band shows in the window's pixels, and the window
@@ -71,6 +71,9 @@ constexpr std::uint32_t kPixelB = 0x00FF00;
 // page shows too, for what it does once the page is up.
 constexpr auto kReading = 500ms;
 constexpr auto kAfterShown = 300ms;
+// A start's TERM comes a moment after "start-up done", once the player runs its window: what it
+// closes is a started player, and the page's work left for the window's thread is done.
+constexpr auto kBeforeTerm = 100ms;
 constexpr int kBusyProcesses = 8;
 constexpr std::size_t kBusyBytes = 8u << 20;
 
@@ -202,6 +205,21 @@ std::string SafeName(std::string name) {
     return name;
 }
 
+// The last lines of a player's debug output, for a report.
+std::string Tail(const std::string& log, std::size_t lines = 12) {
+    std::size_t at = log.size();
+    for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) {
+        at = log.rfind('\n', at - 1);
+    }
+    return at == std::string::npos || at == 0 ? log : log.substr(at + 1);
+}
+
+// TERM closes a running player (0); one still on its last step of the start-up ends at once (128 +
+// TERM), as the player does for a TERM before its window runs.
+bool EndedAsAsked(const PlayerEnd& end) {
+    return end.exited && (end.status == 0 || end.status == 128 + SIGTERM);
+}
+
 // A run that breaks is reported, and the program ends with a failure.
 void Broken(benchmark::State& state, const std::string& why) {
     S().broken = true;
@@ -237,17 +255,18 @@ Start RunStart(const Side& side, std::chrono::milliseconds limit) {
     }
     PlayerProcess player(*side.folder, {}, {});
     start.startupMs = player.WaitForLog("start-up done", limit);
+    std::this_thread::sleep_for(kBeforeTerm);
     const std::string log = player.Log();
     player.Term();
     const PlayerEnd end = player.Wait();
     start.cpuMs = end.cpuMs + end.orphansCpuMs;
     start.page = OutcomeOf(log);
-    start.ok = start.startupMs >= 0 && end.exited && end.status == 0;
+    start.ok = start.startupMs >= 0 && EndedAsAsked(end);
     if (!start.ok) {
         start.broke = std::string(side.name) + " player: " +
                       (start.startupMs < 0 ? "no \"start-up done\" within the limit"
                                            : "ended with status " + std::to_string(end.status)) +
-                      "; its log:\n" + log;
+                      "; the end of its log:\n" + Tail(log);
     }
     return start;
 }
@@ -460,7 +479,7 @@ bool RunClicks(bench_x::Desktop& desktop, const Side& side, int clicks, ClickFig
     }
     PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
     const auto fail = [&](const std::string& why) {
-        broke = std::string(side.name) + " player: " + why + "; its log:\n" + player.Log();
+        broke = std::string(side.name) + " player: " + why + "; the end of its log:\n" + Tail(player.Log());
         return false;
     };
     if (player.WaitForLog("start-up done", 60s) < 0) {
@@ -513,7 +532,7 @@ bool RunClicks(bench_x::Desktop& desktop, const Side& side, int clicks, ClickFig
     }
     player.Term();
     const PlayerEnd end = player.Wait();
-    if (!end.exited || end.status != 0) {
+    if (!EndedAsAsked(end)) {
         return fail("ended with status " + std::to_string(end.status));
     }
     return true;
