@@ -17,12 +17,23 @@
 //   *AllPages           the figures over all pages: the geometric means of the pages' medians new/old,
 //                       and the pages old shows that new refuses.
 //
-// What is claimed for the start page, and checked here: start-up and processor time at most 1.10 of
+// What is claimed for the start page, and measured here: start-up and processor time at most 1.10 of
 // old (geometric mean of the pages' medians); no page old shows refused by new, quiet or loaded; click
 // to shown at most old's, and at most 10 ms of the window thread's time per click. The ratios are
 // reported, never enforced: the program fails only when a run breaks (a player that does not start or
 // end, a page that cannot be made, a variable naming a folder without a player), and says so. Without
 // the two variables it says what it needs and ends with 77, which CTest counts as skipped.
+//
+// Measured on 2026-12-16, default options, on eight cores shared with other builds (load 10-17), old
+// e5528c3 against:
+//   3fd93da (the trial draws whole pages): start-up 1.36-1.49 of old, processor time 1.18-1.25
+//     (geometric means; single pages 0.95-1.99), the trial's counted time 1.2-2.4 times old's; no page
+//     refused by either, quiet or loaded; click to shown 1.06 of old (0.45 on the short page, up to 1.85),
+//     the window thread 26-68 ms a click on the long pages (old 9-121 ms, with its second layout), 2 ms on
+//     the short one.
+//   7f99425 (the trial draws bands the view maps, clicks off the window's thread): start-up 0.97,
+//     processor time 0.91; no page refused; click to shown 0.46 of old (0.40-0.54), the window thread
+//     at most 2.3 ms a click (median of a page; 5.5 ms the most of any click).
 //
 // How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
 // --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
