@@ -43,16 +43,23 @@
 //   build-bench/bench/bench_start_page_players   (a tree with KALEVO_BENCH=ON, as scripts/test makes)
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/shell/pydoc_pages.h"
@@ -394,7 +401,7 @@ void StartUpAllPages(benchmark::State& state) {
     state.counters["cpu_new/old"] = GeometricMean(cpu);
 }
 
-// The pages old showed every time that new refused at least once, quiet and loaded.
+// The pages old showed that new refused (or did not show) at least once, quiet and loaded.
 void RefusedAllPages(benchmark::State& state) {
     int quiet = 0, loaded = 0, pages = 0;
     std::string names;
