@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/shell/start_pages.h"
 #include "platform/base/paths.h"
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
@@ -28,42 +29,7 @@
 
 namespace {
 
-std::string Repeat(const std::string& text, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) {
-        out += text;
-    }
-    return out;
-}
-
-// Ordinary start pages: a short one, a longer one with bullets and link targets its style sheet adds,
-// a common reset over 1,400 paragraphs, and a table of 3,000 cells.
-std::string OrdinaryPage(int which) {
-    const std::string head = "<html><head><title>Kalevo Start</title><style>body { font-family: sans-serif; "
-                             "color: #303030 } h1 { text-align: center } .news td { padding: 4px }";
-    switch (which) {
-    case 0:
-        return head + "</style></head><body><h1>Welcome</h1><p>New presets this week: <b>Aurora</b>, " +
-               "<i>Tide</i> and <a href=\"/presets.html\">more</a>.</p><ul><li><a "
-               "href=\"news.html\">News</a>" +
-               "</li><li><a href=\"/bye.html#CMD_QUIT\">Quit</a></li></ul><table "
-               "class=news><tr><td>12/01</td>" +
-               "<td>Player 1.2.3.4</td></tr></table></body></html>";
-    case 1:
-        return head + " li::before { content: \"\\2022  \" } a::after { content: \" (\" attr(href) \")\" }" +
-               "</style></head><body><h1>Welcome</h1>" +
-               Repeat("<h2>News</h2>\n  <p>New presets this week: <b>Aurora</b>, <i>Tide</i> and more.</p>\n"
-                      "  <ul><li><a href=\"/news.html\">News</a></li><li>Help</li></ul>\n",
-                      40) +
-               "</body></html>";
-    case 2:
-        return head + " *, *::before, *::after { box-sizing: border-box }</style></head><body>" +
-               Repeat("<p>word</p>", 1400) + "</body></html>";
-    default:
-        return head + "</style></head><body><table class=news>" +
-               Repeat("<tr>" + Repeat("<td>12.5</td>", 30) + "</tr>", 100) + "</table></body></html>";
-    }
-}
+using start_pages::OrdinaryPage;
 
 // A top-level window for the views to belong to.
 class Owner {

@@ -6,11 +6,18 @@
 //   PlayerProcess player(folder, {"KALEVO_DEBUG=1"}, {});
 //   double ms = player.WaitForLog("start-up done");
 //   player.Term(); PlayerEnd end = player.Wait();
+//
+// A benchmark that loads the machine pins its players and its load to the same cores (ScopedAffinity,
+// BusyProcesses); one that counts the processor time of the trials a player leaves behind adopts them
+// (AdoptOrphans) before its players start.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -76,6 +85,13 @@ public:
 
     const std::string& Path() const { return path_; }
     std::string Data(const std::string& name) const { return path_ + "/Kalevo/dat/" + name; }
+    // Replaces a file of the data folder (the player's settings, "config.ini", among them): each start
+    // of a benchmark can begin from the same settings, whatever the last one wrote back at its close.
+    bool WriteData(const std::string& name, const std::string& text) const {
+        std::ofstream out(Data(name), std::ios::binary | std::ios::trunc);
+        out << text;
+        return static_cast<bool>(out.flush());
+    }
     std::string Program() const { return path_ + "/kalevo"; }
     std::string Runtime() const { return path_ + "/run"; }
 
@@ -89,6 +105,102 @@ struct PlayerEnd {
     double ms = 0;       // from the Term (or the Wait) to the end
     double cpuMs = 0;    // the player's processor time with the children it reaped (its trials)
     double peakMiB = 0;  // the player's peak resident memory
+    // The processor time of the programs of the player's folder that it left running and this process
+    // adopted (AdoptOrphans), each waited for after the player's end; 0 without adoption.
+    double orphansCpuMs = 0;
+};
+
+// Makes this process the one that inherits its players' orphans: a trial still running when its
+// player ends becomes this process's child, so that PlayerProcess::Wait can count its processor time.
+inline bool AdoptOrphans() {
+    return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+inline bool AdoptsOrphans() {
+    int adopts = 0;
+    return prctl(PR_GET_CHILD_SUBREAPER, &adopts) == 0 && adopts != 0;
+}
+
+// The cores this process may run on.
+inline std::vector<int> AllowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &set)) {
+                cores.push_back(core);
+            }
+        }
+    }
+    return cores;
+}
+
+// Pins the calling thread to `cores` while it lives: the processes it starts meanwhile (players,
+// BusyProcesses) keep those cores, whatever the thread does afterwards.
+class ScopedAffinity {
+public:
+    explicit ScopedAffinity(const std::vector<int>& cores) {
+        CPU_ZERO(&previous_);
+        pinned_ = sched_getaffinity(0, sizeof(previous_), &previous_) == 0;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int core : cores) {
+            CPU_SET(core, &set);
+        }
+        pinned_ = pinned_ && !cores.empty() && sched_setaffinity(0, sizeof(set), &set) == 0;
+    }
+    ~ScopedAffinity() {
+        if (pinned_) {
+            sched_setaffinity(0, sizeof(previous_), &previous_);
+        }
+    }
+    ScopedAffinity(const ScopedAffinity&) = delete;
+    ScopedAffinity& operator=(const ScopedAffinity&) = delete;
+    bool Pinned() const { return pinned_; }
+
+private:
+    cpu_set_t previous_;
+    bool pinned_ = false;
+};
+
+// `count` processes that do nothing but spin until this object goes: a machine busy with other work,
+// on the cores of the thread that makes them (see ScopedAffinity). With `touchBytes`, each spins
+// writing over that many bytes of its own, as a compiler's work goes through the caches and memory.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count, std::size_t touchBytes = 0) {
+        // Made before the fork: a child of a threaded program may call nothing that takes a lock.
+        std::vector<unsigned char> memory(touchBytes);
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (unsigned char step = 0;; ++step) {
+                    for (std::size_t at = 0; at < memory.size(); at += 64) {
+                        memory[at] = step;
+                    }
+                    asm volatile("" ::: "memory");
+                }
+            }
+            if (pid > 0) {
+                pids_.push_back(pid);
+            }
+        }
+    }
+    ~BusyProcesses() {
+        for (const pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : pids_) {
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+    std::size_t Count() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
 };
 
 // One run of the player: headless (offscreen video, dummy sound, no updater) unless `env` says
@@ -97,15 +209,22 @@ class PlayerProcess {
 public:
     PlayerProcess(const PlayerFolder& folder, const std::vector<std::string>& env,
                   const std::vector<std::string>& args)
-        : log_(folder.Path() + "/player.log") {
-        std::vector<std::string> vars = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_DEBUG=1",
-                                         "KALEVO_NO_UPDATER=1", "XDG_RUNTIME_DIR=" + folder.Runtime()};
+        : log_(folder.Path() + "/player.log"), folder_(folder.Path()) {
+        std::vector<std::string> vars = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                         "KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1",
+                                         "XDG_RUNTIME_DIR=" + folder.Runtime()};
         for (const char* keep : {"HOME", "PATH", "DISPLAY"}) {
             if (const char* value = std::getenv(keep)) {
                 vars.push_back(std::string(keep) + "=" + value);
             }
         }
-        vars.insert(vars.end(), env.begin(), env.end());
+        // A variable of `env` takes the place of a default of the same name: the C library reads the
+        // first of two.
+        for (const std::string& given : env) {
+            const std::string name = given.substr(0, given.find('=') + 1);
+            std::erase_if(vars, [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
+            vars.push_back(given);
+        }
         std::vector<char*> envp;
         for (std::string& v : vars) {
             envp.push_back(v.data());
@@ -124,8 +243,13 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
         start_ = Clock::now();
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
+        {
+            const std::lock_guard<std::mutex> hold(RunningLock());
+            if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+                pid_ = -1;
+            } else {
+                Running().insert(pid_);
+            }
         }
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -152,7 +276,7 @@ public:
             }
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG | __WALL) == pid_) {
-                ended_ = true;
+                MarkEnded();
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -163,7 +287,8 @@ public:
     // The processor time of one of the player's threads (the window's thread is the process's own id),
     // from /proc, in milliseconds.
     double ThreadCpuMs(pid_t tid) const {
-        const std::string stat = ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
+        const std::string stat =
+            ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos) {
             return 0;
@@ -182,6 +307,20 @@ public:
     }
     double WindowThreadCpuMs() const { return ThreadCpuMs(pid_); }
 
+    // The same to the nanosecond, from the scheduler's own count (/proc/.../schedstat), where the
+    // clock ticks of ThreadCpuMs are too coarse for a few milliseconds of work; ThreadCpuMs's figure
+    // where the kernel keeps no such count.
+    double ThreadRunMs(pid_t tid) const {
+        std::istringstream fields(
+            ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/schedstat"));
+        unsigned long long ns = 0;
+        if (fields >> ns && ns > 0) {
+            return static_cast<double>(ns) / 1e6;
+        }
+        return ThreadCpuMs(tid);
+    }
+    double WindowThreadRunMs() const { return ThreadRunMs(pid_); }
+
     void Term() {
         termAt_ = Clock::now();
         kill(pid_, SIGTERM);
@@ -199,7 +338,7 @@ public:
         for (;;) {
             const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
             if (done == pid_) {
-                ended_ = true;
+                MarkEnded();
                 end.exited = true;
                 end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 break;
@@ -207,22 +346,108 @@ public:
             if (Clock::now() >= deadline) {
                 kill(pid_, SIGKILL);
                 wait4(pid_, &status, 0, &usage);
-                ended_ = true;
+                MarkEnded();
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         end.ms = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-        const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-        end.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+        end.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
         end.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        if (AdoptsOrphans()) {
+            end.orphansCpuMs = ReapOrphans(deadline);
+        }
         return end;
     }
 
 private:
+    void MarkEnded() {
+        ended_ = true;
+        const std::lock_guard<std::mutex> hold(RunningLock());
+        Running().erase(pid_);
+    }
+
+    static double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; }
+
+    // The players this process runs: children of its own, never taken for orphans.
+    static std::set<pid_t>& Running() {
+        static std::set<pid_t> running;
+        return running;
+    }
+    static std::mutex& RunningLock() {
+        static std::mutex lock;
+        return lock;
+    }
+
+    // This process's children that run a program of the player's folder, found by the program's path
+    // or, for one that is ending, by its name: what the player left running.
+    std::vector<pid_t> Orphans() const {
+        std::vector<pid_t> found;
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+            if (entry.is_regular_file()) {
+                names.insert(entry.path().filename().string().substr(0, 15)); // as the kernel keeps it
+            }
+        }
+        const std::string folder = fs::weakly_canonical(folder_, ec).string() + "/";
+        DIR* proc = opendir("/proc");
+        if (!proc) {
+            return found;
+        }
+        const std::lock_guard<std::mutex> hold(RunningLock());
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (pid <= 0 || Running().count(pid) != 0) {
+                continue;
+            }
+            const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+            const std::size_t open = stat.find('(');
+            const std::size_t close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos || close < open) {
+                continue;
+            }
+            std::istringstream fields(stat.substr(close + 2));
+            std::string state;
+            pid_t parent = 0;
+            if (!(fields >> state >> parent) || parent != getpid()) {
+                continue;
+            }
+            const std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+            // A program that is ending has no path any more: its name tells.
+            const bool ofFolder =
+                !ec ? exe.rfind(folder, 0) == 0 : names.count(stat.substr(open + 1, close - open - 1)) != 0;
+            if (ofFolder) {
+                found.push_back(pid);
+            }
+        }
+        closedir(proc);
+        return found;
+    }
+
+    // Waits for each orphan until `deadline` (then ends it) and sums their processor time.
+    double ReapOrphans(Clock::time_point deadline) const {
+        double cpuMs = 0;
+        for (const pid_t orphan : Orphans()) {
+            int status = 0;
+            rusage usage{};
+            while (wait4(orphan, &status, WNOHANG, &usage) == 0) {
+                if (Clock::now() >= deadline) {
+                    kill(orphan, SIGKILL);
+                    wait4(orphan, &status, 0, &usage);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            cpuMs += Ms(usage.ru_utime) + Ms(usage.ru_stime);
+        }
+        return cpuMs;
+    }
+
     pid_t pid_ = -1;
     bool ended_ = false;
     std::string log_;
+    std::string folder_;
     Clock::time_point start_;
     std::optional<Clock::time_point> termAt_;
 };

@@ -1,0 +1,272 @@
+#include "bench/support/x_desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace bench_x {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+::Display* X(void* display) {
+    return static_cast<::Display*>(display);
+}
+
+// Windows come and go while the benchmark looks at them: a request on one that has just gone is not
+// an error of the benchmark's.
+int IgnoreErrors(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+pid_t Spawn(std::vector<const char*> argv, int displayFd, const std::string& display) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (displayFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** v = environ; *v; ++v) {
+        if (std::string(*v).rfind("DISPLAY=", 0) != 0) {
+            vars.emplace_back(*v);
+        }
+    }
+    if (!display.empty()) {
+        vars.push_back("DISPLAY=" + display);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : vars) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+bool Ended(pid_t pid) {
+    return pid <= 0 || waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+// Polls `done` every 10 ms for up to `limit`, running `between` meanwhile.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+             const std::function<void()>& between = {}) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        if (between) {
+            between();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+Atom AtomOf(::Display* x, const char* name) {
+    return XInternAtom(x, name, False);
+}
+
+// A property of 32-bit items of a window (a list of windows, a process id).
+std::vector<unsigned long> Property(::Display* x, ::Window window, const char* name, Atom type) {
+    Atom actual;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(x, window, AtomOf(x, name), 0, 4096, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return items;
+}
+
+// Openbox names its check window before its first pass over its event queue: a map request that comes
+// in between can wait there until another event wakes it. It is ready once it has mapped a window of
+// ours; a change of a root property, which it listens to, wakes it meanwhile.
+bool ManagerTakesWindows(::Display* x) {
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window probe = XCreateSimpleWindow(x, root, 0, 0, 16, 16, 0, 0, 0);
+    XMapWindow(x, probe);
+    const Atom nudge = AtomOf(x, "_KALEVO_BENCH_NUDGE");
+    const bool taken = WaitFor(
+        [x, probe] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(x, probe, &a) && a.map_state == IsViewable;
+        },
+        std::chrono::seconds(10),
+        [x, root, nudge] {
+            const long value = 1;
+            XChangeProperty(x, root, nudge, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&value), 1);
+            XSync(x, False);
+        });
+    XDestroyWindow(x, probe);
+    XDeleteProperty(x, root, nudge);
+    XSync(x, False);
+    return taken;
+}
+
+} // namespace
+
+Desktop::Desktop() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why_ = "no pipe for Xvfb's display number";
+        return;
+    }
+    server_ =
+        Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"}, fds[1], "");
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        why_ = "Xvfb did not start (scripts/setup-deps installs it)";
+        return;
+    }
+    name_ = ":" + number;
+    ::Display* x = XOpenDisplay(name_.c_str());
+    int event, error, major, minor;
+    if (!x || !XTestQueryExtension(x, &event, &error, &major, &minor)) {
+        why_ = "no XTest on Xvfb's display " + name_;
+        if (x) {
+            XCloseDisplay(x);
+        }
+        return;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    manager_ = Spawn({"openbox", "--sm-disable"}, -1, name_);
+    const bool named = WaitFor(
+        [this, x] {
+            return Ended(manager_) ||
+                   !Property(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+        },
+        std::chrono::seconds(10));
+    if (!named || Ended(manager_) || !ManagerTakesWindows(x)) {
+        why_ = "openbox did not start on " + name_ + " (scripts/setup-deps installs it)";
+        XCloseDisplay(x);
+        return;
+    }
+    display_ = x;
+}
+
+Desktop::~Desktop() {
+    if (display_) {
+        XCloseDisplay(X(display_));
+    }
+    for (const pid_t pid : {manager_, server_}) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit) {
+    if (!display_) {
+        return 0;
+    }
+    ::Display* x = X(display_);
+    ::Window found = 0;
+    WaitFor(
+        [&] {
+            long largest = 0;
+            for (const unsigned long client :
+                 Property(x, DefaultRootWindow(x), "_NET_CLIENT_LIST", XA_WINDOW)) {
+                const std::vector<unsigned long> owner = Property(x, client, "_NET_WM_PID", XA_CARDINAL);
+                XWindowAttributes a;
+                if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
+                    XGetWindowAttributes(x, client, &a) && a.map_state == IsViewable &&
+                    static_cast<long>(a.width) * a.height > largest) {
+                    largest = static_cast<long>(a.width) * a.height;
+                    found = client;
+                }
+            }
+            return found != 0;
+        },
+        limit);
+    return found;
+}
+
+Picture Desktop::Pixels(Window window) {
+    Picture picture;
+    XWindowAttributes a;
+    if (!display_ || !XGetWindowAttributes(X(display_), window, &a)) {
+        return picture;
+    }
+    XImage* image = XGetImage(X(display_), window, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!image) {
+        return picture;
+    }
+    picture.width = a.width;
+    picture.height = a.height;
+    picture.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            picture.pixels[static_cast<std::size_t>(y) * a.width + x] =
+                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+std::uint32_t Desktop::Pixel(Window window, int x, int y) {
+    if (!display_) {
+        return 0xFF000000;
+    }
+    XImage* image = XGetImage(X(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        return 0xFF000000;
+    }
+    const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool Desktop::Click(Window window, int x, int y) {
+    if (!display_) {
+        return false;
+    }
+    ::Display* d = X(display_);
+    int screenX = 0, screenY = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+} // namespace bench_x

@@ -1,0 +1,63 @@
+// A private X desktop for the benchmarks that click a real player's window: Xvfb with the openbox window
+// manager, started for the benchmark and stopped with it, and a connection of the benchmark's own that
+// clicks as a user's mouse does (XTest) and reads the window's pixels back (XGetImage). Xlib stays
+// inside x_desktop.cpp: its macros clash with the window layer's names.
+//
+//   bench_x::Desktop desktop;                 // desktop.Why() says why not, when !desktop.Ok()
+//   PlayerProcess player(folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
+//   bench_x::Window window = desktop.WindowOf(player.Pid());
+//   desktop.Click(window, x, y); desktop.Pixel(window, x, y);
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench_x {
+
+using Window = unsigned long;
+
+// A window's pixels as 0xRRGGBB, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool Ok() const { return display_ != nullptr; }
+    // Why the desktop could not start (no Xvfb, no openbox, no connection).
+    const std::string& Why() const { return why_; }
+    // The display's name (":N"), for the DISPLAY of the programs that are to show on it.
+    const std::string& Name() const { return name_; }
+
+    // The top-level window the window manager lists for process `pid` (by _NET_WM_PID), once it is
+    // mapped; 0 when none shows within `limit`.
+    Window WindowOf(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The window's pixels (an empty picture when it cannot be read), or one pixel of it (0xFF000000
+    // when it cannot be read).
+    Picture Pixels(Window window);
+    std::uint32_t Pixel(Window window, int x, int y);
+    // Moves the pointer to a point of the window and clicks the left button there; the events have
+    // reached the server when it returns.
+    bool Click(Window window, int x, int y);
+
+private:
+    void* display_ = nullptr; // the benchmark's own connection
+    pid_t server_ = 0;
+    pid_t manager_ = 0;
+    std::string name_;
+    std::string why_;
+};
+
+} // namespace bench_x
