@@ -295,7 +295,7 @@ private:
         if (source.state != StartPagePicture::State::Ready) {
             return nullptr;
         }
-        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPagePixels;
+        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPageDrawnPicturePixels;
         const std::pair<int, int> size = whole ? std::make_pair(0, 0) : std::make_pair(width, height);
         if (const auto it = picture.drawn.find(size); it != picture.drawn.end()) {
             return it->second.get();
@@ -427,6 +427,17 @@ std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
     return pixels;
 }
 
+void StartPageBitmap::CopyRowsTo(std::uint8_t* out, int rows) const {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    if (!bitmap_ || !plat::GetBitmapPixels(bitmap_, &px)) {
+        return;
+    }
+    for (int y = 0; y < std::min(rows, height_); ++y) {
+        std::memcpy(out + row * static_cast<std::size_t>(y), px.row0 + y * px.stride, row);
+    }
+}
+
 StartPageDocument::StartPageDocument(HDC measure, int viewWidth, int viewHeight)
     : viewWidth_(viewWidth), viewHeight_(viewHeight),
       container_(std::make_unique<Container>(measure, viewWidth, viewHeight, pictures_)) {}
@@ -452,6 +463,8 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     container_->NewPage(pictures);
     pageWidth_ = 0;
     pageHeight_ = 0;
+    cutWidth_ = false;
+    cutHeight_ = false;
     container_->document_ =
         litehtml::document::createFromUTF8(html.c_str(), container_.get(), &container_->Context());
     if (container_->sheetBytes_ > kMaxStartPageSheetBytes) {
@@ -474,28 +487,32 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     }
     const int width = std::max(layoutWidth, document.width());
     const int height = std::max(1, document.height());
-    pageWidth_ = std::clamp(width, 1, kMaxStartPageSide);
+    pageWidth_ = std::clamp(width, 1, kMaxStartPageWidth);
     pageHeight_ = std::max(height, viewHeight_);
     // A page only wider than the view keeps the strip below it for the horizontal bar.
     if (StartPageBarsFor(viewWidth_, viewHeight_, pageWidth_, pageHeight_).horizontal &&
         height <= viewHeight_ - kStartPageScrollBar) {
         pageHeight_ = std::max(1, viewHeight_ - kStartPageScrollBar);
     }
-    const int tallest =
-        static_cast<int>(std::min<std::int64_t>(kMaxStartPageSide, kMaxStartPagePixels / pageWidth_));
-    if (pageHeight_ > tallest) {
-        plat::DebugOut("start page: %s: the page is cut off at %d pixels of its %d\n", address.c_str(),
-                       tallest, pageHeight_);
-        pageHeight_ = tallest;
+    cutWidth_ = width > kMaxStartPageWidth;
+    cutHeight_ = pageHeight_ > kMaxStartPageHeight;
+    if (cutWidth_ || cutHeight_) {
+        plat::DebugOut("start page: %s: the page is cut off at %dx%d pixels of its %dx%d\n", address.c_str(),
+                       pageWidth_, std::min(pageHeight_, kMaxStartPageHeight), width, pageHeight_);
+        pageHeight_ = std::min(pageHeight_, kMaxStartPageHeight);
     }
     return true;
 }
 
 void StartPageDocument::Draw(HDC canvas) {
-    FillStartPageRect(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
+    DrawRows(canvas, 0, pageHeight_);
+}
+
+void StartPageDocument::DrawRows(HDC canvas, int top, int rows) {
+    FillStartPageRect(canvas, 0, 0, pageWidth_, rows, 0x00FFFFFF);
     if (container_->document_) {
-        const litehtml::position clip(0, 0, pageWidth_, pageHeight_);
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, 0, &clip);
+        const litehtml::position clip(0, 0, pageWidth_, rows);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, -top, &clip);
     }
 }
 

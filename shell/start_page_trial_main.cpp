@@ -1,17 +1,24 @@
 // kalevo-pagetrial: the page trial the player runs for a start page (start_page_trial.h).
 //   kalevo-pagetrial WIDTH HEIGHT HOST MEMORY_BYTES DRAW_US
-// starts ready for a page: it loads what every page needs and waits for a byte on descriptor 3. Its
-// standard input then holds the fetch time left in milliseconds and the page's address, a line each,
-// and the page's bytes. It makes the page, lays it out for a view of WIDTH x HEIGHT and draws it whole,
-// on a thread of a stack of its own, and writes its report (start_page_trial_report.h) to its standard
-// output. It ends with status 0 only when the report is whole; the player bounds its time and memory.
+// starts ready for a page: it loads what every page needs, says so on its socket (descriptor 3) and
+// waits there for its page. Its standard input then holds the fetch time left in milliseconds and the
+// page's address, a line each, and the page's bytes. It makes the page, lays it out for a view of
+// WIDTH x HEIGHT, draws the bands of its first screen into the slots of descriptor 4
+// (start_page_bands.h), writes its report (start_page_trial_report.h) to its standard output and says
+// so. Then it draws the bands the player asks for, one at a time, for as long as the player keeps the
+// page; it ends with status 0 when the player lets it go. All the page's work runs on a thread of a
+// stack of its own; the player bounds its time and memory for each piece of work it asks for.
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -25,6 +32,7 @@
 #include "platform/base/descriptor.h"
 #include "platform/net/http_request.h"
 #include "shell/start_page.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_document.h"
 #include "shell/start_page_trial.h"
 #include "shell/start_page_trial_report.h"
@@ -45,7 +53,7 @@ struct Trial {
     std::uint64_t drawBoundUs = 0;
     std::string html;
     StartPageTrialReport report;
-    bool done = false;
+    int status = 6; // the process's, once the page's thread ends
 };
 
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
@@ -68,6 +76,62 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     return picture;
 }
 
+bool Send(const StartPageTrialMessage& message) {
+    ssize_t n = 0;
+    do {
+        n = send(3, &message, sizeof(message), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof(message));
+}
+
+// The next message from the player; false once it has let the trial go.
+bool Receive(StartPageTrialMessage* message) {
+    ssize_t n = 0;
+    do {
+        n = recv(3, message, sizeof(*message), 0);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof(*message));
+}
+
+std::uint64_t ProcessCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
+// The trial's own bound for its next piece of work: its limit of processor time, moved to what it has
+// used so far and its bound past that.
+bool BoundNextPiece() {
+    const rlim_t used = static_cast<rlim_t>(ProcessCpuUs() / 1'000'000 + 1);
+    const rlimit cpu{std::min<rlim_t>(used + kStartPageTrialCpuLimitSeconds, kStartPageTrialLifeCpuSeconds),
+                     kStartPageTrialLifeCpuSeconds};
+    return setrlimit(RLIMIT_CPU, &cpu) == 0;
+}
+
+// Draws one band of the page into its slot: on a canvas of the trial's, then its rows into the slot,
+// which is mapped only while it is written. The time of decoding pictures is not the draw's.
+bool DrawBand(StartPageDocument& document, StartPageBitmap& canvas, const StartPageBands& bands, int band,
+              int slot, std::uint64_t* drawUs) {
+    if (band < 0 || band >= bands.Count() || slot < 0 || slot >= bands.slots) {
+        return false;
+    }
+    const int rows = bands.Rows(band);
+    const std::uint64_t decoded = document.PictureDecodeUs();
+    const std::uint64_t start = StartPageThreadCpuUs();
+    document.DrawRows(canvas.Dc(), bands.Top(band), rows);
+    const std::uint64_t spent = StartPageThreadCpuUs() - start;
+    const std::uint64_t pictures = document.PictureDecodeUs() - decoded;
+    *drawUs = spent > pictures ? spent - pictures : 0;
+    void* mapped = mmap(nullptr, bands.SlotStride(), PROT_WRITE, MAP_SHARED, 4,
+                        static_cast<off_t>(bands.SlotOffset(slot)));
+    if (mapped == MAP_FAILED) {
+        return false;
+    }
+    canvas.CopyRowsTo(static_cast<std::uint8_t*>(mapped), rows);
+    munmap(mapped, bands.SlotStride());
+    return true;
+}
+
 void* Run(void* arg) {
     Trial& trial = *static_cast<Trial*>(arg);
     StartPageBitmap measure;
@@ -84,31 +148,57 @@ void* Run(void* arg) {
         });
     trial.report.layoutUs = StartPageThreadCpuUs() - start;
     trial.report.pictures = document.Pictures();
+    StartPageBitmap canvas;
+    StartPageBands bands;
     if (!opened) {
         trial.report.verdict = StartPageTrialReport::Verdict::SheetsTooLarge;
-        trial.done = true;
-        return nullptr;
-    }
-    StartPageBitmap canvas;
-    if (!canvas.Create(document.PageWidth(), document.PageHeight())) {
-        return nullptr;
-    }
-    const std::uint64_t drawStart = StartPageThreadCpuUs();
-    document.Draw(canvas.Dc());
-    // The pictures' decoding counts in the trial's time, not in the draw's.
-    const std::uint64_t drawn = StartPageThreadCpuUs() - drawStart;
-    trial.report.drawUs = drawn > document.PictureDecodeUs() ? drawn - document.PictureDecodeUs() : 0;
-    trial.report.pictures = document.Pictures();
-    if (trial.report.drawUs > trial.drawBoundUs) {
-        trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
     } else {
-        trial.report.fonts = document.Fonts();
-        trial.report.links = document.LinkAreas();
-        trial.report.width = canvas.Width();
-        trial.report.height = canvas.Height();
-        trial.report.canvas = canvas.Pixels();
+        bands = StartPageBandsFor(document.PageWidth(), document.PageHeight(), trial.height);
+        if (!canvas.Create(bands.width, bands.bandHeight)) {
+            return nullptr;
+        }
+        // The first screen first: it is what is shown first.
+        const int first = std::min(bands.slots, bands.BandOf(trial.height - 1) + 1);
+        for (int band = 0; band < first; ++band) {
+            std::uint64_t drawn = 0;
+            if (!DrawBand(document, canvas, bands, band, band, &drawn)) {
+                return nullptr;
+            }
+            trial.report.drawUs += drawn;
+        }
+        if (trial.report.drawUs > trial.drawBoundUs) {
+            trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
+        } else {
+            trial.report.pictures = document.Pictures();
+            trial.report.fonts = document.Fonts();
+            trial.report.links = document.LinkAreas();
+            trial.report.width = bands.width;
+            trial.report.height = bands.height;
+            trial.report.cutWidth = document.CutWidth();
+            trial.report.cutHeight = document.CutHeight();
+            trial.report.firstBands = first;
+        }
     }
-    trial.done = true;
+    if (!plat::WriteAll(1, EncodeStartPageTrialReport(trial.report)) ||
+        !Send({StartPageTrialMessage::Opened, 0, 0, 0, trial.report.layoutUs})) {
+        return nullptr;
+    }
+    if (trial.report.verdict != StartPageTrialReport::Verdict::Accepted) {
+        trial.status = 0;
+        return nullptr;
+    }
+    // The rest of the page as the view scrolls to it.
+    StartPageTrialMessage asked;
+    while (Receive(&asked)) {
+        std::uint64_t drawn = 0;
+        if (!BoundNextPiece() || asked.kind != StartPageTrialMessage::Draw ||
+            !DrawBand(document, canvas, bands, static_cast<int>(asked.band), static_cast<int>(asked.slot),
+                      &drawn) ||
+            !Send({StartPageTrialMessage::Drawn, asked.band, asked.slot, 0, drawn})) {
+            return nullptr;
+        }
+    }
+    trial.status = 0;
     return nullptr;
 }
 
@@ -130,15 +220,12 @@ void WarmUp(int width, int height) {
     }
 }
 
-// Waits for the player's byte on descriptor 3, then reads the page: false when the player let it go.
+// Says the trial is ready, then waits for its page: false when the player let it go.
 bool ReadPage(Trial& trial) {
-    char go = 0;
-    ssize_t n = 0;
-    do {
-        n = read(3, &go, 1);
-    } while (n < 0 && errno == EINTR);
+    StartPageTrialMessage page;
     struct stat st {};
-    if (n != 1 || fstat(0, &st) != 0 || st.st_size < 0 ||
+    if (!Send({StartPageTrialMessage::Ready, 0, 0, 0, ProcessCpuUs()}) || !Receive(&page) ||
+        page.kind != StartPageTrialMessage::Page || fstat(0, &st) != 0 || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > kMaxPageBytes + 64 * 1024) {
         return false;
     }
@@ -176,8 +263,7 @@ int main(int argc, char** argv) {
     if (!parent || std::strtoll(parent, nullptr, 10) != static_cast<long long>(getppid())) {
         return kStartPageTrialOrphaned;
     }
-    const rlimit cpu{kStartPageTrialCpuLimitSeconds, kStartPageTrialCpuLimitSeconds + 1};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0) {
+    if (!BoundNextPiece()) {
         return 3;
     }
     std::uint64_t width = 0, height = 0, memory = 0, draw = 0;
@@ -210,16 +296,13 @@ int main(int argc, char** argv) {
     trial.host = argv[3];
     trial.drawBoundUs = draw;
     WarmUp(trial.width, trial.height);
-    if (!ReadPage(trial)) {
+    if (!ReadPage(trial) || !BoundNextPiece()) {
         return 4;
     }
     pthread_t thread;
     if (pthread_create(&thread, &attr, &Run, &trial) != 0 || pthread_join(thread, nullptr) != 0) {
         return 5;
     }
-    if (!trial.done || !plat::WriteAll(1, EncodeStartPageTrialReport(trial.report))) {
-        return 6;
-    }
     // Nothing is left to tidy: the process ends here, without its destructors or the leak check.
-    _exit(0);
+    _exit(trial.status);
 }
