@@ -264,8 +264,11 @@ public:
 
     // The link the last click landed on (empty when none).
     std::string clicked_;
-    // The CPU time the page's pictures took to decode.
+    // The CPU time the page's pictures took to decode, in all and in the current piece of work, and
+    // what one piece may spend on them.
     std::uint64_t decodeUs_ = 0;
+    std::uint64_t pieceDecodeUs_ = 0;
+    std::uint64_t pictureAllowanceUs_ = ~std::uint64_t{0};
     // The bytes of the page's style sheets so far.
     std::size_t sheetBytes_ = 0;
 
@@ -285,11 +288,13 @@ private:
     struct Picture {
         StartPagePicture source;
         bool decoded = false;
+        bool tooCostly = false; // given up: it stays blank
         std::map<std::pair<int, int>, std::unique_ptr<StartPageBitmap>> drawn;
     };
-    // The picture at the size it is drawn: decoded from the coarsest scale that still has as many
-    // pixels (a JPEG's), then averaged down to the size. One drawn larger than a whole page is
-    // decoded at its own size and stretched. Null when it cannot be decoded.
+    // The picture at the size it is drawn: a PNG's rows summed straight into it as they are read, a
+    // JPEG decoded from the coarsest scale that still has as many pixels and averaged down to it. One
+    // drawn larger than a whole page is decoded at its own size and stretched. Null when it cannot be
+    // decoded, or not within what its piece of work may spend on pictures.
     const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
         const StartPagePicture& source = picture.source;
         if (source.state != StartPagePicture::State::Ready) {
@@ -301,32 +306,39 @@ private:
             return it->second.get();
         }
         std::unique_ptr<StartPageBitmap>& made = picture.drawn[size];
+        if (picture.tooCostly) {
+            return nullptr;
+        }
         const std::uint64_t start = StartPageThreadCpuUs();
         const struct Count {
             std::uint64_t start;
             std::uint64_t& total;
-            ~Count() { total += StartPageThreadCpuUs() - start; }
-        } count{start, decodeUs_};
-        int scale = 1;
-        for (const int s : {8, 4, 2}) {
-            if (!whole && source.width / s >= width && source.height / s >= height) {
-                scale = s;
-                break;
+            std::uint64_t& piece;
+            ~Count() {
+                const std::uint64_t spent = StartPageThreadCpuUs() - start;
+                total += spent;
+                piece += spent;
             }
-        }
+        } count{start, decodeUs_, pieceDecodeUs_};
+        // Past what this piece of work may spend on pictures, a picture is given up: it stays blank.
+        const std::uint64_t allowed =
+            pieceDecodeUs_ < pictureAllowanceUs_ ? pictureAllowanceUs_ - pieceDecodeUs_ : 0;
+        const auto keepGoing = [start, allowed] { return StartPageThreadCpuUs() - start < allowed; };
         plat::DecodeLimits limits;
         limits.maxPixels = static_cast<std::int64_t>(source.width) * source.height;
-        plat::DecodedImage reduced;
-        int used = 1;
-        if (!plat::DecodeImageReduced(source.bytes.data(), source.bytes.size(), scale, &reduced, &used,
-                                      nullptr, limits)) {
-            return nullptr;
-        }
         plat::DecodedImage out;
-        if (whole) {
-            out = std::move(reduced);
-        } else if (!plat::ResizeReducedImage(reduced, used, source.width, source.height, width, height,
-                                             &out)) {
+        const bool decoded =
+            allowed > 0 &&
+            (whole ? plat::DecodeImage(source.bytes.data(), source.bytes.size(), &out, nullptr, limits)
+                   : plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), width, height, &out,
+                                             keepGoing, limits));
+        if (!decoded) {
+            if (allowed == 0 || !keepGoing()) {
+                picture.tooCostly = true;
+                ++pictures_.refused;
+                plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
+                               source.width, source.height);
+            }
             return nullptr;
         }
         auto bitmap = std::make_unique<StartPageBitmap>();
@@ -450,6 +462,11 @@ const StartPageFonts::Use& StartPageDocument::Fonts() const {
 
 std::uint64_t StartPageDocument::PictureDecodeUs() const {
     return container_->decodeUs_;
+}
+
+void StartPageDocument::AllowPictures(std::uint64_t us) {
+    container_->pieceDecodeUs_ = 0;
+    container_->pictureAllowanceUs_ = us;
 }
 
 bool StartPageDocument::HasPage() const {

@@ -124,6 +124,9 @@ public:
     const PictureUse& Pictures() const { return pictures_; }
     // The CPU time of decoding the page's pictures, which happens as they are drawn.
     std::uint64_t PictureDecodeUs() const;
+    // Starts a piece of work (a page's first screen, a band) that may spend `us` of CPU time decoding
+    // pictures: one that would take more stays blank, and is not tried again. No bound until set.
+    void AllowPictures(std::uint64_t us);
     const StartPageFonts::Use& Fonts() const;
 
 private:

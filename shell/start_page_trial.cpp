@@ -45,7 +45,17 @@ struct SocketPair {
     int fds[2];
 };
 
+// A slot of the shared file: the band it holds or is to hold, and what of it is done.
+struct Slot {
+    enum class State : std::uint8_t { Free, Queued, Drawing, Drawn };
+    int band = -1;
+    State state = State::Free;
+    std::uint64_t used = 0; // when last wanted, to give up the longest unwanted first
+};
+
 } // namespace start_page_trial
+
+using start_page_trial::Slot;
 
 namespace {
 
@@ -161,14 +171,6 @@ std::string Refusal(int status) {
     return why;
 }
 
-// A slot of the shared file: the band it holds or is to hold, and what of it is done.
-struct Slot {
-    enum class State : std::uint8_t { Free, Queued, Drawing, Drawn };
-    int band = -1;
-    State state = State::Free;
-    std::uint64_t used = 0; // when last wanted, to give up the longest unwanted first
-};
-
 // Ends the transfer of a page when its owner drops it, within about a second.
 struct Fetched {
     bool sent = false;
@@ -180,7 +182,8 @@ Fetched FetchPage(const std::string& address, long fetchMs, const std::atomic<bo
     Fetched page;
     plat::net::StreamLimits limits;
     limits.connectTimeoutMs = fetchMs;
-    limits.stallMs = fetchMs;
+    // The whole time, not a stall within it, ends a slow host.
+    limits.stallMs = fetchMs + 1000;
     limits.totalMs = fetchMs;
     limits.cancel = &cancel;
     const plat::net::HttpStreamReply reply =
@@ -406,6 +409,15 @@ void StartPageTrial::Run::Drive(pid_t pid) {
     std::string killed;
     bool done = false; // settled
     StartPageTrialResult opening;
+    // The page's time starts when the trial is both ready and has it: what it did before is its own
+    // start.
+    const auto startCounting = [&] {
+        if (sentPage && ready && work == Work::None && !done && killed.empty()) {
+            work = Work::Page;
+            base = std::max(readyCpu, givenCpu);
+            bound = kStartPageTrialCpuUs + kStartPagePicturesUs;
+        }
+    };
     for (;;) {
         int status = 0;
         const pid_t reaped = waitpid(pid, &status, WNOHANG);
@@ -445,6 +457,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 if (!Send({StartPageTrialMessage::Page, 0, 0, 0, 0})) {
                     killed = "could not be given its page";
                 }
+                startCounting();
             }
             if (work == Work::None && opened.load() && !queue.empty() && killed.empty()) {
                 drawingSlot = queue.front();
@@ -478,6 +491,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
             if (message.kind == StartPageTrialMessage::Ready && !ready) {
                 ready = true;
                 readyCpu = std::min(message.value, cpu());
+                startCounting();
             } else if (message.kind == StartPageTrialMessage::Opened && work == Work::Page) {
                 work = Work::None;
                 const std::uint64_t used = cpu();
@@ -509,13 +523,6 @@ void StartPageTrial::Run::Drive(pid_t pid) {
         if (changed) {
             Notify();
             continue;
-        }
-        if (sentPage && ready && work == Work::None && !done && killed.empty()) {
-            // The page's time starts when the trial is both ready and has it: what it did before is
-            // its own start.
-            work = Work::Page;
-            base = std::max(readyCpu, givenCpu);
-            bound = kStartPageTrialCpuUs + kStartPagePicturesUs;
         }
         if (killed.empty()) {
             char reason[96] = "";

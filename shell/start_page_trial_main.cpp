@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
+#include "platform/gdi/image_decode.h"
 #include "platform/net/http_request.h"
 #include "shell/start_page.h"
 #include "shell/start_page_bands.h"
@@ -43,6 +45,8 @@ constexpr std::size_t kMaxPageBytes = 1u << 20;
 constexpr std::size_t kMaxImageBytes = 4u << 20;
 // Less than this is no time to fetch a picture in: none.
 constexpr std::uint64_t kShortestFetchMs = 100;
+// A picture's header is looked for in its first bytes as they come.
+constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 struct Trial {
     int width = 0;
@@ -57,17 +61,56 @@ struct Trial {
 };
 
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
-// and the page's budget of pixels.
+// and the page's budget of pixels and bytes. A picture whose announced length or whose header, once it
+// has come, is past what is left of the budget is not fetched further.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
     StartPagePicture picture;
     const std::uint64_t now = plat::TickCount64();
-    if (StartPageMayOpen(trial.host, address) && now + kShortestFetchMs <= trial.fetchDeadline) {
-        plat::net::HttpReply reply =
-            plat::net::Get(address, kMaxImageBytes, static_cast<long>(trial.fetchDeadline - now));
-        if (reply.sent && reply.status == 200) {
-            picture = AcceptStartPagePicture(address, std::move(reply.body), pixels, bytes);
-        }
+    if (!StartPageMayOpen(trial.host, address) || now + kShortestFetchMs > trial.fetchDeadline) {
+        return picture;
+    }
+    const long ms = static_cast<long>(trial.fetchDeadline - now);
+    plat::net::StreamLimits limits;
+    limits.connectTimeoutMs = ms;
+    // The page's whole fetch time, not a stall within it, ends a slow host.
+    limits.stallMs = ms + 1000;
+    limits.totalMs = ms;
+    const std::size_t bytesLeft = std::min(kMaxImageBytes, kMaxStartPagePictureBytes - bytes);
+    std::string body;
+    bool sized = false;
+    bool past = false;
+    int width = 0, height = 0;
+    const plat::net::HttpStreamReply reply =
+        plat::net::GetStream(address, "SimplePost", limits, [&](std::string_view piece, long long length) {
+            if (length > static_cast<long long>(bytesLeft) || body.size() + piece.size() > bytesLeft) {
+                past = true;
+                return false;
+            }
+            body.append(piece);
+            plat::ImageInfo info;
+            if (!sized && body.size() <= kHeaderBytes &&
+                plat::ReadImageInfo(body.data(), body.size(), &info)) {
+                sized = true;
+                width = info.width;
+                height = info.height;
+                if (static_cast<std::int64_t>(info.width) * info.height >
+                    kMaxStartPagePicturePixels - pixels) {
+                    past = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+    if (past) {
+        plat::DebugOut("start page: %s: a picture%s is past the page's picture budget: not fetched\n",
+                       address.c_str(),
+                       sized ? (" of " + std::to_string(width) + "x" + std::to_string(height)).c_str() : "");
+        picture.state = StartPagePicture::State::Refused;
+        return picture;
+    }
+    if (reply.complete) {
+        picture = AcceptStartPagePicture(address, std::move(body), pixels, bytes);
     }
     if (picture.state == StartPagePicture::State::Ready) {
         pixels += static_cast<std::int64_t>(picture.width) * picture.height;
@@ -158,6 +201,7 @@ void* Run(void* arg) {
             return nullptr;
         }
         // The first screen first: it is what is shown first.
+        document.AllowPictures(kStartPagePicturesUs / 2);
         const int first = std::min(bands.slots, bands.BandOf(trial.height - 1) + 1);
         for (int band = 0; band < first; ++band) {
             std::uint64_t drawn = 0;
@@ -191,6 +235,7 @@ void* Run(void* arg) {
     StartPageTrialMessage asked;
     while (Receive(&asked)) {
         std::uint64_t drawn = 0;
+        document.AllowPictures(kStartPagePicturesUs / 2);
         if (!BoundNextPiece() || asked.kind != StartPageTrialMessage::Draw ||
             !DrawBand(document, canvas, bands, static_cast<int>(asked.band), static_cast<int>(asked.slot),
                       &drawn) ||

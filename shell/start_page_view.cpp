@@ -182,6 +182,7 @@ bool CStartPageView::Show() {
     address_ = address;
     fonts_ = trial.fonts;
     pictures_ = trial.pictures;
+    peakBytes_ = trial.peakBytes;
     links_ = std::move(trial.links);
     scrollX_ = 0;
     scrollY_ = 0;

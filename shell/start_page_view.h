@@ -67,6 +67,8 @@ public:
     bool ShownDrawn() const;
     const std::vector<StartPageLinkArea>& Links() const { return links_; }
     const PictureUse& Pictures() const { return pictures_; }
+    // The most memory the trial of the page shown took up to its first screen, resident.
+    std::uint64_t TrialPeakBytes() const { return peakBytes_; }
     // The fonts of the page shown (start_page_fonts.h).
     const StartPageFonts::Use& Fonts() const { return fonts_; }
     // Why the last page refused was refused (empty after a page shown).
@@ -124,6 +126,7 @@ private:
     std::uint64_t paintUs_ = 0;
     std::uint64_t clickUs_ = 0;
     std::uint64_t showUs_ = 0;
+    std::uint64_t peakBytes_ = 0;
     std::uint64_t nextId_ = 0;
     Opening opening_;
     std::unique_ptr<StartPageTrial> spare_;

@@ -727,4 +727,65 @@ TEST_F(StartPageViewTest, AClickDoesNotWaitForTheNextPage) {
     EXPECT_TRUE(shown.View().IsOpening());
 }
 
+// Italic text of a face that has no italic is drawn slanted, as browsers draw it: the left edge of an
+// "I" moves right from its foot to its top, where the upright one stands straight.
+TEST_F(StartPageViewTest, ItalicIsSlantedWhereTheFaceHasNone) {
+    const auto page = [](const std::string& text) {
+        return "<html><body style=\"margin:10px;font-family:NanumGothic;font-size:60px\">" + text +
+               "</body></html>";
+    };
+    LoopbackSite site({{"/klv_player/defaultpage.html", page("I")}, {"/italic.html", page("<i>I</i>")}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    // How far the glyph's left edge moves right from its lowest row of ink to its highest.
+    const auto lean = [&view] {
+        int top = -1, topLeft = 0, bottomLeft = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const std::uint8_t* pixel = view.PixelAt(x, y);
+                if (pixel && pixel[0] < 0x60) {
+                    if (top < 0) {
+                        top = y;
+                        topLeft = x;
+                    }
+                    bottomLeft = x;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? -100 : topLeft - bottomLeft;
+    };
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    const int upright = lean();
+    ASSERT_TRUE(view.Navigate(site.Address("/italic.html")));
+    const int italic = lean();
+    EXPECT_LE(std::abs(upright), 1) << "the upright letter stands straight";
+    EXPECT_GE(italic, 6) << "the italic one leans right";
+    DestroyWindow(owner);
+}
+
+// A large PNG drawn small is read a row at a time into its drawn size: the page shows it, and the
+// trial never holds its whole pixels (64 MB here) beside what the same page without it takes.
+TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
+    const std::string page = "<html><body style=\"margin:0\"><img src=\"/big.png\" width=\"40\" "
+                             "height=\"40\"></body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}, {"/big.png", BlackPng(4096, 4096)}});
+    LoopbackSite without({{"/klv_player/defaultpage.html", page}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    CStartPageView plain(without.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(plain.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    ASSERT_TRUE(plain.Navigate(StartPageAddress(without.Address("")))) << plain.Refusal();
+    EXPECT_EQ(view.Pictures().decoded, 1);
+    const std::uint8_t* middle = view.PixelAt(20, 20);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 30) << "the picture, black";
+    EXPECT_LT(view.TrialPeakBytes(), plain.TrialPeakBytes() + (32u << 20))
+        << (view.TrialPeakBytes() >> 20) << " MB against " << (plain.TrialPeakBytes() >> 20) << " MB";
+    DestroyWindow(owner);
+}
+
 } // namespace
