@@ -15,6 +15,8 @@ namespace {
 constexpr long kFetchMs = 5000;
 // A trial's news for the view's window: the trial's number in wParam.
 constexpr UINT kTrialMessage = WM_APP + 0x59;
+// Starts the trial that waits for the next page, once the window has shown the page.
+constexpr UINT kSpareMessage = WM_APP + 0x5A;
 // Where a page stops (cut at its bounds, or its trial ended before drawing it): grey and white stripes
 // across it.
 constexpr int kStripe = 8;
@@ -156,8 +158,8 @@ bool CStartPageView::Show() {
     Opening opening = std::move(opening_);
     opening_ = {};
     StartPageTrialResult trial = opening.trial->Collect();
-    // The next page's trial starts now, while this one is shown.
-    if (!spare_) {
+    // The next page's trial starts once this one is shown (at once without a window).
+    if (!spare_ && !(hwnd_ && PostMessage(hwnd_, kSpareMessage, 0, 0))) {
         spare_ = std::make_unique<StartPageTrial>(width_, height_, host_);
     }
     const std::string& address = opening.address;
@@ -452,6 +454,11 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case kTrialMessage:
         view->OnTrial(static_cast<std::uint64_t>(wParam));
+        return 0;
+    case kSpareMessage:
+        if (!view->spare_) {
+            view->spare_ = std::make_unique<StartPageTrial>(view->width_, view->height_, view->host_);
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
