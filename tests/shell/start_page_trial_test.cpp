@@ -303,4 +303,29 @@ TEST(StartPageTrialTest, TheTrialsOwnStartIsNotCountedAsThePages) {
     std::filesystem::remove_all(folder);
 }
 
+// A trial that stops answering holds no click: the click returns with the next page still opening,
+// and the page shown stays, until the trial's bounds or the view's end let it go.
+TEST(StartPageTrialTest, ATrialThatStopsAnsweringHoldsNoClick) {
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("start-page-stopped-trial-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string program = (folder / kStartPageTrialProgram).string();
+    std::ofstream(program) << "#!/bin/sh\nkill -STOP $$\n";
+    chmod(program.c_str(), 0755);
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0;background-color:#00ff00\"><a href=\"/page.html\" "
+                        "style=\"display:block;height:60px\">next</a></body></html>"},
+                       {"/page.html", "<html><body><p>Hello</p></body></html>"}});
+    const StartPageTrialFolder real;
+    GreenView green(site);
+    ASSERT_TRUE(green.Created());
+    plat::OverrideProgramFolder(folder.string());
+    green.View().Click(20, 20);
+    EXPECT_TRUE(green.View().IsOpening());
+    EXPECT_EQ(green.View().Address(), StartPageAddress(site.Address("")));
+    EXPECT_TRUE(green.StillGreen());
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
