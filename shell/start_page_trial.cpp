@@ -226,8 +226,13 @@ struct StartPageTrial::Run {
     Run& operator=(const Run&) = delete;
 
     void Notify() {
-        if (listener) {
-            listener();
+        std::function<void()> told;
+        {
+            const std::lock_guard lock(mutex);
+            told = listener;
+        }
+        if (told) {
+            told();
         }
     }
     void Wake() {
@@ -294,6 +299,11 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
         return false;
     }
     into.drawUs = report.drawUs;
+    // The page's own work, its pictures' decoding aside, which has a bound of its own.
+    if (into.cpuUs > kStartPageTrialCpuUs + std::min(report.pictureUs, kStartPagePicturesUs)) {
+        into.why = "took more than " + std::to_string(kStartPageTrialCpuUs / 1000) + " ms";
+        return false;
+    }
     switch (report.verdict) {
     case StartPageTrialReport::Verdict::SheetsTooLarge:
         into.why = "found its style sheets past their bytes";
@@ -613,6 +623,7 @@ StartPageTrial::~StartPageTrial() {
 }
 
 void StartPageTrial::Listen(std::function<void()> changed) {
+    const std::lock_guard lock(run_->mutex);
     run_->listener = std::move(changed);
 }
 

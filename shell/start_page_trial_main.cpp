@@ -210,6 +210,7 @@ void* Run(void* arg) {
             }
             trial.report.drawUs += drawn;
         }
+        trial.report.pictureUs = document.PictureDecodeUs();
         if (trial.report.drawUs > trial.drawBoundUs) {
             trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
         } else {

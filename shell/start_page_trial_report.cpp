@@ -45,6 +45,7 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
     Put(out, static_cast<std::uint8_t>(report.verdict), 1);
     Put(out, report.layoutUs, 8);
     Put(out, report.drawUs, 8);
+    Put(out, report.pictureUs, 8);
     Put(out, static_cast<std::uint64_t>(report.pictures.pixels), 8);
     Put(out, static_cast<std::uint32_t>(report.pictures.decoded), 4);
     Put(out, static_cast<std::uint32_t>(report.pictures.refused), 4);
@@ -75,8 +76,8 @@ bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* ou
     std::uint64_t verdict = 0, pixels = 0, decoded = 0, refused = 0, count = 0;
     if (!in.Take(kMagic.size(), &magic) || magic != kMagic || !in.Take(1, &verdict) ||
         verdict > static_cast<std::uint8_t>(StartPageTrialReport::Verdict::DrawTooSlow) ||
-        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(8, &pixels) ||
-        !in.Take(4, &decoded) || !in.Take(4, &refused) ||
+        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(8, &out->pictureUs) ||
+        !in.Take(8, &pixels) || !in.Take(4, &decoded) || !in.Take(4, &refused) ||
         pixels > static_cast<std::uint64_t>(kMaxStartPagePicturePixels)) {
         return false;
     }

@@ -18,8 +18,9 @@ inline constexpr std::uint64_t kMaxStartPageFirstBands = kStartPageShareBytes / 
 struct StartPageTrialReport {
     enum class Verdict : std::uint8_t { Accepted, SheetsTooLarge, DrawTooSlow };
     Verdict verdict = Verdict::Accepted;
-    std::uint64_t layoutUs = 0; // thread CPU time of making and laying out the document
-    std::uint64_t drawUs = 0;   // thread CPU time of drawing the first screen
+    std::uint64_t layoutUs = 0;  // thread CPU time of making and laying out the document
+    std::uint64_t drawUs = 0;    // thread CPU time of drawing the first screen, its pictures aside
+    std::uint64_t pictureUs = 0; // thread CPU time of decoding the pictures of both
     StartPageDocument::PictureUse pictures;
     StartPageFonts::Use fonts;
     // Accepted: the page's size as laid out (cut to the bounds of a page), its links, and how many of
