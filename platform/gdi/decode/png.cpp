@@ -132,10 +132,14 @@ bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int
         shrink.row.resize(static_cast<std::size_t>(shrink.width) * 4);
         shrink.column.resize(static_cast<std::size_t>(shrink.width));
         shrink.counts.assign(static_cast<std::size_t>(width), 0);
-        for (int x = 0; x < shrink.width; ++x) {
-            const int c = static_cast<int>(static_cast<std::int64_t>(x) * width / shrink.width);
-            shrink.column[static_cast<std::size_t>(x)] = c;
-            ++shrink.counts[static_cast<std::size_t>(c)];
+        // Output column c averages the picture's columns from c * width / its width on, as a resize does.
+        for (int c = 0; c < width; ++c) {
+            const auto from = static_cast<int>(static_cast<std::int64_t>(c) * shrink.width / width);
+            const auto to = static_cast<int>(static_cast<std::int64_t>(c + 1) * shrink.width / width);
+            for (int x = from; x < to; ++x) {
+                shrink.column[static_cast<std::size_t>(x)] = c;
+            }
+            shrink.counts[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(to - from);
         }
         shrink.sums.assign(static_cast<std::size_t>(width) * 4, 0);
         result.width = width;
