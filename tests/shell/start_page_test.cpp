@@ -788,4 +788,43 @@ TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
     DestroyWindow(owner);
 }
 
+// A picture that would take a piece of drawing past what it may spend on pictures stays blank, the rest
+// of the page is drawn, and it is not tried again.
+TEST(StartPageDocumentTest, APictureTooCostlyToDrawStaysBlank) {
+    const std::string bmp = RedBitmap(100, 100);
+    StartPageBitmap measure;
+    ASSERT_TRUE(measure.Create(1, 1));
+    StartPageDocument document(measure.Dc(), 200, 150);
+    ASSERT_TRUE(document.Open("<html><body style=\"margin:0;background-color:#00ff00\"><img src=\"/a.bmp\" "
+                              "width=\"40\" height=\"40\"></body></html>",
+                              "http://127.0.0.1/", [&bmp](const std::string& address) {
+                                  return AcceptStartPagePicture(address, bmp, 0, 0);
+                              }));
+    StartPageBitmap canvas;
+    ASSERT_TRUE(canvas.Create(document.PageWidth(), document.PageHeight()));
+    const auto at = [&canvas](int x, int y) {
+        return canvas.Pixels()[(static_cast<std::size_t>(y) * canvas.Width() + x) * 4 + 1];
+    };
+    document.AllowPictures(0);
+    document.Draw(canvas.Dc());
+    EXPECT_EQ(at(20, 20), 0xFF) << "blank: the page's green, not the picture's red";
+    EXPECT_EQ(canvas.Pixels()[(static_cast<std::size_t>(100) * canvas.Width() + 150) * 4 + 1], 0xFF)
+        << "the page around it is drawn";
+    EXPECT_EQ(document.Pictures().refused, 1);
+    EXPECT_EQ(document.Pictures().decoded, 0);
+    document.AllowPictures(1'000'000);
+    document.Draw(canvas.Dc());
+    EXPECT_EQ(document.Pictures().decoded, 0) << "not tried again";
+    // The same page given the time draws it.
+    StartPageDocument given(measure.Dc(), 200, 150);
+    ASSERT_TRUE(given.Open("<html><body style=\"margin:0\"><img src=\"/a.bmp\" width=\"40\" height=\"40\">"
+                           "</body></html>",
+                           "http://127.0.0.1/", [&bmp](const std::string& address) {
+                               return AcceptStartPagePicture(address, bmp, 0, 0);
+                           }));
+    given.Draw(canvas.Dc());
+    EXPECT_EQ(at(20, 20), 0x00) << "the picture's red";
+    EXPECT_EQ(given.Pictures().decoded, 1);
+}
+
 } // namespace
