@@ -60,6 +60,31 @@ struct Trial {
     int status = 6; // the process's, once the page's thread ends
 };
 
+// A picture's size by the first bytes of its file, before the rest has come: a PNG's header chunk, or
+// whatever the decoder reads of the others' headers.
+bool PeekPictureSize(const std::string& bytes, std::int64_t* width, std::int64_t* height) {
+    const auto big = [&bytes](std::size_t at) {
+        std::int64_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+        bytes.compare(12, 4, "IHDR") == 0) {
+        *width = big(16);
+        *height = big(20);
+        return true;
+    }
+    plat::ImageInfo info;
+    if (plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
+        *width = info.width;
+        *height = info.height;
+        return true;
+    }
+    return false;
+}
+
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
 // and the page's budget of pixels and bytes. A picture whose announced length or whose header, once it
 // has come, is past what is left of the budget is not fetched further.
@@ -80,7 +105,7 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     std::string body;
     bool sized = false;
     bool past = false;
-    int width = 0, height = 0;
+    std::int64_t width = 0, height = 0;
     const plat::net::HttpStreamReply reply =
         plat::net::GetStream(address, "SimplePost", limits, [&](std::string_view piece, long long length) {
             if (length > static_cast<long long>(bytesLeft) || body.size() + piece.size() > bytesLeft) {
@@ -88,14 +113,9 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
                 return false;
             }
             body.append(piece);
-            plat::ImageInfo info;
-            if (!sized && body.size() <= kHeaderBytes &&
-                plat::ReadImageInfo(body.data(), body.size(), &info)) {
+            if (!sized && body.size() <= kHeaderBytes && PeekPictureSize(body, &width, &height)) {
                 sized = true;
-                width = info.width;
-                height = info.height;
-                if (static_cast<std::int64_t>(info.width) * info.height >
-                    kMaxStartPagePicturePixels - pixels) {
+                if (width * height > kMaxStartPagePicturePixels - pixels) {
                     past = true;
                     return false;
                 }

@@ -328,4 +328,23 @@ TEST(StartPageTrialTest, ATrialThatStopsAnsweringHoldsNoClick) {
     std::filesystem::remove_all(folder);
 }
 
+// A picture whose header says it is past the page's budget is not fetched further than that: it is
+// refused by its first bytes, where a host that never sends the rest would hold its fetch.
+TEST(StartPageTrialTest, APicturePastTheBudgetIsNotFetched) {
+    // A PNG's signature and header, of 16384 x 4096 pixels, the first bytes of some 3 MB.
+    std::string header = "\x89PNG\r\n\x1a\n";
+    header += std::string("\0\0\0\x0dIHDR", 8);
+    header += std::string("\0\0\x40\0\0\0\x10\0\x08\x06\0\0\0", 13);
+    header += std::string("\0\0\0\0", 4); // its check sum, which a header read does not need
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0\"><img src=\"/huge.png\"><p>Hello</p></body></html>"}},
+                      LoopbackSite::Unknown::NotFound, {{"/huge.png", {header, 3u << 20}}});
+    const StartPageTrialFolder folder;
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    EXPECT_EQ(view.Pictures().refused, 1) << "the huge one, by its header";
+}
+
 } // namespace
