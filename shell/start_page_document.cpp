@@ -264,8 +264,11 @@ public:
 
     // The link the last click landed on (empty when none).
     std::string clicked_;
-    // The CPU time the page's pictures took to decode.
+    // The CPU time the page's pictures took to decode, in all and in the current piece of work, and
+    // what one piece may spend on them.
     std::uint64_t decodeUs_ = 0;
+    std::uint64_t pieceDecodeUs_ = 0;
+    std::uint64_t pictureAllowanceUs_ = ~std::uint64_t{0};
     // The bytes of the page's style sheets so far.
     std::size_t sheetBytes_ = 0;
 
@@ -285,48 +288,57 @@ private:
     struct Picture {
         StartPagePicture source;
         bool decoded = false;
+        bool tooCostly = false; // given up: it stays blank
         std::map<std::pair<int, int>, std::unique_ptr<StartPageBitmap>> drawn;
     };
-    // The picture at the size it is drawn: decoded from the coarsest scale that still has as many
-    // pixels (a JPEG's), then averaged down to the size. One drawn larger than a whole page is
-    // decoded at its own size and stretched. Null when it cannot be decoded.
+    // The picture at the size it is drawn: a PNG's rows summed straight into it as they are read, a
+    // JPEG decoded from the coarsest scale that still has as many pixels and averaged down to it. One
+    // drawn larger than a whole page is decoded at its own size and stretched. Null when it cannot be
+    // decoded, or not within what its piece of work may spend on pictures.
     const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
         const StartPagePicture& source = picture.source;
         if (source.state != StartPagePicture::State::Ready) {
             return nullptr;
         }
-        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPagePixels;
+        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPageDrawnPicturePixels;
         const std::pair<int, int> size = whole ? std::make_pair(0, 0) : std::make_pair(width, height);
         if (const auto it = picture.drawn.find(size); it != picture.drawn.end()) {
             return it->second.get();
         }
         std::unique_ptr<StartPageBitmap>& made = picture.drawn[size];
+        if (picture.tooCostly) {
+            return nullptr;
+        }
         const std::uint64_t start = StartPageThreadCpuUs();
         const struct Count {
             std::uint64_t start;
             std::uint64_t& total;
-            ~Count() { total += StartPageThreadCpuUs() - start; }
-        } count{start, decodeUs_};
-        int scale = 1;
-        for (const int s : {8, 4, 2}) {
-            if (!whole && source.width / s >= width && source.height / s >= height) {
-                scale = s;
-                break;
+            std::uint64_t& piece;
+            ~Count() {
+                const std::uint64_t spent = StartPageThreadCpuUs() - start;
+                total += spent;
+                piece += spent;
             }
-        }
+        } count{start, decodeUs_, pieceDecodeUs_};
+        // Past what this piece of work may spend on pictures, a picture is given up: it stays blank.
+        const std::uint64_t allowed =
+            pieceDecodeUs_ < pictureAllowanceUs_ ? pictureAllowanceUs_ - pieceDecodeUs_ : 0;
+        const auto keepGoing = [start, allowed] { return StartPageThreadCpuUs() - start < allowed; };
         plat::DecodeLimits limits;
         limits.maxPixels = static_cast<std::int64_t>(source.width) * source.height;
-        plat::DecodedImage reduced;
-        int used = 1;
-        if (!plat::DecodeImageReduced(source.bytes.data(), source.bytes.size(), scale, &reduced, &used,
-                                      nullptr, limits)) {
-            return nullptr;
-        }
         plat::DecodedImage out;
-        if (whole) {
-            out = std::move(reduced);
-        } else if (!plat::ResizeReducedImage(reduced, used, source.width, source.height, width, height,
-                                             &out)) {
+        const bool decoded =
+            allowed > 0 &&
+            (whole ? plat::DecodeImage(source.bytes.data(), source.bytes.size(), &out, nullptr, limits)
+                   : plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), width, height, &out,
+                                             keepGoing, limits));
+        if (!decoded) {
+            if (allowed == 0 || !keepGoing()) {
+                picture.tooCostly = true;
+                ++pictures_.refused;
+                plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
+                               source.width, source.height);
+            }
             return nullptr;
         }
         auto bitmap = std::make_unique<StartPageBitmap>();
@@ -427,6 +439,17 @@ std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
     return pixels;
 }
 
+void StartPageBitmap::CopyRowsTo(std::uint8_t* out, int rows) const {
+    plat::BitmapPixels px;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    if (!bitmap_ || !plat::GetBitmapPixels(bitmap_, &px)) {
+        return;
+    }
+    for (int y = 0; y < std::min(rows, height_); ++y) {
+        std::memcpy(out + row * static_cast<std::size_t>(y), px.row0 + y * px.stride, row);
+    }
+}
+
 StartPageDocument::StartPageDocument(HDC measure, int viewWidth, int viewHeight)
     : viewWidth_(viewWidth), viewHeight_(viewHeight),
       container_(std::make_unique<Container>(measure, viewWidth, viewHeight, pictures_)) {}
@@ -441,6 +464,11 @@ std::uint64_t StartPageDocument::PictureDecodeUs() const {
     return container_->decodeUs_;
 }
 
+void StartPageDocument::AllowPictures(std::uint64_t us) {
+    container_->pieceDecodeUs_ = 0;
+    container_->pictureAllowanceUs_ = us;
+}
+
 bool StartPageDocument::HasPage() const {
     return container_->document_ != nullptr;
 }
@@ -452,6 +480,8 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     container_->NewPage(pictures);
     pageWidth_ = 0;
     pageHeight_ = 0;
+    cutWidth_ = false;
+    cutHeight_ = false;
     container_->document_ =
         litehtml::document::createFromUTF8(html.c_str(), container_.get(), &container_->Context());
     if (container_->sheetBytes_ > kMaxStartPageSheetBytes) {
@@ -474,28 +504,32 @@ bool StartPageDocument::Open(const std::string& html, const std::string& address
     }
     const int width = std::max(layoutWidth, document.width());
     const int height = std::max(1, document.height());
-    pageWidth_ = std::clamp(width, 1, kMaxStartPageSide);
+    pageWidth_ = std::clamp(width, 1, kMaxStartPageWidth);
     pageHeight_ = std::max(height, viewHeight_);
     // A page only wider than the view keeps the strip below it for the horizontal bar.
     if (StartPageBarsFor(viewWidth_, viewHeight_, pageWidth_, pageHeight_).horizontal &&
         height <= viewHeight_ - kStartPageScrollBar) {
         pageHeight_ = std::max(1, viewHeight_ - kStartPageScrollBar);
     }
-    const int tallest =
-        static_cast<int>(std::min<std::int64_t>(kMaxStartPageSide, kMaxStartPagePixels / pageWidth_));
-    if (pageHeight_ > tallest) {
-        plat::DebugOut("start page: %s: the page is cut off at %d pixels of its %d\n", address.c_str(),
-                       tallest, pageHeight_);
-        pageHeight_ = tallest;
+    cutWidth_ = width > kMaxStartPageWidth;
+    cutHeight_ = pageHeight_ > kMaxStartPageHeight;
+    if (cutWidth_ || cutHeight_) {
+        plat::DebugOut("start page: %s: the page is cut off at %dx%d pixels of its %dx%d\n", address.c_str(),
+                       pageWidth_, std::min(pageHeight_, kMaxStartPageHeight), width, pageHeight_);
+        pageHeight_ = std::min(pageHeight_, kMaxStartPageHeight);
     }
     return true;
 }
 
 void StartPageDocument::Draw(HDC canvas) {
-    FillStartPageRect(canvas, 0, 0, pageWidth_, pageHeight_, 0x00FFFFFF);
+    DrawRows(canvas, 0, pageHeight_);
+}
+
+void StartPageDocument::DrawRows(HDC canvas, int top, int rows) {
+    FillStartPageRect(canvas, 0, 0, pageWidth_, rows, 0x00FFFFFF);
     if (container_->document_) {
-        const litehtml::position clip(0, 0, pageWidth_, pageHeight_);
-        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, 0, &clip);
+        const litehtml::position clip(0, 0, pageWidth_, rows);
+        container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, -top, &clip);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_fonts.h"
 
 // The pixels of all the pictures of one page together, and their bytes as fetched: a picture is
@@ -22,10 +23,8 @@ inline constexpr std::size_t kMaxStartPagePictureBytes = 32u << 20;
 // The text of a page's own style sheets together, as the library hands it over: past it the page is
 // refused before its rules are read.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
-// The page as drawn: what lies past these is cut off. The player keeps the drawn page for as long as
-// it shows it: 16 MB at most, some thirty screens of the view.
-inline constexpr std::int64_t kMaxStartPagePixels = 4 << 20;
-inline constexpr int kMaxStartPageSide = 16384;
+// A picture drawn larger than this many pixels is decoded at its own size and stretched.
+inline constexpr std::int64_t kMaxStartPageDrawnPicturePixels = 4 << 20;
 // The scroll bars' thickness: a page taller than the view is laid out narrower by this, so that the
 // vertical bar covers none of it.
 inline constexpr int kStartPageScrollBar = 12;
@@ -72,6 +71,8 @@ public:
     // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height, into the picture and out.
     void CopyFrom(const std::vector<std::uint8_t>& pixels);
     std::vector<std::uint8_t> Pixels() const;
+    // The first `rows` rows, width x 4 bytes each, to `out`.
+    void CopyRowsTo(std::uint8_t* out, int rows) const;
     HDC Dc() const { return dc_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -104,11 +105,16 @@ public:
     // with no document kept, when its style sheets pass their bytes.
     bool Open(const std::string& html, const std::string& address, const StartPagePictureSource& pictures);
     // The size of the whole page as drawn: at least the view's (less a bar the page needs), at most the
-    // bounds of a drawn page.
+    // bounds of a page as laid out (start_page_bands.h), where it is cut.
     int PageWidth() const { return pageWidth_; }
     int PageHeight() const { return pageHeight_; }
+    bool CutWidth() const { return cutWidth_; }
+    bool CutHeight() const { return cutHeight_; }
     // Paints `canvas` (of the page's size) white and draws the whole page on it.
     void Draw(HDC canvas);
+    // Paints `canvas` (the page's width, `rows` tall) white and draws on it the page's rows from `top`:
+    // what lies outside them is passed over, not drawn.
+    void DrawRows(HDC canvas, int top, int rows);
     // The areas of the page's links, in the order of the page (a later one lies over an earlier).
     std::vector<StartPageLinkArea> LinkAreas() const;
     // The address of the link at a page point, as the library itself finds it; empty when none.
@@ -118,6 +124,9 @@ public:
     const PictureUse& Pictures() const { return pictures_; }
     // The CPU time of decoding the page's pictures, which happens as they are drawn.
     std::uint64_t PictureDecodeUs() const;
+    // Starts a piece of work (a page's first screen, a band) that may spend `us` of CPU time decoding
+    // pictures: one that would take more stays blank, and is not tried again. No bound until set.
+    void AllowPictures(std::uint64_t us);
     const StartPageFonts::Use& Fonts() const;
 
 private:
@@ -126,6 +135,8 @@ private:
     int viewHeight_;
     int pageWidth_ = 0;
     int pageHeight_ = 0;
+    bool cutWidth_ = false;
+    bool cutHeight_ = false;
     PictureUse pictures_;
     std::unique_ptr<Container> container_;
 };

@@ -16,51 +16,59 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
 #include "platform/base/paths.h"
+#include "platform/net/http_request.h"
 #include "shell/start_page_trial_report.h"
 
 extern char** environ;
 
-// Named, as the trial object holds them.
+// Named, as the trial object holds it.
 namespace start_page_trial {
-
-// What the owner and the waiter share of one trial.
-struct Shared {
-    std::atomic<bool> given{false};
-    std::atomic<bool> dropped{false};
-    std::atomic<bool> ended{false};
-    std::atomic<std::uint64_t> deadline{0};                        // on the clock, once given
-    plat::Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}; // given or dropped
-};
 
 struct SocketPair {
     SocketPair() {
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
             fds[0] = fds[1] = -1;
         }
     }
     int fds[2];
 };
 
+// A slot of the shared file: the band it holds or is to hold, and what of it is done.
+struct Slot {
+    enum class State : std::uint8_t { Free, Queued, Drawing, Drawn };
+    int band = -1;
+    State state = State::Free;
+    std::uint64_t used = 0; // when last wanted, to give up the longest unwanted first
+};
+
 } // namespace start_page_trial
+
+using start_page_trial::Slot;
 
 namespace {
 
-// How often the player looks at the trial's time and memory while it runs.
+// How often the player looks at the trial's time and memory while it works.
 constexpr int kWatchMs = 5;
-// The clock's last resort: the CPU time several times over, on a machine busy with other work, and
-// the pictures' fetch time.
-constexpr std::uint64_t kWallSlackMs = 4 * kStartPageTrialCpuUs / 1000 + 2000;
+// The clock's last resort for the page: the CPU time several times over, on a machine busy with other
+// work, and the pictures' fetch time; and for a band, its draw time so.
+constexpr std::uint64_t kWallSlackMs = 4 * (kStartPageTrialCpuUs + kStartPagePicturesUs) / 1000 + 2000;
+constexpr std::uint64_t kBandWallMs = 4 * (kStartPageDrawUs + kStartPagePicturesUs) / 1000 + 1000;
+constexpr std::size_t kMaxPageBytes = 1u << 20;
 
 // The page goes to the trial in an anonymous file, and its report comes back in another, so no pipe
-// has to be fed or drained while the trial runs; one byte on a socket tells it the page is there.
+// has to be fed or drained while the trial runs; the messages of start_page_bands.h pass on a socket.
 
 bool ReadAll(int fd, std::size_t limit, std::string* out) {
     const off_t size = lseek(fd, 0, SEEK_END);
@@ -102,7 +110,8 @@ std::uint64_t CpuUs(clockid_t clock) {
                                          : 0;
 }
 
-pid_t Start(const std::string& program, const std::vector<std::string>& args, int in, int out, int go) {
+pid_t Start(const std::string& program, const std::vector<std::string>& args, int in, int out, int go,
+            int share) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) {
@@ -114,8 +123,9 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     posix_spawn_file_actions_adddup2(&actions, in, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, go, 3);
+    posix_spawn_file_actions_adddup2(&actions, share, 4);
     // Nothing else of the player's: its sockets, locks and pipes stay its own.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 5);
     // The player blocks the signals its waiter takes; the trial starts with none blocked.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -148,70 +158,6 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     return rc == 0 ? pid : -1;
 }
 
-// Waits for the trial's end, killing it past a bound or once its owner has dropped it; the reason it
-// was killed, or empty. Only this waiter kills and reaps the trial, so its pid names no other process.
-// Until its page is given, the trial only waits, and so does the waiter.
-std::string Watch(pid_t pid, start_page_trial::Shared& shared, int* status, StartPageTrialResult& result) {
-    const plat::Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-    clockid_t clock = 0;
-    const bool timed = clock_getcpuclockid(pid, &clock) == 0;
-    bool counting = false;
-    std::uint64_t readyUs = 0;
-    std::string killed;
-    for (;;) {
-        const pid_t done = waitpid(pid, status, WNOHANG);
-        if (done == pid) {
-            shared.ended.store(true);
-            return killed;
-        }
-        if (done < 0 && errno != EINTR) {
-            *status = -1;
-            shared.ended.store(true);
-            return "was lost";
-        }
-        const bool given = shared.given.load();
-        if (given && !counting && timed) {
-            // The page's time starts with the page: what the trial made ready before is its own.
-            counting = true;
-            readyUs = CpuUs(clock);
-        }
-        if (killed.empty()) {
-            if (timed && counting) {
-                const std::uint64_t used = CpuUs(clock);
-                result.cpuUs = std::max(result.cpuUs, used > readyUs ? used - readyUs : 0);
-            }
-            result.peakBytes = std::max(result.peakBytes, ResidentBytes(pid));
-            char why[96] = "";
-            if (result.cpuUs > kStartPageTrialCpuUs) {
-                std::snprintf(why, sizeof(why), "took more than %llu ms",
-                              static_cast<unsigned long long>(kStartPageTrialCpuUs / 1000));
-            } else if (result.peakBytes > kStartPageTrialMemoryBytes) {
-                std::snprintf(why, sizeof(why), "took more than %llu MB",
-                              static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
-            } else if (given && plat::TickCount64() > shared.deadline.load()) {
-                std::snprintf(why, sizeof(why), "did not end in time");
-            } else if (shared.dropped.load()) {
-                std::snprintf(why, sizeof(why), "was dropped");
-            }
-            if (why[0] != '\0') {
-                killed = why;
-                kill(pid, SIGKILL);
-            }
-        }
-        const bool waiting = !given && killed.empty();
-        if (exited.Get() >= 0) {
-            pollfd p[2] = {{exited.Get(), POLLIN, 0}, {shared.wake.Get(), POLLIN, 0}};
-            poll(p, 2, waiting ? -1 : kWatchMs);
-            if (p[1].revents & POLLIN) {
-                std::uint64_t count = 0;
-                (void)!read(shared.wake.Get(), &count, sizeof(count));
-            }
-        } else {
-            usleep(kWatchMs * 1000);
-        }
-    }
-}
-
 std::string Refusal(int status) {
     char why[64];
     if (WIFEXITED(status) && WEXITSTATUS(status) == kStartPageTrialOutOfMemory) {
@@ -225,6 +171,35 @@ std::string Refusal(int status) {
     return why;
 }
 
+// Ends the transfer of a page when its owner drops it, within about a second.
+struct Fetched {
+    bool sent = false;
+    long status = 0;
+    std::string body;
+};
+
+Fetched FetchPage(const std::string& address, long fetchMs, const std::atomic<bool>& cancel) {
+    Fetched page;
+    plat::net::StreamLimits limits;
+    limits.connectTimeoutMs = fetchMs;
+    // The whole time, not a stall within it, ends a slow host.
+    limits.stallMs = fetchMs + 1000;
+    limits.totalMs = fetchMs;
+    limits.cancel = &cancel;
+    const plat::net::HttpStreamReply reply =
+        plat::net::GetStream(address, "SimplePost", limits, [&page](std::string_view piece, long long) {
+            // Only the first MiB is read, and shown.
+            page.body.append(piece.substr(0, kMaxPageBytes - page.body.size()));
+            return page.body.size() < kMaxPageBytes;
+        });
+    // A page cut short by the time or the connection is as good as no answer; one of another status
+    // than 200 is an answer, without a page.
+    page.sent = reply.sent && !reply.cancelled &&
+                (reply.status != 200 || reply.complete || page.body.size() >= kMaxPageBytes);
+    page.status = reply.status;
+    return page;
+}
+
 } // namespace
 
 std::string StartPageTrialProgram() {
@@ -232,27 +207,381 @@ std::string StartPageTrialProgram() {
 }
 
 struct StartPageTrial::Run {
-    explicit Run(start_page_trial::SocketPair pair = {}) : go(pair.fds[0]), theirs(pair.fds[1]) {}
-    ~Run() = default;
+    explicit Run(start_page_trial::SocketPair pair = {}) : ours(pair.fds[0]) {
+        theirs.emplace(pair.fds[1]);
+        // The slots' file is the player's: sealed at its size, the trial can neither shrink it under
+        // the view's reads nor grow it.
+        if (share.Get() >= 0 && ftruncate(share.Get(), static_cast<off_t>(kStartPageShareBytes)) == 0 &&
+            fcntl(share.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0) {
+            void* mapped = mmap(nullptr, kStartPageShareBytes, PROT_READ, MAP_SHARED, share.Get(), 0);
+            pixels = mapped == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(mapped);
+        }
+    }
+    ~Run() {
+        if (pixels) {
+            munmap(const_cast<std::uint8_t*>(pixels), kStartPageShareBytes);
+        }
+    }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
+
+    void Notify() {
+        std::function<void()> told;
+        {
+            const std::lock_guard lock(mutex);
+            told = listener;
+        }
+        if (told) {
+            told();
+        }
+    }
+    void Wake() {
+        const std::uint64_t one = 1;
+        (void)!write(wake.Get(), &one, sizeof(one));
+    }
+    bool Send(const StartPageTrialMessage& message) {
+        return send(ours.Get(), &message, sizeof(message), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+               static_cast<ssize_t>(sizeof(message));
+    }
+    void Settle(StartPageTrialResult settled) {
+        {
+            const std::lock_guard lock(mutex);
+            result = std::move(settled);
+            this->settled = true;
+        }
+        settledCv.notify_all();
+    }
+    void Drive(pid_t pid);
+    bool ReadReport(StartPageTrialResult& out);
 
     std::string program;
     int width = 0;
     int height = 0;
-    std::size_t htmlBytes = 0;
     plat::Descriptor in{memfd_create("start-page", MFD_CLOEXEC)};        // the page
     plat::Descriptor out{memfd_create("start-page-trial", MFD_CLOEXEC)}; // the trial's report
-    plat::Descriptor go;                                                 // one byte: the page is there
-    plat::Descriptor theirs;                                             // the trial's end of it
-    std::string why;                                                     // refused before the trial started
-    // The waiter's: written by it alone, read once it has been joined.
-    int status = 0;
-    std::string killed;
-    StartPageTrialResult watched;
-    start_page_trial::Shared shared;
-    std::thread waiter;
+    plat::Descriptor share{memfd_create("start-page-bands", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
+    const std::uint8_t* pixels = nullptr;   // the slots, as the view reads them
+    plat::Descriptor ours;                  // the messages
+    std::optional<plat::Descriptor> theirs; // the trial's end of them, until it has it
+    plat::Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    std::string why; // refused before the trial started
+    std::function<void()> listener;
+    std::thread driver;
+
+    std::atomic<bool> dropped{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> over{false};   // the driver is done
+    std::atomic<bool> opened{false}; // accepted: the slots are in use
+
+    // Shared with the driver, under the mutex.
+    mutable std::mutex mutex;
+    std::condition_variable settledCv;
+    bool given = false;
+    std::uint64_t pageDeadline = 0; // on the clock
+    bool fetching = false;
+    std::string fetchAddress;
+    long fetchMs = 0;
+    bool settled = false;
+    bool collected = false;
+    StartPageTrialResult result;
+    StartPageBands bands;
+    std::vector<Slot> slots;
+    std::vector<int> queue; // slots to draw, in order
+    std::uint64_t useCount = 0;
 };
+
+bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
+    constexpr std::size_t kMaxReport = kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) + 4096;
+    std::string bytes;
+    StartPageTrialReport report;
+    if (!ReadAll(out.Get(), kMaxReport, &bytes) || !DecodeStartPageTrialReport(bytes, &report)) {
+        into.why = "wrote a malformed report";
+        return false;
+    }
+    into.drawUs = report.drawUs;
+    // The page's own work, its pictures' decoding aside, which has a bound of its own.
+    if (into.cpuUs > kStartPageTrialCpuUs + std::min(report.pictureUs, kStartPagePicturesUs)) {
+        into.why = "took more than " + std::to_string(kStartPageTrialCpuUs / 1000) + " ms";
+        return false;
+    }
+    switch (report.verdict) {
+    case StartPageTrialReport::Verdict::SheetsTooLarge:
+        into.why = "found its style sheets past their bytes";
+        return false;
+    case StartPageTrialReport::Verdict::DrawTooSlow:
+        into.why = "took more than " + std::to_string(kStartPageDrawUs / 1000) + " ms to draw it";
+        return false;
+    case StartPageTrialReport::Verdict::Accepted:
+        break;
+    }
+    const StartPageBands layout = StartPageBandsFor(report.width, report.height, height);
+    if (report.width == 0 || report.firstBands < 1 ||
+        report.firstBands > std::min(layout.Count(), layout.slots) || !pixels) {
+        into.why = "wrote a malformed report";
+        return false;
+    }
+    into.pictures = report.pictures;
+    into.fonts = report.fonts;
+    into.bands = layout;
+    into.cutWidth = report.cutWidth;
+    into.cutHeight = report.cutHeight;
+    into.links = std::move(report.links);
+    const std::lock_guard lock(mutex);
+    bands = layout;
+    slots.assign(static_cast<std::size_t>(layout.slots), Slot{});
+    for (int band = 0; band < report.firstBands; ++band) {
+        slots[static_cast<std::size_t>(band)] = {band, Slot::State::Drawn, ++useCount};
+    }
+    into.accepted = true;
+    return true;
+}
+
+// The trial's whole life as the player sees it: its page fetched and given, its time and memory
+// watched for each piece of work, its messages read and its bands asked for; and it killed past a bound
+// or once its owner has dropped it. Only this thread kills and reaps the trial, so its pid names no
+// other process. While the trial waits (for its page, or for the next band to draw), so does this.
+void StartPageTrial::Run::Drive(pid_t pid) {
+    const plat::Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    clockid_t clock = 0;
+    const bool timed = clock_getcpuclockid(pid, &clock) == 0;
+    const auto cpu = [&] { return timed ? CpuUs(clock) : 0; };
+    // Until there is a page, or a page to fetch, only the trial's end matters.
+    bool gone = false;
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex);
+            if (given || fetching || dropped.load()) {
+                break;
+            }
+        }
+        pollfd p[2] = {{exited.Get(), POLLIN, 0}, {wake.Get(), POLLIN, 0}};
+        poll(p, 2, exited.Get() >= 0 ? -1 : kWatchMs);
+        if (p[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            (void)!read(wake.Get(), &count, sizeof(count));
+        }
+        if (p[0].revents & POLLIN) {
+            gone = true;
+            break;
+        }
+    }
+    std::string address;
+    std::unique_lock fetchLock(mutex);
+    if (fetching && !gone && !dropped.load()) {
+        address = fetchAddress;
+        const long fetchMs = this->fetchMs;
+        fetchLock.unlock();
+        // The trial starts up meanwhile.
+        const std::uint64_t fetchDeadline = plat::TickCount64() + static_cast<std::uint64_t>(fetchMs);
+        Fetched page = FetchPage(address, fetchMs, dropped);
+        if (!page.sent || page.status != 200) {
+            StartPageTrialResult refused;
+            if (dropped.load()) {
+                refused.why = "was dropped";
+            } else if (!page.sent) {
+                plat::DebugOut("start page: %s could not be fetched: no answer\n", address.c_str());
+                refused.why = "could not fetch it";
+            } else {
+                plat::DebugOut("start page: %s could not be fetched: HTTP status %ld\n", address.c_str(),
+                               page.status);
+                refused.why = "could not fetch it (HTTP status " + std::to_string(page.status) + ")";
+            }
+            kill(pid, SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ended.store(true);
+            Settle(std::move(refused));
+            Notify();
+            return;
+        }
+        const std::uint64_t now = plat::TickCount64();
+        const long left = now < fetchDeadline ? static_cast<long>(fetchDeadline - now) : 0L;
+        const std::string head = std::to_string(left) + "\n" + address + "\n";
+        fetchLock.lock();
+        if (plat::WriteAll(in.Get(), head) && plat::WriteAll(in.Get(), page.body)) {
+            given = true;
+            pageDeadline = now + static_cast<std::uint64_t>(left) + kWallSlackMs;
+        }
+    }
+    fetchLock.unlock();
+    enum class Work { None, Page, Band };
+    Work work = Work::None;
+    bool ready = false;
+    bool sentPage = false;
+    std::uint64_t readyCpu = 0;
+    std::uint64_t givenCpu = 0;
+    std::uint64_t base = 0;  // the CPU time the current work is counted from
+    std::uint64_t bound = 0; // and its bound
+    std::uint64_t deadline = 0;
+    int drawingSlot = -1;
+    std::uint64_t peak = 0;
+    std::string killed;
+    bool done = false; // settled
+    StartPageTrialResult opening;
+    // The page's time starts when the trial is both ready and has it: what it did before is its own
+    // start.
+    const auto startCounting = [&] {
+        if (sentPage && ready && work == Work::None && !done && killed.empty()) {
+            work = Work::Page;
+            base = std::max(readyCpu, givenCpu);
+            bound = kStartPageTrialCpuUs + kStartPagePicturesUs;
+        }
+    };
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) {
+            ended.store(true);
+            bool settledNow = false;
+            {
+                const std::lock_guard lock(mutex);
+                settledNow = settled;
+                // What was asked for and not drawn never will be.
+                for (Slot& slot : slots) {
+                    if (slot.state == Slot::State::Queued || slot.state == Slot::State::Drawing) {
+                        slot = {};
+                    }
+                }
+                queue.clear();
+            }
+            if (!settledNow) {
+                opening = {};
+                opening.why = !killed.empty() ? killed : reaped < 0 ? "was lost" : Refusal(status);
+                opening.peakBytes = peak;
+                Settle(std::move(opening));
+            } else if (opened.load() && !killed.empty() && killed != "was dropped") {
+                plat::DebugOut("start page: its trial stopped drawing the page: it %s\n", killed.c_str());
+            }
+            Notify();
+            return;
+        }
+        bool changed = false;
+        {
+            std::unique_lock lock(mutex);
+            if (given && !sentPage) {
+                // Sent even before the trial says it is ready: it reads it once it is.
+                sentPage = true;
+                givenCpu = cpu();
+                deadline = pageDeadline;
+                if (!Send({StartPageTrialMessage::Page, 0, 0, 0, 0})) {
+                    killed = "could not be given its page";
+                }
+                startCounting();
+            }
+            if (work == Work::None && opened.load() && !queue.empty() && killed.empty()) {
+                drawingSlot = queue.front();
+                queue.erase(queue.begin());
+                Slot& slot = slots[static_cast<std::size_t>(drawingSlot)];
+                slot.state = Slot::State::Drawing;
+                work = Work::Band;
+                base = cpu();
+                bound = kStartPageDrawUs + kStartPagePicturesUs;
+                deadline = plat::TickCount64() + kBandWallMs;
+                if (!Send({StartPageTrialMessage::Draw, static_cast<std::uint32_t>(slot.band),
+                           static_cast<std::uint32_t>(drawingSlot), 0, 0})) {
+                    killed = "stopped answering";
+                }
+            }
+        }
+        // The trial's messages.
+        StartPageTrialMessage message;
+        for (;;) {
+            const ssize_t n = recv(ours.Get(), &message, sizeof(message), MSG_DONTWAIT);
+            if (n < 0) {
+                break;
+            }
+            if (n != static_cast<ssize_t>(sizeof(message))) {
+                // Its end of the socket closed, or it wrote nonsense: its end tells the rest.
+                if (n > 0 && killed.empty()) {
+                    killed = "wrote nonsense";
+                }
+                break;
+            }
+            if (message.kind == StartPageTrialMessage::Ready && !ready) {
+                ready = true;
+                readyCpu = std::min(message.value, cpu());
+                startCounting();
+            } else if (message.kind == StartPageTrialMessage::Opened && work == Work::Page) {
+                work = Work::None;
+                const std::uint64_t used = cpu();
+                opening.cpuUs = std::max(opening.cpuUs, used > base ? used - base : 0);
+                opening.peakBytes = std::max(peak, ResidentBytes(pid));
+                if (ReadReport(opening)) {
+                    opened.store(true);
+                } else {
+                    killed = "was done";
+                }
+                done = true;
+                Settle(std::move(opening));
+                opening = {};
+                changed = true;
+            } else if (message.kind == StartPageTrialMessage::Drawn && work == Work::Band &&
+                       static_cast<int>(message.slot) == drawingSlot) {
+                work = Work::None;
+                const std::lock_guard lock(mutex);
+                Slot& slot = slots[static_cast<std::size_t>(drawingSlot)];
+                if (static_cast<int>(message.band) == slot.band) {
+                    slot.state = Slot::State::Drawn;
+                }
+                drawingSlot = -1;
+                changed = true;
+            } else if (killed.empty()) {
+                killed = "wrote nonsense";
+            }
+        }
+        if (changed) {
+            Notify();
+            continue;
+        }
+        if (killed.empty()) {
+            char reason[96] = "";
+            if (work != Work::None) {
+                const std::uint64_t now = cpu();
+                const std::uint64_t used = now > base ? now - base : 0;
+                if (work == Work::Page) {
+                    opening.cpuUs = std::max(opening.cpuUs, used);
+                }
+                peak = std::max(peak, ResidentBytes(pid));
+                if (used > bound) {
+                    std::snprintf(reason, sizeof(reason), "took more than %llu ms",
+                                  static_cast<unsigned long long>(
+                                      (work == Work::Page ? kStartPageTrialCpuUs : kStartPageDrawUs) / 1000));
+                } else if (peak > kStartPageTrialMemoryBytes) {
+                    std::snprintf(reason, sizeof(reason), "took more than %llu MB",
+                                  static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
+                }
+            }
+            if (reason[0] == '\0' && sentPage && work != Work::Band && !opened.load() &&
+                plat::TickCount64() > deadline) {
+                std::snprintf(reason, sizeof(reason), "did not end in time");
+            } else if (reason[0] == '\0' && work == Work::Band && plat::TickCount64() > deadline) {
+                std::snprintf(reason, sizeof(reason), "did not draw in time");
+            }
+            if (reason[0] == '\0' && dropped.load()) {
+                std::snprintf(reason, sizeof(reason), "was dropped");
+            }
+            if (reason[0] != '\0') {
+                killed = reason;
+            }
+        }
+        if (!killed.empty()) {
+            kill(pid, SIGKILL);
+        }
+        // Waits for the trial's end, its messages or the owner; and looks again soon while it works.
+        const bool busy = killed.empty() && (work != Work::None || (sentPage && !opened.load()));
+        pollfd p[3] = {{exited.Get(), POLLIN, 0}, {ours.Get(), POLLIN, 0}, {wake.Get(), POLLIN, 0}};
+        if (exited.Get() >= 0) {
+            poll(p, 3, busy || !killed.empty() ? kWatchMs : -1);
+        } else {
+            poll(p + 1, 2, kWatchMs);
+        }
+        if (p[2].revents & POLLIN) {
+            std::uint64_t count = 0;
+            (void)!read(wake.Get(), &count, sizeof(count));
+        }
+    }
+}
 
 StartPageTrial::StartPageTrial(int width, int height, const std::string& host)
     : run_(std::make_unique<Run>()) {
@@ -260,19 +589,24 @@ StartPageTrial::StartPageTrial(int width, int height, const std::string& host)
     run.program = StartPageTrialProgram();
     run.width = width;
     run.height = height;
-    if (run.in.Get() < 0 || run.out.Get() < 0 || run.shared.wake.Get() < 0 || run.go.Get() < 0) {
+    if (run.in.Get() < 0 || run.out.Get() < 0 || run.wake.Get() < 0 || run.ours.Get() < 0 || !run.pixels) {
         run.why = "had no room";
         return;
     }
     const pid_t pid = Start(run.program,
                             {std::to_string(width), std::to_string(height), host,
                              std::to_string(kStartPageTrialMemoryBytes), std::to_string(kStartPageDrawUs)},
-                            run.in.Get(), run.out.Get(), run.theirs.Get());
+                            run.in.Get(), run.out.Get(), run.theirs->Get(), run.share.Get());
+    // The trial's end is the trial's alone: when it ends, the socket says so.
+    run.theirs.reset();
     if (pid < 0) {
         run.why = "could not be started";
         return;
     }
-    run.waiter = std::thread([&run, pid] { run.killed = Watch(pid, run.shared, &run.status, run.watched); });
+    run.driver = std::thread([&run, pid] {
+        run.Drive(pid);
+        run.over.store(true);
+    });
 }
 
 StartPageTrial::StartPageTrial(int width, int height, const std::string& host, const StartPageTrialPage& page)
@@ -281,91 +615,156 @@ StartPageTrial::StartPageTrial(int width, int height, const std::string& host, c
 }
 
 StartPageTrial::~StartPageTrial() {
-    if (run_->waiter.joinable()) {
-        run_->shared.dropped.store(true);
-        const std::uint64_t one = 1;
-        (void)!write(run_->shared.wake.Get(), &one, sizeof(one));
-        run_->waiter.join();
+    if (run_->driver.joinable()) {
+        run_->dropped.store(true);
+        run_->Wake();
+        run_->driver.join();
     }
+}
+
+void StartPageTrial::Listen(std::function<void()> changed) {
+    const std::lock_guard lock(run_->mutex);
+    run_->listener = std::move(changed);
 }
 
 bool StartPageTrial::Ready(const std::string& program, int width, int height) const {
     const Run& run = *run_;
-    return run.why.empty() && run.waiter.joinable() && !run.shared.given.load() && !run.shared.ended.load() &&
+    const std::lock_guard lock(run.mutex);
+    return run.why.empty() && run.driver.joinable() && !run.given && !run.fetching && !run.ended.load() &&
            run.program == program && run.width == width && run.height == height;
 }
 
 void StartPageTrial::Give(const StartPageTrialPage& page) {
     Run& run = *run_;
-    if (!run.why.empty() || run.shared.given.load()) {
-        return;
+    {
+        const std::lock_guard lock(run.mutex);
+        if (!run.why.empty() || run.given || run.fetching) {
+            return;
+        }
+        const long fetchMs = std::max(0L, page.fetchMsLeft);
+        if (!plat::WriteAll(run.in.Get(), std::to_string(fetchMs) + "\n" + page.address + "\n") ||
+            !plat::WriteAll(run.in.Get(), page.html)) {
+            run.why = "had no room";
+            return;
+        }
+        run.given = true;
+        run.pageDeadline = plat::TickCount64() + static_cast<std::uint64_t>(fetchMs) + kWallSlackMs;
     }
-    run.htmlBytes = page.html.size();
-    const long fetchMs = std::max(0L, page.fetchMsLeft);
-    if (!plat::WriteAll(run.in.Get(), std::to_string(fetchMs) + "\n" + page.address + "\n") ||
-        !plat::WriteAll(run.in.Get(), page.html)) {
-        run.why = "had no room";
-        return;
+    run.Wake();
+}
+
+void StartPageTrial::Fetch(const std::string& address, long fetchMs) {
+    Run& run = *run_;
+    {
+        const std::lock_guard lock(run.mutex);
+        if (!run.why.empty() || run.given || run.fetching) {
+            return;
+        }
+        run.fetching = true;
+        run.fetchAddress = address;
+        run.fetchMs = fetchMs;
     }
-    run.shared.deadline.store(plat::TickCount64() + static_cast<std::uint64_t>(fetchMs) + kWallSlackMs);
-    run.shared.given.store(true);
-    const std::uint64_t one = 1;
-    (void)!write(run.shared.wake.Get(), &one, sizeof(one));
-    // A trial that has ended already reads nothing; what it left says why.
-    (void)!send(run.go.Get(), "g", 1, MSG_NOSIGNAL);
+    run.Wake();
+}
+
+bool StartPageTrial::Settled() const {
+    const Run& run = *run_;
+    const std::lock_guard lock(run.mutex);
+    return !run.why.empty() || !run.driver.joinable() || run.settled;
 }
 
 StartPageTrialResult StartPageTrial::Collect() {
     Run& run = *run_;
+    std::unique_lock lock(run.mutex);
     StartPageTrialResult result;
-    if (!run.why.empty() || !run.waiter.joinable() || !run.shared.given.load()) {
-        result.why = !run.why.empty()        ? run.why
-                     : run.waiter.joinable() ? "was given no page"
-                                             : "was collected twice";
+    if (!run.why.empty() || !run.driver.joinable() || (!run.given && !run.fetching) || run.collected) {
+        result.why = !run.why.empty()         ? run.why
+                     : !run.driver.joinable() ? "could not be started"
+                     : run.collected          ? "was collected twice"
+                                              : "was given no page";
         return result;
     }
-    run.waiter.join();
-    result.cpuUs = run.watched.cpuUs;
-    result.peakBytes = run.watched.peakBytes;
-    if (!run.killed.empty()) {
-        result.why = run.killed;
+    run.settledCv.wait(lock, [&run] { return run.settled || !run.why.empty(); });
+    run.collected = true;
+    if (!run.settled) {
+        result.why = run.why;
         return result;
     }
-    if (run.status != 0) {
-        result.why = run.status < 0 ? "was lost" : Refusal(run.status);
-        return result;
+    return std::move(run.result);
+}
+
+void StartPageTrial::Want(const std::vector<int>& bands) {
+    Run& run = *run_;
+    if (!run.opened.load() || run.ended.load()) {
+        return;
     }
-    // The report holds at most a drawn page and its links' areas beside a few numbers.
-    constexpr std::size_t kMaxReport = static_cast<std::size_t>(kMaxStartPagePixels) * 4 +
-                                       kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) + 4096;
-    std::string bytes;
-    StartPageTrialReport report;
-    if (!ReadAll(run.out.Get(), kMaxReport, &bytes) || !DecodeStartPageTrialReport(bytes, &report)) {
-        result.why = "wrote a malformed report";
-        return result;
+    {
+        const std::lock_guard lock(run.mutex);
+        const auto wanted = [&bands](int band) {
+            return std::find(bands.begin(), bands.end(), band) != bands.end();
+        };
+        run.queue.clear();
+        for (Slot& slot : run.slots) {
+            if (slot.state == Slot::State::Queued && !wanted(slot.band)) {
+                slot = {};
+            }
+        }
+        for (const int band : bands) {
+            if (band < 0 || band >= run.bands.Count()) {
+                continue;
+            }
+            const auto held = std::find_if(run.slots.begin(), run.slots.end(),
+                                           [band](const Slot& slot) { return slot.band == band; });
+            if (held != run.slots.end()) {
+                held->used = ++run.useCount;
+                if (held->state == Slot::State::Queued) {
+                    run.queue.push_back(static_cast<int>(held - run.slots.begin()));
+                }
+                continue;
+            }
+            // The slot free or unwanted the longest; never one the trial is drawing into.
+            Slot* victim = nullptr;
+            for (Slot& slot : run.slots) {
+                if (slot.state == Slot::State::Drawing || (slot.band >= 0 && wanted(slot.band))) {
+                    continue;
+                }
+                if (!victim || slot.used < victim->used) {
+                    victim = &slot;
+                }
+            }
+            if (!victim) {
+                break;
+            }
+            *victim = {band, Slot::State::Queued, ++run.useCount};
+            run.queue.push_back(static_cast<int>(victim - run.slots.data()));
+        }
     }
-    bytes = {};
-    result.drawUs = report.drawUs;
-    switch (report.verdict) {
-    case StartPageTrialReport::Verdict::SheetsTooLarge:
-        result.why = "found its style sheets past their bytes";
-        return result;
-    case StartPageTrialReport::Verdict::DrawTooSlow:
-        result.why = "took more than " + std::to_string(kStartPageDrawUs / 1000) + " ms to draw it";
-        return result;
-    case StartPageTrialReport::Verdict::Accepted:
-        break;
+    run.Wake();
+}
+
+const std::uint8_t* StartPageTrial::Band(int band) const {
+    const Run& run = *run_;
+    if (!run.opened.load()) {
+        return nullptr;
     }
-    if (report.canvas.empty()) {
-        result.why = "wrote a malformed report";
-        return result;
+    const std::lock_guard lock(run.mutex);
+    for (std::size_t i = 0; i < run.slots.size(); ++i) {
+        if (run.slots[i].band == band && run.slots[i].state == Slot::State::Drawn) {
+            return run.pixels + run.bands.SlotOffset(static_cast<int>(i));
+        }
     }
-    result.pictures = report.pictures;
-    result.fonts = report.fonts;
-    result.width = report.width;
-    result.height = report.height;
-    result.canvas = std::move(report.canvas);
-    result.links = std::move(report.links);
-    result.accepted = true;
-    return result;
+    return nullptr;
+}
+
+bool StartPageTrial::Answering() const {
+    return !run_->ended.load();
+}
+
+void StartPageTrial::Drop() {
+    run_->dropped.store(true);
+    run_->Wake();
+}
+
+bool StartPageTrial::Over() const {
+    return !run_->driver.joinable() || run_->over.load();
 }

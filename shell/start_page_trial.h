@@ -1,22 +1,30 @@
-// The page trial: the one place a start page is laid out. A program of ours in the program folder
-// (kalevo-pagetrial, start_page_trial_main.cpp) makes the page, lays it out at the view's width and
-// draws it whole (start_page_document.h), and hands back the drawn page with its links' areas, which
-// the view shows, scrolls and follows without ever running the layout library. The player bounds it
-// from outside: its CPU time, its memory and, as a last resort, the time on the clock; past any of
-// them it is killed. A page is shown only when the trial ended well within them. Whatever the page is
-// made of, the library's real work is what is bounded, so no construct can get past it. The trial
-// fetches the page's pictures (its host only, within the page's fetch time) and decodes them itself.
+// The page trial: the one place a start page is laid out and drawn. A program of ours in the program
+// folder (kalevo-pagetrial, start_page_trial_main.cpp) makes the page, lays it out at the view's width
+// and keeps it for as long as the view shows it: it draws the first screen at once and the rest in
+// bands as the view scrolls to them, into memory the player maps (start_page_bands.h). It hands back
+// the page's size and its links' areas, which the view scrolls and follows without ever running the
+// layout library. The player bounds it from outside for each piece of work it asks for: its CPU time
+// (the page's own, from when the trial is ready and has its page, to its first screen drawn; then each
+// band's draw), its memory and, as a last resort, the time on the clock; past any of them it is
+// killed. A page is shown only when its first screen was drawn within them; a band past them ends the
+// trial, and the view shows where the page stopped. Whatever the page is made of, the library's real
+// work is what is bounded, so no construct can get past it. The trial fetches the page's pictures (its
+// host only, within the page's fetch time) and decodes them itself.
 // A trial is started before its page is known and waits for it, so that a click on a link does not
-// wait for a program's start.
+// wait for a program's start. Everything the player does with a trial (fetching its page, watching
+// it, asking for bands) happens on a thread of the trial object's own: a trial that stops answering
+// holds no other thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/start_page_bands.h"
 #include "shell/start_page_document.h"
 
 inline constexpr const char* kStartPageTrialProgram = "kalevo-pagetrial";
@@ -40,15 +48,18 @@ inline constexpr std::uint64_t kStartPageTrialTimeScale = 1;
 inline constexpr std::uint64_t kStartPageTrialMemoryScale = 1;
 #endif
 
-// CPU time of the trial from its page on (the layout, the pictures, the draw, and what is left of its
-// start if the page came early): with the player's own start-up it stays within the 2 s a start may
-// take. Ordinary pages take a tenth of it.
+// CPU time of the page's own work in the trial: from when it is ready and has its page, its making,
+// its layout and the draw of its first screen. With the player's own start-up it stays within the 2 s
+// a start may take. Ordinary pages take a tenth of it.
 inline constexpr std::uint64_t kStartPageTrialCpuUs = 600'000 * kStartPageTrialTimeScale;
 // The trial's memory, resident (and its address space, where no sanitizer reserves its own), besides
 // the player's: both stay under 300 MB. Ordinary pages take 20 to 30 MB, a page of six photos 90.
 inline constexpr std::uint64_t kStartPageTrialMemoryBytes = (160ull << 20) * kStartPageTrialMemoryScale;
-// The draw of the whole page, CPU time. The view only copies the drawn pixels, at any scroll position.
+// The draw of one band (a screen, at most) of the page, CPU time, its pictures' decoding aside; the
+// first screen's bands together too.
 inline constexpr std::uint64_t kStartPageDrawUs = 150'000 * kStartPageTrialTimeScale;
+// The decoding of the pictures that one piece of work draws first: on top of its own bound.
+inline constexpr std::uint64_t kStartPagePicturesUs = 400'000 * kStartPageTrialTimeScale;
 // The stack of the trial's threads: its own, whatever the user's limit, as nothing of the page runs on
 // the player's threads. Pages nested past it end the trial, and are refused.
 inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
@@ -58,9 +69,11 @@ inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
 inline constexpr const char* kStartPageTrialParentVariable = "KALEVO_PAGETRIAL_PARENT";
 // The trial's exit status when its player was gone before it started.
 inline constexpr int kStartPageTrialOrphaned = 8;
-// The trial's own hard bound on its processor time, in whole seconds: past the player's bound with
-// room to spare, so that only a trial no player watches any more meets it.
+// The trial's own bound on its processor time for each piece of work (its page, then each band), in
+// whole seconds past what it has used before it: past the player's bound with room to spare, so that
+// only a trial no player watches any more meets it. Its whole life has a bound of its own besides.
 inline constexpr std::uint64_t kStartPageTrialCpuLimitSeconds = kStartPageTrialCpuUs / 1'000'000 + 2;
+inline constexpr std::uint64_t kStartPageTrialLifeCpuSeconds = 3600;
 
 // The trial's exit status when its memory ran out.
 inline constexpr int kStartPageTrialOutOfMemory = 7;
@@ -71,25 +84,25 @@ struct StartPageTrialPage {
     long fetchMsLeft = 0; // of the page's fetch time, for its pictures
 };
 
+// A page as its trial opened it.
 struct StartPageTrialResult {
     bool accepted = false;
     std::string why; // refused: why, in a few words
     StartPageDocument::PictureUse pictures;
     StartPageFonts::Use fonts;
-    int width = 0; // the drawn page
-    int height = 0;
-    std::vector<std::uint8_t> canvas; // rows of width x 4 bytes
+    StartPageBands bands; // the page's size and how it is drawn
+    bool cutWidth = false;
+    bool cutHeight = false;
     std::vector<StartPageLinkArea> links;
-    std::uint64_t cpuUs = 0;     // of the whole trial
+    std::uint64_t cpuUs = 0;     // the page's own work, up to its first screen drawn
     std::uint64_t peakBytes = 0; // resident, as last seen
-    std::uint64_t drawUs = 0;
+    std::uint64_t drawUs = 0;    // of the first screen
 };
 
-// One trial, from its start to its result. It starts with the object, ready for a page of a view of
+// One trial, from its start to its end. It starts with the object, ready for a page of a view of
 // `width` x `height` of the start page's `host` (pictures come only from it), and waits for its page;
-// a thread of the object's own watches its bounds all the while and kills it past any of them. Collect
-// waits for its end, which the bounds bring within their time. A trial its owner drops before
-// collecting it is killed and reaped before the object is gone.
+// the object's own thread watches its bounds all the while and kills it past any of them. A trial its
+// owner drops is killed and reaped before the object is gone.
 class StartPageTrial {
 public:
     StartPageTrial(int width, int height, const std::string& host);
@@ -99,12 +112,33 @@ public:
     StartPageTrial(const StartPageTrial&) = delete;
     StartPageTrial& operator=(const StartPageTrial&) = delete;
 
+    // What is called, on the trial's own thread, when its page opened or was refused, when a band is
+    // drawn and when the trial ended. Set before the page is given.
+    void Listen(std::function<void()> changed);
     // Gives the trial its page, once; its time on the clock runs from here.
     void Give(const StartPageTrialPage& page);
+    // Fetches the page at `address` on the trial's own thread, within `fetchMs` for it and its pictures,
+    // and gives it to the trial; a page that cannot be fetched is refused, and says why.
+    void Fetch(const std::string& address, long fetchMs);
     // Whether it was started from `program` for a view of this size, and is still waiting for a page.
     bool Ready(const std::string& program, int width, int height) const;
-    // The trial's end and its result; once, after Give.
+    // Whether its page has been opened or refused, which Collect then gives at once.
+    bool Settled() const;
+    // Waits for the page to be opened or refused (its bounds bring that within their time); once.
     StartPageTrialResult Collect();
+
+    // Once a page is accepted: asks for the bands the view shows and those it may show next, most
+    // wanted first, and gives up on those it asked for before and no longer needs.
+    void Want(const std::vector<int>& bands);
+    // The rows of a band as drawn (bands.RowBytes() each), or null while it is not drawn. They stay as
+    // they are until the band is no longer wanted.
+    const std::uint8_t* Band(int band) const;
+    // False once the trial has ended: a band not drawn by then is never drawn.
+    bool Answering() const;
+    // Ends the trial without waiting for it; the object's end then waits no more than for its thread
+    // to reap it, once Over.
+    void Drop();
+    bool Over() const;
 
 private:
     struct Run;

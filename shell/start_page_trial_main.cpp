@@ -1,17 +1,24 @@
 // kalevo-pagetrial: the page trial the player runs for a start page (start_page_trial.h).
 //   kalevo-pagetrial WIDTH HEIGHT HOST MEMORY_BYTES DRAW_US
-// starts ready for a page: it loads what every page needs and waits for a byte on descriptor 3. Its
-// standard input then holds the fetch time left in milliseconds and the page's address, a line each,
-// and the page's bytes. It makes the page, lays it out for a view of WIDTH x HEIGHT and draws it whole,
-// on a thread of a stack of its own, and writes its report (start_page_trial_report.h) to its standard
-// output. It ends with status 0 only when the report is whole; the player bounds its time and memory.
+// starts ready for a page: it loads what every page needs, says so on its socket (descriptor 3) and
+// waits there for its page. Its standard input then holds the fetch time left in milliseconds and the
+// page's address, a line each, and the page's bytes. It makes the page, lays it out for a view of
+// WIDTH x HEIGHT, draws the bands of its first screen into the slots of descriptor 4
+// (start_page_bands.h), writes its report (start_page_trial_report.h) to its standard output and says
+// so. Then it draws the bands the player asks for, one at a time, for as long as the player keeps the
+// page; it ends with status 0 when the player lets it go. All the page's work runs on a thread of a
+// stack of its own; the player bounds its time and memory for each piece of work it asks for.
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -22,9 +29,12 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
+#include "platform/gdi/image_decode.h"
 #include "platform/net/http_request.h"
 #include "shell/start_page.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_document.h"
 #include "shell/start_page_trial.h"
 #include "shell/start_page_trial_report.h"
@@ -35,6 +45,8 @@ constexpr std::size_t kMaxPageBytes = 1u << 20;
 constexpr std::size_t kMaxImageBytes = 4u << 20;
 // Less than this is no time to fetch a picture in: none.
 constexpr std::uint64_t kShortestFetchMs = 100;
+// A picture's header is looked for in its first bytes as they come.
+constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 struct Trial {
     int width = 0;
@@ -45,27 +57,142 @@ struct Trial {
     std::uint64_t drawBoundUs = 0;
     std::string html;
     StartPageTrialReport report;
-    bool done = false;
+    int status = 6; // the process's, once the page's thread ends
 };
 
+// A picture's size by the first bytes of its file, before the rest has come: a PNG's header chunk, or
+// whatever the decoder reads of the others' headers.
+bool PeekPictureSize(const std::string& bytes, std::int64_t* width, std::int64_t* height) {
+    const auto big = [&bytes](std::size_t at) {
+        std::int64_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+        bytes.compare(12, 4, "IHDR") == 0) {
+        *width = big(16);
+        *height = big(20);
+        return true;
+    }
+    plat::ImageInfo info;
+    if (plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
+        *width = info.width;
+        *height = info.height;
+        return true;
+    }
+    return false;
+}
+
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
-// and the page's budget of pixels.
+// and the page's budget of pixels and bytes. A picture whose announced length or whose header, once it
+// has come, is past what is left of the budget is not fetched further.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
     StartPagePicture picture;
     const std::uint64_t now = plat::TickCount64();
-    if (StartPageMayOpen(trial.host, address) && now + kShortestFetchMs <= trial.fetchDeadline) {
-        plat::net::HttpReply reply =
-            plat::net::Get(address, kMaxImageBytes, static_cast<long>(trial.fetchDeadline - now));
-        if (reply.sent && reply.status == 200) {
-            picture = AcceptStartPagePicture(address, std::move(reply.body), pixels, bytes);
-        }
+    if (!StartPageMayOpen(trial.host, address) || now + kShortestFetchMs > trial.fetchDeadline) {
+        return picture;
+    }
+    const long ms = static_cast<long>(trial.fetchDeadline - now);
+    plat::net::StreamLimits limits;
+    limits.connectTimeoutMs = ms;
+    // The page's whole fetch time, not a stall within it, ends a slow host.
+    limits.stallMs = ms + 1000;
+    limits.totalMs = ms;
+    const std::size_t bytesLeft = std::min(kMaxImageBytes, kMaxStartPagePictureBytes - bytes);
+    std::string body;
+    bool sized = false;
+    bool past = false;
+    std::int64_t width = 0, height = 0;
+    const plat::net::HttpStreamReply reply =
+        plat::net::GetStream(address, "SimplePost", limits, [&](std::string_view piece, long long length) {
+            if (length > static_cast<long long>(bytesLeft) || body.size() + piece.size() > bytesLeft) {
+                past = true;
+                return false;
+            }
+            body.append(piece);
+            if (!sized && body.size() <= kHeaderBytes && PeekPictureSize(body, &width, &height)) {
+                sized = true;
+                if (width * height > kMaxStartPagePicturePixels - pixels) {
+                    past = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+    if (past) {
+        plat::DebugOut("start page: %s: a picture%s is past the page's picture budget: not fetched\n",
+                       address.c_str(),
+                       sized ? (" of " + std::to_string(width) + "x" + std::to_string(height)).c_str() : "");
+        picture.state = StartPagePicture::State::Refused;
+        return picture;
+    }
+    if (reply.complete) {
+        picture = AcceptStartPagePicture(address, std::move(body), pixels, bytes);
     }
     if (picture.state == StartPagePicture::State::Ready) {
         pixels += static_cast<std::int64_t>(picture.width) * picture.height;
         bytes += picture.bytes.size();
     }
     return picture;
+}
+
+bool Send(const StartPageTrialMessage& message) {
+    ssize_t n = 0;
+    do {
+        n = send(3, &message, sizeof(message), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof(message));
+}
+
+// The next message from the player; false once it has let the trial go.
+bool Receive(StartPageTrialMessage* message) {
+    ssize_t n = 0;
+    do {
+        n = recv(3, message, sizeof(*message), 0);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof(*message));
+}
+
+std::uint64_t ProcessCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
+// The trial's own bound for its next piece of work: its limit of processor time, moved to what it has
+// used so far and its bound past that.
+bool BoundNextPiece() {
+    const rlim_t used = static_cast<rlim_t>(ProcessCpuUs() / 1'000'000 + 1);
+    const rlimit cpu{std::min<rlim_t>(used + kStartPageTrialCpuLimitSeconds, kStartPageTrialLifeCpuSeconds),
+                     kStartPageTrialLifeCpuSeconds};
+    return setrlimit(RLIMIT_CPU, &cpu) == 0;
+}
+
+// Draws one band of the page into its slot: on a canvas of the trial's, then its rows into the slot,
+// which is mapped only while it is written. The time of decoding pictures is not the draw's.
+bool DrawBand(StartPageDocument& document, StartPageBitmap& canvas, const StartPageBands& bands, int band,
+              int slot, std::uint64_t* drawUs) {
+    if (band < 0 || band >= bands.Count() || slot < 0 || slot >= bands.slots) {
+        return false;
+    }
+    const int rows = bands.Rows(band);
+    const std::uint64_t decoded = document.PictureDecodeUs();
+    const std::uint64_t start = StartPageThreadCpuUs();
+    document.DrawRows(canvas.Dc(), bands.Top(band), rows);
+    const std::uint64_t spent = StartPageThreadCpuUs() - start;
+    const std::uint64_t pictures = document.PictureDecodeUs() - decoded;
+    *drawUs = spent > pictures ? spent - pictures : 0;
+    void* mapped = mmap(nullptr, bands.SlotStride(), PROT_WRITE, MAP_SHARED, 4,
+                        static_cast<off_t>(bands.SlotOffset(slot)));
+    if (mapped == MAP_FAILED) {
+        return false;
+    }
+    canvas.CopyRowsTo(static_cast<std::uint8_t*>(mapped), rows);
+    munmap(mapped, bands.SlotStride());
+    return true;
 }
 
 void* Run(void* arg) {
@@ -84,31 +211,60 @@ void* Run(void* arg) {
         });
     trial.report.layoutUs = StartPageThreadCpuUs() - start;
     trial.report.pictures = document.Pictures();
+    StartPageBitmap canvas;
+    StartPageBands bands;
     if (!opened) {
         trial.report.verdict = StartPageTrialReport::Verdict::SheetsTooLarge;
-        trial.done = true;
-        return nullptr;
-    }
-    StartPageBitmap canvas;
-    if (!canvas.Create(document.PageWidth(), document.PageHeight())) {
-        return nullptr;
-    }
-    const std::uint64_t drawStart = StartPageThreadCpuUs();
-    document.Draw(canvas.Dc());
-    // The pictures' decoding counts in the trial's time, not in the draw's.
-    const std::uint64_t drawn = StartPageThreadCpuUs() - drawStart;
-    trial.report.drawUs = drawn > document.PictureDecodeUs() ? drawn - document.PictureDecodeUs() : 0;
-    trial.report.pictures = document.Pictures();
-    if (trial.report.drawUs > trial.drawBoundUs) {
-        trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
     } else {
-        trial.report.fonts = document.Fonts();
-        trial.report.links = document.LinkAreas();
-        trial.report.width = canvas.Width();
-        trial.report.height = canvas.Height();
-        trial.report.canvas = canvas.Pixels();
+        bands = StartPageBandsFor(document.PageWidth(), document.PageHeight(), trial.height);
+        if (!canvas.Create(bands.width, bands.bandHeight)) {
+            return nullptr;
+        }
+        // The first screen first: it is what is shown first.
+        document.AllowPictures(kStartPagePicturesUs / 2);
+        const int first = std::min(bands.slots, bands.BandOf(trial.height - 1) + 1);
+        for (int band = 0; band < first; ++band) {
+            std::uint64_t drawn = 0;
+            if (!DrawBand(document, canvas, bands, band, band, &drawn)) {
+                return nullptr;
+            }
+            trial.report.drawUs += drawn;
+        }
+        trial.report.pictureUs = document.PictureDecodeUs();
+        if (trial.report.drawUs > trial.drawBoundUs) {
+            trial.report.verdict = StartPageTrialReport::Verdict::DrawTooSlow;
+        } else {
+            trial.report.pictures = document.Pictures();
+            trial.report.fonts = document.Fonts();
+            trial.report.links = document.LinkAreas();
+            trial.report.width = bands.width;
+            trial.report.height = bands.height;
+            trial.report.cutWidth = document.CutWidth();
+            trial.report.cutHeight = document.CutHeight();
+            trial.report.firstBands = first;
+        }
     }
-    trial.done = true;
+    if (!plat::WriteAll(1, EncodeStartPageTrialReport(trial.report)) ||
+        !Send({StartPageTrialMessage::Opened, 0, 0, 0, trial.report.layoutUs})) {
+        return nullptr;
+    }
+    if (trial.report.verdict != StartPageTrialReport::Verdict::Accepted) {
+        trial.status = 0;
+        return nullptr;
+    }
+    // The rest of the page as the view scrolls to it.
+    StartPageTrialMessage asked;
+    while (Receive(&asked)) {
+        std::uint64_t drawn = 0;
+        document.AllowPictures(kStartPagePicturesUs / 2);
+        if (!BoundNextPiece() || asked.kind != StartPageTrialMessage::Draw ||
+            !DrawBand(document, canvas, bands, static_cast<int>(asked.band), static_cast<int>(asked.slot),
+                      &drawn) ||
+            !Send({StartPageTrialMessage::Drawn, asked.band, asked.slot, 0, drawn})) {
+            return nullptr;
+        }
+    }
+    trial.status = 0;
     return nullptr;
 }
 
@@ -130,15 +286,12 @@ void WarmUp(int width, int height) {
     }
 }
 
-// Waits for the player's byte on descriptor 3, then reads the page: false when the player let it go.
+// Says the trial is ready, then waits for its page: false when the player let it go.
 bool ReadPage(Trial& trial) {
-    char go = 0;
-    ssize_t n = 0;
-    do {
-        n = read(3, &go, 1);
-    } while (n < 0 && errno == EINTR);
+    StartPageTrialMessage page;
     struct stat st {};
-    if (n != 1 || fstat(0, &st) != 0 || st.st_size < 0 ||
+    if (!Send({StartPageTrialMessage::Ready, 0, 0, 0, ProcessCpuUs()}) || !Receive(&page) ||
+        page.kind != StartPageTrialMessage::Page || fstat(0, &st) != 0 || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > kMaxPageBytes + 64 * 1024) {
         return false;
     }
@@ -176,8 +329,7 @@ int main(int argc, char** argv) {
     if (!parent || std::strtoll(parent, nullptr, 10) != static_cast<long long>(getppid())) {
         return kStartPageTrialOrphaned;
     }
-    const rlimit cpu{kStartPageTrialCpuLimitSeconds, kStartPageTrialCpuLimitSeconds + 1};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0) {
+    if (!BoundNextPiece()) {
         return 3;
     }
     std::uint64_t width = 0, height = 0, memory = 0, draw = 0;
@@ -210,16 +362,13 @@ int main(int argc, char** argv) {
     trial.host = argv[3];
     trial.drawBoundUs = draw;
     WarmUp(trial.width, trial.height);
-    if (!ReadPage(trial)) {
+    if (!ReadPage(trial) || !BoundNextPiece()) {
         return 4;
     }
     pthread_t thread;
     if (pthread_create(&thread, &attr, &Run, &trial) != 0 || pthread_join(thread, nullptr) != 0) {
         return 5;
     }
-    if (!trial.done || !plat::WriteAll(1, EncodeStartPageTrialReport(trial.report))) {
-        return 6;
-    }
     // Nothing is left to tidy: the process ends here, without its destructors or the leak check.
-    _exit(0);
+    _exit(trial.status);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "KLVPT2";
+constexpr std::string_view kMagic = "KLVPT3";
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -45,6 +45,7 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
     Put(out, static_cast<std::uint8_t>(report.verdict), 1);
     Put(out, report.layoutUs, 8);
     Put(out, report.drawUs, 8);
+    Put(out, report.pictureUs, 8);
     Put(out, static_cast<std::uint64_t>(report.pictures.pixels), 8);
     Put(out, static_cast<std::uint32_t>(report.pictures.decoded), 4);
     Put(out, static_cast<std::uint32_t>(report.pictures.refused), 4);
@@ -63,8 +64,8 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
     }
     Put(out, static_cast<std::uint32_t>(report.width), 4);
     Put(out, static_cast<std::uint32_t>(report.height), 4);
-    Put(out, report.canvas.size(), 8);
-    out.append(reinterpret_cast<const char*>(report.canvas.data()), report.canvas.size());
+    Put(out, (report.cutWidth ? 1u : 0u) | (report.cutHeight ? 2u : 0u), 1);
+    Put(out, static_cast<std::uint32_t>(report.firstBands), 4);
     return out;
 }
 
@@ -75,8 +76,8 @@ bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* ou
     std::uint64_t verdict = 0, pixels = 0, decoded = 0, refused = 0, count = 0;
     if (!in.Take(kMagic.size(), &magic) || magic != kMagic || !in.Take(1, &verdict) ||
         verdict > static_cast<std::uint8_t>(StartPageTrialReport::Verdict::DrawTooSlow) ||
-        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(8, &pixels) ||
-        !in.Take(4, &decoded) || !in.Take(4, &refused) ||
+        !in.Take(8, &out->layoutUs) || !in.Take(8, &out->drawUs) || !in.Take(8, &out->pictureUs) ||
+        !in.Take(8, &pixels) || !in.Take(4, &decoded) || !in.Take(4, &refused) ||
         pixels > static_cast<std::uint64_t>(kMaxStartPagePicturePixels)) {
         return false;
     }
@@ -108,22 +109,23 @@ bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* ou
                               static_cast<int>(static_cast<std::int32_t>(right)),
                               static_cast<int>(static_cast<std::int32_t>(bottom)), std::string(address)});
     }
-    std::uint64_t width = 0, height = 0, drawn = 0;
-    std::string_view canvas;
-    if (!in.Take(4, &width) || !in.Take(4, &height) || !in.Take(8, &drawn)) {
+    std::uint64_t width = 0, height = 0, cut = 0, first = 0;
+    if (!in.Take(4, &width) || !in.Take(4, &height) || !in.Take(1, &cut) || !in.Take(4, &first) || cut > 3) {
         return false;
     }
-    if (drawn != 0 &&
-        (width == 0 || height == 0 || width > static_cast<std::uint64_t>(kMaxStartPageSide) ||
-         height > static_cast<std::uint64_t>(kMaxStartPageSide) ||
-         width * height > static_cast<std::uint64_t>(kMaxStartPagePixels) || drawn != width * height * 4)) {
+    // A page, or none at all.
+    if ((width == 0) != (height == 0) || width > static_cast<std::uint64_t>(kMaxStartPageWidth) ||
+        height > static_cast<std::uint64_t>(kMaxStartPageHeight)) {
         return false;
     }
-    if (!in.Take(drawn, &canvas)) {
+    // The player holds the count against the slots of its own view.
+    if (first > (width != 0 ? kMaxStartPageFirstBands : 0u)) {
         return false;
     }
-    out->width = drawn != 0 ? static_cast<int>(width) : 0;
-    out->height = drawn != 0 ? static_cast<int>(height) : 0;
-    out->canvas.assign(canvas.begin(), canvas.end());
+    out->width = static_cast<int>(width);
+    out->height = static_cast<int>(height);
+    out->cutWidth = (cut & 1) != 0;
+    out->cutHeight = (cut & 2) != 0;
+    out->firstBands = static_cast<int>(first);
     return in.AtEnd();
 }

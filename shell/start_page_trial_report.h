@@ -1,7 +1,8 @@
-// What the page trial (start_page_trial.h) writes back to the player: its verdict, the time it took to
-// lay the page out and to draw it, what its pictures and fonts took, and the page itself as it drew it,
-// whole, with the areas of its links, which is all the player needs to show it, scroll it and follow
-// its links.
+// What the page trial (start_page_trial.h) writes back to the player once it has laid a page out: its
+// verdict, the time it took to lay the page out and to draw its first screen, what its pictures and
+// fonts took, the page's size and the areas of its links, which is all the player needs to scroll it
+// and follow its links. The pixels are not in it: the trial draws them into the slots both processes
+// map (start_page_bands.h), the first screen's bands into the first slots before it reports.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,28 @@
 
 #include "shell/start_page_document.h"
 
+// The first screen's bands at most: the slots a view can have.
+inline constexpr std::uint64_t kMaxStartPageFirstBands = kStartPageShareBytes / 4096;
+
 struct StartPageTrialReport {
     enum class Verdict : std::uint8_t { Accepted, SheetsTooLarge, DrawTooSlow };
     Verdict verdict = Verdict::Accepted;
-    std::uint64_t layoutUs = 0; // thread CPU time of making and laying out the document
-    std::uint64_t drawUs = 0;   // thread CPU time of drawing the whole page
+    std::uint64_t layoutUs = 0;  // thread CPU time of making and laying out the document
+    std::uint64_t drawUs = 0;    // thread CPU time of drawing the first screen, its pictures aside
+    std::uint64_t pictureUs = 0; // thread CPU time of decoding the pictures of both
     StartPageDocument::PictureUse pictures;
     StartPageFonts::Use fonts;
-    // Accepted: the drawn page, rows of width x 4 bytes, B, G, R, A, and its links.
+    // Accepted: the page's size as laid out (cut to the bounds of a page), its links, and how many of
+    // its first bands are drawn, band n in slot n.
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> canvas;
+    bool cutWidth = false;
+    bool cutHeight = false;
+    int firstBands = 0;
     std::vector<StartPageLinkArea> links;
 };
 
 std::string EncodeStartPageTrialReport(const StartPageTrialReport& report);
-// False for anything but a whole report whose drawn page, if any, is within the bounds of a drawn page
-// and whose links are within theirs.
+// False for anything but a whole report whose page, if any, is within the bounds of a page and whose
+// links are within theirs.
 bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* out);

@@ -6,16 +6,21 @@
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
 #include "platform/gdi/gdi.h"
-#include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
 
 namespace {
 
-constexpr std::size_t kMaxPageBytes = 1u << 20;
-// One page with all its images is fetched within this time: a slow host cannot hold the window's
-// thread once per image.
+// One page with all its images is fetched within this time.
 constexpr long kFetchMs = 5000;
+// A trial's news for the view's window: the trial's number in wParam.
+constexpr UINT kTrialMessage = WM_APP + 0x59;
+// Starts the trial that waits for the next page, once the window has shown the page.
+constexpr UINT kSpareMessage = WM_APP + 0x5A;
+// Where a page stops (cut at its bounds, or its trial ended before drawing it): grey and white stripes
+// across it.
+constexpr int kStripe = 8;
+constexpr COLORREF kStopColour = 0x00B0B0B0;
 // An arrow key's step; the wheel moves two of them a notch, a page key the view less one of them.
 constexpr int kLineStep = 40;
 constexpr int kWheelLines = 2;
@@ -41,15 +46,34 @@ Thumb ThumbOf(int track, int visible, int page, int scroll) {
     return thumb;
 }
 
+// Grey and white stripes over a part of the view, fixed to the page's rows so that they scroll with it.
+void FillStopped(HDC dc, int x, int y, int width, int height, int pageY) {
+    FillStartPageRect(dc, x, y, width, height, 0x00FFFFFF);
+    for (int row = 0; row < height;) {
+        const int phase = (pageY + row) % (2 * kStripe);
+        const int run = std::min(height - row, phase < kStripe ? kStripe - phase : 2 * kStripe - phase);
+        if (phase < kStripe) {
+            FillStartPageRect(dc, x, y + row, width, run, kStopColour);
+        }
+        row += run;
+    }
+}
+
 } // namespace
 
 CStartPageView::CStartPageView(std::string host, HWND closeTarget)
-    : host_(std::move(host)), closeTarget_(closeTarget), canvas_(std::make_unique<YImage>()) {}
+    : host_(std::move(host)), closeTarget_(closeTarget) {}
 
 CStartPageView::~CStartPageView() {
     if (hwnd_ && IsWindow(hwnd_)) {
         SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
+    }
+    // Every trial is told to end first, so that they end together.
+    for (StartPageTrial* trial : {opening_.trial.get(), spare_.get(), shown_.get()}) {
+        if (trial) {
+            trial->Drop();
+        }
     }
 }
 
@@ -65,10 +89,7 @@ bool CStartPageView::Create(HWND parent, const RECT& rect) {
     }
     width_ = std::max(1, static_cast<int>(rect.right - rect.left));
     height_ = std::max(1, static_cast<int>(rect.bottom - rect.top));
-    if (!canvas_->Create(width_, height_, 32)) {
-        return false;
-    }
-    canvas_->Fill(kPageWhite);
+    bands_ = StartPageBandsFor(width_, height_, height_);
     hwnd_ = CreateWindowEx(0, "CMyVw", "StartPage", WS_CHILD, rect.left, rect.top, width_, height_, parent,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0xE900)), nullptr, this);
     return hwnd_ != nullptr;
@@ -82,7 +103,16 @@ std::unique_ptr<StartPageTrial> CStartPageView::TakeTrial() {
     return trial;
 }
 
+void CStartPageView::LetGo(std::unique_ptr<StartPageTrial> trial) {
+    std::erase_if(lettingGo_, [](const std::unique_ptr<StartPageTrial>& t) { return t->Over(); });
+    if (trial) {
+        trial->Drop();
+        lettingGo_.push_back(std::move(trial));
+    }
+}
+
 bool CStartPageView::Begin(const std::string& address) {
+    LetGo(std::move(opening_.trial));
     opening_ = {};
     if (StartPageAsksToQuit(host_, address)) {
         PostMessage(closeTarget_, WM_CLOSE, 0, 0);
@@ -91,23 +121,18 @@ bool CStartPageView::Begin(const std::string& address) {
         plat::DebugOut("start page: %s is not on the start page's host\n", address.c_str());
         return false;
     }
-    // The trial starts up while the page is fetched.
-    std::unique_ptr<StartPageTrial> trial = TakeTrial();
-    const std::uint64_t deadline = plat::TickCount64() + kFetchMs;
-    plat::net::HttpReply reply = plat::net::Get(address, kMaxPageBytes, kFetchMs);
-    if (!reply.sent || reply.status != 200) {
-        if (!reply.sent) {
-            plat::DebugOut("start page: %s could not be fetched: no answer\n", address.c_str());
-        } else {
-            plat::DebugOut("start page: %s could not be fetched: HTTP status %ld\n", address.c_str(),
-                           reply.status);
+    opening_.address = address;
+    opening_.trial = TakeTrial();
+    opening_.id = ++nextId_;
+    HWND hwnd = hwnd_;
+    const std::uint64_t id = opening_.id;
+    opening_.trial->Listen([hwnd, id] {
+        if (hwnd) {
+            PostMessage(hwnd, kTrialMessage, static_cast<WPARAM>(id), 0);
         }
-        spare_ = std::move(trial);
-        return false;
-    }
-    const std::uint64_t now = plat::TickCount64();
-    trial->Give({std::move(reply.body), address, now < deadline ? static_cast<long>(deadline - now) : 0L});
-    opening_ = {address, std::move(trial)};
+    });
+    // The trial fetches its page on its own thread, and lays it out.
+    opening_.trial->Fetch(address, kFetchMs);
     return true;
 }
 
@@ -116,50 +141,121 @@ bool CStartPageView::Navigate(const std::string& address) {
 }
 
 bool CStartPageView::Finish() {
-    if (!opening_.trial) {
-        return false;
+    return opening_.trial && Show();
+}
+
+void CStartPageView::OnTrial(std::uint64_t id) {
+    if (opening_.trial && id == opening_.id && opening_.trial->Settled()) {
+        Show();
+    } else if (shown_ && id == shownId_ && hwnd_) {
+        // A band drawn, or the trial's end.
+        InvalidateRect(hwnd_, nullptr, FALSE);
     }
+}
+
+bool CStartPageView::Show() {
+    const std::uint64_t start = StartPageThreadCpuUs();
     Opening opening = std::move(opening_);
     opening_ = {};
     StartPageTrialResult trial = opening.trial->Collect();
-    opening.trial.reset();
-    // The next page's trial starts now, while this one is read.
-    if (!spare_) {
+    // The next page's trial starts once this one is shown (at once without a window).
+    if (!spare_ && !(hwnd_ && PostMessage(hwnd_, kSpareMessage, 0, 0))) {
         spare_ = std::make_unique<StartPageTrial>(width_, height_, host_);
     }
     const std::string& address = opening.address;
-    auto canvas = std::make_unique<YImage>();
-    if (trial.accepted && !canvas->Create(trial.width, trial.height, 32)) {
-        trial.accepted = false;
-        trial.why = "drew a page the player had no room for";
-    }
     if (!trial.accepted) {
+        LetGo(std::move(opening.trial));
         refusal_ = trial.why;
         plat::DebugOut("start page: %s refused: its trial %s\n", address.c_str(), trial.why.c_str());
+        showUs_ = StartPageThreadCpuUs() - start;
         return false;
     }
     plat::DebugOut("start page: %s: its trial took %llu ms, %llu MB, a draw of %dx%d %llu ms\n",
                    address.c_str(), static_cast<unsigned long long>(trial.cpuUs / 1000),
-                   static_cast<unsigned long long>(trial.peakBytes >> 20), trial.width, trial.height,
-                   static_cast<unsigned long long>(trial.drawUs / 1000));
-    canvas->CopyPixels(0, 0, trial.canvas.data(), trial.width * 4, trial.width, trial.height, 32);
-    canvas_ = std::move(canvas);
+                   static_cast<unsigned long long>(trial.peakBytes >> 20), trial.bands.width,
+                   trial.bands.height, static_cast<unsigned long long>(trial.drawUs / 1000));
+    LetGo(std::move(shown_));
+    shown_ = std::move(opening.trial);
+    shownId_ = opening.id;
+    bands_ = trial.bands;
+    cutWidth_ = trial.cutWidth;
+    cutHeight_ = trial.cutHeight;
     refusal_.clear();
     address_ = address;
     fonts_ = trial.fonts;
     pictures_ = trial.pictures;
+    peakBytes_ = trial.peakBytes;
     links_ = std::move(trial.links);
     scrollX_ = 0;
     scrollY_ = 0;
     dragging_ = {};
+    WantBands();
     if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    if (opening.clicked != 0) {
+        plat::DebugOut("start page: %s shown %llu ms after the click\n", address.c_str(),
+                       static_cast<unsigned long long>(plat::TickCount64() - opening.clicked));
+    }
+    showUs_ = StartPageThreadCpuUs() - start;
+    return true;
+}
+
+void CStartPageView::WantBands() {
+    if (!shown_) {
+        return;
+    }
+    // The screen first, then a screen below it and half of one above, as far as the slots go.
+    const int visible = VisibleHeight();
+    std::vector<int> bands;
+    const int first = bands_.BandOf(scrollY_);
+    const int last = bands_.BandOf(scrollY_ + visible - 1);
+    for (int band = first; band <= last; ++band) {
+        bands.push_back(band);
+    }
+    const int below = bands_.BandOf(scrollY_ + 2 * visible - 1);
+    const int above = bands_.BandOf(scrollY_ - visible / 2);
+    for (int band = last + 1; band <= below; ++band) {
+        bands.push_back(band);
+    }
+    for (int band = first - 1; band >= above; --band) {
+        bands.push_back(band);
+    }
+    if (static_cast<int>(bands.size()) > bands_.Window()) {
+        bands.resize(static_cast<std::size_t>(std::max(bands_.Window(), last - first + 1)));
+    }
+    shown_->Want(bands);
+}
+
+const std::uint8_t* CStartPageView::PixelAt(int x, int y) const {
+    if (!shown_ || x < 0 || y < 0 || x >= bands_.width || y >= bands_.height) {
+        return nullptr;
+    }
+    const int band = bands_.BandOf(y);
+    const std::uint8_t* rows = shown_->Band(band);
+    return rows ? rows + static_cast<std::size_t>(y - bands_.Top(band)) * bands_.RowBytes() +
+                      static_cast<std::size_t>(x) * 4
+                : nullptr;
+}
+
+bool CStartPageView::ShownDrawn() const {
+    if (!shown_) {
+        return true;
+    }
+    if (!shown_->Answering()) {
+        return true;
+    }
+    const int last = bands_.BandOf(scrollY_ + VisibleHeight() - 1);
+    for (int band = bands_.BandOf(scrollY_); band <= last; ++band) {
+        if (!shown_->Band(band)) {
+            return false;
+        }
     }
     return true;
 }
 
 StartPageBars CStartPageView::Bars() const {
-    return StartPageBarsFor(width_, height_, canvas_->Width(), canvas_->Height());
+    return StartPageBarsFor(width_, height_, bands_.width, bands_.height);
 }
 
 int CStartPageView::VisibleWidth() const {
@@ -171,11 +267,12 @@ int CStartPageView::VisibleHeight() const {
 }
 
 void CStartPageView::ScrollTo(int x, int y) {
-    const int x2 = std::clamp(x, 0, std::max(0, canvas_->Width() - VisibleWidth()));
-    const int y2 = std::clamp(y, 0, std::max(0, canvas_->Height() - VisibleHeight()));
+    const int x2 = std::clamp(x, 0, std::max(0, bands_.width - VisibleWidth()));
+    const int y2 = std::clamp(y, 0, std::max(0, bands_.height - VisibleHeight()));
     if (x2 != scrollX_ || y2 != scrollY_) {
         scrollX_ = x2;
         scrollY_ = y2;
+        WantBands();
         if (hwnd_) {
             InvalidateRect(hwnd_, nullptr, FALSE);
         }
@@ -190,15 +287,17 @@ void CStartPageView::Click(int x, int y) {
     if (x < 0 || y < 0 || x >= VisibleWidth() || y >= VisibleHeight()) {
         return;
     }
+    const std::uint64_t start = StartPageThreadCpuUs();
     const std::string target = StartPageLinkAt(links_, x + scrollX_, y + scrollY_);
     if (!target.empty()) {
-        // The navigation goes on after a close request, as the page asked for both.
-        const std::uint64_t start = plat::TickCount64();
-        if (Navigate(target)) {
-            plat::DebugOut("start page: %s shown %llu ms after the click\n", target.c_str(),
-                           static_cast<unsigned long long>(plat::TickCount64() - start));
+        // The navigation goes on after a close request, as the page asked for both. The page shown
+        // stays until the next one is ready.
+        const std::uint64_t clicked = plat::TickCount64();
+        if (Begin(target)) {
+            opening_.clicked = clicked;
         }
     }
+    clickUs_ = StartPageThreadCpuUs() - start;
 }
 
 bool CStartPageView::OnKey(UINT key) {
@@ -234,7 +333,7 @@ bool CStartPageView::OnKey(UINT key) {
         ScrollTo(scrollX_, 0);
         return true;
     case VK_END:
-        ScrollTo(scrollX_, canvas_->Height());
+        ScrollTo(scrollX_, PageHeight());
         return true;
     default:
         return false;
@@ -251,7 +350,7 @@ bool CStartPageView::PressBar(int x, int y) {
     const int along = onVertical ? y : x;
     const int visible = onVertical ? VisibleHeight() : VisibleWidth();
     const int scroll = onVertical ? scrollY_ : scrollX_;
-    const Thumb thumb = ThumbOf(visible, visible, onVertical ? canvas_->Height() : canvas_->Width(), scroll);
+    const Thumb thumb = ThumbOf(visible, visible, onVertical ? bands_.height : bands_.width, scroll);
     const int step = along < thumb.start                   ? -std::max(kLineStep, visible - kLineStep)
                      : along >= thumb.start + thumb.length ? std::max(kLineStep, visible - kLineStep)
                                                            : 0;
@@ -267,7 +366,7 @@ bool CStartPageView::PressBar(int x, int y) {
 void CStartPageView::Drag(int x, int y) {
     const bool vertical = dragging_.vertical;
     const int visible = vertical ? VisibleHeight() : VisibleWidth();
-    const int page = vertical ? canvas_->Height() : canvas_->Width();
+    const int page = vertical ? bands_.height : bands_.width;
     const Thumb thumb = ThumbOf(visible, visible, page, 0);
     const int free = visible - thumb.length;
     if (free <= 0) {
@@ -278,24 +377,64 @@ void CStartPageView::Drag(int x, int y) {
     ScrollTo(vertical ? scrollX_ : scroll, vertical ? scroll : scrollY_);
 }
 
+void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
+    const int shownWidth = std::max(0, std::min(visibleWidth, bands_.width - scrollX_));
+    const int shownHeight = std::max(0, std::min(visibleHeight, bands_.height - scrollY_));
+    FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
+    FillStartPageRect(dc, 0, shownHeight, shownWidth, visibleHeight - shownHeight, kPageWhite);
+    if (shownWidth <= 0 || shownHeight <= 0) {
+        return;
+    }
+    const bool answering = shown_ && shown_->Answering();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bands_.width;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const int last = bands_.BandOf(scrollY_ + shownHeight - 1);
+    for (int band = bands_.BandOf(scrollY_); band <= last; ++band) {
+        const int top = std::max(bands_.Top(band), scrollY_);
+        const int bottom = std::min(bands_.Top(band) + bands_.Rows(band), scrollY_ + shownHeight);
+        const std::uint8_t* rows = shown_ ? shown_->Band(band) : nullptr;
+        if (rows) {
+            // Straight from the memory the trial drew it in.
+            info.bmiHeader.biHeight = -bands_.Rows(band);
+            SetDIBitsToDevice(dc, 0, top - scrollY_, static_cast<DWORD>(shownWidth),
+                              static_cast<DWORD>(bottom - top), scrollX_, top - bands_.Top(band), 0,
+                              static_cast<UINT>(bands_.Rows(band)), rows, &info, DIB_RGB_COLORS);
+        } else if (shown_ && !answering) {
+            // Its trial ended before it drew this: the page stops here.
+            FillStopped(dc, 0, top - scrollY_, shownWidth, bottom - top, top);
+        } else {
+            FillStartPageRect(dc, 0, top - scrollY_, shownWidth, bottom - top, kPageWhite);
+        }
+    }
+    // A page cut at its bounds shows where.
+    if (cutHeight_ && scrollY_ + shownHeight > bands_.height - 2 * kStripe) {
+        const int top = bands_.height - 2 * kStripe;
+        FillStopped(dc, 0, top - scrollY_, shownWidth, 2 * kStripe, top);
+    }
+    if (cutWidth_ && scrollX_ + shownWidth > bands_.width - 2 * kStripe) {
+        const int left = bands_.width - 2 * kStripe;
+        FillStopped(dc, left - scrollX_, 0, 2 * kStripe, shownHeight, scrollY_);
+    }
+}
+
 void CStartPageView::Paint(HDC dc) {
     const std::uint64_t start = StartPageThreadCpuUs();
     const int visibleWidth = VisibleWidth();
     const int visibleHeight = VisibleHeight();
-    const int shownWidth = std::min(visibleWidth, canvas_->Width() - scrollX_);
-    const int shownHeight = std::min(visibleHeight, canvas_->Height() - scrollY_);
-    BitBlt(dc, 0, 0, shownWidth, shownHeight, canvas_->GetSafeHdc(), scrollX_, scrollY_, SRCCOPY);
-    FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
-    FillStartPageRect(dc, 0, shownHeight, shownWidth, visibleHeight - shownHeight, kPageWhite);
+    PaintPage(dc, visibleWidth, visibleHeight);
     const StartPageBars bars = Bars();
     if (bars.vertical) {
-        const Thumb thumb = ThumbOf(visibleHeight, visibleHeight, canvas_->Height(), scrollY_);
+        const Thumb thumb = ThumbOf(visibleHeight, visibleHeight, bands_.height, scrollY_);
         FillStartPageRect(dc, visibleWidth, 0, kStartPageScrollBar, height_, kTrackColour);
         FillStartPageRect(dc, visibleWidth + 2, thumb.start + 1, kStartPageScrollBar - 4, thumb.length - 2,
                           kThumbColour);
     }
     if (bars.horizontal) {
-        const Thumb thumb = ThumbOf(visibleWidth, visibleWidth, canvas_->Width(), scrollX_);
+        const Thumb thumb = ThumbOf(visibleWidth, visibleWidth, bands_.width, scrollX_);
         FillStartPageRect(dc, 0, visibleHeight, width_, kStartPageScrollBar, kTrackColour);
         FillStartPageRect(dc, thumb.start + 1, visibleHeight + 2, thumb.length - 2, kStartPageScrollBar - 4,
                           kThumbColour);
@@ -317,6 +456,14 @@ LRESULT CStartPageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     const int x = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
     const int y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
     switch (message) {
+    case kTrialMessage:
+        view->OnTrial(static_cast<std::uint64_t>(wParam));
+        return 0;
+    case kSpareMessage:
+        if (!view->spare_) {
+            view->spare_ = std::make_unique<StartPageTrial>(view->width_, view->height_, view->host_);
+        }
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);

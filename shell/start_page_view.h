@@ -1,9 +1,13 @@
-// The start page drawn in the render area: an HTML page of the configured host, shown as its page trial
-// (start_page_trial.h) laid it out and drew it, whole. The view scrolls over those pixels, by the wheel,
+// The start page drawn in the render area: an HTML page of the configured host, shown as its page
+// trial (start_page_trial.h) laid it out and draws it. The view scrolls over the page, by the wheel,
 // by the keys while it has the focus and by its scroll bars, and follows a click by the link areas the
-// trial found; it never lays a page out itself. Links lead only to pages of the same host; a link whose
-// address holds "#CMD_QUIT" closes the player. A trial is kept started and waiting for the next page,
-// so that following a link does not wait for a program's start.
+// trial found; it never lays a page out itself. It shows the bands of the page the trial has drawn
+// (start_page_bands.h), straight from the memory they were drawn in, and asks for those around what it
+// shows as it scrolls; a band not drawn yet is white until it is. Links lead only to pages of the same
+// host; a link whose address holds "#CMD_QUIT" closes the player. Following a link fetches the next
+// page and has its trial lay it out off the window's thread: the page shown stays until the next one's
+// first screen is drawn, and a posted message tells the window. A trial is kept started and waiting
+// for the next page, so that following a link does not wait for a program's start.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/image/yimage.h"
 #include "platform/base/handles.h"
 #include "platform/base/types.h"
 #include "shell/start_page_document.h"
@@ -32,17 +35,21 @@ public:
     // A child window at `rect` of `parent`, hidden until shown.
     bool Create(HWND parent, const RECT& rect);
     HWND Window() const { return hwnd_; }
-    // Opens a page in two steps, so that a start can do its other work while the page's trial runs.
-    // Begin fetches the page and gives it to a trial; false (the old page kept) when the address is not
-    // on the host or the page cannot be fetched (only its first 1 MiB is read). Finish waits for the
-    // trial's end and shows the page as it drew it, from its top; false (the old page kept) when the
-    // trial refuses it or nothing was begun. A page begun and not finished is dropped with its trial by
-    // the next Begin or by the view's end. The page's fonts are bounded as start_page_fonts.h says.
+    // Opens a page in two steps, neither of which waits on the window's thread unless asked to.
+    // Begin has a trial fetch the page (only its first 1 MiB is read) and open it, on its own thread,
+    // and returns at once; false (the old page kept) when the address is not on the host. The page
+    // shows by itself once its first screen is drawn, by a message posted to the view's window, or is
+    // refused then, the old page kept. Finish waits for that (a start, which has done its other work
+    // meanwhile, or a test): true when the page begun is shown, false when it was refused or nothing was
+    // begun. A page begun and not shown is dropped with its trial by the next Begin or by the view's
+    // end. The page's fonts are bounded as start_page_fonts.h says.
     bool Begin(const std::string& address);
     bool Finish();
     // Both at once.
     bool Navigate(const std::string& address);
-    // A click at a client point: follows the link under it, by the areas the trial found.
+    // Whether a page begun is still being opened.
+    bool IsOpening() const { return opening_.trial != nullptr; }
+    // A click at a client point: begins following the link under it, by the areas the trial found.
     void Click(int x, int y);
     // Scrolls the page to a position (its point shown at the view's top left), kept within the page.
     void ScrollTo(int x, int y);
@@ -51,16 +58,26 @@ public:
     int ScrollY() const { return scrollY_; }
     StartPageBars Bars() const;
     const std::string& Address() const { return address_; }
-    // The whole page as drawn.
-    const YImage& Canvas() const { return *canvas_; }
+    // The page's size as laid out (the view's, with no page).
+    int PageWidth() const { return bands_.width; }
+    int PageHeight() const { return bands_.height; }
+    // The pixel (B, G, R, A) at a point of the page, while its band is drawn; null otherwise.
+    const std::uint8_t* PixelAt(int x, int y) const;
+    // Whether the bands the view shows are all drawn, or will never be.
+    bool ShownDrawn() const;
     const std::vector<StartPageLinkArea>& Links() const { return links_; }
     const PictureUse& Pictures() const { return pictures_; }
+    // The most memory the trial of the page shown took up to its first screen, resident.
+    std::uint64_t TrialPeakBytes() const { return peakBytes_; }
     // The fonts of the page shown (start_page_fonts.h).
     const StartPageFonts::Use& Fonts() const { return fonts_; }
     // Why the last page refused was refused (empty after a page shown).
     const std::string& Refusal() const { return refusal_; }
     // The window thread's CPU time of the last paint of the view (0 until one happens).
     std::uint64_t LastPaintUs() const { return paintUs_; }
+    // The window thread's CPU time of the last click's handling, and of the last page's showing.
+    std::uint64_t LastClickUs() const { return clickUs_; }
+    std::uint64_t LastShowUs() const { return showUs_; }
 
 private:
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,11 +91,23 @@ private:
     void Drag(int x, int y);
     // A trial waiting for a page of this view, started now unless one is.
     std::unique_ptr<StartPageTrial> TakeTrial();
+    // Shows the page begun once its trial has opened it (waiting for that), or drops it.
+    bool Show();
+    // A trial's news, posted to the window: `id` names the trial.
+    void OnTrial(std::uint64_t id);
+    // Asks the shown page's trial for the bands around the view's position.
+    void WantBands();
+    // Lets a trial go without waiting for its end on the window's thread.
+    void LetGo(std::unique_ptr<StartPageTrial> trial);
+    // Paints the page's part of the view.
+    void PaintPage(HDC dc, int visibleWidth, int visibleHeight);
 
-    // A page begun and not yet finished.
+    // A page begun and not yet shown.
     struct Opening {
         std::string address;
         std::unique_ptr<StartPageTrial> trial;
+        std::uint64_t id = 0;
+        std::uint64_t clicked = 0; // on the clock, when a click began it
     };
     // A drag of a scroll bar's thumb: which bar, and where on the thumb it was taken.
     struct Dragging {
@@ -95,11 +124,21 @@ private:
     std::string address_;
     std::string refusal_;
     std::uint64_t paintUs_ = 0;
+    std::uint64_t clickUs_ = 0;
+    std::uint64_t showUs_ = 0;
+    std::uint64_t peakBytes_ = 0;
+    std::uint64_t nextId_ = 0;
     Opening opening_;
     std::unique_ptr<StartPageTrial> spare_;
+    // The page shown, and the trial that draws it.
+    std::unique_ptr<StartPageTrial> shown_;
+    std::uint64_t shownId_ = 0;
+    StartPageBands bands_;
+    bool cutWidth_ = false;
+    bool cutHeight_ = false;
+    std::vector<std::unique_ptr<StartPageTrial>> lettingGo_;
     PictureUse pictures_;
     StartPageFonts::Use fonts_;
-    std::unique_ptr<YImage> canvas_;
     std::vector<StartPageLinkArea> links_;
     int scrollX_ = 0;
     int scrollY_ = 0;

@@ -1,12 +1,11 @@
-// The start page: what the page trial adds to the opening of an ordinary page, what drawing a whole page
-// costs the trial, and the time from a click on a link to the next page shown. An ordinary page is
-// opened in turns by the view (the fetch, then the trial, which lays the page out and draws it) and by
-// the same fetch, layout and draw in this process without a trial, so that both see the same machine,
-// each first every other time: the counters give each one's time and their ratio. A click is followed in
-// turns by the view as it is (a trial started ahead and waiting, the link found by its area) and as it
-// was (the link found by the layout library in this process, a trial started for the click, and the
-// page laid out again in this process once shown). The pages whose fonts once took the machine's memory
-// are opened through the view as well.
+// The start page: what the page trial adds to the opening of an ordinary page, what drawing the first
+// screen costs the trial beside drawing the whole page, and the time from a click on a link to the next
+// page shown, with the window thread's share of it. An ordinary page is opened in turns by the view (the
+// fetch, then the trial, which lays the page out and draws its first screen) and by the same fetch,
+// layout and first screen's draw in this process without a trial, so that both see the same machine,
+// each first every other time: the counters give each one's time and their ratio. The release before
+// is measured as a process, beside this one, by the player's own benchmarks. The pages whose fonts once
+// took the machine's memory are opened through the view as well.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "platform/net/http_request.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_document.h"
 #include "shell/start_page_trial.h"
 #include "shell/start_page_view.h"
@@ -61,7 +61,7 @@ bool OpenWithoutTrial(const std::string& address) {
     const bool opened = reply.status == 200 && document.Open(reply.body, address, [](const std::string&) {
         return StartPagePicture{};
     });
-    document.Draw(canvas.Dc());
+    document.DrawRows(canvas.Dc(), 0, canvas.Height());
     return opened;
 }
 
@@ -100,21 +100,37 @@ void StartPageOrdinary(benchmark::State& state) {
 }
 BENCHMARK(StartPageOrdinary)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The trial's draw of a whole ordinary page, which the view then only copies from.
-void StartPageWholeDraw(benchmark::State& state) {
+// The trial's draw of an ordinary page's first screen, which is what it draws before the page shows,
+// beside the draw of the whole page, which it once drew up front.
+void StartPageFirstScreenDraw(benchmark::State& state) {
     StartPageBitmap measure;
     measure.Create(1, 1);
     StartPageDocument document(measure.Dc(), 640, 480);
     document.Open(OrdinaryPage(static_cast<int>(state.range(0))), "http://127.0.0.1/",
                   [](const std::string&) { return StartPagePicture{}; });
-    StartPageBitmap canvas;
-    canvas.Create(document.PageWidth(), document.PageHeight());
+    const StartPageBands bands = StartPageBandsFor(document.PageWidth(), document.PageHeight(), 480);
+    StartPageBitmap band;
+    band.Create(bands.width, bands.bandHeight);
+    StartPageBitmap whole;
+    whole.Create(document.PageWidth(), document.PageHeight());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration first{}, all{};
     for (auto _ : state) {
-        document.Draw(canvas.Dc());
+        auto start = Clock::now();
+        document.DrawRows(band.Dc(), 0, bands.Rows(0));
+        first += Clock::now() - start;
+        start = Clock::now();
+        document.Draw(whole.Dc());
+        all += Clock::now() - start;
     }
+    const auto ms = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["first_screen_ms"] = ms(first);
+    state.counters["whole_page_ms"] = ms(all);
     state.counters["page_height"] = document.PageHeight();
 }
-BENCHMARK(StartPageWholeDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartPageFirstScreenDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // An ordinary page with a link in a band at its top to the other of two such pages.
 std::string LinkedPage(int which, const std::string& to) {
@@ -124,38 +140,8 @@ std::string LinkedPage(int which, const std::string& to) {
            page.substr(body);
 }
 
-// A click as the view followed it before: the link found by the layout library over the page laid out
-// in the player, a trial started for the page, and the page laid out again in the player once shown.
-struct PageAsItWas {
-    StartPageBitmap measure;
-    std::unique_ptr<StartPageDocument> document;
-    YImage canvas;
-    std::string address;
-
-    // The time until the page showed, and until the window was free again.
-    std::pair<double, double> Click(const std::string& host, int x, int y) {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        const std::string target = document->LinkAt(x, y);
-        plat::net::HttpReply reply = plat::net::Get(target, 1u << 20, 5000);
-        StartPageTrial trial(640, 480, host, {reply.body, target, 5000});
-        StartPageTrialResult result = trial.Collect();
-        canvas.Release();
-        canvas.Create(result.width, result.height, 32);
-        canvas.CopyPixels(0, 0, result.canvas.data(), result.width * 4, result.width, result.height, 32);
-        const auto shown = Clock::now();
-        document = std::make_unique<StartPageDocument>(measure.Dc(), 640, 480);
-        document->Open(reply.body, target, [](const std::string&) { return StartPagePicture{}; });
-        address = target;
-        const auto free = Clock::now();
-        const auto ms = [](Clock::duration d) {
-            return std::chrono::duration<double, std::milli>(d).count();
-        };
-        return {ms(shown - start), ms(free - start)};
-    }
-};
-
-// From a click on a link of an ordinary page to the next page shown, before and now.
+// From a click on a link of an ordinary page to the next page shown, and the window thread's CPU time
+// of the click and of the showing: the fetch and the trial run off it.
 void StartPageLinkClick(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     LoopbackSite site({{"/klv_player/defaultpage.html", LinkedPage(which, "/b.html")},
@@ -169,39 +155,25 @@ void StartPageLinkClick(benchmark::State& state) {
         state.SkipWithError(("refused: " + view.Refusal()).c_str());
         return;
     }
-    PageAsItWas old;
-    old.measure.Create(1, 1);
-    old.document = std::make_unique<StartPageDocument>(old.measure.Dc(), 640, 480);
-    old.document->Open(LinkedPage(which, "/b.html"), first, {});
     using Clock = std::chrono::steady_clock;
-    double nowMs = 0, oldShownMs = 0, oldFreeMs = 0;
-    bool oldFirst = true;
+    double shownMs = 0, windowUs = 0;
     for (auto _ : state) {
-        for (const bool asItWas : {oldFirst, !oldFirst}) {
-            // A user reads a page before a click: the trial started ahead is ready by then.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (asItWas) {
-                const auto [shown, free] = old.Click(site.Address(""), 20, 20);
-                oldShownMs += shown;
-                oldFreeMs += free;
-            } else {
-                const std::string before = view.Address();
-                const auto start = Clock::now();
-                view.Click(20, 20);
-                nowMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                if (view.Address() == before) {
-                    state.SkipWithError(("the click was not followed: " + view.Refusal()).c_str());
-                    return;
-                }
-            }
+        // A user reads a page before a click: the trial started ahead is ready by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string before = view.Address();
+        const auto start = Clock::now();
+        view.Click(20, 20);
+        const std::uint64_t clickUs = view.LastClickUs();
+        if (!view.Finish() || view.Address() == before) {
+            state.SkipWithError(("the click was not followed: " + view.Refusal()).c_str());
+            return;
         }
-        oldFirst = !oldFirst;
+        shownMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        windowUs += static_cast<double>(clickUs + view.LastShowUs());
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["before_shown_ms"] = oldShownMs / n;
-    state.counters["before_free_ms"] = oldFreeMs / n;
-    state.counters["now_ms"] = nowMs / n;
-    state.counters["before/now"] = oldShownMs / nowMs;
+    state.counters["click_to_shown_ms"] = shownMs / n;
+    state.counters["window_thread_ms"] = windowUs / n / 1000.0;
 }
 BENCHMARK(StartPageLinkClick)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

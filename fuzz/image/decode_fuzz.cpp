@@ -18,5 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int scale = 0;
     if (plat::DecodeImageReduced(data, size, 8, &reduced, &scale, &info, limits))
         plat::ResizeReducedImage(reduced, scale, info.width, info.height, 7, 5, &fitted);
+    // A start page's picture, decoded straight to the size it is drawn at (a PNG a row at a time), and
+    // given up half way; what it gives is the size asked for.
+    if (info.width > 0 && info.height > 0) {
+        const int width = info.width > 3 ? info.width / 3 : 1;
+        const int height = info.height > 2 ? info.height / 2 : 1;
+        plat::DecodedImage drawn;
+        if (plat::DecodeImageToSize(data, size, width, height, &drawn, {}, limits) &&
+            (drawn.width != width || drawn.height != height ||
+             drawn.pixels.size() != static_cast<std::size_t>(width) * height * 4))
+            __builtin_trap();
+        int rows = 0;
+        plat::DecodeImageToSize(
+            data, size, width, height, &drawn, [&rows] { return ++rows < 3; }, limits);
+    }
     return 0;
 }

@@ -1,10 +1,10 @@
 // Arbitrary bytes as the start page a server sends: its title is checked, and a loopback site answers
 // every request of the page view (the page, its images, the pages its links lead to) with the input;
-// the view has the page trial try it and shows it as the trial drew it, whole, at a few scroll
-// positions, and clicks at a few points follow the links the trial found there. A page the trial
-// accepted must then be within the bounds of a drawn page, its pictures and its fonts, and every paint
-// of the view within a redraw's time (twice, for a machine busy with other work). The layout library
-// reads a page up to its first NUL byte: what follows one in the input is what the site answers for
+// the view has the page trial try it and shows it as the trial draws it, at a few scroll positions
+// once the bands there are drawn, and clicks at a few points follow the links the trial found there. A
+// page the trial accepted must then be within the bounds of a page, its pictures and its fonts, and
+// every paint of the view within a redraw's time (twice, for a machine busy with other work). The layout
+// library reads a page up to its first NUL byte: what follows one in the input is what the site answers for
 // every other address, the page's pictures among them. The same bytes are read as a trial's report
 // too, which the player takes from a process that has read a hostile page.
 #include <arpa/inet.h>
@@ -21,8 +21,10 @@
 #include <thread>
 
 #include "platform/base/paths.h"
+#include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
 #include "shell/start_page.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_fonts.h"
 #include "shell/start_page_trial.h"
 #include "shell/start_page_trial_report.h"
@@ -114,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
-    // A report holds a drawn page within its bounds, or none, and no more links than their bound.
+    // A report holds a page within its bounds, or none, and no more links than their bound.
     StartPageTrialReport report;
     if (DecodeStartPageTrialReport(body, &report)) {
-        const std::int64_t pixels = static_cast<std::int64_t>(report.width) * report.height;
-        if (pixels > kMaxStartPagePixels || report.canvas.size() != static_cast<std::size_t>(pixels) * 4 ||
-            report.links.size() > kMaxStartPageLinkAreas) {
+        if (report.width > kMaxStartPageWidth || report.height > kMaxStartPageHeight ||
+            (report.width == 0) != (report.height == 0) || report.links.size() > kMaxStartPageLinkAreas ||
+            static_cast<std::uint64_t>(report.firstBands) > kMaxStartPageFirstBands) {
             std::abort();
         }
     }
@@ -137,13 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the view paints it at any position within a redraw's time.
     const auto withinBounds = [&view] {
         const StartPageFonts::Use& fonts = view.Fonts();
-        const YImage& canvas = view.Canvas();
-        return static_cast<std::int64_t>(canvas.Width()) * canvas.Height() <= kMaxStartPagePixels &&
+        return view.PageWidth() <= kMaxStartPageWidth && view.PageHeight() <= kMaxStartPageHeight &&
                view.Pictures().pixels <= kMaxStartPagePicturePixels && fonts.largest <= 240 &&
                fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies;
     };
     for (const POINT scroll : {POINT{0, 0}, POINT{1 << 20, 1 << 20}, POINT{100, 300}}) {
         view.ScrollTo(scroll.x, scroll.y);
+        while (!view.ShownDrawn()) {
+            WaitMessage();
+            plat::win::PumpPending();
+        }
+        InvalidateRect(view.Window(), nullptr, FALSE);
         UpdateWindow(view.Window());
         if (!withinBounds() || view.LastPaintUs() > 2 * kStartPageDrawUs) {
             std::fprintf(stderr, "a paint of an accepted page took %llu us\n",
@@ -152,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (const POINT p : {POINT{10, 10}, POINT{160, 120}}) {
             view.Click(p.x, p.y);
+            view.Finish();
             if (!withinBounds()) {
                 std::abort();
             }

@@ -3,6 +3,7 @@
 #include "platform/gdi/internal/objects.h"
 #include "platform/gdi/internal/pixels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -154,6 +155,61 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         [&](const RECT& piece) { CopyPiece(db, rows.Get(dc->state.bitmap), piece, offsetX, offsetY, rop); },
         &sb);
     return TRUE;
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT start,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    auto dc = LookupAs<Dc>(hdc);
+    if (!dc || !bits || !info || usage != DIB_RGB_COLORS) {
+        return 0;
+    }
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biHeight >= 0 || h.biWidth <= 0 || start != 0 ||
+        lines != static_cast<UINT>(-h.biHeight)) {
+        return 0;
+    }
+    const int rowsWide = h.biWidth, rowsHigh = -h.biHeight;
+    const std::size_t stride = static_cast<std::size_t>(rowsWide) * 4;
+    int w = static_cast<int>(std::min<DWORD>(width, 0x7FFFFFFF));
+    int hh = static_cast<int>(std::min<DWORD>(height, 0x7FFFFFFF));
+    int dl = x + dc->Dx(), dt = y + dc->Dy();
+    // Clip to the rows given: the parts outside them are left alone in the destination.
+    if (sx < 0) {
+        dl -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dt -= sy;
+        hh += sy;
+        sy = 0;
+    }
+    w = std::min(w, rowsWide - sx);
+    hh = std::min(hh, rowsHigh - sy);
+    if (w <= 0 || hh <= 0) {
+        return static_cast<int>(lines);
+    }
+    Bitmap& db = *dc->state.bitmap;
+    const int offsetX = sx - dl, offsetY = sy - dt;
+    const auto* source = static_cast<const BYTE*>(bits);
+    dc->ForEachClip(RECT{dl, dt, dl + w, dt + hh}, [&](const RECT& piece) {
+        for (int row = piece.top; row < piece.bottom; ++row) {
+            BYTE* d = db.Row(row);
+            const BYTE* s = source + static_cast<std::size_t>(row + offsetY) * stride;
+            if (db.bitCount == 32) {
+                std::memcpy(d + piece.left * 4, s + (piece.left + offsetX) * 4,
+                            static_cast<std::size_t>(piece.right - piece.left) * 4);
+                continue;
+            }
+            for (int col = piece.left; col < piece.right; ++col) {
+                const BYTE* p = s + (col + offsetX) * 4;
+                WritePixel(db, d, col,
+                           static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                               (static_cast<std::uint32_t>(p[2]) << 16));
+            }
+        }
+    });
+    return static_cast<int>(lines);
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,

@@ -73,6 +73,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+// Copies pixels straight from memory to a context, with no bitmap of their own: the part of `width` x
+// `height` at `sx`, `sy` of the rows `bits`. Only 32-bit top-down rows (a negative height in `info`)
+// are taken, all of them at once (`start` 0, `lines` the rows' height), rows counted from the top.
+// Returns the lines copied, 0 for anything else.
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT start,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
 // --- brushes, pens and shapes ---------------------------------------------------------------------
 HBRUSH CreateSolidBrush(COLORREF colour);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -67,5 +68,13 @@ bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage
 // gives of the whole picture.
 bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
                         int height, DecodedImage* out);
+
+// The picture decoded straight to `width` x `height`, each pixel the average of those of the picture
+// it covers (ResizeImage's result): a PNG that is not interlaced is read a row at a time into the
+// sums of the rows it makes, so that its whole pixels are never held; other pictures are decoded at
+// their coarsest scale that still has the pixels (a JPEG's) and resized. `keepGoing`, when given, is
+// asked between rows; false gives up. Refuses what DecodeImage refuses.
+bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
+                       const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {});
 
 } // namespace plat

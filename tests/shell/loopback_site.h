@@ -13,12 +13,18 @@
 #include <vector>
 
 // Serves fixed bodies by path until it is destroyed. A path it does not serve gets 404, or, for a
-// site that stalls, is read, counted and left open until the site goes.
+// site that stalls, is read, counted and left open until the site goes. A path of `begun` gets the
+// start of its body, announced at its whole length, and then nothing more until the site goes.
 class LoopbackSite {
 public:
     enum class Unknown { NotFound, Stalled };
-    explicit LoopbackSite(std::map<std::string, std::string> pages, Unknown unknown = Unknown::NotFound)
-        : pages_(std::move(pages)), unknown_(unknown) {
+    struct Begun {
+        std::string start;
+        std::size_t length = 0;
+    };
+    explicit LoopbackSite(std::map<std::string, std::string> pages, Unknown unknown = Unknown::NotFound,
+                          std::map<std::string, Begun> begun = {})
+        : pages_(std::move(pages)), unknown_(unknown), begun_(std::move(begun)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -39,6 +45,14 @@ public:
                 const std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
                 const std::size_t start = request.find(' ') + 1;
                 const std::string path = request.substr(start, request.find(' ', start) - start);
+                if (const auto part = begun_.find(path); part != begun_.end()) {
+                    const std::string head =
+                        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(part->second.length) +
+                        "\r\n\r\n" + part->second.start;
+                    (void)!write(c, head.data(), head.size());
+                    held_.push_back(c);
+                    continue;
+                }
                 const auto it = pages_.find(path);
                 if (it == pages_.end() && unknown_ == Unknown::Stalled) {
                     ++stalled;
@@ -70,6 +84,7 @@ public:
 private:
     std::map<std::string, std::string> pages_;
     Unknown unknown_;
+    std::map<std::string, Begun> begun_;
     std::vector<int> held_;
     int fd_ = -1;
     int port_ = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,13 +245,15 @@ TEST_F(StartPageViewTest, DrawsThePageWithTheHostsImagesAndFollowsItsLinks) {
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
     // The image sits below the link band.
-    const BYTE* red = view.Canvas().Bits() + (static_cast<std::size_t>(80) * view.Canvas().Width() + 10) * 4;
+    const BYTE* red = view.PixelAt(10, 80);
     EXPECT_EQ(red[2], 0xFF);
     EXPECT_EQ(red[1], 0x00);
     view.Click(20, 20);
+    EXPECT_EQ(view.Address(), StartPageAddress(site.Address("")))
+        << "the page shown stays until the next shows";
+    EXPECT_TRUE(view.Finish());
     EXPECT_EQ(view.Address(), site.Address("/two.html"));
-    const BYTE* green =
-        view.Canvas().Bits() + (static_cast<std::size_t>(150) * view.Canvas().Width() + 200) * 4;
+    const BYTE* green = view.PixelAt(200, 150);
     EXPECT_EQ(green[1], 0xFF);
     EXPECT_EQ(green[2], 0x00);
     DestroyWindow(owner);
@@ -303,7 +306,7 @@ TEST_F(StartPageViewTest, PicturesPastThePagesBudgetStayBlankAndUndecoded) {
          {"/c.bmp", RedBitmap(100, 100)}});
     HWND owner = MainStandIn();
     CStartPageView view(site.Address(""), owner);
-    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 100}));
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 200, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
     EXPECT_EQ(view.Pictures().refused, 2) << "the huge picture and the one of many scans";
     EXPECT_EQ(view.Pictures().decoded, 3);
@@ -335,9 +338,7 @@ TEST_F(StartPageViewTest, APageOfPhotosShowsThemAll) {
     ASSERT_TRUE(empty.Navigate(StartPageAddress(blank.Address("")))) << empty.Refusal();
     // The middle of each picture as the page places it: orange with them, white without.
     for (const POINT p : {POINT{80, 45}, POINT{240, 45}, POINT{160, 180}, POINT{352, 260}}) {
-        const auto at = [&p](const CStartPageView& view) {
-            return view.Canvas().Bits() + (static_cast<std::size_t>(p.y) * view.Canvas().Width() + p.x) * 4;
-        };
+        const auto at = [&p](const CStartPageView& view) { return view.PixelAt(p.x, p.y); };
         EXPECT_GT(at(shown)[2], 0xB0) << p.x << "," << p.y;
         EXPECT_LT(at(shown)[0], 0x60) << p.x << "," << p.y;
         EXPECT_EQ(at(empty)[0], 0xFF) << p.x << "," << p.y;
@@ -355,12 +356,14 @@ TEST_F(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
     ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
     view.Click(20, 20);
+    EXPECT_FALSE(view.Finish());
     plat::win::PumpPending();
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(view.Address(), StartPageAddress(site.Address("")));
     EXPECT_FALSE(view.Navigate("http://elsewhere.invalid/page.html"));
     ASSERT_TRUE(view.Navigate(site.Address("/quit.html")));
     view.Click(20, 20);
+    view.Finish();
     plat::win::PumpPending();
     EXPECT_EQ(closes, 1);
     DestroyWindow(owner);
@@ -379,8 +382,7 @@ TEST_F(StartPageViewTest, StyleSheetsApplyAndAnUnclosedCommentCannotFreezeThePag
         CStartPageView view(site.Address(""), owner);
         ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
         ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << page;
-        const BYTE* pixel =
-            view.Canvas().Bits() + (static_cast<std::size_t>(150) * view.Canvas().Width() + 200) * 4;
+        const BYTE* pixel = view.PixelAt(200, 150);
         EXPECT_EQ(pixel[1], 0xFF) << page;
         EXPECT_EQ(pixel[2], 0x00) << page;
         DestroyWindow(owner);
@@ -446,7 +448,8 @@ TEST_F(StartPageViewTest, OrdinaryFontsAreDrawnAsThePageAsks) {
     for (int y = 0; y < 300; ++y) {
         bool ink = false;
         for (int x = 0; x < 400 && !ink; ++x) {
-            ink = view.Canvas().Bits()[(static_cast<std::size_t>(y) * view.Canvas().Width() + x) * 4] < 0x80;
+            const std::uint8_t* pixel = view.PixelAt(x, y);
+            ink = pixel && pixel[0] < 0x80;
         }
         rows += ink ? 1 : 0;
     }
@@ -491,8 +494,20 @@ public:
     ShownView& operator=(const ShownView&) = delete;
     bool Open(const std::string& address) {
         const bool shown = created_ && view_.Navigate(address);
-        plat::win::PumpPending();
+        WaitDrawn();
         return shown;
+    }
+    // Handles the view's messages until what it shows is drawn, and painted.
+    void WaitDrawn() {
+        plat::win::PumpPending();
+        while (!view_.ShownDrawn()) {
+            WaitMessage();
+            plat::win::PumpPending();
+        }
+        // The news of the last band may still be on its way: the view is painted as it is now.
+        InvalidateRect(view_.Window(), nullptr, FALSE);
+        UpdateWindow(view_.Window());
+        plat::win::PumpPending();
     }
     CStartPageView& View() { return view_; }
     COLORREF At(int x, int y) const { return plat::win::GetComposedPixel(view_.Window(), x, y); }
@@ -554,7 +569,7 @@ TEST_F(StartPageViewTest, ATallPageScrollsByTheWheelAndTheKeys) {
     };
     for (const Step& step : steps) {
         step.act();
-        plat::win::PumpPending();
+        shown.WaitDrawn();
         EXPECT_EQ(shown.View().ScrollY(), step.top) << step.what;
         for (const int y : {5, 150, 295}) {
             EXPECT_EQ(BandAt(shown.At(100, y), kBands), (step.top + y) / 100) << step.what << " at " << y;
@@ -582,6 +597,7 @@ TEST_F(StartPageViewTest, AWidePageScrollsSideways) {
     for (int i = 0; i < 3; ++i) {
         ShownView::Press(VK_RIGHT);
     }
+    shown.WaitDrawn();
     EXPECT_EQ(shown.View().ScrollX(), 120);
     EXPECT_EQ(BandAt(shown.At(25, 100), 20), (120 + 25) / 50);
     EXPECT_EQ(BandAt(shown.At(380, 100), 20), (120 + 380) / 50);
@@ -596,9 +612,12 @@ TEST_F(StartPageViewTest, ALinkBelowTheFirstScreenIsFollowedOnceScrolledTo) {
     ShownView shown(site);
     ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
     ShownView::ClickAt(20, 270);
-    EXPECT_EQ(shown.View().Address(), StartPageAddress(site.Address(""))) << "no link shows there yet";
+    EXPECT_FALSE(shown.View().IsOpening()) << "no link shows there yet";
     ShownView::Press(VK_END);
+    shown.WaitDrawn();
     ShownView::ClickAt(20, 270);
+    EXPECT_TRUE(shown.View().Finish());
+    shown.WaitDrawn();
     EXPECT_EQ(shown.View().Address(), site.Address("/two.html"));
     EXPECT_EQ(shown.At(200, 150), RGB(0, 0xFF, 0)) << "the next page, from its top";
 }
@@ -609,8 +628,7 @@ std::vector<int> DarkRuns(const CStartPageView& view, int width, int height) {
     for (int y = 0; y < height; ++y) {
         int run = 0;
         for (int x = 0; x < width; ++x) {
-            const BYTE* p =
-                view.Canvas().Bits() + (static_cast<std::size_t>(y) * view.Canvas().Width() + x) * 4;
+            const BYTE* p = view.PixelAt(x, y);
             run = p[0] + p[1] + p[2] < 3 * 0xA0 ? run + 1 : 0;
             runs[static_cast<std::size_t>(y)] = std::max(runs[static_cast<std::size_t>(y)], run);
         }
@@ -648,6 +666,171 @@ TEST_F(StartPageViewTest, TextDecorationsAreDrawn) {
     EXPECT_LT(rows["/through.html"], rows["/underline.html"]);
     EXPECT_EQ(rows["/link.html"], rows["/underline.html"]);
     DestroyWindow(owner);
+}
+
+// A page far taller than the old bound of a drawn page shows whole: only what the view shows and a
+// screen around it is drawn, and the rest as it is scrolled to.
+TEST_F(StartPageViewTest, ATallPageIsDrawnAsItIsScrolledTo) {
+    constexpr int kBands = 30;
+    std::string page = "<html><body style=\"margin:0\">";
+    for (int i = 0; i < 600; ++i) {
+        page += "<div style=\"height:100px;background-color:" + BandColour(i % kBands) + "\"></div>";
+    }
+    page += "</body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    EXPECT_EQ(shown.View().PageHeight(), 60000) << "the whole page, not a part cut at its bounds";
+    EXPECT_EQ(BandAt(shown.At(100, 50), kBands), 0);
+    EXPECT_EQ(shown.View().PixelAt(100, 30000), nullptr) << "a part far from the view is not drawn";
+    shown.View().ScrollTo(0, 1 << 30);
+    shown.WaitDrawn();
+    EXPECT_EQ(shown.View().ScrollY(), 60000 - 300);
+    EXPECT_EQ(BandAt(shown.At(100, 295), kBands), 599 % kBands);
+    EXPECT_NE(shown.View().PixelAt(100, 59999), nullptr);
+    shown.View().ScrollTo(0, 30000);
+    shown.WaitDrawn();
+    EXPECT_EQ(BandAt(shown.At(100, 5), kBands), 300 % kBands);
+}
+
+// A page past the bounds of a laid-out page shows where it stops: stripes across its last rows.
+TEST_F(StartPageViewTest, APageCutAtItsBoundsShowsWhereItStops) {
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0;background-color:#00ff00\"><div style=\"height:" +
+                            std::to_string(kMaxStartPageHeight + 5000) + "px\"></div></body></html>"}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    EXPECT_EQ(shown.View().PageHeight(), kMaxStartPageHeight);
+    EXPECT_EQ(shown.At(100, 150), RGB(0, 0xFF, 0));
+    shown.View().ScrollTo(0, 1 << 30);
+    shown.WaitDrawn();
+    std::set<COLORREF> bottom;
+    for (int y = 270; y < 300; ++y) {
+        bottom.insert(shown.At(100, y));
+    }
+    EXPECT_TRUE(bottom.count(RGB(0xB0, 0xB0, 0xB0)) == 1 && bottom.count(RGB(0xFF, 0xFF, 0xFF)) == 1)
+        << "grey and white stripes where the page stops";
+    EXPECT_EQ(shown.At(100, 100), RGB(0, 0xFF, 0)) << "the page above them";
+}
+
+// A click begins the next page and returns: the fetch and the trial run off the window's thread, and
+// the page shown stays, drawn and scrollable, until the next one is ready. A host that never answers
+// holds nothing.
+TEST_F(StartPageViewTest, AClickDoesNotWaitForTheNextPage) {
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        BandPage(10, "").replace(std::string("<html><body style=\"margin:0\">").size(), 0,
+                                                 "<a href=\"/never.html\" style=\"display:block;height:"
+                                                 "60px\">link</a>")}},
+                      LoopbackSite::Unknown::Stalled);
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    shown.View().Click(20, 20);
+    EXPECT_TRUE(shown.View().IsOpening());
+    EXPECT_EQ(shown.View().Address(), StartPageAddress(site.Address("")));
+    shown.View().ScrollTo(0, 500);
+    shown.WaitDrawn();
+    EXPECT_EQ(BandAt(shown.At(100, 150), 10), (500 + 150 - 60) / 100) << "the page shown still scrolls";
+    EXPECT_TRUE(shown.View().IsOpening());
+}
+
+// Italic text of a face that has no italic is drawn slanted, as browsers draw it: the left edge of an
+// "I" moves right from its foot to its top, where the upright one stands straight.
+TEST_F(StartPageViewTest, ItalicIsSlantedWhereTheFaceHasNone) {
+    const auto page = [](const std::string& text) {
+        return "<html><body style=\"margin:10px;font-family:NanumGothic;font-size:60px\">" + text +
+               "</body></html>";
+    };
+    LoopbackSite site({{"/klv_player/defaultpage.html", page("I")}, {"/italic.html", page("<i>I</i>")}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    // How far the glyph's left edge moves right from its lowest row of ink to its highest.
+    const auto lean = [&view] {
+        int top = -1, topLeft = 0, bottomLeft = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const std::uint8_t* pixel = view.PixelAt(x, y);
+                if (pixel && pixel[0] < 0x60) {
+                    if (top < 0) {
+                        top = y;
+                        topLeft = x;
+                    }
+                    bottomLeft = x;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? -100 : topLeft - bottomLeft;
+    };
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address(""))));
+    const int upright = lean();
+    ASSERT_TRUE(view.Navigate(site.Address("/italic.html")));
+    const int italic = lean();
+    EXPECT_LE(std::abs(upright), 1) << "the upright letter stands straight";
+    EXPECT_GE(italic, 6) << "the italic one leans right";
+    DestroyWindow(owner);
+}
+
+// A large PNG drawn small is read a row at a time into its drawn size: the page shows it, and the
+// trial never holds its whole pixels (64 MB here) beside what the same page without it takes.
+TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
+    const std::string page = "<html><body style=\"margin:0\"><img src=\"/big.png\" width=\"40\" "
+                             "height=\"40\"></body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}, {"/big.png", BlackPng(4096, 4096)}});
+    LoopbackSite without({{"/klv_player/defaultpage.html", page}});
+    HWND owner = MainStandIn();
+    CStartPageView view(site.Address(""), owner);
+    CStartPageView plain(without.Address(""), owner);
+    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(plain.Create(owner, RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    ASSERT_TRUE(plain.Navigate(StartPageAddress(without.Address("")))) << plain.Refusal();
+    EXPECT_EQ(view.Pictures().decoded, 1);
+    const std::uint8_t* middle = view.PixelAt(20, 20);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 30) << "the picture, black";
+    EXPECT_LT(view.TrialPeakBytes(), plain.TrialPeakBytes() + (32u << 20))
+        << (view.TrialPeakBytes() >> 20) << " MB against " << (plain.TrialPeakBytes() >> 20) << " MB";
+    DestroyWindow(owner);
+}
+
+// A picture that would take a piece of drawing past what it may spend on pictures stays blank, the rest
+// of the page is drawn, and it is not tried again.
+TEST(StartPageDocumentTest, APictureTooCostlyToDrawStaysBlank) {
+    const std::string bmp = RedBitmap(100, 100);
+    StartPageBitmap measure;
+    ASSERT_TRUE(measure.Create(1, 1));
+    StartPageDocument document(measure.Dc(), 200, 150);
+    ASSERT_TRUE(document.Open("<html><body style=\"margin:0;background-color:#00ff00\"><img src=\"/a.bmp\" "
+                              "width=\"40\" height=\"40\"></body></html>",
+                              "http://127.0.0.1/", [&bmp](const std::string& address) {
+                                  return AcceptStartPagePicture(address, bmp, 0, 0);
+                              }));
+    StartPageBitmap canvas;
+    ASSERT_TRUE(canvas.Create(document.PageWidth(), document.PageHeight()));
+    const auto at = [&canvas](int x, int y) {
+        return canvas.Pixels()[(static_cast<std::size_t>(y) * canvas.Width() + x) * 4 + 1];
+    };
+    document.AllowPictures(0);
+    document.Draw(canvas.Dc());
+    EXPECT_EQ(at(20, 20), 0xFF) << "blank: the page's green, not the picture's red";
+    EXPECT_EQ(canvas.Pixels()[(static_cast<std::size_t>(100) * canvas.Width() + 150) * 4 + 1], 0xFF)
+        << "the page around it is drawn";
+    EXPECT_EQ(document.Pictures().refused, 1);
+    EXPECT_EQ(document.Pictures().decoded, 0);
+    document.AllowPictures(1'000'000);
+    document.Draw(canvas.Dc());
+    EXPECT_EQ(document.Pictures().decoded, 0) << "not tried again";
+    // The same page given the time draws it.
+    StartPageDocument given(measure.Dc(), 200, 150);
+    ASSERT_TRUE(given.Open("<html><body style=\"margin:0\"><img src=\"/a.bmp\" width=\"40\" height=\"40\">"
+                           "</body></html>",
+                           "http://127.0.0.1/", [&bmp](const std::string& address) {
+                               return AcceptStartPagePicture(address, bmp, 0, 0);
+                           }));
+    given.Draw(canvas.Dc());
+    EXPECT_EQ(at(20, 20), 0x00) << "the picture's red";
+    EXPECT_EQ(given.Pictures().decoded, 1);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "shell/start_page_bands.h"
 #include "shell/start_page_trial.h"
 #include "tests/shell/start_page_trial_folder.h"
 
@@ -98,10 +101,13 @@ TEST(StartPageTrialOrphanTest, ATrialCannotRunPastItsOwnLimitOfProcessorTime) {
                                      "http://127.0.0.1:9",
                                      std::to_string(kStartPageTrialMemoryBytes),
                                      std::to_string(kStartPageDrawUs)};
-    // Its page is there from the start.
+    // Its page is there from the start, and the slots it draws into.
     int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    ASSERT_EQ(write(go[1], "g", 1), 1);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, go), 0);
+    const StartPageTrialMessage page{StartPageTrialMessage::Page, 0, 0, 0, 0};
+    ASSERT_EQ(send(go[1], &page, sizeof(page), 0), static_cast<ssize_t>(sizeof(page)));
+    const int share = memfd_create("slots", 0);
+    ASSERT_EQ(ftruncate(share, static_cast<off_t>(kStartPageShareBytes)), 0);
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -119,14 +125,16 @@ TEST(StartPageTrialOrphanTest, ATrialCannotRunPastItsOwnLimitOfProcessorTime) {
     posix_spawn_file_actions_adddup2(&actions, fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, go[0], 3);
+    posix_spawn_file_actions_adddup2(&actions, share, 4);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fd);
     close(go[0]);
-    close(go[1]);
+    close(share);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(go[1]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the trial ended by itself, status " << status;
     EXPECT_TRUE(WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL) << WTERMSIG(status);
 }

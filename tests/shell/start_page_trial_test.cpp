@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -79,7 +80,10 @@ public:
     }
     bool Created() const { return created_; }
     CStartPageView& View() { return view_; }
-    bool StillGreen() const { return view_.Canvas().Bits()[(200 * 640 + 320) * 4 + 1] == 0xFF; }
+    bool StillGreen() const {
+        const std::uint8_t* pixel = view_.PixelAt(320, 200);
+        return pixel && pixel[1] == 0xFF;
+    }
 
 private:
     OwnerWindow owner_;
@@ -87,13 +91,14 @@ private:
     bool created_ = false;
 };
 
-// Whether the view shows more than a white page.
+// Whether the view's first screen shows more than a white page.
 bool HasInk(const CStartPageView& view) {
-    const YImage& canvas = view.Canvas();
-    const std::size_t bytes = static_cast<std::size_t>(canvas.Width()) * canvas.Height() * 4;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        if (canvas.Bits()[i] < 0x80) {
-            return true;
+    for (int y = 0; y < std::min(400, view.PageHeight()); ++y) {
+        for (int x = 0; x < view.PageWidth(); ++x) {
+            const std::uint8_t* pixel = view.PixelAt(x, y);
+            if (pixel && (pixel[0] < 0x80 || pixel[1] < 0x80 || pixel[2] < 0x80)) {
+                return true;
+            }
         }
     }
     return false;
@@ -273,6 +278,73 @@ TEST(StartPageTrialTest, APageAndAllItsImagesShareOneFetchTime) {
         EXPECT_TRUE(view.Navigate(StartPageAddress(site.Address()))) << "the page shows without its images";
     }
     EXPECT_EQ(site.stalled.load(), 1) << "the images after the first found the time spent";
+}
+
+// The page's bound counts the page's own work from when the trial is ready and has its page: a trial
+// whose own start takes longer than a whole page may shows the page it was given at once.
+TEST(StartPageTrialTest, TheTrialsOwnStartIsNotCountedAsThePages) {
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("start-page-slow-trial-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string real = StartPageTrialFolder::AppDir() + "/" + kStartPageTrialProgram;
+    const std::string program = (folder / kStartPageTrialProgram).string();
+    // The same process, once its start has taken more processor time than the page's bound.
+    std::ofstream(program) << "#!/usr/bin/env python3\nimport os, sys, time\n"
+                           << "while time.process_time() < " << (kStartPageTrialCpuUs / 1000 + 300) / 1000.0
+                           << ":\n    pass\nos.execv('" << real << "', ['" << real << "'] + sys.argv[1:])\n";
+    chmod(program.c_str(), 0755);
+    LoopbackSite site({{"/klv_player/defaultpage.html", "<html><body><p>Hello</p></body></html>"}});
+    const StartPageTrialFolder slow(folder.string());
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 640, 400}));
+    EXPECT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    std::filesystem::remove_all(folder);
+}
+
+// A trial that stops answering holds no click: the click returns with the next page still opening,
+// and the page shown stays, until the trial's bounds or the view's end let it go.
+TEST(StartPageTrialTest, ATrialThatStopsAnsweringHoldsNoClick) {
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("start-page-stopped-trial-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string program = (folder / kStartPageTrialProgram).string();
+    std::ofstream(program) << "#!/bin/sh\nkill -STOP $$\n";
+    chmod(program.c_str(), 0755);
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0;background-color:#00ff00\"><a href=\"/page.html\" "
+                        "style=\"display:block;height:60px\">next</a></body></html>"},
+                       {"/page.html", "<html><body><p>Hello</p></body></html>"}});
+    const StartPageTrialFolder real;
+    GreenView green(site);
+    ASSERT_TRUE(green.Created());
+    plat::OverrideProgramFolder(folder.string());
+    green.View().Click(20, 20);
+    EXPECT_TRUE(green.View().IsOpening());
+    EXPECT_EQ(green.View().Address(), StartPageAddress(site.Address("")));
+    EXPECT_TRUE(green.StillGreen());
+    std::filesystem::remove_all(folder);
+}
+
+// A picture whose header says it is past the page's budget is not fetched further than that: it is
+// refused by its first bytes, where a host that never sends the rest would hold its fetch.
+TEST(StartPageTrialTest, APicturePastTheBudgetIsNotFetched) {
+    // A PNG's signature and header, of 16384 x 4096 pixels, the first bytes of some 3 MB.
+    std::string header = "\x89PNG\r\n\x1a\n";
+    header += std::string("\0\0\0\x0dIHDR", 8);
+    header += std::string("\0\0\x40\0\0\0\x10\0\x08\x06\0\0\0", 13);
+    header += std::string("\0\0\0\0", 4); // its check sum, which a header read does not need
+    LoopbackSite site({{"/klv_player/defaultpage.html",
+                        "<html><body style=\"margin:0\"><img src=\"/huge.png\"><p>Hello</p></body></html>"}},
+                      LoopbackSite::Unknown::NotFound, {{"/huge.png", {header, 3u << 20}}});
+    const StartPageTrialFolder folder;
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 400, 300}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    EXPECT_EQ(view.Pictures().refused, 1) << "the huge one, by its header";
 }
 
 } // namespace

@@ -10,6 +10,10 @@ namespace plat::codecs {
 bool Allowed(int width, int height, const DecodeLimits& limits);
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits);
+// A PNG that is not interlaced shrunk to `width` x `height` (each at most the picture's) as its rows
+// are read; false for any other file, or when `keepGoing` says to stop.
+bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>& keepGoing, const DecodeLimits& limits);
 // `scale` 1, 2, 4 or 8: the picture decoded at that fraction of its size (`info` still gets its full
 // size). At 8 a progressive file is decoded from its DC scans alone (JpegDcScans): each pixel is the
 // average of its 8 x 8 block, the colour that of the colour's own blocks.

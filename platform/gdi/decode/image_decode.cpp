@@ -194,6 +194,41 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInf
     return DecodeImageReduced(data, size, 1, out, &used, info, limits);
 }
 
+bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
+                       const std::function<bool()>& keepGoing, const DecodeLimits& limits) {
+    ImageInfo info;
+    if (!out || width < 1 || height < 1 || !ReadImageInfo(data, size, &info, limits)) {
+        return false;
+    }
+    if (info.format == ImageFormat::Png && width <= info.width && height <= info.height) {
+        // An interlaced one is decoded whole below.
+        if (codecs::DecodePngShrunk(static_cast<const unsigned char*>(data), size, width, height, out,
+                                    keepGoing, limits)) {
+            return true;
+        }
+        if (keepGoing && !keepGoing()) {
+            return false;
+        }
+    }
+    int scale = 1;
+    for (const int s : {8, 4, 2}) {
+        if (info.width / s >= width && info.height / s >= height) {
+            scale = s;
+            break;
+        }
+    }
+    DecodedImage reduced;
+    int used = 1;
+    if (!DecodeImageReduced(data, size, scale, &reduced, &used, nullptr, limits)) {
+        return false;
+    }
+    if (reduced.width == width && reduced.height == height) {
+        *out = std::move(reduced);
+        return true;
+    }
+    return ResizeReducedImage(reduced, used, info.width, info.height, width, height, out);
+}
+
 bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out) {
     return ResizeReducedImage(source, 1, source.width, source.height, width, height, out);
 }

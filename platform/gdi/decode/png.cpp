@@ -2,7 +2,157 @@
 
 #include <png.h>
 
+#include <cstring>
+#include <vector>
+
 namespace plat::codecs {
+
+namespace {
+
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->at) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, reader->data + reader->at, length);
+    reader->at += length;
+}
+
+void Fail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void Quiet(png_structp, png_const_charp) {}
+
+// What the rows are summed into, made before any row is read.
+struct Shrink {
+    int width = 0; // of the picture
+    int height = 0;
+    int outWidth = 0;
+    int outHeight = 0;
+    std::vector<png_byte> row;
+    std::vector<int> column;           // the output column of each of the picture's
+    std::vector<std::uint64_t> sums;   // of the output row being made, 4 a column
+    std::vector<std::uint32_t> counts; // pixels in each output column
+};
+
+// Reads the header and sets the transforms to B, G, R, A of 8 bits; false for an interlaced picture.
+// Only plain values live across the jump back.
+bool ReadHeader(png_structp png, png_infop info, int* width, int* height) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    if (interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
+        return false;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keepGoing, std::uint8_t* out) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    int outRow = 0;
+    std::int64_t rowEnd = static_cast<std::int64_t>(1) * shrink->height / shrink->outHeight;
+    std::uint64_t rowsSummed = 0;
+    for (int y = 0; y < shrink->height; ++y) {
+        if ((y & 31) == 0 && *keepGoing && !(*keepGoing)()) {
+            return false;
+        }
+        png_read_row(png, shrink->row.data(), nullptr);
+        const png_byte* p = shrink->row.data();
+        for (int x = 0; x < shrink->width; ++x, p += 4) {
+            std::uint64_t* sum =
+                &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+            sum[3] += p[3];
+        }
+        ++rowsSummed;
+        if (y + 1 >= rowEnd) {
+            std::uint8_t* d = out + static_cast<std::size_t>(outRow) * shrink->outWidth * 4;
+            for (int c = 0; c < shrink->outWidth; ++c) {
+                const std::uint64_t n = rowsSummed * shrink->counts[static_cast<std::size_t>(c)];
+                for (int k = 0; k < 4; ++k) {
+                    d[c * 4 + k] = static_cast<std::uint8_t>(
+                        (shrink->sums[static_cast<std::size_t>(c) * 4 + k] + n / 2) / n);
+                }
+            }
+            std::fill(shrink->sums.begin(), shrink->sums.end(), 0);
+            rowsSummed = 0;
+            ++outRow;
+            rowEnd = static_cast<std::int64_t>(outRow + 1) * shrink->height / shrink->outHeight;
+        }
+    }
+    return outRow == shrink->outHeight;
+}
+
+} // namespace
+
+bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>& keepGoing, const DecodeLimits& limits) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    png_set_read_fn(png, &reader, &ReadFromMemory);
+    Shrink shrink;
+    bool ok = ReadHeader(png, info, &shrink.width, &shrink.height) &&
+              Allowed(shrink.width, shrink.height, limits) && width >= 1 && height >= 1 &&
+              width <= shrink.width && height <= shrink.height;
+    DecodedImage result;
+    if (ok) {
+        shrink.outWidth = width;
+        shrink.outHeight = height;
+        shrink.row.resize(static_cast<std::size_t>(shrink.width) * 4);
+        shrink.column.resize(static_cast<std::size_t>(shrink.width));
+        shrink.counts.assign(static_cast<std::size_t>(width), 0);
+        // Output column c averages the picture's columns from c * width / its width on, as a resize does.
+        for (int c = 0; c < width; ++c) {
+            const auto from = static_cast<int>(static_cast<std::int64_t>(c) * shrink.width / width);
+            const auto to = static_cast<int>(static_cast<std::int64_t>(c + 1) * shrink.width / width);
+            for (int x = from; x < to; ++x) {
+                shrink.column[static_cast<std::size_t>(x)] = c;
+            }
+            shrink.counts[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(to - from);
+        }
+        shrink.sums.assign(static_cast<std::size_t>(width) * 4, 0);
+        result.width = width;
+        result.height = height;
+        result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        ok = ReadRows(png, &shrink, &keepGoing, result.pixels.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (ok) {
+        *out = std::move(result);
+    }
+    return ok;
+}
 
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits) {

@@ -25,6 +25,7 @@ struct FamilyRequest {
 struct MatchedFile {
     FontFileId file = kNoFontFile;
     int weight = FC_WEIGHT_REGULAR; // fontconfig's weight of the file
+    int slant = FC_SLANT_ROMAN;     // and its slant: a face with no italic is drawn slanted for one
 };
 
 MatchedFile BestFile(const FamilyRequest& request);

@@ -51,21 +51,23 @@ std::string Lower(const char* s) {
     return out;
 }
 
-// A glyph as FreeType loads it: the file, the pixel size, the synthetic bold, the hinting target.
+// A glyph as FreeType loads it: the file, the pixel size, the synthetic bold, the hinting target, and
+// the synthetic slant of an italic asked of a file that has none (as browsers draw one).
 struct GlyphKey {
     FontFileId file = kNoFontFile;
     int pixelSize = 0;
     bool embolden = false;
     bool mono = false;
     char32_t c = 0;
+    bool oblique = false;
     bool operator==(const GlyphKey&) const = default;
 };
 
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const {
         std::size_t h = std::hash<std::uint64_t>()((std::uint64_t{k.file} << 32) | k.c);
-        const std::size_t rest =
-            static_cast<std::size_t>(k.pixelSize) * 4 + (k.embolden ? 2 : 0) + (k.mono ? 1 : 0);
+        const std::size_t rest = static_cast<std::size_t>(k.pixelSize) * 8 + (k.oblique ? 4 : 0) +
+                                 (k.embolden ? 2 : 0) + (k.mono ? 1 : 0);
         return h ^ (rest + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
     }
 };
@@ -111,6 +113,7 @@ struct FaceGlyph {
     FontFileId file = kNoFontFile;
     bool embolden = false;
     std::shared_ptr<const Glyph> bitmap;
+    bool oblique = false;
 };
 
 struct Caches {
@@ -251,6 +254,7 @@ public:
     FreeTypeFace(const LOGFONT& log, std::shared_ptr<const Family> family)
         : family_(std::move(family)), serial_(++lastSerial_) {
         weight_ = log.lfWeight <= 0 ? FW_NORMAL : log.lfWeight;
+        italic_ = log.lfItalic != 0;
         mono_ = log.lfQuality == NONANTIALIASED_QUALITY;
         SetSizes(log.lfHeight);
     }
@@ -341,15 +345,15 @@ private:
             return *known;
         }
         const GlyphKey key = KeyFor(c);
-        Entry& entry =
-            caches.known.Put(serial_, c, FaceGlyph{MetricsOf(key), key.file, key.embolden, nullptr});
+        Entry& entry = caches.known.Put(
+            serial_, c, FaceGlyph{MetricsOf(key), key.file, key.embolden, nullptr, key.oblique});
         caches.Note();
         last_ = &entry;
         return entry;
     }
 
     GlyphKey KeyOf(const Entry& entry, char32_t c) const {
-        return GlyphKey{entry.value.file, pixelSize_, entry.value.embolden, mono_, c};
+        return GlyphKey{entry.value.file, pixelSize_, entry.value.embolden, mono_, c, entry.value.oblique};
     }
 
     // Measured from the outline, or known from a face that loads the same glyph.
@@ -442,7 +446,7 @@ private:
             }
         }
         return GlyphKey{pick.file, pixelSize_, weight_ >= FW_SEMIBOLD && pick.weight < FC_WEIGHT_DEMIBOLD,
-                        mono_, c};
+                        mono_,     c,          italic_ && pick.slant == FC_SLANT_ROMAN};
     }
 
     // Loads the glyph (its outline, or a bitmap strike's bitmap) into its face's slot.
@@ -458,6 +462,9 @@ private:
         }
         if (key.embolden) {
             FT_GlyphSlot_Embolden(face->glyph);
+        }
+        if (key.oblique) {
+            FT_GlyphSlot_Oblique(face->glyph);
         }
         return face->glyph;
     }
@@ -487,6 +494,7 @@ private:
     Entry* last_ = nullptr; // in the table, which never moves its entries
     int weight_ = FW_NORMAL;
     bool mono_ = false;
+    bool italic_ = false;
     int pixelSize_ = 12;
     int ascent_ = 10;
     int descent_ = 2;

@@ -37,6 +37,15 @@ MatchedFile Describe(FcPattern* font) {
     if (FcPatternGetInteger(font, FC_WEIGHT, 0, &out.weight) != FcResultMatch) {
         out.weight = FC_WEIGHT_REGULAR;
     }
+    if (FcPatternGetInteger(font, FC_SLANT, 0, &out.slant) != FcResultMatch) {
+        out.slant = FC_SLANT_ROMAN;
+    }
+    // The system's rules may answer an italic asked of an upright file with the italic slant and a
+    // shear to draw it by: the file itself is upright.
+    FcMatrix* shear = nullptr;
+    if (FcPatternGetMatrix(font, FC_MATRIX, 0, &shear) == FcResultMatch && shear && shear->xy != 0) {
+        out.slant = FC_SLANT_ROMAN;
+    }
     out.file = FontFileOf(reinterpret_cast<const char*>(path), index);
     return out;
 }

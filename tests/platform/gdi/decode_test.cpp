@@ -178,4 +178,53 @@ TEST(Decode, ResizeAveragesWhenShrinking) {
     EXPECT_FALSE(plat::ResizeImage(source, 0, 1, &out));
 }
 
+// A PNG of `width` x `height` whose pixels each differ, in the given format and colour type.
+std::vector<unsigned char> PatternPng(int width, int height, png_uint_32 format) {
+    const int channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(format));
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * channels);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>((i * 37 + i / 7) & 0xFF);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::vector<unsigned char> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+// A PNG decoded straight to a smaller size, a row at a time, gives what decoding it whole and
+// resizing gives; asked to stop, it gives nothing.
+TEST(Decode, APngDecodedToASizeEqualsItsResize) {
+    struct Case {
+        int width, height;
+        png_uint_32 format;
+        int toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {97, 61, PNG_FORMAT_RGBA, 13, 7}, {97, 61, PNG_FORMAT_RGB, 97, 61}, {64, 64, PNG_FORMAT_GRAY, 1, 1},
+        {50, 40, PNG_FORMAT_GA, 49, 3},   {300, 5, PNG_FORMAT_RGBA, 7, 5},
+    };
+    for (const Case& c : cases) {
+        const auto png = PatternPng(c.width, c.height, c.format);
+        DecodedImage whole, resized, direct;
+        ASSERT_TRUE(plat::DecodeImage(png.data(), png.size(), &whole));
+        ASSERT_TRUE(plat::ResizeImage(whole, c.toWidth, c.toHeight, &resized));
+        ASSERT_TRUE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &direct));
+        EXPECT_EQ(direct.width, c.toWidth);
+        EXPECT_EQ(direct.height, c.toHeight);
+        EXPECT_EQ(direct.pixels, resized.pixels)
+            << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight;
+        DecodedImage stopped;
+        EXPECT_FALSE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &stopped,
+                                             [] { return false; }));
+        EXPECT_TRUE(stopped.pixels.empty());
+    }
+}
+
 } // namespace
