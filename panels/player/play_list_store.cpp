@@ -12,9 +12,10 @@
 
 #include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
-#include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
+#include "platform/base/paths.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/temp_file.h"
 
 namespace {
@@ -29,17 +30,12 @@ PlayListStore::~PlayListStore() {
     Stop();
 }
 
-void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISetPlayList* list,
+void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Filed> filed,
                           std::function<void()> askWhole) {
     Stop();
     path_ = std::move(path);
     cap_ = cap;
     askWhole_ = std::move(askWhole);
-    const std::size_t rows = list ? list->rows.size() : 0;
-    const std::uint64_t bytes = kM3UHeaderSize + (list ? list->StoredBytes() : 0);
-    if (list) {
-        list->StartEditLog();
-    }
     mirror_.Lose();
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -49,15 +45,14 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISet
         kept_ = false;
         // The file that was read is the one appended to, as long as nobody else writes it.
         file_ = filed ? StoredFileIdentityAt(textmode::ReplacedFile(path_)) : std::nullopt;
-        filed = filed && file_ && file_->size == bytes;
+        const bool holds = filed && file_ && file_->size == kM3UHeaderSize + filed->bytes;
         // A list that is not in the file as it stands is written whole at the first chance.
-        needsWhole_ = !filed;
-        filed_ = filed;
+        needsWhole_ = !holds;
+        filed_ = holds;
         // The writer reads its copy of the list before it takes any work; those who wait for the
         // writes wait for that too.
-        readCopy_ = filed && list;
-        readRows_ = rows;
-        readBytes_ = bytes;
+        readCopy_ = holds;
+        readRows_ = holds ? filed->rows : 0;
         busy_ = readCopy_;
     }
     if (!writer_.Start([this] { Run(); })) {
@@ -71,44 +66,44 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISet
     }
 }
 
-void PlayListStore::Update(UISetPlayList& list, bool check) {
+bool PlayListStore::Hand(std::vector<PlayListEdit> edits, bool check) {
     if (path_.empty()) {
-        return;
-    }
-    list.TakeFirstChange();
-    bool recorded = false;
-    std::vector<PlayListEdit> edits = list.TakeEdits(&recorded);
-    bool whole = !recorded;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        // A whole list still waiting takes the edits after it.
-        whole = whole || (needsWhole_ && !pending_.whole);
-    }
-    // The only work here that grows with the list, when the writer has no copy of it: a copy of its
-    // rows' texts.
-    PlayListRows rows;
-    if (whole) {
-        rows = PlayListRows::Take(list, 0);
-        rowsHandedWhole_ += rows.Count();
-        edits.clear();
-        list.StartEditLog();
-    }
-    if (!whole && edits.empty() && !check) {
-        return;
+        return true;
     }
     std::unique_lock<std::mutex> hold(lock_);
-    if (whole) {
-        pending_.rows = std::move(rows);
-        pending_.whole = true;
-        // What they did is in the whole list.
-        pending_.edits.clear();
-    } else if (pending_.edits.empty()) {
+    // Without a copy (and no whole list on its way) the edits cannot be replayed.
+    if (needsWhole_ && !pending_.whole) {
+        return false;
+    }
+    if (edits.empty() && !check) {
+        return true;
+    }
+    if (pending_.edits.empty()) {
         pending_.edits = std::move(edits);
     } else {
         for (PlayListEdit& edit : edits) {
             pending_.edits.push_back(std::move(edit));
         }
     }
+    Queue(hold);
+    // The edits the writer frees go with the lock's hand-over; what is left here is empty.
+    return true;
+}
+
+void PlayListStore::HandWhole(PlayListRows rows) {
+    if (path_.empty()) {
+        return;
+    }
+    rowsHandedWhole_ += rows.Count();
+    std::unique_lock<std::mutex> hold(lock_);
+    pending_.rows = std::move(rows);
+    pending_.whole = true;
+    // What they did is in the whole list.
+    pending_.edits.clear();
+    Queue(hold);
+}
+
+void PlayListStore::Queue(std::unique_lock<std::mutex>& hold) {
     pending_.any = true;
     if (writer_.IsRunning()) {
         hold.unlock();
@@ -143,23 +138,25 @@ void PlayListStore::ReadCopy() {
     readCopy_ = false;
     const std::optional<StoredFileIdentity> file = file_;
     const std::size_t rows = readRows_;
-    const std::uint64_t bytes = readBytes_;
     hold.unlock();
-    // The entries as the start read them, formatted as the list's rows format: the copy is the list's
-    // rows even where the file's bytes say them otherwise. The file must be the one read, unchanged.
-    mirror_.StartEmpty();
-    bool described = true;
-    const ListFileRead read = ReadM3UFile(
-        path_,
-        [&](PlayListEntry&& entry) {
-            described = entry.described;
-            mirror_.Push({entry.title, entry.lengthText, entry.path});
-            return described && mirror_.Count() <= rows;
-        },
-        cap_);
-    const bool same = read == ListFileRead::Read && described && mirror_.Count() == rows &&
-                      kM3UHeaderSize + mirror_.Bytes() == bytes && file &&
-                      StoredFileIdentityAt(textmode::ReplacedFile(path_)) == file;
+    // The file's bytes as they are: the list was read from them, so where they are in the writer's own
+    // form, each entry is what the writer would write for its row. The file must be the one read,
+    // unchanged from before the first byte to after the last.
+    const std::string target = textmode::ReplacedFile(path_);
+    plat::RegularFile source = plat::RegularFile::Open(target, cap_);
+    struct stat info {};
+    bool same = source.IsOpen() && file && ::fstat(source.Descriptor(), &info) == 0 &&
+                StoredFileIdentity::Of(info) == file;
+    std::string bytes;
+    if (same) {
+        // Room for the additions to come, which then need no copy of the block (only what is
+        // written takes memory).
+        bytes.reserve(static_cast<std::size_t>(file->size + file->size / 16));
+        same = source.ReadAll(bytes) && bytes.size() == file->size &&
+               ::fstat(source.Descriptor(), &info) == 0 && StoredFileIdentity::Of(info) == file &&
+               StoredFileIdentityAt(target) == file;
+    }
+    same = same && mirror_.AssignFile(std::move(bytes), rows, plat::FolderOf(path_));
     if (!same) {
         plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
                        path_.c_str());
@@ -334,25 +331,31 @@ void PlayListStore::WaitUntilWritten() {
     --waiting_;
 }
 
-bool PlayListStore::Finish(UISetPlayList& list) {
+bool PlayListStore::Finish(const std::function<PlayListRows()>& whole) {
     if (path_.empty()) {
         return true;
     }
-    Update(list, true);
+    Hand({}, true);
     WaitUntilWritten();
     bool again = false;
     {
         const std::lock_guard<std::mutex> hold(lock_);
         again = needsWhole_;
     }
-    if (again) {
-        Update(list, true);
+    if (again && whole) {
+        HandWhole(whole());
         WaitUntilWritten();
     }
     Stop();
     path_.clear();
     const std::lock_guard<std::mutex> hold(lock_);
     return filed_ && !needsWhole_;
+}
+
+std::size_t PlayListStore::CopyBytes() {
+    WaitUntilWritten();
+    const std::lock_guard<std::mutex> hold(lock_);
+    return mirror_.HeldBytes();
 }
 
 int PlayListStore::Error() {
