@@ -30,15 +30,59 @@ PlayListStore::~PlayListStore() {
     Stop();
 }
 
-void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Filed> filed,
-                          std::function<void()> askWhole) {
+void PlayListStore::Prepare(std::string path, std::uint64_t cap) {
     Stop();
     path_ = std::move(path);
     cap_ = cap;
-    askWhole_ = std::move(askWhole);
+    askWhole_ = nullptr;
     mirror_.Lose();
     {
         const std::lock_guard<std::mutex> hold(lock_);
+        pending_ = Work{};
+        stopping_ = false;
+        error_ = 0;
+        kept_ = false;
+        file_.reset();
+        filed_ = false;
+        // Nothing is written before Begin says what the list is.
+        needsWhole_ = true;
+        expected_.reset();
+        readCopy_ = true;
+        busy_ = true;
+    }
+    prepared_ = writer_.Start([this] { Run(); });
+    if (!prepared_) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        readCopy_ = false;
+        busy_ = false;
+    }
+}
+
+void PlayListStore::Abandon() {
+    Stop();
+    prepared_ = false;
+    path_.clear();
+    // The writer freed its copy as it ended.
+}
+
+void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Filed> filed,
+                          std::function<void()> askWhole) {
+    // A copy read since Prepare serves when it was read for this file; an earlier start's writes are
+    // finished first otherwise.
+    const bool prepared = prepared_ && writer_.IsRunning() && path == path_ && cap == cap_;
+    prepared_ = false;
+    // A prepared writer may be reading the file still, by the same path and cap: they stay.
+    if (!prepared) {
+        Stop();
+        mirror_.Lose();
+        path_ = std::move(path);
+        cap_ = cap;
+    }
+    askWhole_ = std::move(askWhole);
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        // The list's own read of the file took far longer than the writer's: this rarely waits.
+        written_.wait(hold, [this] { return !busy_; });
         pending_ = Work{};
         stopping_ = false;
         error_ = 0;
@@ -49,11 +93,21 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Fil
         // A list that is not in the file as it stands is written whole at the first chance.
         needsWhole_ = !holds;
         filed_ = holds;
-        // The writer reads its copy of the list before it takes any work; those who wait for the
-        // writes wait for that too.
-        readCopy_ = holds;
-        readRows_ = holds ? filed->rows : 0;
-        busy_ = readCopy_;
+        expected_ = holds ? filed : std::nullopt;
+        if (!holds) {
+            mirror_.Lose();
+        } else if (prepared) {
+            // Without a copy that stands for the list, the next hand-over is whole.
+            TakeCopy();
+        } else {
+            // The writer reads its copy of the list before it takes any work; those who wait for
+            // the writes wait for that too.
+            readCopy_ = true;
+            busy_ = true;
+        }
+    }
+    if (prepared) {
+        return;
     }
     if (!writer_.Start([this] { Run(); })) {
         // The list is still stored, only not in the background, and handed over whole.
@@ -64,6 +118,21 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Fil
         busy_ = false;
         needsWhole_ = true;
     }
+}
+
+bool PlayListStore::TakeCopy() {
+    const bool same = mirror_.Valid() && expected_ && read_ && file_ && *read_ == *file_ &&
+                      mirror_.Count() == expected_->rows && mirror_.Bytes() == expected_->bytes;
+    if (!same) {
+        if (mirror_.Valid() || read_) {
+            plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
+                           path_.c_str());
+        }
+        mirror_.Lose();
+        filed_ = false;
+        needsWhole_ = true;
+    }
+    return same;
 }
 
 bool PlayListStore::Hand(std::vector<PlayListEdit> edits, bool check) {
@@ -114,10 +183,13 @@ void PlayListStore::Queue(std::unique_lock<std::mutex>& hold) {
 }
 
 void PlayListStore::Run() {
-    ReadCopy();
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        workCame_.wait(hold, [this] { return stopping_ || pending_.any; });
+        workCame_.wait(hold, [this] { return stopping_ || pending_.any || readCopy_; });
+        if (readCopy_) {
+            ReadCopy(hold);
+            continue;
+        }
         if (!pending_.any) {
             break;
         }
@@ -130,14 +202,9 @@ void PlayListStore::Run() {
     mirror_.Lose();
 }
 
-void PlayListStore::ReadCopy() {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (!readCopy_) {
-        return;
-    }
+void PlayListStore::ReadCopy(std::unique_lock<std::mutex>& hold) {
     readCopy_ = false;
-    const std::optional<StoredFileIdentity> file = file_;
-    const std::size_t rows = readRows_;
+    const bool begun = expected_.has_value();
     hold.unlock();
     // The file's bytes as they are: the list was read from them, so where they are in the writer's own
     // form, each entry is what the writer would write for its row. The file must be the one read,
@@ -145,33 +212,35 @@ void PlayListStore::ReadCopy() {
     const std::string target = textmode::ReplacedFile(path_);
     plat::RegularFile source = plat::RegularFile::Open(target, cap_);
     struct stat info {};
-    bool same = source.IsOpen() && file && ::fstat(source.Descriptor(), &info) == 0 &&
-                StoredFileIdentity::Of(info) == file;
+    std::optional<StoredFileIdentity> read;
+    if (source.IsOpen() && ::fstat(source.Descriptor(), &info) == 0) {
+        read = StoredFileIdentity::Of(info);
+    }
     std::string bytes;
-    if (same) {
+    if (read) {
         // Room for the additions to come, which then need no copy of the block (only what is
         // written takes memory).
-        bytes.reserve(static_cast<std::size_t>(file->size + file->size / 16));
-        same = source.ReadAll(bytes) && bytes.size() == file->size &&
-               ::fstat(source.Descriptor(), &info) == 0 && StoredFileIdentity::Of(info) == file &&
-               StoredFileIdentityAt(target) == file;
-    }
-    same = same && mirror_.AssignFile(std::move(bytes), rows, plat::FolderOf(path_));
-    if (!same) {
-        plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
-                       path_.c_str());
-        mirror_.Lose();
+        bytes.reserve(static_cast<std::size_t>(read->size + read->size / 16));
+        const bool whole = source.ReadAll(bytes) && bytes.size() == read->size &&
+                           ::fstat(source.Descriptor(), &info) == 0 && StoredFileIdentity::Of(info) == read &&
+                           StoredFileIdentityAt(target) == read;
+        if (!whole || !mirror_.AssignFile(std::move(bytes), plat::FolderOf(path_))) {
+            read.reset();
+            mirror_.Lose();
+        }
     }
     hold.lock();
-    if (!same) {
-        filed_ = false;
-        needsWhole_ = true;
+    read_ = read;
+    bool lost = false;
+    if (begun) {
+        lost = !TakeCopy();
     }
     busy_ = false;
     written_.notify_all();
-    if (!same && askWhole_) {
+    if (lost && askWhole_) {
         hold.unlock();
         askWhole_();
+        hold.lock();
     }
 }
 

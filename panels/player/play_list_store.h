@@ -48,6 +48,12 @@ public:
     PlayListStore(const PlayListStore&) = delete;
     PlayListStore& operator=(const PlayListStore&) = delete;
 
+    // Starts reading the list file `path` (of at most `cap` bytes) for the writer's copy at once, on
+    // the writer's thread, while the list reads it too: Begin with the same file then finds the copy
+    // ready, and takes it when it stands for the list. Nothing is written before Begin.
+    void Prepare(std::string path, std::uint64_t cap);
+    // Stops the writer with nothing written, for a list that is not to be stored after all.
+    void Abandon();
     // What the file holds when the writer starts: the list as it stands, `rows` rows making `bytes`
     // bytes of entries (the writer then reads its copy of them from the file, off the list's thread).
     struct Filed {
@@ -100,8 +106,12 @@ private:
     };
 
     void Run();
-    // Reads the writer's copy of the list from the file the list was read from: its bytes as they are.
-    void ReadCopy();
+    // Reads the writer's copy of the list from the file the list was read from: its bytes as they are
+    // (with the lock let go meanwhile). Once Begin said what the list is, the copy is checked.
+    void ReadCopy(std::unique_lock<std::mutex>& hold);
+    // Under the lock, the writer idle: keeps the copy when it was read from the file as it stands and
+    // holds the list's rows and bytes; otherwise drops it and wants the whole list.
+    bool TakeCopy();
     // Takes the pending work and writes it, with the lock let go meanwhile.
     void WriteTaken(std::unique_lock<std::mutex>& hold);
     // False (errno set, or 0 when the file merely is not as written) when the file does not hold what
@@ -116,6 +126,8 @@ private:
     std::string path_;
     std::uint64_t cap_ = 0;
     std::function<void()> askWhole_;
+    // Prepare started the writer reading the copy, and Begin did not come yet (the list's thread).
+    bool prepared_ = false;
     // The list's thread only.
     std::uint64_t rowsHandedWhole_ = 0;
 
@@ -130,9 +142,12 @@ private:
     int waiting_ = 0;
     // The writer has no copy of the list: the next hand-over is whole.
     bool needsWhole_ = false;
-    // The copy is to be read from the file, with the rows and bytes the list had then.
+    // The copy is to be read from the file.
     bool readCopy_ = false;
-    std::size_t readRows_ = 0;
+    // What the list was when Begin said the file holds it (none before Begin).
+    std::optional<Filed> expected_;
+    // The file the copy was read from, as it was throughout the read (none without a copy).
+    std::optional<StoredFileIdentity> read_;
     int error_ = 0;
     bool kept_ = false;
     std::function<void()> writeHook_;

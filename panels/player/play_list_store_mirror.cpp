@@ -29,17 +29,15 @@ void PlayListMirror::Assign(const PlayListRows& rows) {
     }
 }
 
-bool PlayListMirror::AssignFile(std::string bytes, std::size_t rows, const std::string& folder) {
+bool PlayListMirror::AssignFile(std::string bytes, const std::string& folder) {
     Lose();
-    places_.reserve(rows);
-    const bool split = SplitWrittenList(bytes, folder, [this, rows](std::size_t offset, std::size_t length) {
-        // More entries than rows: the count below says so.
-        if (places_.size() <= rows) {
-            places_.push_back(PlaceOf(offset, length));
-            bytes_ += length;
-        }
+    // Two lines an entry: the rows' places take one allocation of the size they need.
+    places_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) / 2);
+    const bool split = SplitWrittenList(bytes, folder, [this](std::size_t offset, std::size_t length) {
+        places_.push_back(PlaceOf(offset, length));
+        bytes_ += length;
     });
-    if (!split || places_.size() != rows) {
+    if (!split) {
         Lose();
         return false;
     }

@@ -32,9 +32,9 @@ public:
     // The list as handed over whole.
     void Assign(const PlayListRows& rows);
     // The list as a file of the writer's own form holds it: `bytes` (the whole file) become the copy
-    // when they are `rows` entries in that form (see SplitWrittenList; `folder` is the file's). False,
-    // and the copy lost, otherwise.
-    bool AssignFile(std::string bytes, std::size_t rows, const std::string& folder);
+    // when they are in that form (see SplitWrittenList; `folder` is the file's). False, and the copy
+    // lost, otherwise.
+    bool AssignFile(std::string bytes, const std::string& folder);
 
     // Replays the edits. `firstTouched` is lowered to the first row an edit changed other than by
     // adding rows at the end. False, and the copy lost, when an edit does not fit the rows.

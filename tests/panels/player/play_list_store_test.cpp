@@ -295,6 +295,8 @@ TEST_F(PlayListStoreAlone, TheWritersCopyOfALargeListCostsAboutWhatItsFileDoes) 
     Store(rows);
     const double file = static_cast<double>(fs::file_size(Dat()));
     const std::size_t before = Allocated();
+    // As the player starts: the writer reads the file while the list does, then learns what the list is.
+    store.Prepare(Dat(), textmode::kTextFileCap);
     Begin(rows);
     store.WaitUntilWritten();
     ASSERT_FALSE(asked.load()) << "the writer did not take the file as its copy";

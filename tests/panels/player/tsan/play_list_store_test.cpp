@@ -39,6 +39,8 @@ TEST(PlayListStoreThreads, EditsHandedOverWhileTheWriterWritesEndAsTheListWritte
     ASSERT_TRUE(WriteM3UFile(dat, list.StoredEntries()));
     std::atomic<int> asked{0};
     PlayListStore store;
+    // As the player starts: the writer reads its copy while the list is read, and Begin takes it.
+    store.Prepare(dat, textmode::kTextFileCap);
     store.Begin(dat, textmode::kTextFileCap, PlayListStore::Filed{list.rows.size(), list.StoredBytes()},
                 [&asked] { ++asked; });
     list.StartEditLog();
