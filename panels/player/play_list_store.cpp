@@ -415,9 +415,12 @@ bool PlayListStore::Finish(const std::function<PlayListRows()>& whole) {
         HandWhole(whole());
         WaitUntilWritten();
     }
-    Stop();
     path_.clear();
+    // All is written: the writer ends on its own, freeing its copy while the window goes on closing
+    // (a later start, or the destructor, joins it).
     const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+    workCame_.notify_one();
     return filed_ && !needsWhole_;
 }
 

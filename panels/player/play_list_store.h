@@ -74,8 +74,8 @@ public:
     // Hands the writer the whole list, in place of its copy and of any edits not yet written.
     void HandWhole(PlayListRows rows);
     // The close: waits until all that was handed over is written, asks `whole` for the whole list when
-    // the file turned out not to hold it, and stops the writer. True when the file holds the list;
-    // otherwise Error() says why.
+    // the file turned out not to hold it, and lets the writer end (nothing is written after this). True when
+    // the file holds the list; otherwise Error() says why.
     bool Finish(const std::function<PlayListRows()>& whole);
     // Waits until the writer wrote (or failed to write) all it was handed, without the gathering time.
     void WaitUntilWritten();
