@@ -54,7 +54,9 @@ void Store(benchmark::State& state, Way way, bool removal) {
     // The old way has no writer: the store stays idle.
     PlayListStore store;
     if (way == Way::New) {
-        store.Begin(path, textmode::kTextFileCap, true, &list, nullptr);
+        store.Begin(path, textmode::kTextFileCap, PlayListStore::Filed{list.rows.size(), list.StoredBytes()},
+                    nullptr);
+        list.StartEditLog();
     }
     list.TakeFirstChange();
     int next = held;
@@ -68,13 +70,14 @@ void Store(benchmark::State& state, Way way, bool removal) {
         if (way == Way::Old) {
             WriteM3UFile(path, list.StoredEntries(), textmode::kTextFileCap);
         } else {
-            store.Update(list);
+            list.HandOverTo(store);
             state.PauseTiming();
             store.WaitUntilWritten();
             state.ResumeTiming();
         }
     }
-    store.Finish(list);
+    list.HandOverTo(store, true);
+    store.Finish([&list] { return list.StoredRows(); });
     const double additions = static_cast<double>(state.iterations());
     state.counters["written_bytes"] = static_cast<double>(WrittenBytes() - before) / additions;
     state.counters["list_bytes"] = static_cast<double>(std::filesystem::file_size(path));

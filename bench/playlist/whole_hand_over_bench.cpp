@@ -8,7 +8,8 @@
 //
 // The "Start" cases: the window's share of a start with a stored list (reading it into the list and
 // starting the writer). "Old" starts the writer without a copy (the way before it kept one); "New"
-// has the writer read its copy from the file, off the window's thread (counter "copy_ms").
+// has the writer read its copy from the file, off the window's thread (counter "copy_ms"): the file's
+// bytes as they are, split into its entries.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,7 +50,9 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
     std::atomic<bool> asked{false};
     PlayListStore store;
     if (way == Way::New) {
-        store.Begin(path, textmode::kTextFileCap, true, &list, [&asked] { asked = true; });
+        store.Begin(path, textmode::kTextFileCap, PlayListStore::Filed{list.rows.size(), list.StoredBytes()},
+                    [&asked] { asked = true; });
+        list.StartEditLog();
         // The writer reads its copy of the list at the start (the "Start" cases measure that); a file
         // changed while it reads would cost it the copy.
         store.WaitUntilWritten();
@@ -90,14 +94,14 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             state.ResumeTiming();
             continue;
         }
-        store.Update(list);
+        list.HandOverTo(store);
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
         store.WaitUntilWritten();
         const bool again = asked.exchange(false);
         state.ResumeTiming();
         if (again) {
-            store.Update(list);
+            list.HandOverTo(store);
         }
         state.PauseTiming();
         store.WaitUntilWritten();
@@ -105,7 +109,8 @@ void HandOver(benchmark::State& state, Way way, Edit edit) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    store.Finish(list);
+    list.HandOverTo(store, true);
+    store.Finish([&list] { return list.StoredRows(); });
     state.counters["writer_ms"] = writerMs / static_cast<double>(state.iterations());
 }
 
@@ -129,12 +134,16 @@ void Start(benchmark::State& state, Way way) {
             list->AddEntry(std::move(entry));
             return true;
         });
-        store.Begin(path, textmode::kTextFileCap, true, way == Way::New ? list.get() : nullptr, nullptr);
+        std::optional<PlayListStore::Filed> filed;
+        if (way == Way::New) {
+            filed = PlayListStore::Filed{list->rows.size(), list->StoredBytes()};
+        }
+        store.Begin(path, textmode::kTextFileCap, filed, nullptr);
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
         store.WaitUntilWritten();
         copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        store.Finish(*list);
+        store.Finish(nullptr);
         list.reset();
         state.ResumeTiming();
     }

@@ -287,23 +287,9 @@ public:
     // The processor time of one of the player's threads (the window's thread is the process's own id),
     // from /proc, in milliseconds.
     double ThreadCpuMs(pid_t tid) const {
-        const std::string stat =
-            ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) {
-            return 0;
-        }
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14) {
-                utime = std::stoull(field);
-            } else if (i == 15) {
-                stime = std::stoull(field);
-            }
-        }
-        return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        const double ms =
+            StatCpuMs("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
+        return ms < 0 ? 0 : ms;
     }
     double WindowThreadCpuMs() const { return ThreadCpuMs(pid_); }
 
@@ -320,6 +306,60 @@ public:
         return ThreadCpuMs(tid);
     }
     double WindowThreadRunMs() const { return ThreadRunMs(pid_); }
+
+    // Milliseconds since the spawn.
+    double MsSinceStart() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    }
+
+    // The processor time of the whole player so far (every thread, ended ones included; 10 ms steps),
+    // in milliseconds; -1 once it cannot be read.
+    double CpuMs() const { return StatCpuMs("/proc/" + std::to_string(pid_) + "/stat"); }
+
+    // A "VmRSS"-style line of /proc/PID/status ("VmRSS", "VmHWM") in MiB; -1 when it cannot be read.
+    double StatusMiB(const std::string& key) const {
+        std::istringstream status(ReadAll("/proc/" + std::to_string(pid_) + "/status"));
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(key + ":", 0) == 0) {
+                return std::stod(line.substr(key.size() + 1)) / 1024.0;
+            }
+        }
+        return -1;
+    }
+
+    // Waits until the player has done the work it had after a point (a start, say): until, over a
+    // window of `window`, it used at most `share` of one processor. Returns the milliseconds from the
+    // spawn to the start of that quiet window, or -1 when the player ended or `limit` passed first.
+    // A player that draws while it waits keeps using a little; the share is set above that.
+    double WaitUntilQuiet(std::chrono::milliseconds window = std::chrono::milliseconds(300),
+                          double share = 0.2, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        struct Sample {
+            double at;
+            double cpu;
+        };
+        std::vector<Sample> samples;
+        const auto end = Clock::now() + limit;
+        const double span = static_cast<double>(window.count());
+        while (Clock::now() < end && pid_ > 0 && !ended_) {
+            const double cpu = CpuMs();
+            if (cpu < 0) {
+                break;
+            }
+            samples.push_back({MsSinceStart(), cpu});
+            const Sample& last = samples.back();
+            for (auto s = samples.rbegin(); s != samples.rend(); ++s) {
+                if (last.at - s->at >= span) {
+                    if (last.cpu - s->cpu <= share * (last.at - s->at)) {
+                        return s->at;
+                    }
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
 
     void Term() {
         termAt_ = Clock::now();
@@ -361,6 +401,27 @@ public:
     }
 
 private:
+    // The user and system time of a /proc stat file (fields 14 and 15, after the command's closing
+    // parenthesis) in milliseconds; -1 when it cannot be read.
+    static double StatCpuMs(const std::string& path) {
+        const std::string stat = ReadAll(path);
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) {
+            return -1;
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) {
+                utime = std::stoull(field);
+            } else if (i == 15) {
+                stime = std::stoull(field);
+            }
+        }
+        return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
     void MarkEnded() {
         ended_ = true;
         const std::lock_guard<std::mutex> hold(RunningLock());

@@ -238,6 +238,11 @@ void UIMainFrame::LoadPlayListDat() {
     if (PlayList) {
         PlayList->TakeFirstChange();
     }
+    // The stored list's writer reads the file for its own copy meanwhile, on its own thread: the list
+    // is not stored as read when songs were opened before it.
+    if (PlayList && opened == 0) {
+        StoredList.Prepare(PlayListDatPath(), PlayListCap);
+    }
     // Written again with the opened songs (or in the extended form, for a list edited by hand), the
     // list could pass what the next start reads: then it is not added.
     const ListAdded read = PlayList ? AddListFile(PlayListDatPath()) : ListAdded::Missing;
@@ -261,6 +266,8 @@ void UIMainFrame::LoadPlayListDat() {
         // were taken as written (rows measured or left out while it was read are not).
         BeginStoring(opened == 0 && read != ListAdded::Missing &&
                      PlayList->TakeFirstChange() == UISetPlayList::kNoChange);
+    } else {
+        StoredList.Abandon();
     }
     if (tooLarge) {
         plat::DebugOut("player: %s is too large to add; it is left as it is\n", PlayListDatPath().c_str());

@@ -12,9 +12,10 @@
 
 #include "core/text/text_mode.h"
 #include "panels/player/m3u_file.h"
-#include "panels/player/set_play_list.h"
 #include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
+#include "platform/base/paths.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/temp_file.h"
 
 namespace {
@@ -29,17 +30,11 @@ PlayListStore::~PlayListStore() {
     Stop();
 }
 
-void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISetPlayList* list,
-                          std::function<void()> askWhole) {
+void PlayListStore::Prepare(std::string path, std::uint64_t cap) {
     Stop();
     path_ = std::move(path);
     cap_ = cap;
-    askWhole_ = std::move(askWhole);
-    const std::size_t rows = list ? list->rows.size() : 0;
-    const std::uint64_t bytes = kM3UHeaderSize + (list ? list->StoredBytes() : 0);
-    if (list) {
-        list->StartEditLog();
-    }
+    askWhole_ = nullptr;
     mirror_.Lose();
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -47,18 +42,72 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISet
         stopping_ = false;
         error_ = 0;
         kept_ = false;
+        file_.reset();
+        filed_ = false;
+        // Nothing is written before Begin says what the list is.
+        needsWhole_ = true;
+        expected_.reset();
+        readCopy_ = true;
+        busy_ = true;
+    }
+    prepared_ = writer_.Start([this] { Run(); });
+    if (!prepared_) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        readCopy_ = false;
+        busy_ = false;
+    }
+}
+
+void PlayListStore::Abandon() {
+    Stop();
+    prepared_ = false;
+    path_.clear();
+    // The writer freed its copy as it ended.
+}
+
+void PlayListStore::Begin(std::string path, std::uint64_t cap, std::optional<Filed> filed,
+                          std::function<void()> askWhole) {
+    // A copy read since Prepare serves when it was read for this file; an earlier start's writes are
+    // finished first otherwise.
+    const bool prepared = prepared_ && writer_.IsRunning() && path == path_ && cap == cap_;
+    prepared_ = false;
+    // A prepared writer may be reading the file still, by the same path and cap: they stay.
+    if (!prepared) {
+        Stop();
+        mirror_.Lose();
+        path_ = std::move(path);
+        cap_ = cap;
+    }
+    askWhole_ = std::move(askWhole);
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        // The list's own read of the file took far longer than the writer's: this rarely waits.
+        written_.wait(hold, [this] { return !busy_; });
+        pending_ = Work{};
+        stopping_ = false;
+        error_ = 0;
+        kept_ = false;
         // The file that was read is the one appended to, as long as nobody else writes it.
         file_ = filed ? StoredFileIdentityAt(textmode::ReplacedFile(path_)) : std::nullopt;
-        filed = filed && file_ && file_->size == bytes;
+        const bool holds = filed && file_ && file_->size == kM3UHeaderSize + filed->bytes;
         // A list that is not in the file as it stands is written whole at the first chance.
-        needsWhole_ = !filed;
-        filed_ = filed;
-        // The writer reads its copy of the list before it takes any work; those who wait for the
-        // writes wait for that too.
-        readCopy_ = filed && list;
-        readRows_ = rows;
-        readBytes_ = bytes;
-        busy_ = readCopy_;
+        needsWhole_ = !holds;
+        filed_ = holds;
+        expected_ = holds ? filed : std::nullopt;
+        if (!holds) {
+            mirror_.Lose();
+        } else if (prepared) {
+            // Without a copy that stands for the list, the next hand-over is whole.
+            TakeCopy();
+        } else {
+            // The writer reads its copy of the list before it takes any work; those who wait for
+            // the writes wait for that too.
+            readCopy_ = true;
+            busy_ = true;
+        }
+    }
+    if (prepared) {
+        return;
     }
     if (!writer_.Start([this] { Run(); })) {
         // The list is still stored, only not in the background, and handed over whole.
@@ -71,44 +120,59 @@ void PlayListStore::Begin(std::string path, std::uint64_t cap, bool filed, UISet
     }
 }
 
-void PlayListStore::Update(UISetPlayList& list, bool check) {
+bool PlayListStore::TakeCopy() {
+    const bool same = mirror_.Valid() && expected_ && read_ && file_ && *read_ == *file_ &&
+                      mirror_.Count() == expected_->rows && mirror_.Bytes() == expected_->bytes;
+    if (!same) {
+        if (mirror_.Valid() || read_) {
+            plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
+                           path_.c_str());
+        }
+        mirror_.Lose();
+        filed_ = false;
+        needsWhole_ = true;
+    }
+    return same;
+}
+
+bool PlayListStore::Hand(std::vector<PlayListEdit> edits, bool check) {
     if (path_.empty()) {
-        return;
-    }
-    list.TakeFirstChange();
-    bool recorded = false;
-    std::vector<PlayListEdit> edits = list.TakeEdits(&recorded);
-    bool whole = !recorded;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        // A whole list still waiting takes the edits after it.
-        whole = whole || (needsWhole_ && !pending_.whole);
-    }
-    // The only work here that grows with the list, when the writer has no copy of it: a copy of its
-    // rows' texts.
-    PlayListRows rows;
-    if (whole) {
-        rows = PlayListRows::Take(list, 0);
-        rowsHandedWhole_ += rows.Count();
-        edits.clear();
-        list.StartEditLog();
-    }
-    if (!whole && edits.empty() && !check) {
-        return;
+        return true;
     }
     std::unique_lock<std::mutex> hold(lock_);
-    if (whole) {
-        pending_.rows = std::move(rows);
-        pending_.whole = true;
-        // What they did is in the whole list.
-        pending_.edits.clear();
-    } else if (pending_.edits.empty()) {
+    // Without a copy (and no whole list on its way) the edits cannot be replayed.
+    if (needsWhole_ && !pending_.whole) {
+        return false;
+    }
+    if (edits.empty() && !check) {
+        return true;
+    }
+    if (pending_.edits.empty()) {
         pending_.edits = std::move(edits);
     } else {
         for (PlayListEdit& edit : edits) {
             pending_.edits.push_back(std::move(edit));
         }
     }
+    Queue(hold);
+    // The edits the writer frees go with the lock's hand-over; what is left here is empty.
+    return true;
+}
+
+void PlayListStore::HandWhole(PlayListRows rows) {
+    if (path_.empty()) {
+        return;
+    }
+    rowsHandedWhole_ += rows.Count();
+    std::unique_lock<std::mutex> hold(lock_);
+    pending_.rows = std::move(rows);
+    pending_.whole = true;
+    // What they did is in the whole list.
+    pending_.edits.clear();
+    Queue(hold);
+}
+
+void PlayListStore::Queue(std::unique_lock<std::mutex>& hold) {
     pending_.any = true;
     if (writer_.IsRunning()) {
         hold.unlock();
@@ -119,10 +183,13 @@ void PlayListStore::Update(UISetPlayList& list, bool check) {
 }
 
 void PlayListStore::Run() {
-    ReadCopy();
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        workCame_.wait(hold, [this] { return stopping_ || pending_.any; });
+        workCame_.wait(hold, [this] { return stopping_ || pending_.any || readCopy_; });
+        if (readCopy_) {
+            ReadCopy(hold);
+            continue;
+        }
         if (!pending_.any) {
             break;
         }
@@ -135,46 +202,45 @@ void PlayListStore::Run() {
     mirror_.Lose();
 }
 
-void PlayListStore::ReadCopy() {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (!readCopy_) {
-        return;
-    }
+void PlayListStore::ReadCopy(std::unique_lock<std::mutex>& hold) {
     readCopy_ = false;
-    const std::optional<StoredFileIdentity> file = file_;
-    const std::size_t rows = readRows_;
-    const std::uint64_t bytes = readBytes_;
+    const bool begun = expected_.has_value();
     hold.unlock();
-    // The entries as the start read them, formatted as the list's rows format: the copy is the list's
-    // rows even where the file's bytes say them otherwise. The file must be the one read, unchanged.
-    mirror_.StartEmpty();
-    bool described = true;
-    const ListFileRead read = ReadM3UFile(
-        path_,
-        [&](PlayListEntry&& entry) {
-            described = entry.described;
-            mirror_.Push({entry.title, entry.lengthText, entry.path});
-            return described && mirror_.Count() <= rows;
-        },
-        cap_);
-    const bool same = read == ListFileRead::Read && described && mirror_.Count() == rows &&
-                      kM3UHeaderSize + mirror_.Bytes() == bytes && file &&
-                      StoredFileIdentityAt(textmode::ReplacedFile(path_)) == file;
-    if (!same) {
-        plat::DebugOut("player: %s changed while it was read again; the list is written whole\n",
-                       path_.c_str());
-        mirror_.Lose();
+    // The file's bytes as they are: the list was read from them, so where they are in the writer's own
+    // form, each entry is what the writer would write for its row. The file must be the one read,
+    // unchanged from before the first byte to after the last.
+    const std::string target = textmode::ReplacedFile(path_);
+    plat::RegularFile source = plat::RegularFile::Open(target, cap_);
+    struct stat info {};
+    std::optional<StoredFileIdentity> read;
+    if (source.IsOpen() && ::fstat(source.Descriptor(), &info) == 0) {
+        read = StoredFileIdentity::Of(info);
+    }
+    std::string bytes;
+    if (read) {
+        // Room for the additions to come, which then need no copy of the block (only what is
+        // written takes memory).
+        bytes.reserve(static_cast<std::size_t>(read->size + read->size / 16));
+        const bool whole = source.ReadAll(bytes) && bytes.size() == read->size &&
+                           ::fstat(source.Descriptor(), &info) == 0 && StoredFileIdentity::Of(info) == read &&
+                           StoredFileIdentityAt(target) == read;
+        if (!whole || !mirror_.AssignFile(std::move(bytes), plat::FolderOf(path_))) {
+            read.reset();
+            mirror_.Lose();
+        }
     }
     hold.lock();
-    if (!same) {
-        filed_ = false;
-        needsWhole_ = true;
+    read_ = read;
+    bool lost = false;
+    if (begun) {
+        lost = !TakeCopy();
     }
     busy_ = false;
     written_.notify_all();
-    if (!same && askWhole_) {
+    if (lost && askWhole_) {
         hold.unlock();
         askWhole_();
+        hold.lock();
     }
 }
 
@@ -334,25 +400,34 @@ void PlayListStore::WaitUntilWritten() {
     --waiting_;
 }
 
-bool PlayListStore::Finish(UISetPlayList& list) {
+bool PlayListStore::Finish(const std::function<PlayListRows()>& whole) {
     if (path_.empty()) {
         return true;
     }
-    Update(list, true);
+    Hand({}, true);
     WaitUntilWritten();
     bool again = false;
     {
         const std::lock_guard<std::mutex> hold(lock_);
         again = needsWhole_;
     }
-    if (again) {
-        Update(list, true);
+    if (again && whole) {
+        HandWhole(whole());
         WaitUntilWritten();
     }
-    Stop();
     path_.clear();
+    // All is written: the writer ends on its own, freeing its copy while the window goes on closing
+    // (a later start, or the destructor, joins it).
     const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+    workCame_.notify_one();
     return filed_ && !needsWhole_;
+}
+
+std::size_t PlayListStore::CopyBytes() {
+    WaitUntilWritten();
+    const std::lock_guard<std::mutex> hold(lock_);
+    return mirror_.HeldBytes();
 }
 
 int PlayListStore::Error() {

@@ -1,27 +1,28 @@
 // The stored play list "playlist.dat" kept up to date while the player runs, so that a song shown in
-// the list survives the player being killed, without the window ever waiting for the disk.
+// the list, or a song the user took out, stays so when the player is killed, without the window ever
+// waiting for the disk.
 //
-// The user-interface thread hands over what changed and goes on; a writer thread of this object writes
-// it. Songs added at the end of the list are appended to the file (the same bytes a whole write would
-// give them), so that one addition costs the bytes of its rows, not of the list. The file is written
-// whole, beside its place and renamed over it, only when rows before the added ones were taken out,
-// moved or changed, or when the file is not known to hold the rows in front of them (the first write
-// of a list that had songs opened before it, a file that changed behind the player's back, a write
-// that failed). Additions that come while the writer is busy, or within a short gathering time, go
-// out as one write. The window's thread hands over the list's edits (PlayListEdits); the writer keeps
-// its own copy of the rows' entries (PlayListMirror), replays the edits on it and writes the file from
-// it, so that the window's share of any edit follows the edit, not the list, and a file changed
-// behind the player's back is written again by the writer alone. Only when the edits were not
-// recorded, or the copy is lost, are the rows' raw texts handed over whole (PlayListRows).
+// The list hands over what changed and goes on; a writer thread of this object writes it. Songs added
+// at the end of the list are appended to the file (the same bytes a whole write would give them), so
+// that one addition costs the bytes of its rows, not of the list. The file is written whole, beside
+// its place and renamed over it, only when rows before the added ones were taken out, moved or
+// changed, or when the file is not known to hold the rows in front of them (the first write of a list
+// that had songs opened before it, a file that changed behind the player's back, a write that
+// failed). Edits that come while the writer is busy, or within a short gathering time, go out as one
+// write. The list hands over its edits (PlayListEdits); the writer keeps its own copy of the rows'
+// entries (PlayListMirror), replays the edits on it and writes the file from it, so that the window's
+// share of any edit follows the edit, not the list, and a file changed behind the player's back is
+// written again by the writer alone. Only when the edits were not recorded, or the copy is lost, are
+// the rows' raw texts handed over whole (PlayListRows). The writer knows nothing of the list's window.
 //
 // An append goes only to the file the writer wrote last, as it left it (device, inode, size and
 // modification time); anything else is written whole. Like the other settings writers, it never
 // writes over what it could not read back as a list (a FIFO, a device, a link to nothing): the list
 // is then not stored, and the close says so.
 //
-// Threads: the user-interface thread calls every member; the writer thread only writes the file,
-// takes the work under the lock (never held while the disk is used), and asks for the whole list
-// through `askWhole`, which posts (docs/threads.md).
+// Threads: one thread (the list's, the user-interface thread in the player) calls every member; the
+// writer thread only writes the file, takes the work under the lock (never held while the disk is
+// used), and asks for the whole list through `askWhole`, which posts (docs/threads.md).
 #pragma once
 
 #include <condition_variable>
@@ -29,18 +30,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "panels/player/play_list_store_edits.h"
 #include "panels/player/play_list_store_file.h"
 #include "panels/player/play_list_store_mirror.h"
 #include "panels/player/play_list_store_rows.h"
 #include "platform/base/thread.h"
-
-class UISetPlayList;
 
 class PlayListStore {
 public:
@@ -50,23 +48,35 @@ public:
     PlayListStore(const PlayListStore&) = delete;
     PlayListStore& operator=(const PlayListStore&) = delete;
 
-    // Starts keeping the list file `path` of at most `cap` bytes for `list`, whose edits from now on
-    // are handed to the writer (none: each hand-over is whole). `filed`: the file holds the list's
-    // rows as they stand (the writer then reads its copy of them from the file, off the window's
-    // thread); otherwise the first write writes it whole. `askWhole` is called on the writer thread
-    // when the writer lost its copy of the list: the caller then soon calls Update, which hands it
-    // the whole list. An earlier start's writes are finished first.
-    void Begin(std::string path, std::uint64_t cap, bool filed, UISetPlayList* list,
+    // Starts reading the list file `path` (of at most `cap` bytes) for the writer's copy at once, on
+    // the writer's thread, while the list reads it too: Begin with the same file then finds the copy
+    // ready, and takes it when it stands for the list. Nothing is written before Begin.
+    void Prepare(std::string path, std::uint64_t cap);
+    // Stops the writer with nothing written, for a list that is not to be stored after all.
+    void Abandon();
+    // What the file holds when the writer starts: the list as it stands, `rows` rows making `bytes`
+    // bytes of entries (the writer then reads its copy of them from the file, off the list's thread).
+    struct Filed {
+        std::size_t rows = 0;
+        std::uint64_t bytes = 0;
+    };
+    // Starts keeping the list file `path` of at most `cap` bytes. `filed`: the file holds the list as
+    // it stands; otherwise the first write writes it whole. `askWhole` is called on the writer thread
+    // when the writer lost its copy of the list: the caller then soon hands over the whole list. An
+    // earlier start's writes are finished first. From now on the list's edits are handed over.
+    void Begin(std::string path, std::uint64_t cap, std::optional<Filed> filed,
                std::function<void()> askWhole);
-    // Hands the writer what changed since the last call: the list's edits, or the whole list when they
-    // were not recorded or the writer lost its copy.
-    // `check`: even with no change, the writer checks the file (and asks for the whole list when the
-    // file does not hold it). Never waits for the disk.
-    void Update(UISetPlayList& list, bool check = false);
-    // The close: hands over the last changes, waits until all is written (the whole list when the file
-    // turned out not to hold it) and stops the writer. True when the file holds the list; otherwise
-    // Error() says why.
-    bool Finish(UISetPlayList& list);
+    // Hands the writer the list's edits since the last hand-over. `check`: even with no edit, the
+    // writer checks the file (and writes it whole when the file does not hold the list). False, with
+    // nothing taken, when the writer has no copy of the list: the whole list is wanted (HandWhole).
+    // Never waits for the disk.
+    bool Hand(std::vector<PlayListEdit> edits, bool check = false);
+    // Hands the writer the whole list, in place of its copy and of any edits not yet written.
+    void HandWhole(PlayListRows rows);
+    // The close: waits until all that was handed over is written, asks `whole` for the whole list when
+    // the file turned out not to hold it, and lets the writer end (nothing is written after this). True when
+    // the file holds the list; otherwise Error() says why.
+    bool Finish(const std::function<PlayListRows()>& whole);
     // Waits until the writer wrote (or failed to write) all it was handed, without the gathering time.
     void WaitUntilWritten();
     // The errno of the last write that failed; 0 when the last write went through.
@@ -78,6 +88,8 @@ public:
     // How many rows went to the writer in whole hand-overs, for those who check that an edit's work
     // does not grow with the list.
     std::uint64_t RowsHandedWhole() const { return rowsHandedWhole_; }
+    // The memory the writer's copy of the list holds (waits until the writer is idle).
+    std::size_t CopyBytes();
 
     // Tests: called on the writer thread before each write of the file.
     void SetWriteHook(std::function<void()> hook);
@@ -94,8 +106,12 @@ private:
     };
 
     void Run();
-    // Reads the writer's copy of the list from the file the list was read from.
-    void ReadCopy();
+    // Reads the writer's copy of the list from the file the list was read from: its bytes as they are
+    // (with the lock let go meanwhile). Once Begin said what the list is, the copy is checked.
+    void ReadCopy(std::unique_lock<std::mutex>& hold);
+    // Under the lock, the writer idle: keeps the copy when it was read from the file as it stands and
+    // holds the list's rows and bytes; otherwise drops it and wants the whole list.
+    bool TakeCopy();
     // Takes the pending work and writes it, with the lock let go meanwhile.
     void WriteTaken(std::unique_lock<std::mutex>& hold);
     // False (errno set, or 0 when the file merely is not as written) when the file does not hold what
@@ -103,12 +119,16 @@ private:
     bool WriteWhole();
     // Appends the copy's rows from `first` on.
     bool Append(std::size_t first);
+    // Queues work for the writer, or does it at once when it could not start.
+    void Queue(std::unique_lock<std::mutex>& hold);
     void Stop();
 
     std::string path_;
     std::uint64_t cap_ = 0;
     std::function<void()> askWhole_;
-    // User-interface thread only.
+    // Prepare started the writer reading the copy, and Begin did not come yet (the list's thread).
+    bool prepared_ = false;
+    // The list's thread only.
     std::uint64_t rowsHandedWhole_ = 0;
 
     std::mutex lock_;
@@ -122,10 +142,12 @@ private:
     int waiting_ = 0;
     // The writer has no copy of the list: the next hand-over is whole.
     bool needsWhole_ = false;
-    // The copy is to be read from the file, with the rows and bytes the list had then.
+    // The copy is to be read from the file.
     bool readCopy_ = false;
-    std::size_t readRows_ = 0;
-    std::uint64_t readBytes_ = 0;
+    // What the list was when Begin said the file holds it (none before Begin).
+    std::optional<Filed> expected_;
+    // The file the copy was read from, as it was throughout the read (none without a copy).
+    std::optional<StoredFileIdentity> read_;
     int error_ = 0;
     bool kept_ = false;
     std::function<void()> writeHook_;

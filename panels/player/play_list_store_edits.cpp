@@ -2,31 +2,34 @@
 
 #include <utility>
 
-#include "panels/player/set_play_list.h"
-
-PlayListEditRow PlayListEditRow::Of(const YUIChooseItem* row) {
-    if (!UISetPlayList::IsStoredRow(row)) {
-        return {};
-    }
-    const char* path = row->value.AsString();
-    return {row->text, row->secondText, path ? path : ""};
-}
-
 void PlayListEdits::Start() {
     recording_ = true;
+    noticed_ = false;
     edits_.clear();
 }
 
 void PlayListEdits::Lose() {
+    const bool was = recording_;
     recording_ = false;
     edits_.clear();
+    // The whole list is handed over at the next chance.
+    if (was) {
+        Noticed();
+    }
 }
 
 std::vector<PlayListEdit> PlayListEdits::Take() {
+    noticed_ = false;
     return std::exchange(edits_, {});
 }
 
-void PlayListEdits::Add(const YUIChooseItem* row) {
+void PlayListEdits::Noticed() {
+    if (!std::exchange(noticed_, true) && notice_) {
+        notice_();
+    }
+}
+
+void PlayListEdits::Add(PlayListEditRow row) {
     if (!recording_) {
         return;
     }
@@ -34,15 +37,17 @@ void PlayListEdits::Add(const YUIChooseItem* row) {
     if (edits_.empty() || edits_.back().kind != PlayListEdit::Kind::Add) {
         edits_.emplace_back().kind = PlayListEdit::Kind::Add;
     }
-    edits_.back().added.push_back(PlayListEditRow::Of(row));
+    edits_.back().added.push_back(std::move(row));
+    Noticed();
 }
 
-void PlayListEdits::Set(std::size_t row, const YUIChooseItem* item) {
+void PlayListEdits::Set(std::size_t row, PlayListEditRow texts) {
     if (recording_) {
         PlayListEdit& edit = edits_.emplace_back();
         edit.kind = PlayListEdit::Kind::Set;
         edit.first = row;
-        edit.added.push_back(PlayListEditRow::Of(item));
+        edit.added.push_back(std::move(texts));
+        Noticed();
     }
 }
 
@@ -52,6 +57,7 @@ void PlayListEdits::EraseRange(std::size_t first, std::size_t last) {
         edit.kind = PlayListEdit::Kind::EraseRange;
         edit.first = first;
         edit.last = last;
+        Noticed();
     }
 }
 
@@ -60,6 +66,7 @@ void PlayListEdits::EraseRows(std::vector<int> rows) {
         PlayListEdit& edit = edits_.emplace_back();
         edit.kind = PlayListEdit::Kind::EraseRows;
         edit.rows = std::move(rows);
+        Noticed();
     }
 }
 
@@ -77,6 +84,7 @@ void PlayListEdits::Move(const std::set<int>& moved, int delta) {
     edit.kind = PlayListEdit::Kind::Move;
     edit.delta = delta;
     edit.rows = std::move(rows);
+    Noticed();
 }
 
 void PlayListEdits::Clear() {
@@ -84,5 +92,6 @@ void PlayListEdits::Clear() {
         // What came before no longer matters.
         edits_.clear();
         edits_.emplace_back().kind = PlayListEdit::Kind::Clear;
+        Noticed();
     }
 }

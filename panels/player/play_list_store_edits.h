@@ -4,26 +4,24 @@
 // replays the edits on it, so that the window's share of an edit follows the edit, not the list: a
 // removal from a list of half a million songs hands over a few bytes.
 //
-// Rows a preset list brought (and slots emptied by DeleteItem) are kept as rows with empty texts,
-// which the list file leaves out, so that a row's place is the same in the list and in the copy.
-// Edits are recorded only once Start was called; a list that was never started, or whose log was
-// lost, is handed over whole.
+// The list records its edits here and hands them to the writer; neither the log nor the writer knows
+// the list's window. Rows a preset list brought (and slots emptied outside a removal) are kept as rows
+// with empty texts, which the list file leaves out, so that a row's place is the same in the list and
+// in the copy. Edits are recorded only once Start was called; a list that was never started, or whose
+// log was lost, is handed over whole.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-struct YUIChooseItem;
-
+// The texts the stored list takes of a row: all empty for a row that is not stored.
 struct PlayListEditRow {
     std::string title;
     std::string lengthText;
     std::string path;
-
-    // The texts the stored list takes of a row: none for a row that is not stored.
-    static PlayListEditRow Of(const YUIChooseItem* row);
 };
 
 struct PlayListEdit {
@@ -53,9 +51,12 @@ public:
     void Lose();
     // The edits since the last call; recording goes on.
     std::vector<PlayListEdit> Take();
+    // Called at the first edit (or loss) after a Start or a Take, so that every edit, not only an
+    // addition, reaches the writer soon: whoever hands the edits over arranges it from there.
+    void SetNotice(std::function<void()> notice) { notice_ = std::move(notice); }
 
-    void Add(const YUIChooseItem* row);
-    void Set(std::size_t row, const YUIChooseItem* item);
+    void Add(PlayListEditRow row);
+    void Set(std::size_t row, PlayListEditRow texts);
     void EraseRange(std::size_t first, std::size_t last);
     // `rows` ascending, without repeats.
     void EraseRows(std::vector<int> rows);
@@ -63,6 +64,11 @@ public:
     void Clear();
 
 private:
+    void Noticed();
+
     bool recording_ = false;
+    // An edit came since the last Start or Take (the notice was given).
+    bool noticed_ = false;
     std::vector<PlayListEdit> edits_;
+    std::function<void()> notice_;
 };

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "panels/player/set_play_list.h"
-
 namespace {
 
 // No text of a row comes near 4 GiB (the stored list holds 64 MiB); one that did would be cut here
@@ -18,28 +16,9 @@ std::string_view Bounded(std::string_view text) {
 
 } // namespace
 
-PlayListRows PlayListRows::Take(const UISetPlayList& list, std::size_t first) {
-    PlayListRows rows;
-    if (first >= list.rows.size()) {
-        return rows;
-    }
-    // The running total of the entries' sizes is near the rows' raw bytes (each entry adds a little to
-    // them): one allocation for the lot in nearly every case.
-    if (first == 0) {
-        rows.bytes_.reserve(static_cast<std::size_t>(list.StoredBytes()));
-        rows.lengths_.reserve(list.rows.size());
-    }
-    for (std::size_t r = first; r < list.rows.size(); ++r) {
-        const YUIChooseItem* row = list.rows[r].get();
-        // A row that is not stored keeps its place, with texts the file leaves out.
-        if (!UISetPlayList::IsStoredRow(row)) {
-            rows.Add({}, {}, {});
-            continue;
-        }
-        const char* path = row->value.AsString();
-        rows.Add(row->text, row->secondText, path ? std::string_view(path) : std::string_view());
-    }
-    return rows;
+void PlayListRows::Reserve(std::size_t rows, std::size_t bytes) {
+    bytes_.reserve(bytes);
+    lengths_.reserve(rows);
 }
 
 void PlayListRows::Add(std::string_view title, std::string_view lengthText, std::string_view path) {

@@ -1,18 +1,17 @@
-// The stored rows of the play list as they stood when the user-interface thread handed them over: the
-// title, length text and path of each, copied raw into one buffer. Copying a row's bytes costs a
-// fraction of formatting its entry, so the window's thread hands over even a list of a million songs
-// in a few tens of milliseconds; the writer formats the entries on its own thread. Once taken, the
-// rows are the writer's alone: nothing the list does later reaches them.
+// The stored rows of the play list as they stood when the list handed them over whole: the title,
+// length text and path of each, copied raw into one buffer. Copying a row's bytes costs a fraction of
+// formatting its entry, so the window's thread hands over even a list of a million songs in a few tens
+// of milliseconds; the writer formats the entries on its own thread. Once handed over, the rows are
+// the writer's alone: nothing the list does later reaches them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "panels/player/m3u_file.h"
-
-class UISetPlayList;
 
 class PlayListRows {
 public:
@@ -22,9 +21,11 @@ public:
     PlayListRows(const PlayListRows&) = delete;
     PlayListRows& operator=(const PlayListRows&) = delete;
 
-    // The rows from row `first` on. A row that does not go into the stored play list (one a preset
-    // list brought) stands there with empty texts, which the list file leaves out.
-    static PlayListRows Take(const UISetPlayList& list, std::size_t first);
+    // Room for `rows` rows of about `bytes` bytes of texts, so that filling them allocates once.
+    void Reserve(std::size_t rows, std::size_t bytes);
+    // One row after the others. A row that does not go into the stored play list (one a preset list
+    // brought) is added with empty texts, which the list file leaves out, so that it keeps its place.
+    void Add(std::string_view title, std::string_view lengthText, std::string_view path);
 
     // Puts the rows of `later` after these.
     void Append(PlayListRows&& later);
@@ -51,8 +52,6 @@ private:
         std::uint32_t lengthText;
         std::uint32_t path;
     };
-    void Add(std::string_view title, std::string_view lengthText, std::string_view path);
-
     std::string bytes_;
     std::vector<Lengths> lengths_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/engine_globals.h"
 #include "panels/player/list_menu.h"
+#include "panels/player/play_list_store.h"
 #include "panels/player/player_bar.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_list_registry.h"
@@ -76,6 +77,14 @@ bool UISetPlayList::IsStoredRow(const YUIChooseItem* row) {
     return row && !(presetList && *presetList);
 }
 
+PlayListEditRow UISetPlayList::StoredTexts(const YUIChooseItem* row) {
+    if (!IsStoredRow(row)) {
+        return {};
+    }
+    const char* path = row->value.AsString();
+    return {row->text, row->secondText, path ? path : ""};
+}
+
 std::uint64_t UISetPlayList::StoredSizeOf(const YUIChooseItem* row) const {
     if (!IsStoredRow(row)) {
         return 0;
@@ -91,7 +100,10 @@ int UISetPlayList::AddItem(const char* title, const char* lengthText, const Prop
     const int result = YUIPlayListWnd::AddItem(title, lengthText, path, presetListPath);
     storedBytes_ = before + StoredSizeOf(rows.back().get());
     countedRows_ = rows.size();
-    edits_.Add(rows.back().get());
+    // The texts are copied for the log only while it records (not while the start reads the list).
+    if (edits_.Recording()) {
+        edits_.Add(StoredTexts(rows.back().get()));
+    }
     return result;
 }
 
@@ -103,7 +115,9 @@ void UISetPlayList::AddEntry(PlayListEntry&& entry) {
     row->value = PropValue(entry.path.c_str());
     row->secondValue = PropValue("");
     storedBytes_ = before + StoredSizeOf(row.get());
-    edits_.Add(row.get());
+    if (edits_.Recording()) {
+        edits_.Add(StoredTexts(row.get()));
+    }
     rows.push_back(std::move(row));
     countedRows_ = rows.size();
 }
@@ -118,7 +132,9 @@ void UISetPlayList::DescribeRow(int row, std::string title, std::string lengthTe
     item.text = std::move(title);
     item.secondText = std::move(lengthText);
     storedBytes_ = total + StoredSizeOf(&item);
-    edits_.Set(static_cast<std::size_t>(row), &item);
+    if (edits_.Recording()) {
+        edits_.Set(static_cast<std::size_t>(row), StoredTexts(&item));
+    }
 }
 
 void UISetPlayList::TruncateTo(int count) {
@@ -209,6 +225,33 @@ std::function<bool(PlayListEntryView*)> UISetPlayList::StoredEntries(std::size_t
         }
         return false;
     };
+}
+
+void UISetPlayList::HandOverTo(PlayListStore& store, bool check) {
+    const bool recorded = edits_.Recording();
+    // The only work here that grows with the list, when the writer has no copy of it: a copy of its
+    // rows' texts.
+    if (!recorded || !store.Hand(edits_.Take(), check)) {
+        edits_.Start();
+        store.HandWhole(StoredRows());
+    }
+}
+
+PlayListRows UISetPlayList::StoredRows() const {
+    PlayListRows stored;
+    // The running total of the entries' sizes is near the rows' raw bytes (each entry adds a little to
+    // them): one allocation for the lot in nearly every case.
+    stored.Reserve(rows.size(), static_cast<std::size_t>(StoredBytes()));
+    for (const auto& row : rows) {
+        // A row that is not stored keeps its place, with texts the file leaves out.
+        if (!IsStoredRow(row.get())) {
+            stored.Add({}, {}, {});
+            continue;
+        }
+        const char* path = row->value.AsString();
+        stored.Add(row->text, row->secondText, path ? std::string_view(path) : std::string_view());
+    }
+    return stored;
 }
 
 std::uint64_t UISetPlayList::StoredBytes() const {

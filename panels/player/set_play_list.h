@@ -12,7 +12,10 @@
 
 #include "panels/player/m3u_file.h"
 #include "panels/player/play_list_store_edits.h"
+#include "panels/player/play_list_store_rows.h"
 #include "widgets/playlist_wnd.h"
+
+class PlayListStore;
 
 class UISetPlayList : public YUIPlayListWnd {
 public:
@@ -56,15 +59,19 @@ public:
     static constexpr std::size_t kNoChange = std::numeric_limits<std::size_t>::max();
     std::size_t TakeFirstChange() { return std::exchange(firstChange_, kNoChange); }
 
-    // The edits of the rows, for the stored play list's writer, which replays them on its own copy.
-    // StartEditLog starts recording (the writer's copy is the list as it stands now); TakeEdits
-    // gives what was recorded since, and false in `recorded` when nothing was (the list must then be
-    // handed over whole).
-    void StartEditLog() { edits_.Start(); }
-    std::vector<PlayListEdit> TakeEdits(bool* recorded) {
-        *recorded = edits_.Recording();
-        return edits_.Take();
+    // The stored play list's writer gets the list's edits, which it replays on its own copy, from the
+    // list. StartEditLog starts recording (the writer's copy is the list as it stands now); `notice`
+    // is called at the first edit after each hand-over, so that the hand-over follows soon.
+    void StartEditLog(std::function<void()> notice = nullptr) {
+        edits_.SetNotice(std::move(notice));
+        edits_.Start();
     }
+    // Hands the writer the edits since the last hand-over, or the whole list when they were not
+    // recorded or the writer has no copy of the list. `check`: the writer checks the file even
+    // without an edit.
+    void HandOverTo(PlayListStore& store, bool check = false);
+    // The stored rows, raw, for a writer that needs the whole list.
+    PlayListRows StoredRows() const;
 
     // Moves the selected rows so that the focus row lands on `row`, as a drag does.
     void DragRowsTo(int row) override;
@@ -75,6 +82,8 @@ protected:
 private:
     void Changed(std::size_t row) { firstChange_ = std::min(firstChange_, row); }
 
+    // The texts of a row the stored play list takes (none for a row it does not store).
+    static PlayListEditRow StoredTexts(const YUIChooseItem* row);
     // What the row adds to the stored play list.
     std::uint64_t StoredSizeOf(const YUIChooseItem* row) const;
 

@@ -1,5 +1,6 @@
-// Writing the stored play list "playlist.dat": after each batch of additions (off the window's
+// Writing the stored play list "playlist.dat": soon after every edit of the list (off the window's
 // thread, through the bar's PlayListStore) and at the close.
+#include <optional>
 #include <string>
 
 #include "panels/player/player_bar.h"
@@ -14,13 +15,23 @@ std::string UIMainFrame::PlayListDatPath() {
 }
 
 void UIMainFrame::BeginStoring(bool filed) {
-    // The writer asks for the whole list as the additions do, by a message the bar handles.
+    // The writer asks for the whole list, and the list says that it was edited, by a message the bar
+    // handles: every edit (a removal, a drag, Clear as much as an addition) reaches the writer once
+    // the message at hand is done, and is written within its gathering time.
     HWND bar = m_hWnd;
-    StoredList.Begin(PlayListDatPath(), PlayListCap, filed, PlayList, [bar] {
+    const auto post = [bar] {
         if (bar) {
             PostMessage(bar, kStorePlayListMessage, 0, 0);
         }
-    });
+    };
+    std::optional<PlayListStore::Filed> stored;
+    if (filed && PlayList) {
+        stored = PlayListStore::Filed{PlayList->rows.size(), PlayList->StoredBytes()};
+    }
+    StoredList.Begin(PlayListDatPath(), PlayListCap, stored, post);
+    if (PlayList) {
+        PlayList->StartEditLog(post);
+    }
 }
 
 void UIMainFrame::SavePlayListDat() {
@@ -38,7 +49,8 @@ void UIMainFrame::SavePlayListDat() {
         return;
     }
     // What the writer has not written yet goes out now, and the close waits for it.
-    if (!StoredList.Finish(*PlayList)) {
+    PlayList->HandOverTo(StoredList, true);
+    if (!StoredList.Finish([this] { return PlayList->StoredRows(); })) {
         // Worded as the other settings files that are kept say it.
         SayNotSaved(path, StoredList.KeptWhatWasThere()
                               ? "the file there cannot be read and is kept as it was"
@@ -61,5 +73,5 @@ void UIMainFrame::StorePlayListNow() {
     if (PlayListRefused != kStoredTaken || PlayListLoaded != 1 || !PlayList) {
         return;
     }
-    StoredList.Update(*PlayList);
+    PlayList->HandOverTo(StoredList);
 }

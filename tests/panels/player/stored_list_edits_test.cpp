@@ -96,6 +96,45 @@ TEST_F(StoredListEdits, AnEditOfAStoredListHandsTheWriterTheEditNotTheList) {
     Close(main);
 }
 
+// A removal, a drag or Clear is stored as an addition is, without waiting for the next addition or
+// the close: a player killed after it does not bring the rows back.
+TEST_F(StoredListEdits, AnEditWithNoAdditionAfterItIsStoredAsSoonAsAnAddition) {
+    StoreSongs(40);
+    CKLV main;
+    ASSERT_TRUE(Start(main));
+    ASSERT_EQ(List().Count(), 40);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {{"rows taken out with the Delete command",
+                                      [&] {
+                                          Select({3, 17});
+                                          List().DoCommand(res::kCmdDeleteRows);
+                                      }},
+                                     {"a row dragged down",
+                                      [&] {
+                                          Select({0});
+                                          List().DragRowsTo(9);
+                                          List().pressMode = YUIPlayListWnd::kNoPress;
+                                      }},
+                                     {"the last row taken out",
+                                      [&] {
+                                          Select({List().Count() - 1});
+                                          List().RemoveSelectedItems();
+                                      }},
+                                     {"the list cleared", [&] { List().DoCommand(res::kCmdClear); }}};
+    for (const Step& step : steps) {
+        const std::string before = ReadText(Dat());
+        step.act();
+        Stored();
+        const std::string after = ReadText(Dat());
+        EXPECT_NE(after, before) << step.what;
+        EXPECT_EQ(after, WholeWrite()) << step.what;
+    }
+    Close(main);
+}
+
 TEST_F(StoredListEdits, AnyMixOfEditsLeavesTheFileAsTheListWrittenWhole) {
     StoreSongs(60);
     const std::vector<std::string> songs = {Song("a.wav"), Song("b.wav"), Song("c.wav")};
@@ -164,7 +203,7 @@ TEST_F(StoredListEdits, AnyMixOfEditsLeavesTheFileAsTheListWrittenWhole) {
         }
         // Now and then several edits go out together; the file is looked at as the close looks at it.
         if (below(3) != 0) {
-            player->Bar().StoredList.Update(List(), true);
+            List().HandOverTo(player->Bar().StoredList, true);
             Stored();
             ASSERT_EQ(ReadText(Dat()), WholeWrite()) << "step " << step << ": " << what;
         }

@@ -1,4 +1,4 @@
-// The stored play list's writer under ThreadSanitizer: the window's thread edits a list and hands the
+// The stored play list's writer under ThreadSanitizer: the list's thread edits a list and hands the
 // edits over while the writer replays and writes them, the file changes behind its back, and the
 // writer asks for the whole list from its own thread. What the two share goes only through the lock
 // and the hand-over, and the file ends as the list written whole.
@@ -39,7 +39,11 @@ TEST(PlayListStoreThreads, EditsHandedOverWhileTheWriterWritesEndAsTheListWritte
     ASSERT_TRUE(WriteM3UFile(dat, list.StoredEntries()));
     std::atomic<int> asked{0};
     PlayListStore store;
-    store.Begin(dat, textmode::kTextFileCap, true, &list, [&asked] { ++asked; });
+    // As the player starts: the writer reads its copy while the list is read, and Begin takes it.
+    store.Prepare(dat, textmode::kTextFileCap);
+    store.Begin(dat, textmode::kTextFileCap, PlayListStore::Filed{list.rows.size(), list.StoredBytes()},
+                [&asked] { ++asked; });
+    list.StartEditLog();
     std::mt19937 random(7);
     const auto below = [&](int n) {
         return std::uniform_int_distribution<int>(0, std::max(n - 1, 0))(random);
@@ -74,14 +78,15 @@ TEST(PlayListStoreThreads, EditsHandedOverWhileTheWriterWritesEndAsTheListWritte
             break;
         }
         if (asked.exchange(0) > 0) {
-            store.Update(list);
+            list.HandOverTo(store);
         }
-        store.Update(list, below(4) == 0);
+        list.HandOverTo(store, below(4) == 0);
         if (below(10) == 0) {
             store.WaitUntilWritten();
         }
     }
-    ASSERT_TRUE(store.Finish(list)) << store.Error();
+    list.HandOverTo(store, true);
+    ASSERT_TRUE(store.Finish([&list] { return list.StoredRows(); })) << store.Error();
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(dat), WholeText(list, folder.File("whole.m3u")));
 }
 
