@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/passed_on_environment.h"
+
 extern char** environ;
 
 namespace bench_player {
@@ -98,14 +100,16 @@ public:
     PlayerProcess(const PlayerFolder& folder, const std::vector<std::string>& env,
                   const std::vector<std::string>& args)
         : log_(folder.Path() + "/player.log") {
-        std::vector<std::string> vars = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_DEBUG=1",
-                                         "KALEVO_NO_UPDATER=1", "XDG_RUNTIME_DIR=" + folder.Runtime()};
+        std::vector<std::string> vars = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                         "KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1",
+                                         "XDG_RUNTIME_DIR=" + folder.Runtime()};
         for (const char* keep : {"HOME", "PATH", "DISPLAY"}) {
             if (const char* value = std::getenv(keep)) {
                 vars.push_back(std::string(keep) + "=" + value);
             }
         }
         vars.insert(vars.end(), env.begin(), env.end());
+        testsupport::PassOn(vars);
         std::vector<char*> envp;
         for (std::string& v : vars) {
             envp.push_back(v.data());
@@ -163,7 +167,8 @@ public:
     // The processor time of one of the player's threads (the window's thread is the process's own id),
     // from /proc, in milliseconds.
     double ThreadCpuMs(pid_t tid) const {
-        const std::string stat = ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
+        const std::string stat =
+            ReadAll("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(tid) + "/stat");
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos) {
             return 0;
