@@ -27,6 +27,7 @@
 #include "tests/shell/loopback_site.h"
 #include "tests/support/dead_pid.h"
 #include "tests/support/passed_on_environment.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -371,6 +372,21 @@ TEST_F(ProcessTest, AnOpenRuntimeFolderOfTheUsersOwnIsMadePrivate) {
     EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
 }
 
+// On a user's desktop (an X display) the player starts and ends as headless, and the leak check at its
+// end finds nothing of ours: what the video library's X back end keeps (through D-Bus) is on the one
+// list of suppressions the tests pass on.
+TEST_F(ProcessTest, OnAnXDisplayThePlayerStartsAndClosesCleanly) {
+    const testsupport::Xvfb server;
+    if (server.Display().empty()) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    Player player(*folder_, runtime_, Log("player.log"), {},
+                  {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(WaitForLog(player, Log("player.log"), "start-up done")) << ReadText(Log("player.log"));
+    player.Close();
+    EXPECT_EQ(player.Wait(60s), 0) << ReadText(Log("player.log"));
+}
+
 // What scripts/run asks before it starts the player: whether a sound output can be opened.
 TEST_F(ProcessTest, TheSoundCheckSaysWhetherASoundOutputOpens) {
     {
@@ -467,8 +483,10 @@ TEST_F(ProcessTest, HelpVersionAndUnknownOptionsAreAnsweredWithoutStartingOrHand
         EXPECT_TRUE(LockIsFree());
     }
     // A player runs: nothing is handed to it, while files are, a file named "-x.wav" and a name
-    // after "--" among them.
-    Player first(*folder_, runtime_, Log("first.log"), {});
+    // after "--" among them. Such a name has no extension the player knows, so that hand-over shows
+    // the open-error box: this player's boxes wait, as a user's do.
+    Player first(*folder_, runtime_, Log("first.log"), {},
+                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_UNATTENDED=0"});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
     for (const Answer& a : answers) {
         ask(a);
