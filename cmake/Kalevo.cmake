@@ -22,7 +22,7 @@ set(KALEVO_TEST_ENV
     "LSAN_OPTIONS=suppressions=\"${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt\""
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     # A message box under test that nobody answers ends its process at once, its text on standard
-    # error, instead of waiting for ever (platform/win/message_box.h).
+    # error, instead of waiting for ever (platform/win/test_hooks.h says how a test answers boxes).
     "KALEVO_UNATTENDED=1")
 
 # The standard headers that most of our sources include, parsed once per library instead of once per
