@@ -17,7 +17,13 @@ set(KALEVO_TEST_ENV
     # Leak checks scan no dynamic TLS: with the GL driver's libraries loaded, the sanitizer's record of
     # those blocks can hold a wild range, and the leak check then crashes after the test has passed.
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    # One list of the libraries whose lasting allocations are not leaks of ours, for every program a
+    # test runs; the tests that start a player or a tool pass these variables on.
+    "LSAN_OPTIONS=suppressions=\"${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt\""
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    # A message box under test that nobody answers ends its process at once, its text on standard
+    # error, instead of waiting for ever (platform/win/test_hooks.h says how a test answers boxes).
+    "KALEVO_UNATTENDED=1")
 
 # The standard headers that most of our sources include, parsed once per library instead of once per
 # source: under clang the parsing of headers is most of a source's compile time. Only with clang, whose

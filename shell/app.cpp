@@ -16,8 +16,10 @@
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "platform/media/sound_output.h"
+#include "platform/sys/folder_lock.h"
 #include "platform/sys/power_off.h"
 #include "platform/sys/single_instance.h"
+#include "platform/sys/user_folders.h"
 #include "platform/win/display.h"
 #include "platform/win/resource.h"
 #include "platform/win/windows.h"
@@ -78,6 +80,27 @@ HandOverResult HandOver(plat::SingleInstance& instance, const std::string& comma
 // way to tell the user.
 void SayWhy(const char* why) {
     std::fprintf(stderr, "kalevo: %s\n", why);
+}
+
+// Locks the folder the player keeps its settings in for the whole run; false, and the reason on
+// standard error, when another player holds it. A folder that cannot be locked at all (a file system
+// without locks) does not keep the player from running.
+bool TakeSettingsLock(plat::FolderLock& lock) {
+    const std::string folder = plat::ResolveDataFolders(plat::ProgramFolder()).settings;
+    std::string why;
+    switch (lock.Take(folder, &why)) {
+    case plat::FolderLock::Result::Taken:
+        return true;
+    case plat::FolderLock::Result::Held:
+        SayWhy(("another Kalevo player runs on the settings in " + folder +
+                " and cannot be handed the files; this start ends")
+                   .c_str());
+        return false;
+    case plat::FolderLock::Result::Failed:
+        plat::DebugOut("shell: running without the settings lock: %s\n", why.c_str());
+        return true;
+    }
+    return true;
 }
 
 // SIGTERM and SIGINT close the player in its orderly way once it runs; during the start-up, which
@@ -152,7 +175,11 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
             break;
         }
         if (role == plat::SingleInstance::Role::Unavailable) {
-            plat::DebugOut("shell: running without the single-instance check\n");
+            // The settings lock below still keeps a second player off this one's settings; the user
+            // learns why no later start can hand its files over.
+            SayWhy(("cannot look for another Kalevo player of this user: " + instance.Why() +
+                    "; no files can be handed over between players")
+                       .c_str());
             break;
         }
         std::string why;
@@ -179,6 +206,12 @@ int CKLVApp::Run(const ParsedArgs& args, CPanelHost* panels) {
             return 1;
         }
         plat::Sleep(100);
+    }
+    // Whatever the look above found (a start from another runtime folder, another user's start of the
+    // same copy), two players never run on one settings folder: both would write its files.
+    plat::FolderLock settingsLock;
+    if (!TakeSettingsLock(settingsLock)) {
+        return 1;
     }
     // Only the player that stays cleans up after one that was killed while it wrote its settings.
     RemoveStaleSettingsFiles(plat::ProgramFolder());

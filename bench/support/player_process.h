@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/passed_on_environment.h"
+
 extern char** environ;
 
 namespace bench_player {
@@ -225,6 +227,7 @@ public:
             std::erase_if(vars, [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
             vars.push_back(given);
         }
+        testsupport::PassOn(vars);
         std::vector<char*> envp;
         for (std::string& v : vars) {
             envp.push_back(v.data());

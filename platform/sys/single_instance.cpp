@@ -24,12 +24,56 @@ namespace plat {
 
 namespace {
 
-bool PrivateFolderOk(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        return false;
+// The runtime folder's path: under $XDG_RUNTIME_DIR when that is an absolute path to a folder, else
+// in /tmp with the user's id in its name.
+std::string RuntimeFolderPath(const std::string& name) {
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/' && DirectoryExists(run)) {
+        return JoinPath(run, name);
     }
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    return "/tmp/" + name + "-" + std::to_string(getuid());
+}
+
+// Opens the private folder at `path`, making it first when it is missing; -1, and `why` set, when it
+// cannot be had. It is looked at and mended through the one descriptor: a link put under the name
+// meanwhile is never followed, so no mode but the folder's own is changed.
+int OpenPrivateFolder(const std::string& path, std::string& why) {
+    const auto refuse = [&path, &why](const std::string& reason) {
+        why = path + " " + reason;
+        DebugOut("instance: %s\n", why.c_str());
+        return -1;
+    };
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return refuse(std::string("cannot be made: ") + std::strerror(errno));
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat named {};
+        if (lstat(path.c_str(), &named) == 0 && !S_ISDIR(named.st_mode)) {
+            return refuse(S_ISLNK(named.st_mode) ? "is a link, not a folder" : "is not a folder");
+        }
+        return refuse(std::string("cannot be opened: ") + std::strerror(error));
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        return refuse(std::string("cannot be looked at: ") + std::strerror(error));
+    }
+    if (st.st_uid != getuid()) {
+        close(fd);
+        return refuse("belongs to another user");
+    }
+    if ((st.st_mode & 077) != 0) {
+        if (fchmod(fd, 0700) != 0) {
+            const int error = errno;
+            close(fd);
+            return refuse(std::string("is open to other users and cannot be made private: ") +
+                          std::strerror(error));
+        }
+        DebugOut("instance: %s was open to other users; it is private now\n", path.c_str());
+    }
+    return fd;
 }
 
 bool PeerIsSameUser(int fd) {
@@ -66,22 +110,18 @@ bool WaitReadable(int fd, DWORD timeoutMs) {
 
 } // namespace
 
-std::string PrivateRuntimeFolder(const std::string& name) {
-    std::string base;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/' && DirectoryExists(run)) {
-        base = JoinPath(run, name);
-    } else {
-        base = "/tmp/" + name + "-" + std::to_string(getuid());
-    }
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        DebugOut("instance: cannot create %s: %s\n", base.c_str(), std::strerror(errno));
+std::string PrivateRuntimeFolder(const std::string& name, std::string* why) {
+    const std::string path = RuntimeFolderPath(name);
+    std::string reason;
+    const int fd = OpenPrivateFolder(path, reason);
+    if (fd < 0) {
+        if (why) {
+            *why = reason;
+        }
         return {};
     }
-    if (!PrivateFolderOk(base)) {
-        DebugOut("instance: %s is not a private folder of this user\n", base.c_str());
-        return {};
-    }
-    return base;
+    close(fd);
+    return path;
 }
 
 SingleInstance::SingleInstance(std::string name) : name_(std::move(name)) {}
@@ -91,10 +131,13 @@ SingleInstance::~SingleInstance() {
     EndTurn();
     if (listenFd_ >= 0) {
         close(listenFd_);
-        unlink(JoinPath(folder_, "socket").c_str());
+        unlinkat(folderFd_, "socket", 0);
     }
     if (lockFd_ >= 0) {
         close(lockFd_);
+    }
+    if (folderFd_ >= 0) {
+        close(folderFd_);
     }
 }
 
@@ -102,34 +145,50 @@ SingleInstance::Role SingleInstance::Claim() {
     if (lockFd_ >= 0) {
         return Role::First;
     }
-    folder_ = PrivateRuntimeFolder(name_);
-    if (folder_.empty()) {
-        return Role::Unavailable;
+    why_.clear();
+    if (folderFd_ < 0) {
+        const std::string path = RuntimeFolderPath(name_);
+        folderFd_ = OpenPrivateFolder(path, why_);
+        if (folderFd_ < 0) {
+            folder_.clear();
+            return Role::Unavailable;
+        }
+        folder_ = path;
     }
     const std::string lockPath = JoinPath(folder_, "lock");
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openat(folderFd_, "lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        DebugOut("instance: cannot open %s: %s\n", lockPath.c_str(), std::strerror(errno));
+        why_ = "cannot open " + lockPath + ": " + std::strerror(errno);
+        DebugOut("instance: %s\n", why_.c_str());
         return Role::Unavailable;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(fd);
-        return errno == EWOULDBLOCK ? Role::Second : Role::Unavailable;
+        if (error == EWOULDBLOCK) {
+            return Role::Second;
+        }
+        why_ = "cannot lock " + lockPath + ": " + std::strerror(error);
+        DebugOut("instance: %s\n", why_.c_str());
+        return Role::Unavailable;
     }
     // Holding the lock, nobody else serves here: a socket left by a run that crashed can go.
     const std::string socketPath = JoinPath(folder_, "socket");
     sockaddr_un addr{};
     const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0 || !SocketAddress(socketPath, addr)) {
+        why_ = s < 0 ? std::string("cannot make a socket: ") + std::strerror(errno)
+                     : "the path " + socketPath + " is too long for a socket";
         if (s >= 0) {
             close(s);
         }
         close(fd);
         return Role::Unavailable;
     }
-    unlink(socketPath.c_str());
+    unlinkat(folderFd_, "socket", 0);
     if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(s, 16) != 0) {
-        DebugOut("instance: cannot listen on %s: %s\n", socketPath.c_str(), std::strerror(errno));
+        why_ = "cannot listen on " + socketPath + ": " + std::strerror(errno);
+        DebugOut("instance: %s\n", why_.c_str());
         close(s);
         close(fd);
         return Role::Unavailable;
@@ -143,11 +202,10 @@ bool SingleInstance::TakeTurn() {
     if (turnFd_ >= 0) {
         return true;
     }
-    if (folder_.empty()) {
+    if (folderFd_ < 0) {
         return false;
     }
-    const std::string path = JoinPath(folder_, "turn");
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openat(folderFd_, "turn", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return false;
     }

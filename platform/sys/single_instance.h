@@ -14,9 +14,11 @@
 
 namespace plat {
 
-// $XDG_RUNTIME_DIR/<name> (else /tmp/<name>-<uid>), created with mode 0700; empty when it exists but is
-// not a private folder of this user.
-std::string PrivateRuntimeFolder(const std::string& name);
+// $XDG_RUNTIME_DIR/<name> (else /tmp/<name>-<uid>), created with mode 0700. A folder of this user's that
+// others may enter (left by an older version, or made by hand) is made private. Empty, and `why` says
+// why, when something else stands under the name (a link, a file, a folder of another user) or the
+// folder cannot be made or mended.
+std::string PrivateRuntimeFolder(const std::string& name, std::string* why = nullptr);
 
 class SingleInstance {
 public:
@@ -37,6 +39,9 @@ public:
         NoAnswer, // the first holds the lock but did not take the request within the time
         Lost,     // nobody took it: the first has just ended or dropped the connection (Claim again)
     };
+    // Why the last Claim answered Unavailable (empty after another answer).
+    const std::string& Why() const { return why_; }
+
     // Second instance: delivers one request byte and waits (at most timeoutMs, the connection
     // included) until the first has taken it.
     SendResult Send(char request, DWORD timeoutMs);
@@ -71,6 +76,10 @@ private:
 
     std::string name_;
     std::string folder_;
+    std::string why_;
+    // The private folder, held open once found: the lock and the turn are opened inside the folder
+    // that was checked, whatever its name leads to later.
+    int folderFd_ = -1;
     int lockFd_ = -1;
     int turnFd_ = -1;
     int listenFd_ = -1;

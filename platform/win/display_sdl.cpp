@@ -57,6 +57,11 @@ bool EnsureVideo() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Window surfaces are copied in software; no renderer (and no GL driver) behind them.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // SDL would catch SIGTERM and SIGINT and turn them into a quit event, which nothing here
+        // reads: a process waiting in a message box (a test program's, or a thread of the player's
+        // that lets signals through) would take no notice. The player waits for those signals
+        // itself; every other program ends on them as usual.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         D().ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!D().ok) {
             D().failure = SDL_GetError();

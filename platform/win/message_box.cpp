@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/debug.h"
 #include "platform/win/cursor.h"
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
 #include "platform/win/internal/ui_draw.h"
+#include "platform/win/internal/unanswered_box.h"
 #include "platform/win/internal/visual.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_pos.h"
@@ -220,6 +222,8 @@ void RegisterClasses() {
 } // namespace
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    plat::DebugOut("win: message box: [%s] %s\n", caption ? caption : "Error", text ? text : "");
+    win::EndIfUnanswered(caption ? caption : "Error", text);
     RegisterClasses();
     Box box;
     box.text = text ? text : "";

@@ -25,6 +25,22 @@ void InjectDropFiles(int x, int y, const std::vector<std::string>& paths);
 // are not due) and returns.
 void PumpPending();
 
+// The exit status of an unattended process that met a message box nobody answers: distinct from the
+// player's own failures (1, 2) and from an end by a signal (128 + n).
+inline constexpr int kUnansweredBoxStatus = 97;
+
+// A test that answers message boxes itself (with input from a timer that ticks inside the box's own
+// loop) holds one of these while it does. Without one, a process run unattended (KALEVO_UNATTENDED=1,
+// which the tests set) does not wait on a box: the box's text goes to standard error and the process
+// ends with kUnansweredBoxStatus.
+class AnsweringBoxes {
+public:
+    AnsweringBoxes();
+    ~AnsweringBoxes();
+    AnsweringBoxes(const AnsweringBoxes&) = delete;
+    AnsweringBoxes& operator=(const AnsweringBoxes&) = delete;
+};
+
 // The composed colour (0x00BBGGRR) at a client point of a window, as its top-level surface holds it;
 // CLR_INVALID outside the surface.
 COLORREF GetComposedPixel(HWND hwnd, int x, int y);

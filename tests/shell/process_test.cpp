@@ -15,15 +15,19 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win/test_hooks.h"
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/support/dead_pid.h"
+#include "tests/support/passed_on_environment.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -43,6 +47,7 @@ public:
         std::vector<std::string> env = {"KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1", "XDG_RUNTIME_DIR=" + runtime,
                                         "ASAN_OPTIONS=detect_leaks=1"};
         env.insert(env.end(), devices.begin(), devices.end());
+        testsupport::PassOn(env);
         if (const char* home = std::getenv("HOME")) {
             env.push_back(std::string("HOME=") + home);
         }
@@ -316,6 +321,96 @@ TEST_F(ProcessTest, TwoStartsAtOnceGiveOnePlayer) {
     EXPECT_EQ(running.Wait(60s), 0);
 }
 
+// Where the private folder of the single-instance check is unusable, starts cannot find one another
+// there; the lock on the settings folder still keeps a second player off the first one's files. The
+// first says why no files can be handed over, the second that it ends, and the first runs on alone.
+TEST_F(ProcessTest, WithoutAPrivateRuntimeFolderTwoStartsStillGiveOnePlayer) {
+    const std::string folder = runtime_ + "/kalevo";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"a link", [&] { std::filesystem::create_directory_symlink(folder_->Path(), folder); },
+         "is a link, not a folder"},
+        {"a file", [&] { WriteText(folder, "x"); }, "is not a folder"},
+    };
+    if (getuid() == 0) {
+        cases.push_back({"another user's folder",
+                         [&] {
+                             std::filesystem::create_directory(folder);
+                             ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+                         },
+                         "belongs to another user"});
+    }
+    const std::string song = Song("song.wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        c.make();
+        Player first(*folder_, runtime_, Log("first.log"), {});
+        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+        EXPECT_NE(ReadText(Log("first.log"))
+                      .find("kalevo: cannot look for another Kalevo player of this user: " + folder + " " +
+                            c.why + "; no files can be handed over between players\n"),
+                  std::string::npos)
+            << ReadText(Log("first.log"));
+        {
+            Player second(*folder_, runtime_, Log("second.log"), {song});
+            EXPECT_EQ(second.Wait(60s), 1) << ReadText(Log("second.log"));
+            EXPECT_NE(ReadText(Log("second.log"))
+                          .find("kalevo: another Kalevo player runs on the settings in " + folder_->Path() +
+                                "/Kalevo/dat and cannot be handed the files; this start ends\n"),
+                      std::string::npos)
+                << ReadText(Log("second.log"));
+        }
+        EXPECT_TRUE(first.Running());
+        first.Close();
+        EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+        EXPECT_EQ(ReadText(Log("first.log")).find("handed over: "), std::string::npos);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A private folder that an older version or the user left open to others is the user's own: the
+// start makes it private and uses it, so a later start hands over as ever.
+TEST_F(ProcessTest, AnOpenRuntimeFolderOfTheUsersOwnIsMadePrivate) {
+    const std::string folder = runtime_ + "/kalevo";
+    std::filesystem::create_directory(folder);
+    chmod(folder.c_str(), 0755);
+    Player first(*folder_, runtime_, Log("first.log"), {});
+    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(ReadText(Log("first.log")).find("kalevo: "), std::string::npos) << ReadText(Log("first.log"));
+    const std::string song = Song("song.wav");
+    {
+        Player second(*folder_, runtime_, Log("second.log"), {song});
+        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
+    }
+    EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
+        << ReadText(Log("first.log"));
+    first.Close();
+    EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
+}
+
+// On a user's desktop (an X display) the player starts and ends as headless, and the leak check at its
+// end finds nothing of ours: what the video library's X back end keeps (through D-Bus) is on the one
+// list of suppressions the tests pass on.
+TEST_F(ProcessTest, OnAnXDisplayThePlayerStartsAndClosesCleanly) {
+    const testsupport::Xvfb server;
+    if (server.Display().empty()) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    Player player(*folder_, runtime_, Log("player.log"), {},
+                  {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Display(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(WaitForLog(player, Log("player.log"), "start-up done")) << ReadText(Log("player.log"));
+    player.Close();
+    EXPECT_EQ(player.Wait(60s), 0) << ReadText(Log("player.log"));
+}
+
 // What scripts/run asks before it starts the player: whether a sound output can be opened.
 TEST_F(ProcessTest, TheSoundCheckSaysWhetherASoundOutputOpens) {
     {
@@ -412,8 +507,10 @@ TEST_F(ProcessTest, HelpVersionAndUnknownOptionsAreAnsweredWithoutStartingOrHand
         EXPECT_TRUE(LockIsFree());
     }
     // A player runs: nothing is handed to it, while files are, a file named "-x.wav" and a name
-    // after "--" among them.
-    Player first(*folder_, runtime_, Log("first.log"), {});
+    // after "--" among them. Such a name has no extension the player knows, so that hand-over shows
+    // the open-error box: this player's boxes wait, as a user's do.
+    Player first(*folder_, runtime_, Log("first.log"), {},
+                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_UNATTENDED=0"});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
     for (const Answer& a : answers) {
         ask(a);
@@ -489,7 +586,9 @@ TEST_F(ProcessTest, ALaterStartThatGetsNoAnswerSaysSoAndHandsNothingOver) {
 }
 
 TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
-    Player first(*folder_, runtime_, Log("first.log"), {});
+    // A player whose boxes wait for their answer, as a user's do.
+    Player first(*folder_, runtime_, Log("first.log"), {},
+                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_UNATTENDED=0"});
     ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
     // A file the player cannot open: the running player shows its open error and waits for OK,
     // which nobody presses here.
@@ -507,6 +606,36 @@ TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
     EXPECT_EQ(third.Wait(60s), 0) << ReadText(Log("third.log"));
     EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
         << ReadText(Log("first.log"));
+    // TERM ends the player while its box waits.
+    first.Close();
+    EXPECT_NE(first.Wait(60s), -1) << ReadText(Log("first.log"));
+}
+
+// A player under test that meets an error box (here the start-up's, for a missing skin package) ends
+// at once with the box's text instead of waiting for an answer nobody gives; one whose boxes wait, as
+// a user's do, still ends on TERM while its box is up.
+TEST_F(ProcessTest, APlayerUnderTestEndsAtOnceAtAnErrorBoxAndOnTermWhileOneWaits) {
+    AppFolderParts parts;
+    parts.program = true;
+    parts.imagePackage = false;
+    const AppFolder broken(parts);
+    const std::string log = broken.Path() + "/player.log";
+    {
+        Player player(broken, runtime_, log, {});
+        EXPECT_EQ(player.Wait(60s), plat::win::kUnansweredBoxStatus) << ReadText(log);
+        EXPECT_NE(ReadText(log).find("kalevo: a message box that nobody answers: [Error] "),
+                  std::string::npos)
+            << ReadText(log);
+    }
+    EXPECT_TRUE(LockIsFree());
+    {
+        Player player(broken, runtime_, log, {},
+                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "KALEVO_UNATTENDED=0"});
+        ASSERT_TRUE(WaitForLog(player, log, "win: message box: [Error] ")) << ReadText(log);
+        player.Close();
+        EXPECT_EQ(player.Wait(60s), 128 + SIGTERM) << ReadText(log);
+    }
+    EXPECT_TRUE(LockIsFree());
 }
 
 // Where the hand-off cannot be written, the later start still brings the player to the front, and

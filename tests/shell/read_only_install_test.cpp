@@ -22,6 +22,7 @@
 
 #include "tests/plugins/decoders/wav_maker.h"
 #include "tests/shell/app_folder.h"
+#include "tests/support/passed_on_environment.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -75,6 +76,7 @@ public:
                 "XDG_DATA_HOME=" + home + "/data",
                 "XDG_CACHE_HOME=" + home + "/cache",
                 "XDG_RUNTIME_DIR=" + home + "/run"};
+        testsupport::PassOn(env_);
         std::vector<char*> envp;
         for (std::string& e : env_) {
             envp.push_back(e.data());

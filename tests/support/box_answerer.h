@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/win/test_hooks.h"
 #include "platform/win/window.h"
 
 namespace testsupport {
@@ -19,6 +20,7 @@ public:
 
 private:
     static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    plat::win::AnsweringBoxes answering_;
     bool yes_;
     HWND hwnd_ = nullptr;
     HWND last_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 
 #include "platform/win/focus.h"
 #include "platform/win/input.h"
@@ -24,6 +25,12 @@ struct Player {
 Player& Playing() {
     static Player player;
     return player;
+}
+
+// While steps play they answer the boxes that come up, and the boxes wait for them.
+std::optional<plat::win::AnsweringBoxes>& Answering() {
+    static std::optional<plat::win::AnsweringBoxes> answering;
+    return answering;
 }
 
 void Tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -67,6 +74,7 @@ void Type(const char* text) {
 void StartSteps(Steps& steps) {
     Player& p = Playing();
     p = Player{.steps = &steps};
+    Answering().emplace();
     p.timer = SetTimer(nullptr, 0, 5, Tick);
 }
 
@@ -83,6 +91,7 @@ void FinishSteps() {
     ForgetKeyPresses();
     EXPECT_EQ(p.next, p.steps ? p.steps->size() : 0) << "every step ran while the dialog was open";
     p = Player{};
+    Answering().reset();
 }
 
 } // namespace testsupport

@@ -197,11 +197,3 @@ void Context::ReleaseFromEndingThread() {
 }
 
 } // namespace plat::d3d::gl
-
-// The video library and the OpenGL driver keep allocations for the life of the process; they are
-// not ours to free, and every program that draws through this layer would otherwise report them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:swrast_dri\nleak:libLLVM\nleak:libgallium\nleak:"
-           "libSDL2\n"
-           "leak:libglapi\nleak:libdrm\nleak:libX11\n";
-}

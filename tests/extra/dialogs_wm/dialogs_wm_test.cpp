@@ -463,8 +463,3 @@ TEST_F(ModalDialogs, AStepInVainEndsEveryDialogWithTheStepsName) {
 }
 
 } // namespace
-
-// SDL's X back end reaches D-Bus, whose library keeps allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1\n";
-}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/test_hooks.h"
 #include "platform/win/window.h"
 
 namespace wmtest {
@@ -48,6 +49,8 @@ private:
     std::size_t next_ = 0;
     DWORD stepStart_ = 0;
     std::string failure_;
+    // The steps answer the boxes that come up: those wait for them.
+    plat::win::AnsweringBoxes answering_;
     UINT_PTR timer_ = 0;
 };
 

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/sys/folder_lock.h"
 #include "platform/sys/power_off.h"
 #include "platform/sys/single_instance.h"
 #include "platform/sys/spawn.h"
@@ -144,24 +146,102 @@ TEST(SysTest, PowerOffGoesToTheInstalledSinkAndIsRefusedUnlessEnabled) {
     EXPECT_FALSE(plat::RequestPowerOff());
 }
 
-TEST(SysTest, TheRuntimeFolderMustBeThisUsersPrivateFolder) {
+TEST(SysTest, TheRuntimeFolderIsThisUsersPrivateFolderOrSaysWhyNot) {
     const fs::path runtime = TempFolder("sys-runtime");
     fs::permissions(runtime, fs::perms::owner_all);
     testsupport::ScopedEnvironment env;
     env.Set("XDG_RUNTIME_DIR", runtime.string());
-    const std::string folder = plat::PrivateRuntimeFolder("kalevo-test");
-    ASSERT_EQ(folder, (runtime / "kalevo-test").string());
-    struct stat st {};
-    ASSERT_EQ(stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    // A folder others can enter, or a link in its place, is refused.
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test"), "");
-    fs::remove(folder);
-    fs::create_directory_symlink(runtime, folder);
-    EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test"), "");
-    fs::remove(folder);
+    const fs::path folder = runtime / "kalevo-test";
+    const fs::path elsewhere = runtime / "elsewhere";
+    const auto modeOf = [](const fs::path& path) {
+        struct stat st {};
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make; // what stands under the name before the look
+        const char* why;            // the end of the reason given; null: the folder is had, private
+    };
+    const Case cases[] = {
+        {"missing", [] {}, nullptr},
+        {"private", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0700); }, nullptr},
+        // A folder of the user's own that others may enter is mended, not refused.
+        {"open to others", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0755); }, nullptr},
+        {"open to all", [&] { fs::create_directory(folder), chmod(folder.c_str(), 0777); }, nullptr},
+        {"a link to a private folder", [&] { fs::create_directory_symlink(elsewhere, folder); },
+         "is a link, not a folder"},
+        {"a file", [&] { std::ofstream(folder) << "x"; }, "is not a folder"},
+        {"a dangling link", [&] { fs::create_symlink(runtime / "none", folder); }, "is a link, not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        chmod(elsewhere.c_str(), 0755);
+        c.make();
+        std::string why;
+        const std::string found = plat::PrivateRuntimeFolder("kalevo-test", &why);
+        if (!c.why) {
+            EXPECT_EQ(found, folder.string());
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(modeOf(folder), 0700u);
+        } else {
+            EXPECT_EQ(found, "");
+            EXPECT_EQ(why, folder.string() + " " + c.why);
+        }
+        // Nothing a link leads to is made private.
+        EXPECT_EQ(modeOf(elsewhere), 0755u);
+    }
+    // A folder of another user's (only root can make one here) is refused as it is.
+    if (getuid() == 0) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        chmod(folder.c_str(), 0755);
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        std::string why;
+        EXPECT_EQ(plat::PrivateRuntimeFolder("kalevo-test", &why), "");
+        EXPECT_EQ(why, folder.string() + " belongs to another user");
+        EXPECT_EQ(modeOf(folder), 0755u);
+        // The single-instance check says the same, and finds no first or second.
+        plat::SingleInstance instance("kalevo-test");
+        EXPECT_EQ(instance.Claim(), plat::SingleInstance::Role::Unavailable);
+        EXPECT_EQ(instance.Why(), why);
+    }
     fs::remove_all(runtime);
+}
+
+// One player per settings folder: the lock is on the folder, so a read-only folder can be locked and
+// every name of it meets the same lock.
+TEST(SysTest, AFolderLockIsHeldByOneHolderUnderEveryNameOfTheFolder) {
+    const fs::path root = TempFolder("sys-folder-lock");
+    const fs::path settings = root / "dat";
+    fs::create_directory(settings);
+    fs::create_directory_symlink(settings, root / "link");
+    chmod(settings.c_str(), 0555);
+    plat::FolderLock first;
+    ASSERT_EQ(first.Take(settings.string()), plat::FolderLock::Result::Taken);
+    EXPECT_TRUE(first.Held());
+    for (const fs::path& name : {settings, root / "link", root / "dat/."}) {
+        SCOPED_TRACE(name);
+        plat::FolderLock second;
+        EXPECT_EQ(second.Take(name.string()), plat::FolderLock::Result::Held);
+        EXPECT_FALSE(second.Held());
+    }
+    // Taken again once given up; a lock of another folder is none of its business.
+    plat::FolderLock other;
+    EXPECT_EQ(other.Take(root.string()), plat::FolderLock::Result::Taken);
+    first.Release();
+    plat::FolderLock second;
+    EXPECT_EQ(second.Take((root / "link").string()), plat::FolderLock::Result::Taken);
+    // What is no folder cannot be locked, and says why.
+    std::string why;
+    EXPECT_EQ(second.Take((root / "none").string(), &why), plat::FolderLock::Result::Failed);
+    EXPECT_NE(why.find((root / "none").string()), std::string::npos) << why;
+    EXPECT_FALSE(second.Held());
+    chmod(settings.c_str(), 0755);
+    fs::remove_all(root);
 }
 
 // A private runtime folder of this test for the single-instance check; the environment is restored.

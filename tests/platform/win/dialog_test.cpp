@@ -165,6 +165,8 @@ void RunStep(HWND, UINT, UINT_PTR, DWORD) {
 
 INT_PTR RunModal(const DialogTemplate& t, HWND owner, std::function<void(int)> step) {
     ModalRun run{std::move(step)};
+    // The steps answer the boxes the dialog raises.
+    const plat::win::AnsweringBoxes answering;
     gRun = &run;
     const UINT_PTR timer = SetTimer(nullptr, 0, 5, RunStep);
     const INT_PTR result = DialogBoxIndirectParam(nullptr, &t, owner, RecordingProc, 0);

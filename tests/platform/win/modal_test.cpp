@@ -2,9 +2,12 @@
 // from a timer through injected input.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 
 #include "tests/platform/win/visual_fixture.h"
+#include "tests/support/scoped_environment.h"
 
 using namespace wintest;
 using plat::win::InjectKey;
@@ -37,6 +40,8 @@ struct Modal : ::testing::Test {
     int ticks = 0;
     bool ownerDisabledSeen = false;
     std::function<void(int)> step;
+    // The timers below answer the boxes.
+    plat::win::AnsweringBoxes answering;
     void SetUp() override {
         owner = MakePopup(&ownerRec, {100, 100, 500, 400});
         ownerRec.handler = [this](HWND hwnd, UINT msg, WPARAM, LPARAM, bool*) -> LRESULT {
@@ -112,6 +117,48 @@ TEST_F(Modal, OwnerlessBoxBelongsToTheActiveWindowAndAnswersAClick) {
         EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_EQ(GetActiveWindow(), ownerShown ? owner : nullptr);
     }
+}
+
+// A process run unattended, as every test is, does not wait on a box nobody answers: the box's text
+// goes to standard error and the process ends at once with a status of its own. A test that answers
+// boxes (the fixture above) keeps them waiting for its answer.
+TEST(UnattendedBoxDeathTest, EndsTheProcessAtOnceWithTheBoxsText) {
+    testsupport::ScopedEnvironment env;
+    env.Set("KALEVO_UNATTENDED", "1");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A box that waited would be ended here, with a status that fails the test.
+            SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { std::_Exit(0); });
+            MessageBox(nullptr, "Environmental data cannot be loaded.", "Error", MB_ICONERROR);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(plat::win::kUnansweredBoxStatus),
+        "kalevo: a message box that nobody answers: \\[Error\\] Environmental data cannot be loaded\\.");
+}
+
+// A box that waits for its answer (a user's) still lets TERM end the process, as a program that shows
+// no box ends.
+TEST(UnattendedBoxDeathTest, TermEndsAProcessWhoseBoxWaits) {
+    testsupport::ScopedEnvironment env;
+    env.Set("KALEVO_UNATTENDED", "0");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static int ticks = 0;
+            // TERM once the box is up; a box that took no notice of it is ended a while later, with a
+            // status that fails the test.
+            SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+                if (++ticks == 1) {
+                    raise(SIGTERM);
+                } else if (ticks > 100) {
+                    std::_Exit(0);
+                }
+            });
+            MessageBox(nullptr, "Could not open the file.", "Kalevo", MB_OK);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 struct Menu : Modal {

@@ -137,8 +137,3 @@ TEST(X11DropDeathTest, DroppedFilesLandUnderThePointer) {
 }
 
 } // namespace
-
-// SDL's X back end reaches D-Bus, whose library keeps allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1\n";
-}
