@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,32 @@ public:
     Subreaper& operator=(const Subreaper&) = delete;
 };
 
-// Reaps `child`, then the one orphan it leaves: the orphan's wait status.
-int StatusOfOrphan(pid_t child) {
+// The processes this thread started, as the kernel lists them.
+std::string ChildrenOfThisThread() {
+    std::ifstream in("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    std::string children;
+    std::getline(in, children);
+    return children;
+}
+
+// Reaps `child`, then the orphans it named through `named` before it died (the trials it started):
+// the wait status of the one it left. Only those are waited for, as trials of other tests of the same
+// program may end meanwhile.
+int StatusOfOrphan(pid_t child, int named) {
+    std::string pids;
+    char buffer[256];
+    for (ssize_t n; (n = read(named, buffer, sizeof(buffer))) > 0;) {
+        pids.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(named);
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
-    const pid_t orphan = waitpid(-1, &status, 0);
-    EXPECT_GT(orphan, 0) << "no trial was left to reap";
+    std::istringstream list(pids);
+    int orphans = 0;
+    for (pid_t orphan = 0; list >> orphan; ++orphans) {
+        EXPECT_EQ(waitpid(orphan, &status, 0), orphan);
+    }
+    EXPECT_EQ(orphans, 1) << "the player left " << orphans << " trials";
     return status;
 }
 
@@ -58,17 +80,23 @@ TEST(StartPageTrialOrphanTest, ATrialEndsWithItsPlayerWheneverThePlayerDies) {
     page.address = "http://127.0.0.1:9/klv_player/defaultpage.html";
     for (const bool atOnce : {true, false}) {
         for (int round = 0; round < 3; ++round) {
+            int named[2];
+            ASSERT_EQ(pipe(named), 0);
             const pid_t player = fork();
             ASSERT_GE(player, 0);
             if (player == 0) {
+                close(named[0]);
                 StartPageTrial trial(400, 300, "http://127.0.0.1:9", page);
+                const std::string children = ChildrenOfThisThread();
+                (void)!write(named[1], children.data(), children.size());
                 if (!atOnce) {
                     // Long enough for the trial to have started, far too short for it to finish.
                     usleep(20'000);
                 }
                 kill(getpid(), SIGKILL);
             }
-            const int status = StatusOfOrphan(player);
+            close(named[1]);
+            const int status = StatusOfOrphan(player, named[0]);
             EXPECT_FALSE(EndedWell(status))
                 << (atOnce ? "killed at once" : "killed later") << ": the trial finished its page alone";
         }
