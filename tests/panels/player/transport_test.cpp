@@ -18,6 +18,16 @@ protected:
         AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
     }
     int Row() const { return list.currentRow; }
+    // Plays the current row, then leaves it in `state` (playing, paused or stopped).
+    void PlayCurrentInto(int state) {
+        bar.PlayPause();
+        if (state == Paused) {
+            bar.PlayPause();
+        } else if (state == Stopped) {
+            bar.StopPlay();
+        }
+        ASSERT_EQ(PlayState.load(), state);
+    }
     // Whether a rectangle of the song display shows no text (one colour throughout).
     bool Blank(const RECT& r) const {
         const YImage& image = bar.displayBuffer;
@@ -174,13 +184,7 @@ TEST_F(TransportTest, ClearLetsAStoppedSongGoAndLeavesAPlayingOneShown) {
         list.RemoveAll();
         AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
         Current(2);
-        bar.PlayPause();
-        if (state == Paused) {
-            bar.PlayPause();
-        } else if (state == Stopped) {
-            bar.StopPlay();
-        }
-        ASSERT_EQ(PlayState.load(), state);
+        ASSERT_NO_FATAL_FAILURE(PlayCurrentInto(state));
         ASSERT_FALSE(Blank(bar.SongRect));
         list.DoCommand(res::kCmdClear);
         bar.OnTimer(kTimerSongTick);
@@ -414,13 +418,7 @@ TEST_F(TransportTest, ADoubleClickedRowPlaysWithThePauseFace) {
         SCOPED_TRACE(state);
         bar.StopPlay();
         Current(0);
-        bar.PlayPause();
-        if (state == Paused) {
-            bar.PlayPause();
-        } else if (state == Stopped) {
-            bar.StopPlay();
-        }
-        ASSERT_EQ(PlayState.load(), state);
+        ASSERT_NO_FATAL_FAILURE(PlayCurrentInto(state));
         const LPARAM row1 = MAKELPARAM(list.textArea.left + 5, list.Pitch() + 5);
         for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
             SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, row1);
