@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/support/player_process.h"
 
 extern char** environ;
 
@@ -29,11 +29,7 @@ inline PydocPages MakePydocPages(const std::string& folder, const std::vector<st
     PydocPages made;
     for (const std::string& module : modules) {
         std::vector<std::string> args = {"python3", "-m", "pydoc", "-w", module};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<char*> argv = bench_player::NullEnded(args);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -53,14 +49,13 @@ inline PydocPages MakePydocPages(const std::string& folder, const std::vector<st
             made.why = "python3 -m pydoc -w " + module + " failed";
             return made;
         }
-        std::ifstream in(std::filesystem::path(folder) / (module + ".html"), std::ios::binary);
-        std::stringstream html;
-        html << in.rdbuf();
-        if (html.str().empty()) {
+        std::string html =
+            bench_player::ReadAll((std::filesystem::path(folder) / (module + ".html")).string());
+        if (html.empty()) {
             made.why = "python3 -m pydoc -w " + module + " wrote no page";
             return made;
         }
-        made.pages.emplace_back(module, html.str());
+        made.pages.emplace_back(module, std::move(html));
     }
     return made;
 }

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -49,6 +50,17 @@ inline std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The C strings of `strings` ended by a null pointer, as posix_spawn takes its arguments and its
+// environment; they stay valid while `strings` is left alone.
+inline std::vector<char*> NullEnded(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 // The program folder of the build the benchmark compares with: the variable `name` when set, else
@@ -228,18 +240,10 @@ public:
             vars.push_back(given);
         }
         testsupport::PassOn(vars);
-        std::vector<char*> envp;
-        for (std::string& v : vars) {
-            envp.push_back(v.data());
-        }
-        envp.push_back(nullptr);
+        std::vector<char*> envp = NullEnded(vars);
         std::vector<std::string> argStore = {folder.Program()};
         argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStore) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
+        std::vector<char*> argv = NullEnded(argStore);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -270,13 +274,18 @@ public:
     std::string Log() const { return ReadAll(log_); }
 
     // Milliseconds from the spawn until the log holds `text` (polled every millisecond), or -1 when the
-    // player ended or `limit` passed first.
+    // player ended or `limit` passed first. Each look reads only what the log gained since the last,
+    // so that the polling costs the cores the player shares next to nothing, however long its log.
     double WaitForLog(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto end = Clock::now() + limit;
+        std::size_t from = 0;
         while (Clock::now() < end && pid_ > 0 && !ended_) {
-            if (Log().find(text) != std::string::npos) {
+            ReadNewLog();
+            if (logRead_.find(text, from) != std::string::npos) {
                 return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
             }
+            // A match may begin in the last bytes read and end in the next.
+            from = logRead_.size() >= text.size() ? logRead_.size() - text.size() + 1 : 0;
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG | __WALL) == pid_) {
                 MarkEnded();
@@ -425,6 +434,12 @@ private:
         return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
+    void ReadNewLog() {
+        std::ifstream in(log_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(logRead_.size()));
+        logRead_.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     void MarkEnded() {
         ended_ = true;
         const std::lock_guard<std::mutex> hold(RunningLock());
@@ -511,6 +526,7 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     std::string log_;
+    std::string logRead_; // what WaitForLog has read of the log so far
     std::string folder_;
     Clock::time_point start_;
     std::optional<Clock::time_point> termAt_;
