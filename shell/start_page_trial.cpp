@@ -252,6 +252,7 @@ struct StartPageTrial::Run {
         settledCv.notify_all();
     }
     void Drive(pid_t pid);
+    bool FetchAndGive(pid_t pid);
     bool ReadReport(StartPageTrialResult& out);
 
     std::string program;
@@ -336,6 +337,50 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     return true;
 }
 
+// Fetches the page the trial was asked to fetch, if any, and gives it: the trial starts up meanwhile.
+// False when there is no page to give: the trial is then ended and the page refused.
+bool StartPageTrial::Run::FetchAndGive(pid_t pid) {
+    std::unique_lock lock(mutex);
+    if (!fetching || dropped.load()) {
+        return true;
+    }
+    const std::string address = fetchAddress;
+    const long ms = fetchMs;
+    lock.unlock();
+    const std::uint64_t fetchDeadline = plat::TickCount64() + static_cast<std::uint64_t>(ms);
+    Fetched page = FetchPage(address, ms, dropped);
+    if (!page.sent || page.status != 200) {
+        StartPageTrialResult refused;
+        if (dropped.load()) {
+            refused.why = "was dropped";
+        } else if (!page.sent) {
+            plat::DebugOut("start page: %s could not be fetched: no answer\n", address.c_str());
+            refused.why = "could not fetch it";
+        } else {
+            plat::DebugOut("start page: %s could not be fetched: HTTP status %ld\n", address.c_str(),
+                           page.status);
+            refused.why = "could not fetch it (HTTP status " + std::to_string(page.status) + ")";
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ended.store(true);
+        Settle(std::move(refused));
+        Notify();
+        return false;
+    }
+    const std::uint64_t now = plat::TickCount64();
+    const long left = now < fetchDeadline ? static_cast<long>(fetchDeadline - now) : 0L;
+    const std::string head = std::to_string(left) + "\n" + address + "\n";
+    lock.lock();
+    if (plat::WriteAll(in.Get(), head) && plat::WriteAll(in.Get(), page.body)) {
+        given = true;
+        pageDeadline = now + static_cast<std::uint64_t>(left) + kWallSlackMs;
+    }
+    return true;
+}
+
 // The trial's whole life as the player sees it: its page fetched and given, its time and memory
 // watched for each piece of work, its messages read and its bands asked for; and it killed past a bound
 // or once its owner has dropped it. Only this thread kills and reaps the trial, so its pid names no
@@ -365,46 +410,9 @@ void StartPageTrial::Run::Drive(pid_t pid) {
             break;
         }
     }
-    std::string address;
-    std::unique_lock fetchLock(mutex);
-    if (fetching && !gone && !dropped.load()) {
-        address = fetchAddress;
-        const long fetchMs = this->fetchMs;
-        fetchLock.unlock();
-        // The trial starts up meanwhile.
-        const std::uint64_t fetchDeadline = plat::TickCount64() + static_cast<std::uint64_t>(fetchMs);
-        Fetched page = FetchPage(address, fetchMs, dropped);
-        if (!page.sent || page.status != 200) {
-            StartPageTrialResult refused;
-            if (dropped.load()) {
-                refused.why = "was dropped";
-            } else if (!page.sent) {
-                plat::DebugOut("start page: %s could not be fetched: no answer\n", address.c_str());
-                refused.why = "could not fetch it";
-            } else {
-                plat::DebugOut("start page: %s could not be fetched: HTTP status %ld\n", address.c_str(),
-                               page.status);
-                refused.why = "could not fetch it (HTTP status " + std::to_string(page.status) + ")";
-            }
-            kill(pid, SIGKILL);
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            ended.store(true);
-            Settle(std::move(refused));
-            Notify();
-            return;
-        }
-        const std::uint64_t now = plat::TickCount64();
-        const long left = now < fetchDeadline ? static_cast<long>(fetchDeadline - now) : 0L;
-        const std::string head = std::to_string(left) + "\n" + address + "\n";
-        fetchLock.lock();
-        if (plat::WriteAll(in.Get(), head) && plat::WriteAll(in.Get(), page.body)) {
-            given = true;
-            pageDeadline = now + static_cast<std::uint64_t>(left) + kWallSlackMs;
-        }
+    if (!gone && !FetchAndGive(pid)) {
+        return;
     }
-    fetchLock.unlock();
     enum class Work { None, Page, Band };
     Work work = Work::None;
     bool ready = false;

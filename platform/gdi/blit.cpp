@@ -74,6 +74,25 @@ void CopyPiece(Bitmap& dest, const Bitmap& src, const RECT& piece, int offsetX, 
     }
 }
 
+// Clips a copy of `width` x `height` from `sl`, `st` of a source `sourceWidth` x `sourceHeight` to
+// `dl`, `dt`: the parts outside the source are left alone in the destination. False when nothing is left.
+bool ClipToSource(int& dl, int& dt, int& width, int& height, int& sl, int& st, int sourceWidth,
+                  int sourceHeight) {
+    if (sl < 0) {
+        dl -= sl;
+        width += sl;
+        sl = 0;
+    }
+    if (st < 0) {
+        dt -= st;
+        height += st;
+        st = 0;
+    }
+    width = std::min(width, sourceWidth - sl);
+    height = std::min(height, sourceHeight - st);
+    return width > 0 && height > 0;
+}
+
 } // namespace
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
@@ -131,22 +150,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     const Bitmap& sb = *rows.bitmap;
     int dl = x + dc->Dx(), dt = y + dc->Dy();
     int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
-    // Clip to the source bitmap: the parts outside it are left alone in the destination.
-    if (sl < 0) {
-        dl -= sl;
-        width += sl;
-        sl = 0;
-    }
-    if (st < 0) {
-        dt -= st;
-        height += st;
-        st = 0;
-    }
-    if (sl + width > sb.width)
-        width = sb.width - sl;
-    if (st + height > sb.height)
-        height = sb.height - st;
-    if (width <= 0 || height <= 0)
+    if (!ClipToSource(dl, dt, width, height, sl, st, sb.width, sb.height))
         return TRUE;
     Bitmap& db = *dc->state.bitmap;
     const int offsetX = sl - dl, offsetY = st - dt;
@@ -173,20 +177,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
     int w = static_cast<int>(std::min<DWORD>(width, 0x7FFFFFFF));
     int hh = static_cast<int>(std::min<DWORD>(height, 0x7FFFFFFF));
     int dl = x + dc->Dx(), dt = y + dc->Dy();
-    // Clip to the rows given: the parts outside them are left alone in the destination.
-    if (sx < 0) {
-        dl -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dt -= sy;
-        hh += sy;
-        sy = 0;
-    }
-    w = std::min(w, rowsWide - sx);
-    hh = std::min(hh, rowsHigh - sy);
-    if (w <= 0 || hh <= 0) {
+    if (!ClipToSource(dl, dt, w, hh, sx, sy, rowsWide, rowsHigh)) {
         return static_cast<int>(lines);
     }
     Bitmap& db = *dc->state.bitmap;
@@ -202,10 +193,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
                 continue;
             }
             for (int col = piece.left; col < piece.right; ++col) {
-                const BYTE* p = s + (col + offsetX) * 4;
-                WritePixel(db, d, col,
-                           static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                               (static_cast<std::uint32_t>(p[2]) << 16));
+                WritePixel(db, d, col, Load32(s + (col + offsetX) * 4) & 0xFFFFFF);
             }
         }
     });

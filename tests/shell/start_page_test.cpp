@@ -224,6 +224,55 @@ HWND MainStandIn() {
                           nullptr, nullptr, nullptr);
 }
 
+// A shown view of 400 x 300 in a visible owner, for input and composed pixels.
+class ShownView {
+public:
+    explicit ShownView(const LoopbackSite& site) : owner_(MainStandIn()), view_(site.Address(""), owner_) {
+        created_ = view_.Create(owner_, RECT{0, 0, 400, 300});
+        if (created_) {
+            ShowWindow(view_.Window(), SW_SHOW);
+        }
+    }
+    ~ShownView() { DestroyWindow(owner_); }
+    ShownView(const ShownView&) = delete;
+    ShownView& operator=(const ShownView&) = delete;
+    bool Open(const std::string& address) {
+        const bool shown = created_ && view_.Navigate(address);
+        WaitDrawn();
+        return shown;
+    }
+    // Handles the view's messages until what it shows is drawn, and painted.
+    void WaitDrawn() {
+        plat::win::PumpPending();
+        while (!view_.ShownDrawn()) {
+            WaitMessage();
+            plat::win::PumpPending();
+        }
+        // The news of the last band may still be on its way: the view is painted as it is now.
+        InvalidateRect(view_.Window(), nullptr, FALSE);
+        UpdateWindow(view_.Window());
+        plat::win::PumpPending();
+    }
+    CStartPageView& View() { return view_; }
+    COLORREF At(int x, int y) const { return plat::win::GetComposedPixel(view_.Window(), x, y); }
+    // A click of the left button at a point of the view (and of the screen: the owner sits at 0, 0).
+    static void ClickAt(int x, int y) {
+        plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, x, y);
+        plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, x, y);
+        plat::win::PumpPending();
+    }
+    static void Press(UINT key) {
+        plat::win::InjectKey(key, true);
+        plat::win::InjectKey(key, false);
+        plat::win::PumpPending();
+    }
+
+private:
+    HWND owner_;
+    CStartPageView view_;
+    bool created_ = false;
+};
+
 // The view's tests find the page trial in the build's program folder.
 class StartPageViewTest : public ::testing::Test {
     StartPageTrialFolder folder_;
@@ -329,21 +378,17 @@ TEST_F(StartPageViewTest, APageOfPhotosShowsThemAll) {
     }
     LoopbackSite withPhotos(pictures);
     LoopbackSite blank({{"/klv_player/defaultpage.html", page}});
-    HWND owner = MainStandIn();
-    CStartPageView shown(withPhotos.Address(""), owner);
-    CStartPageView empty(blank.Address(""), owner);
-    ASSERT_TRUE(shown.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(empty.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(shown.Navigate(StartPageAddress(withPhotos.Address("")))) << shown.Refusal();
-    ASSERT_TRUE(empty.Navigate(StartPageAddress(blank.Address("")))) << empty.Refusal();
+    ShownView shown(withPhotos);
+    ShownView empty(blank);
+    ASSERT_TRUE(shown.Open(StartPageAddress(withPhotos.Address("")))) << shown.View().Refusal();
+    ASSERT_TRUE(empty.Open(StartPageAddress(blank.Address("")))) << empty.View().Refusal();
     // The middle of each picture as the page places it: orange with them, white without.
     for (const POINT p : {POINT{80, 45}, POINT{240, 45}, POINT{160, 180}, POINT{352, 260}}) {
-        const auto at = [&p](const CStartPageView& view) { return view.PixelAt(p.x, p.y); };
+        const auto at = [&p](ShownView& view) { return view.View().PixelAt(p.x, p.y); };
         EXPECT_GT(at(shown)[2], 0xB0) << p.x << "," << p.y;
         EXPECT_LT(at(shown)[0], 0x60) << p.x << "," << p.y;
         EXPECT_EQ(at(empty)[0], 0xFF) << p.x << "," << p.y;
     }
-    DestroyWindow(owner);
 }
 
 TEST_F(StartPageViewTest, OnlyTheHostCanCloseThePlayerOrBeOpened) {
@@ -479,55 +524,6 @@ std::string BandPage(int bands, const std::string& extra = "") {
     }
     return page + extra + "</body></html>";
 }
-
-// A shown view of 400 x 300 in a visible owner, for input and composed pixels.
-class ShownView {
-public:
-    explicit ShownView(const LoopbackSite& site) : owner_(MainStandIn()), view_(site.Address(""), owner_) {
-        created_ = view_.Create(owner_, RECT{0, 0, 400, 300});
-        if (created_) {
-            ShowWindow(view_.Window(), SW_SHOW);
-        }
-    }
-    ~ShownView() { DestroyWindow(owner_); }
-    ShownView(const ShownView&) = delete;
-    ShownView& operator=(const ShownView&) = delete;
-    bool Open(const std::string& address) {
-        const bool shown = created_ && view_.Navigate(address);
-        WaitDrawn();
-        return shown;
-    }
-    // Handles the view's messages until what it shows is drawn, and painted.
-    void WaitDrawn() {
-        plat::win::PumpPending();
-        while (!view_.ShownDrawn()) {
-            WaitMessage();
-            plat::win::PumpPending();
-        }
-        // The news of the last band may still be on its way: the view is painted as it is now.
-        InvalidateRect(view_.Window(), nullptr, FALSE);
-        UpdateWindow(view_.Window());
-        plat::win::PumpPending();
-    }
-    CStartPageView& View() { return view_; }
-    COLORREF At(int x, int y) const { return plat::win::GetComposedPixel(view_.Window(), x, y); }
-    // A click of the left button at a point of the view (and of the screen: the owner sits at 0, 0).
-    static void ClickAt(int x, int y) {
-        plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, x, y);
-        plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, x, y);
-        plat::win::PumpPending();
-    }
-    static void Press(UINT key) {
-        plat::win::InjectKey(key, true);
-        plat::win::InjectKey(key, false);
-        plat::win::PumpPending();
-    }
-
-private:
-    HWND owner_;
-    CStartPageView view_;
-    bool created_ = false;
-};
 
 // The band a composed pixel shows; -1 for none.
 int BandAt(COLORREF pixel, int bands) {
@@ -778,20 +774,19 @@ TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
                              "height=\"40\"></body></html>";
     LoopbackSite site({{"/klv_player/defaultpage.html", page}, {"/big.png", BlackPng(4096, 4096)}});
     LoopbackSite without({{"/klv_player/defaultpage.html", page}});
-    HWND owner = MainStandIn();
-    CStartPageView view(site.Address(""), owner);
-    CStartPageView plain(without.Address(""), owner);
-    ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(plain.Create(owner, RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
-    ASSERT_TRUE(plain.Navigate(StartPageAddress(without.Address("")))) << plain.Refusal();
+    ShownView withPicture(site);
+    ShownView withoutPicture(without);
+    ASSERT_TRUE(withPicture.Open(StartPageAddress(site.Address("")))) << withPicture.View().Refusal();
+    ASSERT_TRUE(withoutPicture.Open(StartPageAddress(without.Address(""))))
+        << withoutPicture.View().Refusal();
+    const CStartPageView& view = withPicture.View();
+    const CStartPageView& plain = withoutPicture.View();
     EXPECT_EQ(view.Pictures().decoded, 1);
     const std::uint8_t* middle = view.PixelAt(20, 20);
     ASSERT_NE(middle, nullptr);
     EXPECT_LT(middle[0] + middle[1] + middle[2], 30) << "the picture, black";
     EXPECT_LT(view.TrialPeakBytes(), plain.TrialPeakBytes() + (32u << 20))
         << (view.TrialPeakBytes() >> 20) << " MB against " << (plain.TrialPeakBytes() >> 20) << " MB";
-    DestroyWindow(owner);
 }
 
 // A picture that would take a piece of drawing past what it may spend on pictures stays blank, the rest
