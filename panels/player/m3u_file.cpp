@@ -89,10 +89,6 @@ std::size_t TitleLength(std::string_view title, std::size_t room) {
     return cut;
 }
 
-bool IsAbsolute(const std::string& path) {
-    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
-}
-
 } // namespace
 
 bool M3UReader::TakeLine(std::string_view line) {
@@ -254,6 +250,19 @@ std::uint64_t M3UEntrySize(std::string_view title, std::string_view lengthText, 
     return head + TitleLength(title, kLongest - head) + kLineEnd + pathLength + kLineEnd;
 }
 
+std::optional<std::string> PathBesideList(const std::string& folder, std::string_view line) {
+    const bool absolute =
+        (!line.empty() && (line[0] == '/' || line[0] == '\\')) || (line.size() > 1 && line[1] == ':');
+    if (absolute || line.empty()) {
+        return std::nullopt;
+    }
+    std::string beside = plat::JoinPath(folder, plat::NormalizeSeparators(std::string(line)));
+    if (!plat::FileExists(beside)) {
+        return std::nullopt;
+    }
+    return beside;
+}
+
 ListFileRead ReadM3UFile(const std::string& path, const M3UReader::Take& take, std::uint64_t cap) {
     const std::string name = plat::NormalizeSeparators(path);
     plat::RegularFile file = plat::RegularFile::Open(name, cap);
@@ -265,13 +274,8 @@ ListFileRead ReadM3UFile(const std::string& path, const M3UReader::Take& take, s
     const std::string folder = plat::FolderOf(path);
     M3UReader reader(
         [&folder](const std::string& line) {
-            if (!IsAbsolute(line) && !line.empty()) {
-                std::string beside = plat::JoinPath(folder, plat::NormalizeSeparators(line));
-                if (plat::FileExists(beside)) {
-                    return beside;
-                }
-            }
-            return line;
+            std::optional<std::string> beside = PathBesideList(folder, line);
+            return beside ? std::move(*beside) : line;
         },
         take);
     // Read a piece at a time: the lines of a large list never stand in memory beside its entries.

@@ -106,9 +106,14 @@ enum class ListFileRead {
     Unreadable, // not a regular file, over the text reader's limits, or a read error
     Read,       // read (or stopped by the taker); it may hold no entry
 };
+// The file a relative path line of a list in `folder` names next to the list, when a file is there;
+// none for an absolute path line, or a relative one with nothing next to the list, which is kept as
+// written.
+std::optional<std::string> PathBesideList(const std::string& folder, std::string_view line);
 // Reads a list file of at most `cap` bytes, a piece at a time, handing each entry to `take` (which
 // answers false to stop). Relative path lines are taken next to the list when a file exists there,
-// else as written. When the list turns out unreadable, `take` may have had entries of it already.
+// else as written (PathBesideList). When the list turns out unreadable, `take` may have had entries
+// of it already.
 ListFileRead ReadM3UFile(const std::string& path, const M3UReader::Take& take,
                          std::uint64_t cap = textmode::kTextFileCap);
 // The same into a vector, which is left empty when the list is unreadable.

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "core/text/text_file.h"
+#include "panels/player/m3u_file.h"
 #include "panels/player/play_list_text.h"
-#include "platform/base/paths.h"
 
 namespace {
 
@@ -62,10 +62,6 @@ private:
     std::array<Slot, kSlots> slots_{};
 };
 
-bool IsAbsolute(std::string_view path) {
-    return path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':');
-}
-
 } // namespace
 
 bool SplitWrittenList(std::string_view bytes, const std::string& folder,
@@ -90,9 +86,7 @@ bool SplitWrittenList(std::string_view bytes, const std::string& folder,
         }
         // A path line: not empty, not a comment, and the path the reader keeps (a relative one is taken
         // next to the list when a file is there).
-        if (path.empty() || path[0] == '#' || path.size() > kLongest ||
-            (!IsAbsolute(path) &&
-             plat::FileExists(plat::JoinPath(folder, plat::NormalizeSeparators(std::string(path)))))) {
+        if (path.empty() || path[0] == '#' || path.size() > kLongest || PathBesideList(folder, path)) {
             return false;
         }
         const std::size_t length = description.size() + path.size() + 4;
