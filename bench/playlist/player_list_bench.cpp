@@ -23,7 +23,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench_player::Median;
 using bench_player::PlayerFolder;
 using bench_player::PlayerProcess;
 
@@ -125,12 +125,6 @@ void RunPlayer(benchmark::State& state, const char* side, const char* variable) 
         state.counters[name] = value;
         Results()[side][name].push_back(value);
     }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void NewOverOld(benchmark::State& state) {

@@ -72,6 +72,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench_player::Median;
 using bench_player::PlayerEnd;
 using bench_player::PlayerFolder;
 using bench_player::PlayerProcess;
@@ -117,15 +118,6 @@ struct Setup {
 Setup& S() {
     static Setup setup;
     return setup;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 double GeometricMean(const std::vector<double>& values) {
