@@ -17,16 +17,17 @@ void CKLV::HandleLoopMessage(MSG& msg) {
 }
 
 bool CKLV::TranslateForViews(const MSG& msg) {
-    const bool inside = IsChild(hwnd_, msg.hwnd) != FALSE;
+    // Every message of the loop comes here: only the few below look the window up in the tree.
+    const auto inside = [&] { return IsChild(hwnd_, msg.hwnd) != FALSE; };
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // The main window's own keys (and the render windows') go through the chain in their window
         // procedures. A view inside it gets a key only when the chain has no use for it.
-        return inside && RunShortcutKey(msg.message, msg.wParam) == ShortcutUse::Used;
+        return inside() && RunShortcutKey(msg.message, msg.wParam) == ShortcutUse::Used;
     case WM_MOUSEWHEEL:
         // The wheel comes to the window with the focus; the main window sends it by the pointer.
-        if (!inside) {
+        if (!inside()) {
             return false;
         }
         SendMessage(hwnd_, msg.message, msg.wParam, msg.lParam);
@@ -40,7 +41,7 @@ bool CKLV::TranslateForViews(const MSG& msg) {
         // A press on the player outside the view that holds the keys hands them back to the main
         // window; the press itself goes on to where it was aimed.
         HWND focus = GetFocus();
-        if ((inside || msg.hwnd == hwnd_) && focus && IsChild(hwnd_, focus) && msg.hwnd != focus &&
+        if ((msg.hwnd == hwnd_ || inside()) && focus && IsChild(hwnd_, focus) && msg.hwnd != focus &&
             !IsChild(focus, msg.hwnd)) {
             SetFocus(hwnd_);
         }

@@ -167,6 +167,19 @@ protected:
         EXPECT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
         return path;
     }
+    // A later start with `songs` (its log in `log`) ends at once with 0, handing them to the running
+    // player `first`: false when first.log does not come to say it took them.
+    bool HandOver(Player& first, const std::vector<std::string>& songs, const char* log) {
+        {
+            Player later(*folder_, runtime_, Log(log), songs);
+            EXPECT_EQ(later.Wait(60s), 0) << ReadText(Log(log));
+        }
+        std::string taken = "handed over:";
+        for (const std::string& song : songs) {
+            taken += " \"" + song + "\"";
+        }
+        return WaitForLog(first, Log("first.log"), taken);
+    }
     // True when no process holds the single-instance lock.
     bool LockIsFree() const {
         const int fd = open((runtime_ + "/kalevo/lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -211,10 +224,7 @@ TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {
         for (const std::string& path : {song, other}) {
             ASSERT_TRUE(wavtest::WriteFile(path, wavtest::MakeWav(2, 16, 44100, wavtest::Tone(88200))));
         }
-        Player second(*folder_, runtime_, Log("second.log"), {song, other});
-        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
-        ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\" \"" + other + "\""))
-            << ReadText(Log("first.log"));
+        ASSERT_TRUE(HandOver(first, {song, other}, "second.log")) << ReadText(Log("first.log"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder_->Data("tempDat.dat")));
     {
@@ -268,10 +278,7 @@ TEST_F(ProcessTest, TermEndsThePlayerWhileASongAtOneHertzPlaysOrWasJustLeft) {
         Player first(*folder_, runtime_, Log("first.log"), {});
         ASSERT_TRUE(WaitForLog(first, Log("first.log"), "start-up done")) << ReadText(Log("first.log"));
         for (const std::string& song : handOvers) {
-            Player later(*folder_, runtime_, Log("later.log"), {song});
-            EXPECT_EQ(later.Wait(60s), 0) << ReadText(Log("later.log"));
-            ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
-                << ReadText(Log("first.log"));
+            ASSERT_TRUE(HandOver(first, {song}, "later.log")) << ReadText(Log("first.log"));
         }
         first.Close();
         EXPECT_EQ(first.Wait(30s), 0) << ReadText(Log("first.log"));
@@ -386,12 +393,7 @@ TEST_F(ProcessTest, AnOpenRuntimeFolderOfTheUsersOwnIsMadePrivate) {
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(ReadText(Log("first.log")).find("kalevo: "), std::string::npos) << ReadText(Log("first.log"));
     const std::string song = Song("song.wav");
-    {
-        Player second(*folder_, runtime_, Log("second.log"), {song});
-        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
-    }
-    EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
-        << ReadText(Log("first.log"));
+    EXPECT_TRUE(HandOver(first, {song}, "second.log")) << ReadText(Log("first.log"));
     first.Close();
     EXPECT_EQ(first.Wait(60s), 0) << ReadText(Log("first.log"));
 }
@@ -578,10 +580,7 @@ TEST_F(ProcessTest, ALaterStartThatGetsNoAnswerSaysSoAndHandsNothingOver) {
     first.Signal(SIGCONT);
     // Once the player runs again it takes the next start's song, and never the one given up on.
     const std::string next = Song("next.wav");
-    Player third(*folder_, runtime_, Log("third.log"), {next});
-    EXPECT_EQ(third.Wait(60s), 0) << ReadText(Log("third.log"));
-    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + next + "\""))
-        << ReadText(Log("first.log"));
+    ASSERT_TRUE(HandOver(first, {next}, "third.log")) << ReadText(Log("first.log"));
     EXPECT_EQ(ReadText(Log("first.log")).find(lost), std::string::npos) << ReadText(Log("first.log"));
 }
 
@@ -594,18 +593,10 @@ TEST_F(ProcessTest, ALaterStartNeverWaitsOnTheRunningPlayersErrorBox) {
     // which nobody presses here.
     const std::string bad = folder_->Path() + "/bad.wav";
     WriteText(bad, "not a sound file");
-    {
-        Player second(*folder_, runtime_, Log("second.log"), {bad});
-        EXPECT_EQ(second.Wait(60s), 0) << ReadText(Log("second.log"));
-    }
-    ASSERT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + bad + "\""))
-        << ReadText(Log("first.log"));
+    ASSERT_TRUE(HandOver(first, {bad}, "second.log")) << ReadText(Log("first.log"));
     // While that box is open, the next start is taken as well.
     const std::string song = Song("song.wav");
-    Player third(*folder_, runtime_, Log("third.log"), {song});
-    EXPECT_EQ(third.Wait(60s), 0) << ReadText(Log("third.log"));
-    EXPECT_TRUE(WaitForLog(first, Log("first.log"), "handed over: \"" + song + "\""))
-        << ReadText(Log("first.log"));
+    EXPECT_TRUE(HandOver(first, {song}, "third.log")) << ReadText(Log("first.log"));
     // TERM ends the player while its box waits.
     first.Close();
     EXPECT_NE(first.Wait(60s), -1) << ReadText(Log("first.log"));

@@ -1,5 +1,4 @@
-// A private X server for a test (Xvfb on a display number it picks itself), stopped when the holder
-// goes. Display() is empty where no Xvfb could be started.
+// A private X server for a test: Xvfb on a display number it picks itself.
 #pragma once
 
 #include <fcntl.h>
@@ -12,39 +11,45 @@
 
 namespace testsupport {
 
+// Starts Xvfb with one screen of `screen` ("WIDTHxHEIGHTxDEPTH") and waits until it takes connections:
+// the display's name (":N"), empty when no server came up. *pid is the server's process whenever one
+// was started (the caller ends and reaps it), else 0.
+inline std::string StartXvfb(const char* screen, pid_t* pid) {
+    *pid = 0;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The server writes its display number to descriptor 3 once it takes connections.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen, nullptr};
+    pid_t server = 0;
+    const bool started =
+        posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (started && read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(fds[0]);
+    if (!started) {
+        return {};
+    }
+    *pid = server;
+    return number.empty() ? std::string() : ":" + number;
+}
+
+// The server held for a test (or, as a static, for the process), stopped when the holder goes.
+// Display() is empty where no Xvfb could be started.
 class Xvfb {
 public:
-    Xvfb() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The server writes its display number to descriptor 3 once it takes connections.
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd",   "3",    "-nolisten", "tcp", "-screen",
-                              "0",    "1280x1024x24", nullptr};
-        char* const env[] = {nullptr};
-        const bool started =
-            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), env) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (started && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (!started) {
-            pid_ = -1;
-            return;
-        }
-        if (!number.empty()) {
-            display_ = ":" + number;
-        }
-    }
+    explicit Xvfb(const char* screen = "1280x1024x24") : display_(StartXvfb(screen, &pid_)) {}
     ~Xvfb() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -57,7 +62,7 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    pid_t pid_ = 0;
     std::string display_;
 };
 

@@ -23,6 +23,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/xvfb.h"
+
 extern char** environ;
 
 namespace wmtest {
@@ -42,11 +44,9 @@ int IgnoreOwnErrors(::Display* display, XErrorEvent* error) {
     return g_previousHandler(display, error);
 }
 
-pid_t Spawn(std::vector<const char*> argv, int displayFd) {
+pid_t Spawn(std::vector<const char*> argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (displayFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     argv.push_back(nullptr);
@@ -75,17 +75,10 @@ void StopAll() {
 }
 
 std::string StartServer() {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    g_server = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (g_server > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
+    pid_t server = 0;
+    const std::string display = testsupport::StartXvfb("1024x768x24", &server);
+    g_server = server;
+    return display;
 }
 
 Atom AtomOf(const char* name) {
@@ -210,7 +203,7 @@ bool StartDesktop(std::string* why) {
     g_previousHandler = XSetErrorHandler(IgnoreOwnErrors);
     // Each change of a root property wakes the wait for the manager's check window.
     XSelectInput(g_x, DefaultRootWindow(g_x), PropertyChangeMask);
-    g_manager = Spawn({"openbox", "--sm-disable"}, -1);
+    g_manager = Spawn({"openbox", "--sm-disable"});
     const bool named = WaitOnX([] { return ManagerGone() || ManagerRunning(); }, nullptr);
     XSelectInput(g_x, DefaultRootWindow(g_x), NoEventMask);
     if (!named || ManagerGone()) {

@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,46 +12,20 @@
 #include "platform/win/internal/visual.h"
 #include "tests/platform/win/visual_fixture.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/xvfb.h"
 
 // Last: Xlib's macros would clash with the layer's names.
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace {
 
 using namespace wintest;
 
-// Starts "Xvfb -displayfd"; the server goes away when the process ends, after the display back end
-// has closed its connection (exit handlers run in reverse order of their registration).
-std::string StartXvfb() {
-    static pid_t server = 0;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {
-        const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        const_cast<char*>("-screen"),
-        const_cast<char*>("0"),         const_cast<char*>("640x480x24"), nullptr};
-    const bool started = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (started && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (!started)
-        return {};
-    std::atexit([] {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    });
-    return number.empty() ? std::string() : ":" + number;
+// The server goes away when the process ends, after the display back end has closed its connection
+// (exit handlers and static destructors run in reverse order of their registration).
+const std::string& XvfbDisplay() {
+    static const testsupport::Xvfb server("640x480x24");
+    return server.Display();
 }
 
 // Moves the pointer the way another program does, through its own connection to the server.
@@ -71,7 +40,7 @@ void WarpPointer(const std::string& display, int x, int y) {
 // The drop itself, in a process of its own: once the display back end has opened on the X server it stays
 // there for the process, and the tests after it would run on that server instead of the offscreen one.
 void DropOnTheServer() {
-    const std::string display = StartXvfb();
+    const std::string display = XvfbDisplay();
     if (display.empty())
         GTEST_SKIP() << "no Xvfb";
     // The display back end, once opened here, stays on this server for the process; the variables
