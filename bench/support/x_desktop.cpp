@@ -14,6 +14,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/xvfb.h"
+
 extern char** environ;
 
 namespace bench_x {
@@ -31,12 +33,10 @@ int IgnoreErrors(::Display*, XErrorEvent*) {
     return 0;
 }
 
-pid_t Spawn(std::vector<const char*> argv, int displayFd, const std::string& display) {
+// Starts a program of the desktop on `display`, its output dropped.
+pid_t Spawn(std::vector<const char*> argv, const std::string& display) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (displayFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
-    }
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     argv.push_back(nullptr);
@@ -46,9 +46,7 @@ pid_t Spawn(std::vector<const char*> argv, int displayFd, const std::string& dis
             vars.emplace_back(*v);
         }
     }
-    if (!display.empty()) {
-        vars.push_back("DISPLAY=" + display);
-    }
+    vars.push_back("DISPLAY=" + display);
     std::vector<char*> envp;
     for (std::string& v : vars) {
         envp.push_back(v.data());
@@ -133,25 +131,11 @@ bool ManagerTakesWindows(::Display* x) {
 } // namespace
 
 Desktop::Desktop() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        why_ = "no pipe for Xvfb's display number";
-        return;
-    }
-    server_ =
-        Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1600x1000x24"}, fds[1], "");
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
+    name_ = testsupport::StartXvfb("1600x1000x24", &server_);
+    if (name_.empty()) {
         why_ = "Xvfb did not start (scripts/setup-deps installs it)";
         return;
     }
-    name_ = ":" + number;
     ::Display* x = XOpenDisplay(name_.c_str());
     int event, error, major, minor;
     if (!x || !XTestQueryExtension(x, &event, &error, &major, &minor)) {
@@ -162,7 +146,7 @@ Desktop::Desktop() {
         return;
     }
     XSetErrorHandler(IgnoreErrors);
-    manager_ = Spawn({"openbox", "--sm-disable"}, -1, name_);
+    manager_ = Spawn({"openbox", "--sm-disable"}, name_);
     const bool named = WaitFor(
         [this, x] {
             return Ended(manager_) ||
