@@ -333,8 +333,13 @@ void Poll() {
             int y = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
                 y = -y;
+            // Where the pointer was as the wheel turned: a move just before it may still wait in the
+            // layer's queue, so the pointer the layer has taken in can be an earlier one.
             POINT p;
-            GetCursorPos(&p);
+            if (e.wheel.windowID)
+                p = ScreenPointOf(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY);
+            else
+                GetCursorPos(&p);
             if (y)
                 plat::win::InjectMouseWheel(y * 120, p.x, p.y);
             break;

@@ -110,6 +110,40 @@ TEST(WindowRules, DesktopFocusOnANoActivatePopupKeepsTheActivation) {
     DestroyWindow(main);
 }
 
+// A wheel turned just after a move: the desktop's events come together, and the wheel goes by where the
+// pointer was as it turned, not by the layer's last pointer, which the move has not reached yet.
+TEST(WindowRules, AWheelRightAfterAMoveGoesByThePointerOfItsOwnEvent) {
+    Recorder rec;
+    HWND main = MakePopup(&rec, {0, 0, 300, 300});
+    plat::win::InjectMouseMove(10, 10);
+    Pump();
+    const win::WindowPtr w = win::Rec(main);
+    SDL_Window* window = w && w->visual ? w->visual->sdl : nullptr;
+    if (!window)
+        GTEST_SKIP() << "no desktop windows";
+    RECT r{};
+    GetWindowRect(main, &r);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window);
+    e.motion.x = 200;
+    e.motion.y = 150;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(window);
+    e.wheel.y = -1;
+    e.wheel.mouseX = 200;
+    e.wheel.mouseY = 150;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Pump();
+    const auto wheels = Only(rec, WM_MOUSEWHEEL);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(wheels[0].lParam)), r.left + 200);
+    EXPECT_EQ(static_cast<short>(HIWORD(wheels[0].lParam)), r.top + 150);
+    DestroyWindow(main);
+}
+
 TEST(WindowRules, ClickOnInactiveTopLevelActivatesItAndIsDelivered) {
     Recorder r1, r2;
     HWND first = MakePopup(&r1, {0, 0, 100, 100});
