@@ -133,6 +133,10 @@ public:
     // close end it.
     bool Walking() const { return walk_.kind != WalkKind::None; }
     void EndWalk();
+    // Play and a row's activation on a row whose file is gone: the look starts at that row and goes on
+    // as Next goes (deleted rows out, rows out of reach kept). False, and nothing done, when the row's
+    // file is there, no row is current, or the look itself activates the row.
+    bool WalkFromGoneRow();
     // Lets the shown song go: the player stops, and neither title nor time stands.
     void ShowNothingPlays();
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
@@ -290,9 +294,13 @@ private:
         int count = 0;
         const void* at = nullptr;
         bool told = false;
+        // The first row to try is the one it stands on, not the one after it.
+        bool fromCurrent = false;
+        // Rows passed over whose file is out of reach: they stay in the list.
+        int kept = 0;
     };
     // Starts the look from the current row, its first slice at once.
-    void StartWalk(WalkKind kind);
+    void StartWalk(WalkKind kind, bool fromCurrent = false);
     void WalkSlice();
     // The row to try after row `c` of `count`: kWalkStop when the list ends here (repeat off), -1 for
     // none.
