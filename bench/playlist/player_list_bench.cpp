@@ -19,14 +19,25 @@
 // <title>" and its path, each line ending in CR LF), so both sides read it. Its songs are paths that
 // do not exist: a start neither opens nor checks the songs, and each run checks that the list on disk
 // is as it was written once the player ended (a player that dropped missing songs would shrink it).
+//
+// WalkPastRowsOutOfReach: the same number of songs, all in one folder of a drive that is not there
+// (a folder under the run's own that does not exist). Once started, the player is handed a song of one
+// second that sox made; it goes to the end of the list and plays, and at its end the player looks past
+// every row for the next song that opens, which is that song again. Per run:
+//   walk_ms      from the look's first word in the log to its last
+//   walk_cpu_ms  the player's processor time meanwhile
+//   close_ms     TERM just after the look to the end of the process
+//   rows_kept    the list's songs out of reach that "playlist.dat" holds after the end
+// TermDuringWalk starts the same way and sends TERM as soon as the look is under way: term_ms is TERM
+// to the end, rows_kept as above. The last case of each gives the medians, new against old.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,13 +81,15 @@ const std::string& ListText() {
     return text;
 }
 
-// The runs so far, by side and counter, for the last case.
-std::map<std::string, std::map<std::string, std::vector<double>>>& Results() {
-    static std::map<std::string, std::map<std::string, std::vector<double>>> results;
-    return results;
+// The runs so far, by case family, side and counter, for the last case of each family.
+using Figures = std::map<std::string, std::map<std::string, std::vector<double>>>;
+Figures& Results(const std::string& family) {
+    static std::map<std::string, Figures> results;
+    return results[family];
 }
 
-void RunPlayer(benchmark::State& state, const char* side, const char* variable) {
+// The program folder the variable names; empty, with the case skipped, when it names none.
+std::string BuiltOrSkip(benchmark::State& state, const char* variable) {
     const std::string built = bench_player::FolderFromEnv(variable);
     if (built.empty() || !fs::exists(fs::path(built) / "kalevo")) {
         state.SkipWithError(
@@ -86,19 +99,35 @@ void RunPlayer(benchmark::State& state, const char* side, const char* variable) 
                 .c_str());
         for (auto _ : state) {
         }
+        return "";
+    }
+    return built;
+}
+
+std::string WorkFolder() {
+    return (fs::temp_directory_path() / ("kalevo-player-list-bench-" + std::to_string(::getpid()))).string();
+}
+
+void Record(benchmark::State& state, const std::string& family, const char* side,
+            const std::map<std::string, double>& got) {
+    for (const auto& [name, value] : got) {
+        state.counters[name] = value;
+        Results(family)[side][name].push_back(value);
+    }
+}
+
+void RunPlayer(benchmark::State& state, const char* side, const char* variable) {
+    const std::string built = BuiltOrSkip(state, variable);
+    if (built.empty()) {
         return;
     }
-    const std::string work =
-        (fs::temp_directory_path() / ("kalevo-player-list-bench-" + std::to_string(::getpid()))).string();
+    const std::string work = WorkFolder();
     std::map<std::string, double> got;
     std::string failure;
     for (auto _ : state) {
         PlayerFolder folder(built, work);
+        folder.WriteData("playlist.dat", ListText());
         const std::string list = folder.Data("playlist.dat");
-        {
-            std::ofstream out(list, std::ios::binary);
-            out << ListText();
-        }
         PlayerProcess player(folder, {}, {});
         got["start_ms"] = player.WaitForLog("start-up done", std::chrono::seconds(120));
         got["settled_ms"] = got["start_ms"] < 0 ? -1 : player.WaitUntilQuiet();
@@ -121,18 +150,134 @@ void RunPlayer(benchmark::State& state, const char* side, const char* variable) 
         state.SkipWithError(failure.c_str());
         return;
     }
-    for (const auto& [name, value] : got) {
-        state.counters[name] = value;
-        Results()[side][name].push_back(value);
-    }
+    Record(state, "PlayerWithStoredList", side, got);
 }
 
-void NewOverOld(benchmark::State& state) {
+// Where the songs of the walk's list are: a folder of the run's own folder that is never made.
+std::string OutOfReachFolder(const std::string& work) {
+    return work + "/usbdrive/Music/Album/";
+}
+
+// The songs, all in the one folder out of reach.
+const std::string& WalkListText(const std::string& work) {
+    static const std::string text = [&work] {
+        const int rows = FromEnv("KALEVO_BENCH_PLAYER_ROWS", 500000);
+        const std::string folder = OutOfReachFolder(work);
+        std::string t = "#EXTM3U\r\n";
+        t.reserve(static_cast<std::size_t>(rows) * (folder.size() + 60));
+        char line[256];
+        for (int i = 0; i < rows; ++i) {
+            const int n = std::snprintf(line, sizeof line, "#EXTINF:%d,Song Title %d\r\n", 120 + i % 300, i);
+            t.append(line, static_cast<std::size_t>(n));
+            t += folder;
+            const int m = std::snprintf(line, sizeof line, "%02d - Song Title %d.mp3\r\n", i % 12 + 1, i);
+            t.append(line, static_cast<std::size_t>(m));
+        }
+        return t;
+    }();
+    return text;
+}
+
+// A WAV file of one second that sox made, next to the run's folder; empty without sox.
+const std::string& HandedSong(const std::string& work) {
+    static const std::string path = [&work] {
+        const std::string song = work + "-tune.wav";
+        const std::string command = "sox -V1 -n -r 44100 -c 2 -b 16 '" + song + "' synth 1 sine 440 vol 0.3";
+        return std::system(command.c_str()) == 0 && fs::exists(song) ? song : std::string();
+    }();
+    return path;
+}
+
+// The rows of the stored list in the folder out of reach.
+double RowsKept(const std::string& list, const std::string& work) {
+    const std::string text = bench_player::ReadAll(list);
+    const std::string folder = OutOfReachFolder(work);
+    double rows = 0;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+        ++rows;
+    }
+    return rows;
+}
+
+void RunWalk(benchmark::State& state, const char* side, const char* variable, bool termDuringWalk) {
+    const std::string built = BuiltOrSkip(state, variable);
+    if (built.empty()) {
+        return;
+    }
+    const std::string work = WorkFolder();
+    const std::string song = HandedSong(work);
+    if (song.empty()) {
+        state.SkipWithError("sox is not installed");
+        return;
+    }
+    const std::string family = termDuringWalk ? "TermDuringWalk" : "WalkPastRowsOutOfReach";
+    std::map<std::string, double> got;
+    std::string failure;
+    for (auto _ : state) {
+        PlayerFolder folder(built, work);
+        folder.WriteData("playlist.dat", WalkListText(work));
+        const std::string list = folder.Data("playlist.dat");
+        PlayerProcess player(folder, {}, {});
+        if (player.WaitForLog("start-up done", std::chrono::seconds(120)) < 0) {
+            failure = "the player did not start: " + player.Log();
+            break;
+        }
+        {
+            PlayerProcess later(folder, {}, {song}, "later.log");
+            const bench_player::PlayerEnd handed = later.Wait(std::chrono::seconds(60));
+            if (!handed.exited || handed.status != 0) {
+                failure = "the later start did not hand its song over: " + later.Log();
+                break;
+            }
+        }
+        // The song plays for a second; then the look goes past every row.
+        const double from =
+            player.WaitForLog("looking past rows that do not open", std::chrono::seconds(120));
+        const double cpuFrom = player.CpuMs();
+        if (from < 0) {
+            failure = "the player did not look past the rows: " + player.Log();
+            break;
+        }
+        double timed = 0;
+        if (termDuringWalk) {
+            player.Term();
+        } else {
+            const double to =
+                player.WaitForLog("the look for a song that opens ended", std::chrono::seconds(120));
+            if (to < 0) {
+                failure = "the look did not end: " + player.Log();
+                break;
+            }
+            got["walk_ms"] = timed = to - from;
+            got["walk_cpu_ms"] = player.CpuMs() - cpuFrom;
+            player.Term();
+        }
+        const bench_player::PlayerEnd end = player.Wait(std::chrono::seconds(120));
+        if (!end.exited || end.status != 0) {
+            failure = "the player did not end well on TERM (status " + std::to_string(end.status) + ")";
+            break;
+        }
+        got[termDuringWalk ? "term_ms" : "close_ms"] = end.ms;
+        if (termDuringWalk) {
+            timed = end.ms;
+        }
+        got["rows_kept"] = RowsKept(list, work);
+        state.SetIterationTime(timed / 1000.0);
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    Record(state, family, side, got);
+}
+
+void NewOverOld(benchmark::State& state, const char* family) {
     for (auto _ : state) {
     }
-    const auto old = Results().find("old");
-    const auto now = Results().find("new");
-    if (old == Results().end() || now == Results().end()) {
+    const Figures& results = Results(family);
+    const auto old = results.find("old");
+    const auto now = results.find("new");
+    if (old == results.end() || now == results.end()) {
         state.SkipWithError("no run of both sides to compare");
         return;
     }
@@ -147,18 +292,32 @@ void NewOverOld(benchmark::State& state) {
 // The sides in turns, so that whatever else the machine does falls on both alike.
 [[maybe_unused]] const bool registered = [] {
     const int rounds = FromEnv("KALEVO_BENCH_ROUNDS", 3);
-    for (int round = 1; round <= rounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("PlayerWithStoredList/old" + suffix).c_str(), RunPlayer, "old", kOldVar)
+    const auto add = [](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PlayerWithStoredList/new" + suffix).c_str(), RunPlayer, "new", kNewVar)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    };
+    for (const std::string family : {"PlayerWithStoredList", "WalkPastRowsOutOfReach", "TermDuringWalk"}) {
+        for (int round = 1; round <= rounds; ++round) {
+            for (const char* side : {"old", "new"}) {
+                const char* variable = side == std::string("old") ? kOldVar : kNewVar;
+                const std::string name = family + "/" + side + "/round:" + std::to_string(round);
+                if (family == "PlayerWithStoredList") {
+                    add(name,
+                        [side, variable](benchmark::State& state) { RunPlayer(state, side, variable); });
+                } else {
+                    const bool term = family == "TermDuringWalk";
+                    add(name, [side, variable, term](benchmark::State& state) {
+                        RunWalk(state, side, variable, term);
+                    });
+                }
+            }
+        }
+        benchmark::RegisterBenchmark((family + "/new_over_old").c_str(), [family](benchmark::State& state) {
+            NewOverOld(state, family.c_str());
+        })->Iterations(1);
     }
-    benchmark::RegisterBenchmark("PlayerWithStoredList/new_over_old", NewOverOld)->Iterations(1);
     return true;
 }();
 

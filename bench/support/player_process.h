@@ -229,12 +229,13 @@ private:
 };
 
 // One run of the player: headless (offscreen video, dummy sound, no updater) unless `env` says
-// otherwise, its debug output in a log file.
+// otherwise, its debug output in a log file of the folder (`logName`: a later start that hands its
+// songs to a running player writes a log of its own).
 class PlayerProcess {
 public:
     PlayerProcess(const PlayerFolder& folder, const std::vector<std::string>& env,
-                  const std::vector<std::string>& args)
-        : log_(folder.Path() + "/player.log"), folder_(folder.Path()) {
+                  const std::vector<std::string>& args, const std::string& logName = "player.log")
+        : log_(folder.Path() + "/" + logName), folder_(folder.Path()) {
         std::vector<std::string> vars = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                          "KALEVO_DEBUG=1", "KALEVO_NO_UPDATER=1",
                                          "XDG_RUNTIME_DIR=" + folder.Runtime()};

@@ -126,15 +126,18 @@ public:
     // shuffling), passing over rows that do not open.
     int StepToPlayableRow(int direction);
     int PlayNextAuto();
-    // The look for the next row that opens, after a song's end or Previous or Next: rows whose file is
-    // gone are taken out of the list, rows that do not open are passed over, once round the list at
-    // most. A long look goes on in slices between the window's other messages, so the window draws and
-    // answers meanwhile; a user's choice of song, a change of the play state or of the list, and the
-    // close end it.
+    // The look for the next row that opens, after a song's end or Previous or Next: rows whose file was
+    // deleted from a folder that is there are taken out of the list, rows out of reach (their folder is
+    // not there) and rows that do not open are passed over, once round the list at most. A long look
+    // goes on in slices between the window's other messages, so the window draws and answers
+    // meanwhile; a user's choice of song, a change of the play state or of the list, and the close end
+    // it.
     bool Walking() const { return walk_.kind != WalkKind::None; }
     void EndWalk();
-    // Lets the shown song go: the player stops, and neither title nor time stands.
-    void ShowNothingPlays();
+    // Play and a row's activation on a row whose file is gone: the look starts at that row and goes on
+    // as Next goes (deleted rows out, rows out of reach kept). False, and nothing done, when the row's
+    // file is there, no row is current, or the look itself activates the row.
+    bool WalkFromGoneRow();
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
     // kWalkOpenCost.
     static constexpr int kWalkOpenCost = 512;
@@ -290,9 +293,13 @@ private:
         int count = 0;
         const void* at = nullptr;
         bool told = false;
+        // The first row to try is the one it stands on, not the one after it.
+        bool fromCurrent = false;
+        // Rows passed over whose file is out of reach: they stay in the list.
+        int kept = 0;
     };
     // Starts the look from the current row, its first slice at once.
-    void StartWalk(WalkKind kind);
+    void StartWalk(WalkKind kind, bool fromCurrent = false);
     void WalkSlice();
     // The row to try after row `c` of `count`: kWalkStop when the list ends here (repeat off), -1 for
     // none.
@@ -302,6 +309,8 @@ private:
     // Takes the rows found gone out of the list. Returns where row `row` stands afterwards, or, when it
     // went too, the row that took its place.
     int PruneGoneRows(std::set<int>& gone, int row);
+    // Nothing plays while the look goes on, or when it found nothing: neither title nor time stands.
+    void ShowNothingPlays();
     RowWalk walk_;
     // Set while a slice opens rows: the play-state changes it makes are its own.
     bool walking_ = false;

@@ -1,25 +1,27 @@
-// The look for the next row that opens, after a song's end or Previous or Next. Rows whose file is
-// gone are taken out of the list, a batch at a time; rows whose file is there are opened, and passed
-// over when they do not open. The look goes once round the list at most, a slice at a time on a timer,
-// so that a list of many songs that are gone (a drive no longer mounted) never holds the window.
+// The look for the next row that opens, after a song's end, Previous or Next, or Play or a double
+// click on a row whose file is gone. Rows whose file was deleted from a folder that is there are taken
+// out of the list, a batch at a time; rows whose folder is not there (a drive no longer mounted) are
+// passed over and kept; rows whose file is there are opened, and passed over when they do not open.
+// The look goes once round the list at most, a slice at a time on a timer, so that a list of many songs
+// that are gone never holds the window.
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_globals.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
+#include "panels/player/song_file.h"
 #include "platform/base/crt_rand.h"
 #include "platform/base/debug.h"
-#include "platform/base/paths.h"
 #include "platform/win/windows.h"
 
 namespace {
 
-// The test the open makes before it takes a row out.
-bool FileIsThere(const YUIChooseItem& row) {
+SongFile FileOf(SongFileLook& look, const YUIChooseItem& row) {
     const char* path = row.value.AsString();
-    return path && plat::FileExists(plat::NormalizeSeparators(path));
+    return path ? look(path) : SongFile::OutOfReach;
 }
 
 // Marks a slice of the look under way: the play-state changes its opens make do not end it.
@@ -41,7 +43,8 @@ void UIMainFrame::EndWalk() {
         return;
     }
     if (walk_.told) {
-        plat::DebugOut("player: the look for a song that opens ended\n");
+        plat::DebugOut("player: the look for a song that opens ended (%d rows out of reach passed over)\n",
+                       walk_.kept);
     }
     walk_ = RowWalk{};
     if (m_hWnd) {
@@ -49,12 +52,13 @@ void UIMainFrame::EndWalk() {
     }
 }
 
-void UIMainFrame::StartWalk(WalkKind kind) {
+void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
     EndWalk();
     if (!PlayList) {
         return;
     }
     walk_.kind = kind;
+    walk_.fromCurrent = fromCurrent;
     walk_.triesLeft = PlayList->Count();
     walk_.position = PlayList->currentRow;
     walk_.count = PlayList->Count();
@@ -62,6 +66,24 @@ void UIMainFrame::StartWalk(WalkKind kind) {
                    ? PlayList->rows[static_cast<std::size_t>(walk_.position)].get()
                    : nullptr;
     WalkSlice();
+}
+
+bool UIMainFrame::WalkFromGoneRow() {
+    if (walking_ || !PlayList) {
+        return false;
+    }
+    const int row = PlayList->currentRow;
+    if (row < 0 || row >= PlayList->Count()) {
+        return false;
+    }
+    const char* path = PlayList->activated.value.AsString();
+    SongFileLook look;
+    if (path && look(path) == SongFile::There) {
+        return false;
+    }
+    // The row itself first, then on as Next goes.
+    StartWalk(WalkKind::Next, true);
+    return true;
 }
 
 int UIMainFrame::NextWalkRow(int c, int count) const {
@@ -155,6 +177,8 @@ void UIMainFrame::WalkSlice() {
         return;
     }
     const WalkingNow walking(walking_);
+    // One slice's look: a drive that comes back between slices is seen by the next.
+    SongFileLook look;
     enum class Outcome { Going, Played, Nothing, Stop } outcome = Outcome::Going;
     std::set<int> gone;
     int c = walk_.position;
@@ -164,7 +188,7 @@ void UIMainFrame::WalkSlice() {
             outcome = Outcome::Nothing;
             break;
         }
-        const int r = NextWalkRow(c, count);
+        const int r = std::exchange(walk_.fromCurrent, false) ? c : NextWalkRow(c, count);
         if (r == kWalkStop) {
             outcome = Outcome::Stop;
             break;
@@ -179,8 +203,13 @@ void UIMainFrame::WalkSlice() {
         if (gone.count(r) != 0) {
             continue;
         }
-        if (!FileIsThere(*PlayList->rows[static_cast<std::size_t>(r)])) {
+        const SongFile file = FileOf(look, *PlayList->rows[static_cast<std::size_t>(r)]);
+        if (file == SongFile::Deleted) {
             gone.insert(r);
+            continue;
+        }
+        if (file == SongFile::OutOfReach) {
+            ++walk_.kept;
             continue;
         }
         budget -= kWalkOpenCost;

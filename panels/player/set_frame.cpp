@@ -352,6 +352,10 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
         if (!bar) {
             return 1;
         }
+        // A row whose file is gone: on to the next row that opens, as Next goes.
+        if (bar->WalkFromGoneRow()) {
+            return 1;
+        }
         bar->PosSlider.EnableWnd(TRUE);
         if (bar->OpenCurrentEntry() == 1) {
             // The button shows what the song is doing: it plays.

@@ -291,9 +291,10 @@ void UISetPlayList::DoCommand(UINT command) {
     case res::kCmdClear:
         // The rows' preset lists stay loaded.
         RemoveAll();
-        // A stopped song goes with its rows; a song that plays or is paused plays on and stays shown.
-        if (PlayState.load() == Stopped && MainFrame) {
-            MainFrame->ShowNothingPlays();
+        // The current song outlives its row, stopped or playing, and stays shown and playable; the
+        // display shows it at once as every later redraw does (with no row, its number is 00).
+        if (MainFrame && MainFrame->SongShown == 1) {
+            MainFrame->OnTimer(kTimerSongTick);
         }
         break;
     default:

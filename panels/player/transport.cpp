@@ -10,9 +10,9 @@
 #include "panels/player/play_list_text.h"
 #include "panels/player/player_bar.h"
 #include "panels/player/set_play_list.h"
+#include "panels/player/song_file.h"
 #include "platform/base/crt_rand.h"
 #include "platform/base/debug.h"
-#include "platform/base/paths.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/win/windows.h"
 #include "shell/command_line.h"
@@ -64,9 +64,10 @@ bool SwitchToCurrentEntry(UIMainFrame& bar) {
     }
     std::string path = PathOf(bar.PlayList->activated.value);
     bool replaced = false;
-    if (!plat::FileExists(plat::NormalizeSeparators(path))) {
+    if (const SongFile file = SongFileLook{}(path); file != SongFile::There) {
         const int old = bar.PlayList->currentRow;
-        if (old < 0) {
+        // A file out of reach keeps its row: it plays again once its drive is back.
+        if (old < 0 || file == SongFile::OutOfReach) {
             return false;
         }
         bar.PlayList->selection.clear();
@@ -233,6 +234,10 @@ int UIMainFrame::PlayPause() {
             return 0;
         }
         SetPlayState(Playing, 0);
+        return 1;
+    }
+    // A row whose file is gone: on to the next row that opens, as Next goes.
+    if (WalkFromGoneRow()) {
         return 1;
     }
     button.SetFrame(1, 0, TRUE);

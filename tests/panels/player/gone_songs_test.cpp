@@ -1,6 +1,9 @@
-// A play list whose songs are gone (a drive no longer mounted): the look for the next song that opens
-// takes them out of the list a slice at a time, and the window's messages are handled in between.
-// Whatever the user does to the song or the list, and the close, end the look.
+// A play list whose songs are gone: the look for the next song that opens passes them over a slice at a
+// time, and the window's messages are handled in between. Songs deleted from a folder that is there
+// are taken out of the list; songs whose folder is not there either (a drive no longer mounted) stay.
+// Play, a double click and a hand-over on a gone row look on as Next does. Whatever the user does to
+// the song or the list, and the close, end the look.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@ namespace ptest {
 namespace {
 
 constexpr int kGone = 3000;
+// Of the gone rows, every other one is on a drive that is not there: those stay in the list.
+constexpr int kOutOfReach = kGone / 2;
 // Posted to the window's thread while the look goes on: handled only once the thread runs its
 // messages again.
 constexpr UINT kProbe = WM_APP + 77;
@@ -24,15 +29,39 @@ protected:
         // A slice looks at a few rows, so that a few thousand rows take many slices.
         bar.WalkSliceBudget = 64;
     }
-    // The song `first`, then `gone` rows whose files are not there, then the song `last`.
+    // The song `first`, then `gone` rows whose files are not there, then the song `last`. The gone rows
+    // take turns: a song on a drive that is not mounted, a song deleted from the test's folder.
     void Build(int gone) {
         AddRows({File("first.wav")});
-        const std::string missing = (folder_ / "unmounted" / "track ").string();
         for (int i = 0; i < gone; ++i) {
-            const std::string path = missing + std::to_string(i) + ".wav";
+            const std::string path = GonePath(i);
             list.AddItem("gone", "3:00", PropValue(path.c_str()), PropValue(""));
         }
         AddRows({File("last.wav")});
+    }
+    std::string GonePath(int i) const {
+        const fs::path folder = i % 2 == 0 ? folder_ / "unmounted" / "Music" : folder_;
+        return (folder / ("track " + std::to_string(i) + ".wav")).string();
+    }
+    // Whether the list holds exactly the rows on the drive that is not there of the `gone` rows Build
+    // made, besides `songs`.
+    ::testing::AssertionResult KeepsTheRowsOutOfReach(int songs, int gone = kGone) const {
+        std::vector<std::string> kept;
+        for (const auto& row : list.rows) {
+            const std::string path = row->value.AsString();
+            if (path.find("unmounted") != std::string::npos) {
+                kept.push_back(path);
+            }
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < gone; i += 2) {
+            expected.push_back(GonePath(i));
+        }
+        if (kept != expected || list.Count() != songs + static_cast<int>(expected.size())) {
+            return ::testing::AssertionFailure()
+                   << list.Count() << " rows, " << kept.size() << " of them out of reach";
+        }
+        return ::testing::AssertionSuccess();
     }
     void PlayRow(int row) {
         Current(row);
@@ -62,8 +91,9 @@ protected:
 };
 
 // The song ends, or the user presses Next or Previous, with thousands of gone rows on the way: the
-// window's messages are handled while the gone rows are still there, and in the end every gone row
-// the look met is out of the list and the next song that is there plays.
+// window's messages are handled while the gone rows are still there, and in the end every deleted row
+// the look met is out of the list, every row out of reach is still in it, and the next song that is
+// there plays.
 TEST_F(GoneSongsTest, GoneRowsArePassedOverASliceAtATimeWhileTheWindowRuns) {
     struct Case {
         const char* what;
@@ -85,22 +115,22 @@ TEST_F(GoneSongsTest, GoneRowsArePassedOverASliceAtATimeWhileTheWindowRuns) {
         out.playInfo = 0; // the stream played to its end
         c.act(bar);
         ASSERT_TRUE(ProbeHandled());
-        // The window ran before the look was through: most gone rows still stand, nothing plays yet,
-        // and the song that ended shows neither its title nor its time meanwhile.
-        EXPECT_GT(list.Count(), kGone / 2);
+        // The window ran before the look was through: most deleted rows still stand, nothing plays
+        // yet, and the song that ended shows neither its title nor its time meanwhile.
+        EXPECT_GT(list.Count() - 2 - kOutOfReach, (kGone - kOutOfReach) / 2);
         EXPECT_NE(PlayState.load(), Playing);
         EXPECT_EQ(bar.SongShown, 0);
         PumpWhileWalking();
         EXPECT_EQ(PlayState.load(), Playing);
         EXPECT_EQ(Title(), c.plays);
-        EXPECT_EQ(list.Count(), 2);
+        EXPECT_TRUE(KeepsTheRowsOutOfReach(2));
         EXPECT_EQ(bar.SongShown, 1);
         bar.StopPlay();
     }
 }
 
-// Repeat off: the look ends at the last row and the player stops; all rows gone: the list ends empty,
-// the player stopped and the display blank.
+// Repeat off: the look ends at the last row and the player stops; all rows gone: once round, the
+// deleted rows are out, the rows out of reach stay, the player stopped and the display blank.
 TEST_F(GoneSongsTest, TheLookStopsAtTheEndWithRepeatOffAndWhenEveryRowIsGone) {
     Build(kGone);
     list.selection = {list.Count() - 1};
@@ -111,9 +141,9 @@ TEST_F(GoneSongsTest, TheLookStopsAtTheEndWithRepeatOffAndWhenEveryRowIsGone) {
     SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
     PumpWhileWalking();
     EXPECT_EQ(PlayState.load(), Stopped);
-    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Count(), 1 + kOutOfReach);
 
-    // The song that played is gone too: once round, every row is out.
+    // The song that played is gone too: once round, every deleted row is out.
     bar.Repeat = RepeatAll;
     list.RemoveAll();
     Build(kGone);
@@ -124,8 +154,68 @@ TEST_F(GoneSongsTest, TheLookStopsAtTheEndWithRepeatOffAndWhenEveryRowIsGone) {
     SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
     PumpWhileWalking();
     EXPECT_EQ(PlayState.load(), Stopped);
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(KeepsTheRowsOutOfReach(0));
     EXPECT_EQ(bar.SongShown, 0);
+}
+
+// Play, the Play key, a double click on the row and a hand-over that starts it, on a row that is gone:
+// the look starts at that row and goes on as Next does, to the next song that opens, past a few rows
+// or thousands.
+TEST_F(GoneSongsTest, PlayADoubleClickAndAHandOverOnAGoneRowGoOnToTheNextSongThatOpens) {
+    struct Case {
+        const char* what;
+        std::function<void(int row)> act;
+    };
+    const std::vector<Case> cases = {
+        {"play", [this](int) { bar.PlayPause(); }},
+        {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
+        {"double click",
+         [this](int row) {
+             const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
+             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+             }
+         }},
+        {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
+    };
+    for (const Case& c : cases) {
+        // Row 1 is out of reach, row 2 deleted.
+        for (const int gone : {2, kGone}) {
+            for (const int row : {1, 2}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(gone) + " gone, from row " +
+                             std::to_string(row));
+                list.RemoveAll();
+                Build(gone);
+                Current(row);
+                c.act(row);
+                PumpWhileWalking();
+                EXPECT_EQ(PlayState.load(), Playing);
+                EXPECT_EQ(Title(), "last");
+                EXPECT_TRUE(KeepsTheRowsOutOfReach(2, gone));
+                bar.StopPlay();
+            }
+        }
+    }
+}
+
+// Every row out of reach: Play looks once round the list, with shuffle or without, keeps every row and
+// stops with nothing shown.
+TEST_F(GoneSongsTest, ALookOverRowsAllOutOfReachGoesOnceRoundAndKeepsThemAll) {
+    for (const int shuffle : {0, 1}) {
+        SCOPED_TRACE(shuffle);
+        bar.Shuffle = shuffle;
+        list.RemoveAll();
+        for (int i = 0; i < kGone; i += 2) {
+            const std::string path = GonePath(i);
+            list.AddItem("gone", "3:00", PropValue(path.c_str()), PropValue(""));
+        }
+        Current(kOutOfReach / 2);
+        bar.PlayPause();
+        PumpWhileWalking();
+        EXPECT_EQ(PlayState.load(), Stopped);
+        EXPECT_EQ(bar.SongShown, 0);
+        EXPECT_TRUE(KeepsTheRowsOutOfReach(0));
+    }
 }
 
 // The user's own choice of song, a change of the list or of the play state, and the close end the look

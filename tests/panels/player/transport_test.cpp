@@ -2,6 +2,8 @@
 // previous at both ends, the advance at a song's end in every repeat mode, a missing file's row,
 // stale end messages, the display tick, seeking, volume and the repeat button.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/crt_rand.h"
 #include "resources/player/player_ids.h"
@@ -44,10 +46,9 @@ protected:
         }
         return true;
     }
-    // The pixels of the time display, to compare what it shows.
-    std::vector<BYTE> TimePixels() const {
+    // The pixels of a part of the song display, to compare what it shows.
+    std::vector<BYTE> Pixels(const RECT& r) const {
         const YImage& image = bar.displayBuffer;
-        const RECT r = bar.TimeRect;
         std::vector<BYTE> pixels;
         for (LONG y = r.top; y < r.bottom; ++y) {
             const BYTE* row = image.Bits() + (static_cast<std::size_t>(y) * image.Width() + r.left) * 4;
@@ -176,28 +177,43 @@ TEST_F(TransportTest, AMissingFileIsRemovedAndItsNeighbourPlays) {
     EXPECT_EQ(bar.SongShown, 0);
 }
 
-// Clear over a stopped song lets it go: the display shows neither its number and title nor its time,
-// and Play has nothing to play. A song that plays or is paused plays on and stays shown.
-TEST_F(TransportTest, ClearLetsAStoppedSongGoAndLeavesAPlayingOneShown) {
+// Clear takes the rows and leaves the current song: stopped, playing or paused, it stays shown, the
+// same through every later redraw of the display (the play list's part opened and closed, the scale
+// changed and back), and a stopped one plays again with Play.
+TEST_F(TransportTest, ClearKeepsTheCurrentSongShownThroughRedrawsAndPlayable) {
+    const std::vector<std::pair<const char*, std::function<void()>>> redraws = {
+        {"play list part", [this] { bar.TogglePlayListPart(); }},
+        {"scale", [this] { bar.ToggleMiniScale(); }},
+    };
     for (const int state : {Stopped, Playing, Paused}) {
         SCOPED_TRACE(state);
         list.RemoveAll();
         AddRows({File("a.wav"), File("b.wav"), File("c.wav")});
         Current(2);
-        ASSERT_NO_FATAL_FAILURE(PlayCurrentInto(state));
-        ASSERT_FALSE(Blank(bar.SongRect));
+        PlayCurrentInto(state);
         list.DoCommand(res::kCmdClear);
-        bar.OnTimer(kTimerSongTick);
         EXPECT_EQ(list.Count(), 0);
         EXPECT_EQ(PlayState.load(), state);
-        EXPECT_EQ(Blank(bar.SongRect), state == Stopped);
-        EXPECT_EQ(Blank(bar.TimeRect), state == Stopped);
-        EXPECT_EQ(bar.SongShown, state == Stopped ? 0 : 1);
+        EXPECT_EQ(bar.SongShown, 1);
+        EXPECT_FALSE(Blank(bar.SongRect));
+        const std::vector<BYTE> song = Pixels(bar.SongRect);
+        const std::vector<BYTE> time = Pixels(bar.TimeRect);
+        for (const auto& [what, redraw] : redraws) {
+            SCOPED_TRACE(what);
+            redraw();
+            redraw();
+            EXPECT_EQ(bar.SongShown, 1);
+            EXPECT_EQ(Pixels(bar.SongRect), song);
+            if (state == Stopped) {
+                EXPECT_EQ(Pixels(bar.TimeRect), time);
+            }
+        }
         if (state == Stopped) {
             const int inits = out.inits;
-            bar.PlayPause();
-            EXPECT_EQ(PlayState.load(), Stopped);
-            EXPECT_EQ(out.inits, inits);
+            bar.DoKeyCommand(kMainPlay);
+            EXPECT_EQ(PlayState.load(), Playing);
+            EXPECT_EQ(out.inits, inits + 1);
+            EXPECT_EQ(Pixels(bar.SongRect), song);
         }
         bar.StopPlay();
     }
@@ -332,14 +348,14 @@ TEST_F(TransportTest, APausedSongShowsWhereItStands) {
     bar.PlayPause();
     out.position = 4000;
     bar.OnTimer(kTimerSongTick);
-    const std::vector<BYTE> atFour = TimePixels();
+    const std::vector<BYTE> atFour = Pixels(bar.TimeRect);
     bar.PlayPause();
     ASSERT_EQ(PlayState.load(), Paused);
     bar.OnTimer(kTimerSongTick);
-    EXPECT_EQ(TimePixels(), atFour);
+    EXPECT_EQ(Pixels(bar.TimeRect), atFour);
     // Stopped, the song starts again at 0:00.
     bar.StopPlay();
-    EXPECT_NE(TimePixels(), atFour);
+    EXPECT_NE(Pixels(bar.TimeRect), atFour);
 }
 
 TEST_F(TransportTest, SeekKeysMoveFiveSecondsAndNeverBelowZero) {
