@@ -637,8 +637,9 @@ int TopOf(const litehtml::element& element) {
     return element.get_placement().y - element.padding_top() - element.border_top();
 }
 
+// A hidden element has no place to go to, as its links have no area.
 void CollectAnchors(const litehtml::element& element, std::vector<StartPageAnchor>& anchors) {
-    if (anchors.size() >= kMaxStartPageAnchors) {
+    if (anchors.size() >= kMaxStartPageAnchors || !element.is_visible()) {
         return;
     }
     const char* tag = element.get_tagName();

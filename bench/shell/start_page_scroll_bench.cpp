@@ -22,8 +22,15 @@
 // The figures are reported, never enforced: the program fails only when a run breaks, and without the
 // two variables it says what it needs and ends with 77 (skipped).
 //
-// Measured on 2026-12-17 on eight cores shared with other builds (load 15-20), two rounds, old fe50654:
-//   (figures in the closing note of the change that added this program)
+// Measured on 2026-12-17, old fe50654 against the view that asks ahead and keeps its last screen, on
+// eight cores shared with other builds (load 19-22, three rounds) and on two of them (taskset, two
+// rounds), white_share old -> new, white_ms, trial_cpu_ms, final_ms:
+//   Flick/paragraphs1400  8 cores 0.009 -> 0, 2 -> 0 ms, 270 -> 110 ms, 5.3 -> 6.1 ms
+//                         2 cores 0.035 -> 0, 27 -> 0 ms, 245 -> 100 ms, 7.1 -> 6.9 ms
+//   Flick/pydoc-argparse  8 cores 0.12 -> 0, 93 -> 0 ms, 430 -> 120 ms (the page's end comes before
+//                         2 cores 0.35 -> 0, 274 -> 0 ms, 405 -> 100 ms  the last notch: final 0)
+//   Drag/paragraphs1400   8 cores 0.54 -> 0, 657 -> 0 ms, 970 -> 370 ms, held 0 -> 0.05
+//                         2 cores 0.66 -> 0, 921 -> 0 ms, 780 -> 360 ms, held 0 -> 0.06
 //
 //   scripts/build-release && scripts/build-old-release fe50654
 //   export KALEVO_BENCH_OLD_APP=$PWD/build-old/fe50654/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
