@@ -602,18 +602,6 @@ bool TakeOption(const std::string& arg, const char* name, int* value) {
     return true;
 }
 
-// A program folder that holds a player: the folder, else why not.
-std::string CheckFolder(const char* variable, std::string* folder) {
-    *folder = bench_player::FolderFromEnv(variable);
-    if (folder->empty()) {
-        return std::string(variable) + " is not set";
-    }
-    if (!fs::exists(*folder + "/kalevo") || !fs::exists(*folder + "/Kalevo/dat/config.ini")) {
-        return std::string(variable) + "=" + *folder + " holds no built player (kalevo, Kalevo/dat)";
-    }
-    return {};
-}
-
 void Register() {
     const Options& o = S().options;
     for (const auto& [name, html] : S().pages) {
@@ -666,8 +654,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    const std::string oldWhy = CheckFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
-    const std::string newWhy = CheckFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
+    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
+    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
     if (!oldWhy.empty() || !newWhy.empty()) {
         std::fprintf(
             stderr,

@@ -417,17 +417,6 @@ void Scroll(benchmark::State& state, Kind kind, const std::string& name, const s
     Report(state, "new", newFigures);
 }
 
-std::string CheckFolder(const char* variable, std::string* folder) {
-    *folder = bench_player::FolderFromEnv(variable);
-    if (folder->empty()) {
-        return std::string(variable) + " is not set";
-    }
-    if (!fs::exists(*folder + "/kalevo") || !fs::exists(*folder + "/Kalevo/dat/config.ini")) {
-        return std::string(variable) + "=" + *folder + " holds no built player (kalevo, Kalevo/dat)";
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -445,8 +434,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    const std::string oldWhy = CheckFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
-    const std::string newWhy = CheckFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
+    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
+    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
     if (!oldWhy.empty() || !newWhy.empty()) {
         std::fprintf(stderr,
                      "The start page scroll benchmark compares two built players and needs both:\n"

@@ -79,6 +79,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
     return true;
 }
 
+// Moves the pointer to a point of a window, on the connection `d`.
+bool MovePointer(::Display* d, ::Window window, int x, int y) {
+    int screenX = 0, screenY = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
+    return true;
+}
+
 Atom AtomOf(::Display* x, const char* name) {
     return XInternAtom(x, name, False);
 }
@@ -250,12 +261,9 @@ bool Desktop::Click(Window window, int x, int y) {
         return false;
     }
     ::Display* d = X(display_);
-    int screenX = 0, screenY = 0;
-    ::Window child;
-    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+    if (!MovePointer(d, window, x, y)) {
         return false;
     }
-    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
@@ -279,12 +287,9 @@ bool Hand::MoveTo(Window window, int x, int y) {
         return false;
     }
     ::Display* d = X(display_);
-    int screenX = 0, screenY = 0;
-    ::Window child;
-    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+    if (!MovePointer(d, window, x, y)) {
         return false;
     }
-    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
     XSync(d, False);
     return true;
 }
