@@ -3,12 +3,14 @@
 // by the keys while it has the focus and by its scroll bars, and follows a click by the link areas the
 // trial found; it never lays a page out itself. It shows the bands of the page the trial has drawn
 // (start_page_bands.h), straight from the memory they were drawn in, and asks for those around what it
-// shows as it scrolls, and those a screen ahead of the way it moves; while a screen scrolled to is not
-// drawn yet, the last screen drawn stays in its place. Links lead only to pages of the same
-// host; a link whose address holds "#CMD_QUIT" closes the player. Following a link fetches the next
-// page and has its trial lay it out off the window's thread: the page shown stays until the next one's
-// first screen is drawn, and a posted message tells the window. A trial is kept started and waiting
-// for the next page, so that following a link does not wait for a program's start.
+// shows as it scrolls, a screen ahead of the way it moves first; while a screen scrolled to is not
+// drawn yet, the last screen drawn stays in its place. Links lead only to pages of the same host; a
+// link whose address holds "#CMD_QUIT" closes the player, and one to a place of the page shown
+// ("#name") scrolls there by the places the trial found. Following a link to another page fetches it
+// and has its trial lay it out off the window's thread: the page shown stays until the next one's
+// first screen is drawn (at the place its address names, if any), and a posted message tells the
+// window. A trial is kept started and waiting for the next page, so that following a link does not
+// wait for a program's start.
 #pragma once
 
 #include <cstdint>
