@@ -29,7 +29,7 @@ struct StartPageBands {
     int Top(int band) const { return band * bandHeight; }
     int Rows(int band) const { return std::clamp(height - band * bandHeight, 0, bandHeight); }
     std::size_t RowBytes() const { return static_cast<std::size_t>(width) * 4; }
-    // Slots start on pages of memory, so that the trial maps one at a time.
+    // Slots start on pages of memory, so that no two share one.
     std::size_t SlotStride() const {
         return (RowBytes() * static_cast<std::size_t>(bandHeight) + 4095) / 4096 * 4096;
     }

@@ -1,11 +1,13 @@
 #include "shell/start_page_document.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <litehtml.h>
 #include <litehtml/url.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -234,8 +236,11 @@ public:
     void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
         clicked_ = ResolveLink(url);
     }
-    // Where a link's address leads, as a click on it goes.
-    std::string ResolveLink(const char* href) const { return Resolve(href, base_.c_str()); }
+    // Where a link's address leads, as a click on it goes. One that is only a fragment names a place
+    // of this page, an empty one included, which the library's resolving would drop.
+    std::string ResolveLink(const char* href) const {
+        return href[0] == '#' ? base_.substr(0, base_.find('#')) + href : Resolve(href, base_.c_str());
+    }
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
     // Style sheets of other pages are not fetched: the page's own rules apply.
@@ -439,15 +444,31 @@ std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
     return pixels;
 }
 
-void StartPageBitmap::CopyRowsTo(std::uint8_t* out, int rows) const {
+bool StartPageBitmap::WriteRowsTo(int fd, std::uint64_t offset, int rows) const {
     plat::BitmapPixels px;
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     if (!bitmap_ || !plat::GetBitmapPixels(bitmap_, &px)) {
-        return;
+        return false;
     }
-    for (int y = 0; y < std::min(rows, height_); ++y) {
-        std::memcpy(out + row * static_cast<std::size_t>(y), px.row0 + y * px.stride, row);
+    // Rows that lie one after another go in one write.
+    const int count = std::min(rows, height_);
+    const int run = px.stride == static_cast<std::ptrdiff_t>(row) ? count : 1;
+    for (int y = 0; y < count; y += run) {
+        const std::size_t bytes = row * static_cast<std::size_t>(std::min(run, count - y));
+        const auto* from = px.row0 + y * px.stride;
+        const std::uint64_t at = offset + row * static_cast<std::size_t>(y);
+        for (std::size_t done = 0; done < bytes;) {
+            const ssize_t n = pwrite(fd, from + done, bytes - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
     }
+    return true;
 }
 
 StartPageDocument::StartPageDocument(HDC measure, int viewWidth, int viewHeight)
@@ -599,7 +620,116 @@ void CollectLinks(const litehtml::element& element, const std::function<std::str
     }
 }
 
+// The row a place's box starts on: an inline one's first line box (from where its parent's content
+// starts, as for links), else its own box, its padding and border included.
+int TopOf(const litehtml::element& element) {
+    if (IsInline(element)) {
+        litehtml::position::vector lines;
+        const_cast<litehtml::element&>(element).get_inline_boxes(lines);
+        if (!lines.empty()) {
+            const litehtml::element::ptr parent = element.parent();
+            return lines.front().y + (parent ? parent->get_placement().y : 0);
+        }
+        // An empty one has no line: it stands where its parent's content is.
+        const litehtml::element::ptr parent = element.parent();
+        return parent ? TopOf(*parent) : element.get_placement().y;
+    }
+    return element.get_placement().y - element.padding_top() - element.border_top();
+}
+
+// A hidden element has no place to go to, as its links have no area.
+void CollectAnchors(const litehtml::element& element, std::vector<StartPageAnchor>& anchors) {
+    if (anchors.size() >= kMaxStartPageAnchors || !element.is_visible()) {
+        return;
+    }
+    const char* tag = element.get_tagName();
+    const char* id = element.get_attr("id");
+    const char* name = tag && std::strcmp(tag, "a") == 0 ? element.get_attr("name") : nullptr;
+    for (const char* named : {id, name}) {
+        if (named && *named && std::strlen(named) <= kMaxStartPageAnchorBytes &&
+            anchors.size() < kMaxStartPageAnchors) {
+            anchors.push_back({named, std::max(0, TopOf(element))});
+        }
+    }
+    const std::size_t count = element.get_children_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const litehtml::element::ptr child = element.get_child(static_cast<int>(i))) {
+            CollectAnchors(*child, anchors);
+        }
+    }
+}
+
+int HexValue(char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<StartPageAnchor> StartPageDocument::Anchors() const {
+    std::vector<StartPageAnchor> anchors;
+    if (container_->document_ && container_->document_->root()) {
+        CollectAnchors(*container_->document_->root(), anchors);
+    }
+    // A place past where a page is cut is found at its end.
+    for (StartPageAnchor& anchor : anchors) {
+        anchor.top = std::min(anchor.top, std::max(0, pageHeight_ - 1));
+    }
+    return anchors;
+}
+
+StartPageFragment StartPageFragmentOf(const std::string& address) {
+    const std::size_t hash = address.find('#');
+    return hash == std::string::npos ? StartPageFragment{}
+                                     : StartPageFragment{true, address.substr(hash + 1)};
+}
+
+std::string StartPageWithoutFragment(const std::string& address) {
+    return address.substr(0, address.find('#'));
+}
+
+int StartPageAnchorTop(const std::vector<StartPageAnchor>& anchors, const std::string& fragment) {
+    for (const std::string& name : {fragment, PercentDecoded(fragment)}) {
+        const auto found =
+            std::find_if(anchors.begin(), anchors.end(),
+                         [&name](const StartPageAnchor& anchor) { return anchor.name == name; });
+        if (found != anchors.end()) {
+            return found->top;
+        }
+    }
+    std::string lower = fragment;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return fragment.empty() || lower == "top" ? 0 : -1;
+}
+
+int StartPageFirstTop(const StartPageBands& bands, int viewWidth, int viewHeight,
+                      const std::vector<StartPageAnchor>& anchors, const std::string& address) {
+    const StartPageFragment fragment = StartPageFragmentOf(address);
+    const int named = fragment.present ? StartPageAnchorTop(anchors, fragment.name) : -1;
+    if (named <= 0) {
+        return 0;
+    }
+    const StartPageBars bars = StartPageBarsFor(viewWidth, viewHeight, bands.width, bands.height);
+    const int visible = std::max(1, viewHeight - (bars.horizontal ? kStartPageScrollBar : 0));
+    return std::clamp(named, 0, std::max(0, bands.height - visible));
+}
 
 std::vector<StartPageLinkArea> StartPageDocument::LinkAreas() const {
     std::vector<StartPageLinkArea> areas;

@@ -32,6 +32,10 @@ inline constexpr int kStartPageScrollBar = 12;
 // link of a longer address, cannot be followed.
 inline constexpr std::size_t kMaxStartPageLinkAreas = 4096;
 inline constexpr std::size_t kMaxStartPageLinkBytes = 2048;
+// Places of one page a link can name (`id`s and `<a name>`s), and the length of a name: past them, the
+// page's further names, or a longer name, are not found.
+inline constexpr std::size_t kMaxStartPageAnchors = 4096;
+inline constexpr std::size_t kMaxStartPageAnchorBytes = 256;
 
 // A picture of a page: ready (fetched and measured by its header, decoded when drawn), refused (past
 // the page's budget, never decoded) or missing (not fetched, not found, not a picture).
@@ -54,6 +58,15 @@ struct StartPageLinkArea {
     bool operator==(const StartPageLinkArea&) const = default;
 };
 
+// A place of the page a link can name: the element of that `id`, or the `<a>` of that `name`, and the
+// page's row its box starts on.
+struct StartPageAnchor {
+    std::string name;
+    int top = 0;
+
+    bool operator==(const StartPageAnchor&) const = default;
+};
+
 // Gives the picture at an address, in the order the layout asks for them (each address once a page).
 using StartPagePictureSource = std::function<StartPagePicture(const std::string& address)>;
 
@@ -71,8 +84,9 @@ public:
     // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height, into the picture and out.
     void CopyFrom(const std::vector<std::uint8_t>& pixels);
     std::vector<std::uint8_t> Pixels() const;
-    // The first `rows` rows, width x 4 bytes each, to `out`.
-    void CopyRowsTo(std::uint8_t* out, int rows) const;
+    // The first `rows` rows, width x 4 bytes each, written to the file `fd` from `offset` on: the
+    // kernel copies them into the file's pages, with no fault taken on a page of a mapping.
+    bool WriteRowsTo(int fd, std::uint64_t offset, int rows) const;
     HDC Dc() const { return dc_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -117,6 +131,8 @@ public:
     void DrawRows(HDC canvas, int top, int rows);
     // The areas of the page's links, in the order of the page (a later one lies over an earlier).
     std::vector<StartPageLinkArea> LinkAreas() const;
+    // The places of the page a link can name, in the order of the page.
+    std::vector<StartPageAnchor> Anchors() const;
     // The address of the link at a page point, as the library itself finds it; empty when none.
     std::string LinkAt(int x, int y);
     bool HasPage() const;
@@ -153,6 +169,23 @@ StartPageBars StartPageBarsFor(int viewWidth, int viewHeight, int pageWidth, int
 
 // The address of the last of `areas` that holds a page point; empty when none.
 std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, int y);
+
+// The part of an address after its "#", and whether it has one.
+struct StartPageFragment {
+    bool present = false;
+    std::string name;
+};
+StartPageFragment StartPageFragmentOf(const std::string& address);
+// The address without its fragment: two addresses of one page compare equal so.
+std::string StartPageWithoutFragment(const std::string& address);
+// The page's row a fragment names, as a browser finds it: the first place of that name, else of the
+// name with its %-escapes decoded; an empty fragment or "top" (any case) that names none is the page's
+// top. -1 when it names no place of the page.
+int StartPageAnchorTop(const std::vector<StartPageAnchor>& anchors, const std::string& fragment);
+// The row a view of `viewWidth` x `viewHeight` first shows at its top for a page of `bands` fetched
+// from `address`: the place its fragment names, as far down as the page lets the view scroll; else 0.
+int StartPageFirstTop(const StartPageBands& bands, int viewWidth, int viewHeight,
+                      const std::vector<StartPageAnchor>& anchors, const std::string& address);
 
 // Fills a rectangle of `dc` with one colour; an empty one is nothing.
 void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour);

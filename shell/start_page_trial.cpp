@@ -292,7 +292,8 @@ struct StartPageTrial::Run {
 };
 
 bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
-    constexpr std::size_t kMaxReport = kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) + 4096;
+    constexpr std::size_t kMaxReport = kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) +
+                                       kMaxStartPageAnchors * (8 + kMaxStartPageAnchorBytes) + 4096;
     std::string bytes;
     StartPageTrialReport report;
     if (!ReadAll(out.Get(), kMaxReport, &bytes) || !DecodeStartPageTrialReport(bytes, &report)) {
@@ -316,8 +317,9 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
         break;
     }
     const StartPageBands layout = StartPageBandsFor(report.width, report.height, height);
+    const int from = layout.BandOf(report.top);
     if (report.width == 0 || report.firstBands < 1 ||
-        report.firstBands > std::min(layout.Count(), layout.slots) || !pixels) {
+        report.firstBands > std::min(layout.Count() - from, layout.slots) || !pixels) {
         into.why = "wrote a malformed report";
         return false;
     }
@@ -327,11 +329,13 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     into.cutWidth = report.cutWidth;
     into.cutHeight = report.cutHeight;
     into.links = std::move(report.links);
+    into.anchors = std::move(report.anchors);
+    into.top = report.top;
     const std::lock_guard lock(mutex);
     bands = layout;
     slots.assign(static_cast<std::size_t>(layout.slots), Slot{});
-    for (int band = 0; band < report.firstBands; ++band) {
-        slots[static_cast<std::size_t>(band)] = {band, Slot::State::Drawn, ++useCount};
+    for (int slot = 0; slot < report.firstBands; ++slot) {
+        slots[static_cast<std::size_t>(slot)] = {from + slot, Slot::State::Drawn, ++useCount};
     }
     into.accepted = true;
     return true;

@@ -94,6 +94,8 @@ struct StartPageTrialResult {
     bool cutWidth = false;
     bool cutHeight = false;
     std::vector<StartPageLinkArea> links;
+    std::vector<StartPageAnchor> anchors;
+    int top = 0;                 // the row the first screen shows at the view's top
     std::uint64_t cpuUs = 0;     // the page's own work, up to its first screen drawn
     std::uint64_t peakBytes = 0; // resident, as last seen
     std::uint64_t drawUs = 0;    // of the first screen

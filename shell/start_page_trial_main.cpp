@@ -10,7 +10,6 @@
 // stack of its own; the player bounds its time and memory for each piece of work it asks for.
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -171,8 +170,10 @@ bool BoundNextPiece() {
     return setrlimit(RLIMIT_CPU, &cpu) == 0;
 }
 
-// Draws one band of the page into its slot: on a canvas of the trial's, then its rows into the slot,
-// which is mapped only while it is written. The time of decoding pictures is not the draw's.
+// Draws one band of the page into its slot: on a canvas of the trial's, then its rows written into the
+// slot's part of the file, which the trial never maps: a page of a fresh mapping costs a fault on its
+// first write, and those faults took ten times the band's drawing. The time of decoding pictures is
+// not the draw's.
 bool DrawBand(StartPageDocument& document, StartPageBitmap& canvas, const StartPageBands& bands, int band,
               int slot, std::uint64_t* drawUs) {
     if (band < 0 || band >= bands.Count() || slot < 0 || slot >= bands.slots) {
@@ -185,14 +186,7 @@ bool DrawBand(StartPageDocument& document, StartPageBitmap& canvas, const StartP
     const std::uint64_t spent = StartPageThreadCpuUs() - start;
     const std::uint64_t pictures = document.PictureDecodeUs() - decoded;
     *drawUs = spent > pictures ? spent - pictures : 0;
-    void* mapped = mmap(nullptr, bands.SlotStride(), PROT_WRITE, MAP_SHARED, 4,
-                        static_cast<off_t>(bands.SlotOffset(slot)));
-    if (mapped == MAP_FAILED) {
-        return false;
-    }
-    canvas.CopyRowsTo(static_cast<std::uint8_t*>(mapped), rows);
-    munmap(mapped, bands.SlotStride());
-    return true;
+    return canvas.WriteRowsTo(4, bands.SlotOffset(slot), rows);
 }
 
 void* Run(void* arg) {
@@ -220,12 +214,15 @@ void* Run(void* arg) {
         if (!canvas.Create(bands.width, bands.bandHeight)) {
             return nullptr;
         }
-        // The first screen first: it is what is shown first.
+        // The first screen first: it is what is shown first, at the place the address names.
         document.AllowPictures(kStartPagePicturesUs / 2);
-        const int first = std::min(bands.slots, bands.BandOf(trial.height - 1) + 1);
-        for (int band = 0; band < first; ++band) {
+        const std::vector<StartPageAnchor> anchors = document.Anchors();
+        const int top = StartPageFirstTop(bands, trial.width, trial.height, anchors, trial.address);
+        const int from = bands.BandOf(top);
+        const int first = std::min(bands.slots, bands.BandOf(top + trial.height - 1) - from + 1);
+        for (int slot = 0; slot < first; ++slot) {
             std::uint64_t drawn = 0;
-            if (!DrawBand(document, canvas, bands, band, band, &drawn)) {
+            if (!DrawBand(document, canvas, bands, from + slot, slot, &drawn)) {
                 return nullptr;
             }
             trial.report.drawUs += drawn;
@@ -237,6 +234,8 @@ void* Run(void* arg) {
             trial.report.pictures = document.Pictures();
             trial.report.fonts = document.Fonts();
             trial.report.links = document.LinkAreas();
+            trial.report.anchors = anchors;
+            trial.report.top = top;
             trial.report.width = bands.width;
             trial.report.height = bands.height;
             trial.report.cutWidth = document.CutWidth();

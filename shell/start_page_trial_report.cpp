@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "KLVPT3";
+constexpr std::string_view kMagic = "KLVPT4";
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -62,9 +62,16 @@ std::string EncodeStartPageTrialReport(const StartPageTrialReport& report) {
         Put(out, link.address.size(), 4);
         out += link.address;
     }
+    Put(out, report.anchors.size(), 4);
+    for (const StartPageAnchor& anchor : report.anchors) {
+        Put(out, static_cast<std::uint32_t>(anchor.top), 4);
+        Put(out, anchor.name.size(), 4);
+        out += anchor.name;
+    }
     Put(out, static_cast<std::uint32_t>(report.width), 4);
     Put(out, static_cast<std::uint32_t>(report.height), 4);
     Put(out, (report.cutWidth ? 1u : 0u) | (report.cutHeight ? 2u : 0u), 1);
+    Put(out, static_cast<std::uint32_t>(report.top), 4);
     Put(out, static_cast<std::uint32_t>(report.firstBands), 4);
     return out;
 }
@@ -109,8 +116,22 @@ bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* ou
                               static_cast<int>(static_cast<std::int32_t>(right)),
                               static_cast<int>(static_cast<std::int32_t>(bottom)), std::string(address)});
     }
-    std::uint64_t width = 0, height = 0, cut = 0, first = 0;
-    if (!in.Take(4, &width) || !in.Take(4, &height) || !in.Take(1, &cut) || !in.Take(4, &first) || cut > 3) {
+    if (!in.Take(4, &count) || count > kMaxStartPageAnchors) {
+        return false;
+    }
+    out->anchors.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t top = 0, length = 0;
+        std::string_view name;
+        if (!in.Take(4, &top) || top >= static_cast<std::uint64_t>(kMaxStartPageHeight) ||
+            !in.Take(4, &length) || length > kMaxStartPageAnchorBytes || !in.Take(length, &name)) {
+            return false;
+        }
+        out->anchors.push_back({std::string(name), static_cast<int>(top)});
+    }
+    std::uint64_t width = 0, height = 0, cut = 0, top = 0, first = 0;
+    if (!in.Take(4, &width) || !in.Take(4, &height) || !in.Take(1, &cut) || !in.Take(4, &top) ||
+        !in.Take(4, &first) || cut > 3) {
         return false;
     }
     // A page, or none at all.
@@ -119,13 +140,14 @@ bool DecodeStartPageTrialReport(std::string_view bytes, StartPageTrialReport* ou
         return false;
     }
     // The player holds the count against the slots of its own view.
-    if (first > (width != 0 ? kMaxStartPageFirstBands : 0u)) {
+    if (first > (width != 0 ? kMaxStartPageFirstBands : 0u) || (top != 0 && top >= height)) {
         return false;
     }
     out->width = static_cast<int>(width);
     out->height = static_cast<int>(height);
     out->cutWidth = (cut & 1) != 0;
     out->cutHeight = (cut & 2) != 0;
+    out->top = static_cast<int>(top);
     out->firstBands = static_cast<int>(first);
     return in.AtEnd();
 }

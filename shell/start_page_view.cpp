@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
@@ -186,8 +187,12 @@ bool CStartPageView::Show() {
     pictures_ = trial.pictures;
     peakBytes_ = trial.peakBytes;
     links_ = std::move(trial.links);
+    anchors_ = std::move(trial.anchors);
     scrollX_ = 0;
-    scrollY_ = 0;
+    // At the place the address names: the trial drew the first screen there.
+    scrollY_ = std::clamp(trial.top, 0, std::max(0, bands_.height - VisibleHeight()));
+    motion_ = 0;
+    held_ = {};
     dragging_ = {};
     WantBands();
     if (hwnd_) {
@@ -205,7 +210,8 @@ void CStartPageView::WantBands() {
     if (!shown_) {
         return;
     }
-    // The screen first, then a screen below it and half of one above, as far as the slots go.
+    // The screen first, then a screen ahead of the way the page moves (down, unless it last moved up)
+    // and half of one behind, as far as the slots go: a fast scroll finds the bands it comes to drawn.
     const int visible = VisibleHeight();
     std::vector<int> bands;
     const int first = bands_.BandOf(scrollY_);
@@ -213,13 +219,25 @@ void CStartPageView::WantBands() {
     for (int band = first; band <= last; ++band) {
         bands.push_back(band);
     }
-    const int below = bands_.BandOf(scrollY_ + 2 * visible - 1);
-    const int above = bands_.BandOf(scrollY_ - visible / 2);
-    for (int band = last + 1; band <= below; ++band) {
-        bands.push_back(band);
-    }
-    for (int band = first - 1; band >= above; --band) {
-        bands.push_back(band);
+    const bool up = motion_ < 0;
+    const int below = bands_.BandOf(scrollY_ + visible + (up ? visible / 2 : visible) - 1);
+    const int above = bands_.BandOf(scrollY_ - (up ? visible : visible / 2));
+    const auto addBelow = [&] {
+        for (int band = last + 1; band <= below; ++band) {
+            bands.push_back(band);
+        }
+    };
+    const auto addAbove = [&] {
+        for (int band = first - 1; band >= above; --band) {
+            bands.push_back(band);
+        }
+    };
+    if (up) {
+        addAbove();
+        addBelow();
+    } else {
+        addBelow();
+        addAbove();
     }
     if (static_cast<int>(bands.size()) > bands_.Window()) {
         bands.resize(static_cast<std::size_t>(std::max(bands_.Window(), last - first + 1)));
@@ -270,6 +288,7 @@ void CStartPageView::ScrollTo(int x, int y) {
     const int x2 = std::clamp(x, 0, std::max(0, bands_.width - VisibleWidth()));
     const int y2 = std::clamp(y, 0, std::max(0, bands_.height - VisibleHeight()));
     if (x2 != scrollX_ || y2 != scrollY_) {
+        motion_ = y2 > scrollY_ ? 1 : y2 < scrollY_ ? -1 : motion_;
         scrollX_ = x2;
         scrollY_ = y2;
         WantBands();
@@ -289,6 +308,10 @@ void CStartPageView::Click(int x, int y) {
     }
     const std::uint64_t start = StartPageThreadCpuUs();
     const std::string target = StartPageLinkAt(links_, x + scrollX_, y + scrollY_);
+    if (!target.empty() && GoToPlace(target)) {
+        clickUs_ = StartPageThreadCpuUs() - start;
+        return;
+    }
     if (!target.empty()) {
         // The navigation goes on after a close request, as the page asked for both. The page shown
         // stays until the next one is ready.
@@ -298,6 +321,21 @@ void CStartPageView::Click(int x, int y) {
         }
     }
     clickUs_ = StartPageThreadCpuUs() - start;
+}
+
+bool CStartPageView::GoToPlace(const std::string& target) {
+    const StartPageFragment fragment = StartPageFragmentOf(target);
+    // A link that closes the player is followed as every other is.
+    if (!shown_ || !fragment.present || StartPageAsksToQuit(host_, target) ||
+        StartPageWithoutFragment(target) != StartPageWithoutFragment(address_)) {
+        return false;
+    }
+    const int top = StartPageAnchorTop(anchors_, fragment.name);
+    if (top >= 0) {
+        address_ = target;
+        ScrollTo(scrollX_, top);
+    }
+    return true;
 }
 
 bool CStartPageView::OnKey(UINT key) {
@@ -378,46 +416,91 @@ void CStartPageView::Drag(int x, int y) {
 }
 
 void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
-    const int shownWidth = std::max(0, std::min(visibleWidth, bands_.width - scrollX_));
-    const int shownHeight = std::max(0, std::min(visibleHeight, bands_.height - scrollY_));
+    // A screen scrolled to faster than the trial draws it: the last screen drawn stays until it is
+    // drawn, rather than white.
+    const bool answering = shown_ && shown_->Answering();
+    const bool drawn = ShownDrawn();
+    const bool hold = answering && !drawn && held_.width > 0;
+    const int x = hold ? held_.x : scrollX_;
+    const int y = hold ? held_.y : scrollY_;
+    const int shownWidth = hold ? held_.width : std::max(0, std::min(visibleWidth, bands_.width - x));
+    const int shownHeight = hold ? held_.height : std::max(0, std::min(visibleHeight, bands_.height - y));
     FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
     FillStartPageRect(dc, 0, shownHeight, shownWidth, visibleHeight - shownHeight, kPageWhite);
     if (shownWidth <= 0 || shownHeight <= 0) {
         return;
     }
-    const bool answering = shown_ && shown_->Answering();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bands_.width;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const int last = bands_.BandOf(scrollY_ + shownHeight - 1);
-    for (int band = bands_.BandOf(scrollY_); band <= last; ++band) {
-        const int top = std::max(bands_.Top(band), scrollY_);
-        const int bottom = std::min(bands_.Top(band) + bands_.Rows(band), scrollY_ + shownHeight);
+    if (hold) {
+        info.bmiHeader.biWidth = held_.width;
+        info.bmiHeader.biHeight = -held_.height;
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(held_.width), static_cast<DWORD>(held_.height), 0, 0,
+                          0, static_cast<UINT>(held_.height), held_.pixels.data(), &info, DIB_RGB_COLORS);
+    }
+    info.bmiHeader.biWidth = bands_.width;
+    const int last = bands_.BandOf(y + shownHeight - 1);
+    for (int band = bands_.BandOf(y); band <= last && !hold; ++band) {
+        const int top = std::max(bands_.Top(band), y);
+        const int bottom = std::min(bands_.Top(band) + bands_.Rows(band), y + shownHeight);
         const std::uint8_t* rows = shown_ ? shown_->Band(band) : nullptr;
         if (rows) {
             // Straight from the memory the trial drew it in.
             info.bmiHeader.biHeight = -bands_.Rows(band);
-            SetDIBitsToDevice(dc, 0, top - scrollY_, static_cast<DWORD>(shownWidth),
-                              static_cast<DWORD>(bottom - top), scrollX_, top - bands_.Top(band), 0,
+            SetDIBitsToDevice(dc, 0, top - y, static_cast<DWORD>(shownWidth),
+                              static_cast<DWORD>(bottom - top), x, top - bands_.Top(band), 0,
                               static_cast<UINT>(bands_.Rows(band)), rows, &info, DIB_RGB_COLORS);
         } else if (shown_ && !answering) {
             // Its trial ended before it drew this: the page stops here.
-            FillStopped(dc, 0, top - scrollY_, shownWidth, bottom - top, top);
+            FillStopped(dc, 0, top - y, shownWidth, bottom - top, top);
         } else {
-            FillStartPageRect(dc, 0, top - scrollY_, shownWidth, bottom - top, kPageWhite);
+            FillStartPageRect(dc, 0, top - y, shownWidth, bottom - top, kPageWhite);
         }
     }
     // A page cut at its bounds shows where.
-    if (cutHeight_ && scrollY_ + shownHeight > bands_.height - 2 * kStripe) {
+    if (cutHeight_ && y + shownHeight > bands_.height - 2 * kStripe) {
         const int top = bands_.height - 2 * kStripe;
-        FillStopped(dc, 0, top - scrollY_, shownWidth, 2 * kStripe, top);
+        FillStopped(dc, 0, top - y, shownWidth, 2 * kStripe, top);
     }
-    if (cutWidth_ && scrollX_ + shownWidth > bands_.width - 2 * kStripe) {
+    if (cutWidth_ && x + shownWidth > bands_.width - 2 * kStripe) {
         const int left = bands_.width - 2 * kStripe;
-        FillStopped(dc, left - scrollX_, 0, 2 * kStripe, shownHeight, scrollY_);
+        FillStopped(dc, left - x, 0, 2 * kStripe, shownHeight, y);
+    }
+    if (answering && drawn) {
+        Hold(shownWidth, shownHeight);
+    }
+}
+
+void CStartPageView::Hold(int width, int height) {
+    if (held_.width == width && held_.height == height && held_.x == scrollX_ && held_.y == scrollY_) {
+        return;
+    }
+    held_.x = scrollX_;
+    held_.y = scrollY_;
+    held_.width = width;
+    held_.height = height;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    held_.pixels.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height;) {
+        const int band = bands_.BandOf(scrollY_ + y);
+        const std::uint8_t* rows = shown_->Band(band);
+        const int count = std::min(height - y, bands_.Top(band) + bands_.Rows(band) - (scrollY_ + y));
+        for (int i = 0; i < count; ++i) {
+            std::uint8_t* to = held_.pixels.data() + row * static_cast<std::size_t>(y + i);
+            if (rows) {
+                std::memcpy(
+                    to,
+                    rows + static_cast<std::size_t>(scrollY_ + y + i - bands_.Top(band)) * bands_.RowBytes() +
+                        static_cast<std::size_t>(scrollX_) * 4,
+                    row);
+            } else {
+                std::memset(to, 0xFF, row);
+            }
+        }
+        y += std::max(1, count);
     }
 }
 

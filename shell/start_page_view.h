@@ -3,11 +3,14 @@
 // by the keys while it has the focus and by its scroll bars, and follows a click by the link areas the
 // trial found; it never lays a page out itself. It shows the bands of the page the trial has drawn
 // (start_page_bands.h), straight from the memory they were drawn in, and asks for those around what it
-// shows as it scrolls; a band not drawn yet is white until it is. Links lead only to pages of the same
-// host; a link whose address holds "#CMD_QUIT" closes the player. Following a link fetches the next
-// page and has its trial lay it out off the window's thread: the page shown stays until the next one's
-// first screen is drawn, and a posted message tells the window. A trial is kept started and waiting
-// for the next page, so that following a link does not wait for a program's start.
+// shows as it scrolls, a screen ahead of the way it moves first; while a screen scrolled to is not
+// drawn yet, the last screen drawn stays in its place. Links lead only to pages of the same host; a
+// link whose address holds "#CMD_QUIT" closes the player, and one to a place of the page shown
+// ("#name") scrolls there by the places the trial found. Following a link to another page fetches it
+// and has its trial lay it out off the window's thread: the page shown stays until the next one's
+// first screen is drawn (at the place its address names, if any), and a posted message tells the
+// window. A trial is kept started and waiting for the next page, so that following a link does not
+// wait for a program's start.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +52,9 @@ public:
     bool Navigate(const std::string& address);
     // Whether a page begun is still being opened.
     bool IsOpening() const { return opening_.trial != nullptr; }
-    // A click at a client point: begins following the link under it, by the areas the trial found.
+    // A click at a client point: begins following the link under it, by the areas the trial found. A
+    // link to a place of the page shown (its address with a "#name") scrolls there at once, by the
+    // places the trial found, and one to a name the page does not have leaves the view where it is.
     void Click(int x, int y);
     // Scrolls the page to a position (its point shown at the view's top left), kept within the page.
     void ScrollTo(int x, int y);
@@ -66,6 +71,7 @@ public:
     // Whether the bands the view shows are all drawn, or will never be.
     bool ShownDrawn() const;
     const std::vector<StartPageLinkArea>& Links() const { return links_; }
+    const std::vector<StartPageAnchor>& Anchors() const { return anchors_; }
     const PictureUse& Pictures() const { return pictures_; }
     // The most memory the trial of the page shown took up to its first screen, resident.
     std::uint64_t TrialPeakBytes() const { return peakBytes_; }
@@ -86,6 +92,8 @@ private:
     int VisibleWidth() const;
     int VisibleHeight() const;
     bool OnKey(UINT key);
+    // Follows a link to a place of the page shown, if it is one: true when it was (found or not).
+    bool GoToPlace(const std::string& target);
     // A button press on a scroll bar: a page towards the point, or the start of a drag of its thumb.
     bool PressBar(int x, int y);
     void Drag(int x, int y);
@@ -101,6 +109,9 @@ private:
     void LetGo(std::unique_ptr<StartPageTrial> trial);
     // Paints the page's part of the view.
     void PaintPage(HDC dc, int visibleWidth, int visibleHeight);
+    // Keeps a copy of the screen just painted, all of it drawn: `width` x `height` from the scroll
+    // position.
+    void Hold(int width, int height);
 
     // A page begun and not yet shown.
     struct Opening {
@@ -140,7 +151,19 @@ private:
     PictureUse pictures_;
     StartPageFonts::Use fonts_;
     std::vector<StartPageLinkArea> links_;
+    std::vector<StartPageAnchor> anchors_;
     int scrollX_ = 0;
     int scrollY_ = 0;
+    // Which way the page last moved, down (1) or up (-1): the bands ahead of it are asked for first.
+    int motion_ = 0;
     Dragging dragging_;
+    // The last screen painted whole: shown in place of one whose bands are not drawn yet.
+    struct Held {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    Held held_;
 };

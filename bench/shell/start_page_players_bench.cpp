@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "bench/shell/pydoc_pages.h"
+#include "bench/shell/start_page_settings.h"
 #include "bench/shell/start_pages.h"
 #include "bench/support/player_process.h"
 #include "bench/support/x_desktop.h"
@@ -131,30 +132,6 @@ double GeometricMean(const std::vector<double>& values) {
     return std::exp(logs / static_cast<double>(values.size()));
 }
 
-// The shipped settings with the start page on the loopback site.
-std::string SettingsFor(const std::string& app, const std::string& host, const std::string& title) {
-    std::istringstream shipped(bench_player::ReadAll(app + "/Kalevo/dat/config.ini"));
-    std::string settings, line;
-    bool inStartPage = false;
-    while (std::getline(shipped, line)) {
-        if (!line.empty() && line[0] == '[') {
-            inStartPage = line.rfind("[StartPage]", 0) == 0;
-        }
-        if (!inStartPage) {
-            settings += line + "\n";
-        }
-    }
-    return settings + "[StartPage]\nHost = " + host + "\nTitle = \"" + title + "\"\n";
-}
-
-// The text between <title> and </title>, which the title check compares with the setting.
-std::string TitleOf(const std::string& html) {
-    const std::size_t open = html.find("<title>");
-    const std::size_t close = html.find("</title>");
-    return open == std::string::npos || close == std::string::npos ? ""
-                                                                   : html.substr(open + 7, close - open - 7);
-}
-
 enum class Outcome { Shown, Refused, Other };
 
 struct PageOutcome {
@@ -203,8 +180,8 @@ Sides MakeSides(const std::string& benchmark, const LoopbackSite& site, const st
     const std::string work = S().work->File(benchmark);
     sides.old.folder = std::make_unique<PlayerFolder>(S().oldApp, work + "-old");
     sides.now.folder = std::make_unique<PlayerFolder>(S().newApp, work + "-new");
-    sides.old.settings = SettingsFor(S().oldApp, site.Address(""), title);
-    sides.now.settings = SettingsFor(S().newApp, site.Address(""), title);
+    sides.old.settings = start_pages::SettingsFor(S().oldApp, site.Address(""), title);
+    sides.now.settings = start_pages::SettingsFor(S().newApp, site.Address(""), title);
     return sides;
 }
 
@@ -332,7 +309,8 @@ void ShownCounters(benchmark::State& state, const PageStarts& figures) {
 // the players' cores.
 void StartsOf(benchmark::State& state, const std::string& name, const std::string& html, bool loaded) {
     LoopbackSite site({{kPagePath, html}});
-    const Sides sides = MakeSides((loaded ? "loaded-" : "quiet-") + SafeName(name), site, TitleOf(html));
+    const Sides sides =
+        MakeSides((loaded ? "loaded-" : "quiet-") + SafeName(name), site, start_pages::TitleOf(html));
     PageStarts& figures = (loaded ? LoadedStarts() : QuietStarts())[name];
     figures = {};
     std::optional<bench_player::ScopedAffinity> pin;
@@ -557,7 +535,7 @@ void ClicksOf(benchmark::State& state, const std::string& name, const std::strin
     }
     LoopbackSite site({{kPagePath, start_pages::PageWithLinkBand(html, kOtherPath, kBandA)},
                        {kOtherPath, start_pages::PageWithLinkBand(html, kPagePath, kBandB)}});
-    const Sides sides = MakeSides("clicks-" + SafeName(name), site, TitleOf(html));
+    const Sides sides = MakeSides("clicks-" + SafeName(name), site, start_pages::TitleOf(html));
     PageClicks& figures = Clicks()[name];
     figures = {};
     int turn = 0;
@@ -624,18 +602,6 @@ bool TakeOption(const std::string& arg, const char* name, int* value) {
     return true;
 }
 
-// A program folder that holds a player: the folder, else why not.
-std::string CheckFolder(const char* variable, std::string* folder) {
-    *folder = bench_player::FolderFromEnv(variable);
-    if (folder->empty()) {
-        return std::string(variable) + " is not set";
-    }
-    if (!fs::exists(*folder + "/kalevo") || !fs::exists(*folder + "/Kalevo/dat/config.ini")) {
-        return std::string(variable) + "=" + *folder + " holds no built player (kalevo, Kalevo/dat)";
-    }
-    return {};
-}
-
 void Register() {
     const Options& o = S().options;
     for (const auto& [name, html] : S().pages) {
@@ -688,8 +654,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    const std::string oldWhy = CheckFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
-    const std::string newWhy = CheckFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
+    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
+    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
     if (!oldWhy.empty() || !newWhy.empty()) {
         std::fprintf(
             stderr,

@@ -81,6 +81,19 @@ inline std::string FolderFromEnv(const char* name) {
     return value && *value ? value : "";
 }
 
+// The program folder the variable `name` names, in *folder, and what is wrong with it: empty when it
+// holds a built player, else why not (the variable unset, or no player there).
+inline std::string CheckPlayerFolder(const char* name, std::string* folder) {
+    *folder = FolderFromEnv(name);
+    if (folder->empty()) {
+        return std::string(name) + " is not set";
+    }
+    if (!fs::exists(*folder + "/kalevo") || !fs::exists(*folder + "/Kalevo/dat/config.ini")) {
+        return std::string(name) + "=" + *folder + " holds no built player (kalevo, Kalevo/dat)";
+    }
+    return {};
+}
+
 // A copy of a built program folder in `work`: the programs and plug-ins linked, the data folder copied,
 // so that what the player writes stays in the copy and each side starts from the same files.
 class PlayerFolder {

@@ -79,6 +79,17 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
     return true;
 }
 
+// Moves the pointer to a point of a window, on the connection `d`.
+bool MovePointer(::Display* d, ::Window window, int x, int y) {
+    int screenX = 0, screenY = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+        return false;
+    }
+    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
+    return true;
+}
+
 Atom AtomOf(::Display* x, const char* name) {
     return XInternAtom(x, name, False);
 }
@@ -131,6 +142,8 @@ bool ManagerTakesWindows(::Display* x) {
 } // namespace
 
 Desktop::Desktop() {
+    // The hands move the pointer on threads of their own, each on its connection.
+    XInitThreads();
     name_ = testsupport::StartXvfb("1600x1000x24", &server_);
     if (name_.empty()) {
         why_ = "Xvfb did not start (scripts/setup-deps installs it)";
@@ -200,23 +213,30 @@ Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 Picture Desktop::Pixels(Window window) {
-    Picture picture;
     XWindowAttributes a;
     if (!display_ || !XGetWindowAttributes(X(display_), window, &a)) {
+        return {};
+    }
+    return Pixels(window, 0, 0, a.width, a.height);
+}
+
+Picture Desktop::Pixels(Window window, int x, int y, int width, int height) {
+    Picture picture;
+    if (!display_ || width <= 0 || height <= 0) {
         return picture;
     }
-    XImage* image = XGetImage(X(display_), window, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(X(display_), window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         return picture;
     }
-    picture.width = a.width;
-    picture.height = a.height;
-    picture.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            picture.pixels[static_cast<std::size_t>(y) * a.width + x] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            picture.pixels[static_cast<std::size_t>(row) * width + column] =
+                static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
         }
     }
     XDestroyImage(image);
@@ -241,15 +261,57 @@ bool Desktop::Click(Window window, int x, int y) {
         return false;
     }
     ::Display* d = X(display_);
-    int screenX = 0, screenY = 0;
-    ::Window child;
-    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &screenX, &screenY, &child)) {
+    if (!MovePointer(d, window, x, y)) {
         return false;
     }
-    XTestFakeMotionEvent(d, -1, screenX, screenY, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+    return true;
+}
+
+Hand::Hand(const Desktop& desktop) {
+    if (desktop.Ok()) {
+        display_ = XOpenDisplay(desktop.Name().c_str());
+    }
+}
+
+Hand::~Hand() {
+    if (display_) {
+        XCloseDisplay(X(display_));
+    }
+}
+
+bool Hand::MoveTo(Window window, int x, int y) {
+    if (!display_) {
+        return false;
+    }
+    ::Display* d = X(display_);
+    if (!MovePointer(d, window, x, y)) {
+        return false;
+    }
+    XSync(d, False);
+    return true;
+}
+
+bool Hand::Notch(bool down) {
+    if (!display_) {
+        return false;
+    }
+    // The wheel's notches are the buttons 4 (away) and 5 (towards the user).
+    const unsigned button = down ? 5 : 4;
+    XTestFakeButtonEvent(X(display_), button, True, CurrentTime);
+    XTestFakeButtonEvent(X(display_), button, False, CurrentTime);
+    XSync(X(display_), False);
+    return true;
+}
+
+bool Hand::Button(bool down) {
+    if (!display_) {
+        return false;
+    }
+    XTestFakeButtonEvent(X(display_), 1, down ? True : False, CurrentTime);
+    XSync(X(display_), False);
     return true;
 }
 

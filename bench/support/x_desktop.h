@@ -7,6 +7,7 @@
 //   PlayerProcess player(folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
 //   bench_x::Window window = desktop.WindowOf(player.Pid());
 //   desktop.Click(window, x, y); desktop.Pixel(window, x, y);
+//   bench_x::Hand hand(desktop); hand.MoveTo(window, x, y); hand.Notch(true);   // on any thread
 #pragma once
 
 #include <sys/types.h>
@@ -51,6 +52,8 @@ public:
     // Moves the pointer to a point of the window and clicks the left button there; the events have
     // reached the server when it returns.
     bool Click(Window window, int x, int y);
+    // The pixels of a part of the window (an empty picture when they cannot be read).
+    Picture Pixels(Window window, int x, int y, int width, int height);
 
 private:
     void* display_ = nullptr; // the benchmark's own connection
@@ -58,6 +61,28 @@ private:
     pid_t manager_ = 0;
     std::string name_;
     std::string why_;
+};
+
+// A user's hand on the desktop's pointer, on a connection of its own, so that it can move on a thread
+// of its own while the benchmark reads the window's pixels on another. Each call has reached the
+// server when it returns.
+class Hand {
+public:
+    explicit Hand(const Desktop& desktop);
+    ~Hand();
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+
+    bool Ok() const { return display_ != nullptr; }
+    // Moves the pointer to a point of the window.
+    bool MoveTo(Window window, int x, int y);
+    // Turns the wheel by one notch where the pointer is, towards the user (down the page) or away.
+    bool Notch(bool down);
+    // Presses or lets go of the left button where the pointer is.
+    bool Button(bool down);
+
+private:
+    void* display_ = nullptr;
 };
 
 } // namespace bench_x

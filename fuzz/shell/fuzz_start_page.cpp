@@ -116,11 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data), size);
     // The title check reads the first bytes the server answers.
     StartPageTitleMatches(body.substr(0, 1024), "Kalevo Start");
-    // A report holds a page within its bounds, or none, and no more links than their bound.
+    // A report holds a page within its bounds, or none, its first screen on it, and no more links or
+    // places than their bounds.
     StartPageTrialReport report;
     if (DecodeStartPageTrialReport(body, &report)) {
         if (report.width > kMaxStartPageWidth || report.height > kMaxStartPageHeight ||
             (report.width == 0) != (report.height == 0) || report.links.size() > kMaxStartPageLinkAreas ||
+            report.anchors.size() > kMaxStartPageAnchors ||
+            (report.top != 0 && report.top >= report.height) ||
             static_cast<std::uint64_t>(report.firstBands) > kMaxStartPageFirstBands) {
             std::abort();
         }
@@ -141,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const StartPageFonts::Use& fonts = view.Fonts();
         return view.PageWidth() <= kMaxStartPageWidth && view.PageHeight() <= kMaxStartPageHeight &&
                view.Pictures().pixels <= kMaxStartPagePicturePixels && fonts.largest <= 240 &&
-               fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies;
+               fonts.fonts <= kMaxStartPageFonts && fonts.families <= kMaxStartPageFontFamilies &&
+               view.Anchors().size() <= kMaxStartPageAnchors;
     };
     for (const POINT scroll : {POINT{0, 0}, POINT{1 << 20, 1 << 20}, POINT{100, 300}}) {
         view.ScrollTo(scroll.x, scroll.y);

@@ -45,6 +45,7 @@ public:
                 const std::string request(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
                 const std::size_t start = request.find(' ') + 1;
                 const std::string path = request.substr(start, request.find(' ', start) - start);
+                ++requests;
                 if (const auto part = begun_.find(path); part != begun_.end()) {
                     const std::string head =
                         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(part->second.length) +
@@ -80,6 +81,7 @@ public:
     std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string Address(const std::string& path = "") const { return "http://" + Host() + path; }
     std::atomic<int> stalled{0};
+    std::atomic<int> requests{0}; // of every path, answered or not
 
 private:
     std::map<std::string, std::string> pages_;

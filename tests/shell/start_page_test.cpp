@@ -689,6 +689,180 @@ TEST_F(StartPageViewTest, ATallPageIsDrawnAsItIsScrolledTo) {
     EXPECT_EQ(BandAt(shown.At(100, 5), kBands), 300 % kBands);
 }
 
+// Links to places. One to a place of the page shown (an element's id, an <a name>) scrolls the view
+// there at once, by the places the trial found: no fetch, no trial. A name the page does not have
+// leaves the view where it is; an empty one goes to the top. One to a place of another page shows that
+// page there, its first screen drawn there. "#CMD_QUIT" closes the player, whatever the page names so.
+TEST_F(StartPageViewTest, ALinkToAPlaceGoesThere) {
+    constexpr int kBands = 40;
+    constexpr int kColours = 30;
+    const auto linkTo = [](const std::string& href) {
+        return "<a href=\"" + href + "\" style=\"display:block;height:20px\">" + href + "</a>";
+    };
+    std::string page = "<html><body style=\"margin:0\"><div style=\"height:100px\">" + linkTo("#far") +
+                       linkTo("#nowhere") + linkTo("/two.html#there") + linkTo("#named") +
+                       linkTo("#CMD_QUIT") + "</div>";
+    for (int i = 1; i < kBands; ++i) {
+        const std::string id = i == 20 ? " id=\"far\"" : i == 33 ? " id=\"CMD_QUIT\"" : "";
+        const std::string inside = i == 20   ? linkTo("#nowhere") + linkTo("#")
+                                   : i == 30 ? "<a name=\"named\"></a>"
+                                             : "";
+        page += "<div" + id + " style=\"height:100px;background-color:" + BandColour(i % kColours) + "\">" +
+                inside + "</div>";
+    }
+    page += "</body></html>";
+    std::string two = "<html><body style=\"margin:0\">";
+    for (int i = 0; i < kBands; ++i) {
+        two += "<div" + std::string(i == 25 ? " id=\"there\"" : "") +
+               " style=\"height:100px;background-color:" + BandColour(i % kColours) + "\"></div>";
+    }
+    two += "</body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}, {"/two.html", two}});
+    ShownView shown(site);
+    closes = 0;
+    const std::string address = StartPageAddress(site.Address(""));
+    ASSERT_TRUE(shown.Open(address)) << shown.View().Refusal();
+    CStartPageView& view = shown.View();
+    struct Step {
+        const char* what;
+        int from; // the view's top before the click
+        int y;    // the click's row in the view
+        int top;  // the view's top after it
+        const char* address;
+    };
+    const std::vector<Step> steps = {
+        {"an id", 0, 10, 2000, "#far"},
+        {"a name the page does not have", 2000, 10, 2000, "#far"},
+        {"an empty name", 2000, 30, 0, "#"},
+        {"an <a name>", 0, 70, 3000, "#named"},
+        {"a name the page does not have, from its top", 0, 30, 0, "#named"},
+    };
+    const int requests = site.requests.load();
+    for (const Step& step : steps) {
+        view.ScrollTo(0, step.from);
+        shown.WaitDrawn();
+        ShownView::ClickAt(20, step.y);
+        EXPECT_FALSE(view.IsOpening()) << step.what << ": no page is fetched or laid out";
+        EXPECT_EQ(view.ScrollY(), step.top) << step.what;
+        EXPECT_EQ(view.Address(), address + step.address) << step.what;
+        shown.WaitDrawn();
+        for (const int y : {5, 150, 295}) {
+            const int band = (step.top + y) / 100;
+            EXPECT_EQ(BandAt(shown.At(100, y), kColours), band == 0 ? -1 : band % kColours)
+                << step.what << " at " << y;
+        }
+    }
+    EXPECT_EQ(site.requests.load(), requests) << "no fetch";
+    EXPECT_EQ(closes, 0);
+
+    // A place of another page: that page, shown there at once.
+    view.ScrollTo(0, 0);
+    ShownView::ClickAt(20, 50);
+    EXPECT_TRUE(view.IsOpening());
+    ASSERT_TRUE(view.Finish()) << view.Refusal();
+    EXPECT_EQ(view.Address(), site.Address("/two.html#there"));
+    EXPECT_EQ(view.ScrollY(), 2500);
+    EXPECT_NE(view.PixelAt(100, 2500), nullptr) << "its first screen is drawn at the place";
+    EXPECT_NE(view.PixelAt(100, 2799), nullptr);
+    shown.WaitDrawn();
+    EXPECT_EQ(BandAt(shown.At(100, 5), kColours), 25);
+
+    // "#CMD_QUIT" closes the player, though the page has a place of that name.
+    ASSERT_TRUE(shown.Open(address));
+    ShownView::ClickAt(20, 90);
+    plat::win::PumpPending();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(view.ScrollY(), 0);
+    view.Finish();
+}
+
+// The places a link can name, as the trial reports them: where each starts on the page, in the page's
+// order, within their bounds of number and length.
+TEST_F(StartPageViewTest, ThePlacesOfAPageAreFoundWithinTheirBounds) {
+    std::string page = "<html><body style=\"margin:0\"><div id=\"" +
+                       std::string(kMaxStartPageAnchorBytes + 1, 'x') + "\" style=\"height:10px\"></div>";
+    for (std::size_t i = 0; i < kMaxStartPageAnchors + 50; ++i) {
+        page += "<div id=\"p" + std::to_string(i) + "\" style=\"height:10px\"><a name=\"n" +
+                std::to_string(i) + "\">.</a></div>";
+    }
+    page += "</body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    const std::vector<StartPageAnchor>& anchors = shown.View().Anchors();
+    ASSERT_EQ(anchors.size(), kMaxStartPageAnchors);
+    EXPECT_EQ(anchors[0], (StartPageAnchor{"p0", 10})) << "the long name is left out";
+    EXPECT_EQ(anchors[1], (StartPageAnchor{"n0", 10}));
+    EXPECT_EQ(anchors[2], (StartPageAnchor{"p1", 20}));
+    EXPECT_EQ(anchors.back(), (StartPageAnchor{"n2047", 20480}));
+}
+
+// A flick of the wheel, notch after notch as fast as the window takes them, back up, and a drag of
+// the bar's thumb down a page of 43,000 pixels: every screen painted on the way shows the page and no
+// white, however far behind the trial is, and where the page stops its screen is drawn.
+TEST_F(StartPageViewTest, AFastScrollShowsThePageNotWhite) {
+    constexpr int kBands = 430;
+    constexpr int kColours = 30;
+    std::string page = "<html><body style=\"margin:0\">";
+    for (int i = 0; i < kBands; ++i) {
+        page += "<div style=\"height:100px;background-color:" + BandColour(i % kColours) + "\"></div>";
+    }
+    page += "</body></html>";
+    LoopbackSite site({{"/klv_player/defaultpage.html", page}});
+    ShownView shown(site);
+    ASSERT_TRUE(shown.Open(StartPageAddress(site.Address("")))) << shown.View().Refusal();
+    CStartPageView& view = shown.View();
+    int screens = 0;
+    int white = 0;
+    // The screen as painted now, before the trial's next answer: its page part, every tenth row.
+    const auto look = [&](const char* what) {
+        UpdateWindow(view.Window());
+        ++screens;
+        for (int y = 0; y < 300; y += 10) {
+            for (const int x : {20, 200, 380}) {
+                if (shown.At(x, y) == RGB(0xFF, 0xFF, 0xFF)) {
+                    ADD_FAILURE() << what << ": white at " << x << "," << y << " of the screen at "
+                                  << view.ScrollY();
+                    ++white;
+                    return;
+                }
+            }
+        }
+    };
+    const auto stoppedAt = [&](const char* what, int top) {
+        shown.WaitDrawn();
+        EXPECT_EQ(view.ScrollY(), top) << what;
+        for (const int y : {5, 150, 295}) {
+            EXPECT_EQ(BandAt(shown.At(100, y), kColours), (top + y) / 100 % kColours) << what << " at " << y;
+        }
+    };
+    ShownView::ClickAt(100, 50); // the focus, on no link
+    for (int i = 0; i < 150; ++i) {
+        plat::win::InjectMouseWheel(-WHEEL_DELTA, 100, 100);
+        plat::win::PumpPending();
+        look("the flick down");
+    }
+    stoppedAt("the flick down", 150 * 80);
+    for (int i = 0; i < 150; ++i) {
+        plat::win::InjectMouseWheel(WHEEL_DELTA, 100, 100);
+        plat::win::PumpPending();
+        look("the flick up");
+    }
+    stoppedAt("the flick up", 0);
+    // The thumb, at the bar's top, taken and dragged to the bar's bottom.
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, 394, 10);
+    plat::win::PumpPending();
+    for (int y = 10; y <= 300; y += 6) {
+        plat::win::InjectMouseMove(394, y);
+        plat::win::PumpPending();
+        look("the drag");
+    }
+    plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, 394, 300);
+    plat::win::PumpPending();
+    stoppedAt("the drag", kBands * 100 - 300);
+    EXPECT_EQ(white, 0) << "of " << screens << " screens";
+}
+
 // A page past the bounds of a laid-out page shows where it stops: stripes across its last rows.
 TEST_F(StartPageViewTest, APageCutAtItsBoundsShowsWhereItStops) {
     LoopbackSite site({{"/klv_player/defaultpage.html",

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "shell/start_page.h"
 #include "shell/start_page_document.h"
 #include "shell/start_page_trial.h"
+#include "shell/start_page_trial_report.h"
 #include "shell/start_page_view.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/shell/start_page_trial_folder.h"
@@ -345,6 +347,45 @@ TEST(StartPageTrialTest, APicturePastTheBudgetIsNotFetched) {
     ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 400, 300}));
     ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
     EXPECT_EQ(view.Pictures().refused, 1) << "the huge one, by its header";
+}
+
+// The places a report names come back as written, and a report whose places or first screen are past
+// their bounds is no report.
+TEST(StartPageTrialTest, AReportsPlacesAreReadWithinTheirBounds) {
+    StartPageTrialReport report;
+    report.width = 388;
+    report.height = 4000;
+    report.top = 2000;
+    report.firstBands = 2;
+    report.links = {{0, 0, 100, 20, "http://127.0.0.1/two.html#there"}};
+    report.anchors = {{"far", 2000}, {std::string(kMaxStartPageAnchorBytes, 'n'), 3999}};
+    StartPageTrialReport read;
+    ASSERT_TRUE(DecodeStartPageTrialReport(EncodeStartPageTrialReport(report), &read));
+    EXPECT_EQ(read.anchors, report.anchors);
+    EXPECT_EQ(read.top, 2000);
+    EXPECT_EQ(read.firstBands, 2);
+    const auto refused = [](const std::function<void(StartPageTrialReport&)>& change) {
+        StartPageTrialReport past;
+        past.width = 388;
+        past.height = 4000;
+        past.firstBands = 1;
+        change(past);
+        StartPageTrialReport out;
+        return !DecodeStartPageTrialReport(EncodeStartPageTrialReport(past), &out);
+    };
+    EXPECT_TRUE(refused([](StartPageTrialReport& r) { r.top = 4000; })) << "a first screen past the page";
+    EXPECT_TRUE(refused([](StartPageTrialReport& r) {
+        r.anchors = {{std::string(kMaxStartPageAnchorBytes + 1, 'n'), 0}};
+    })) << "a name past its length";
+    EXPECT_TRUE(refused([](StartPageTrialReport& r) {
+        r.anchors.assign(kMaxStartPageAnchors + 1, StartPageAnchor{"n", 0});
+    })) << "more places than their bound";
+    EXPECT_TRUE(refused([](StartPageTrialReport& r) {
+        r.anchors = {{"n", kMaxStartPageHeight}};
+    })) << "a place past the bounds of a page";
+    EXPECT_FALSE(refused([](StartPageTrialReport& r) {
+        r.anchors.assign(kMaxStartPageAnchors, StartPageAnchor{"n", 0});
+    }));
 }
 
 } // namespace

@@ -1,0 +1,489 @@
+// A fast scroll over a long start page through the real players, an earlier build (old:
+// KALEVO_BENCH_OLD_APP, a program folder of `scripts/build-old-release COMMIT`) against the build under
+// test (new: KALEVO_BENCH_NEW_APP), in turns, under Xvfb and openbox, as a user's hand does it (XTest),
+// the window's pixels read back while it happens (XGetImage).
+//
+//   Flick/PAGE   150 notches of the wheel down the page, one every 6 ms (0.9 s), from its top.
+//   Drag/PAGE    the scroll bar's thumb taken at the top and dragged to the bar's bottom in 150 moves,
+//                one every 10 ms (1.5 s).
+//
+// The pages: the 1,400 paragraphs of the start page benchmarks (43,000 pixels tall in the player's
+// 400 x 300 view) and pydoc's page of argparse (11,000), each with one rule added that tints the page's
+// background, so that white in the view is a part of the page not drawn: a screen "shows white" when a
+// whole row of the page's part of the view is white. Every change of the view and its bar the benchmark
+// sees is a screen. For each side (the median of its rounds):
+//   white_share    the screens that show white, of all the screens seen from the first notch or move
+//                  until the view settles (unchanged for 0.5 s);
+//   white_ms       how long the view showed white meanwhile;
+//   held_share     the screens whose page part, not white, is the one before while the bar moved on:
+//                  the view keeping its last screen drawn until the next is;
+//   final_ms       from the last notch or move to the first sight of the final screen;
+//   trial_cpu_ms   the processor time of the player's trials from the first notch until it settled.
+// The figures are reported, never enforced: the program fails only when a run breaks, and without the
+// two variables it says what it needs and ends with 77 (skipped).
+//
+// Measured on 2026-12-17, old fe50654 against the view that asks ahead and keeps its last screen, on
+// eight cores shared with other builds (load 19-22, three rounds) and on two of them (taskset, two
+// rounds), white_share old -> new, white_ms, trial_cpu_ms, final_ms:
+//   Flick/paragraphs1400  8 cores 0.009 -> 0, 2 -> 0 ms, 270 -> 110 ms, 5.3 -> 6.1 ms
+//                         2 cores 0.035 -> 0, 27 -> 0 ms, 245 -> 100 ms, 7.1 -> 6.9 ms
+//   Flick/pydoc-argparse  8 cores 0.12 -> 0, 93 -> 0 ms, 430 -> 120 ms (the page's end comes before
+//                         2 cores 0.35 -> 0, 274 -> 0 ms, 405 -> 100 ms  the last notch: final 0)
+//   Drag/paragraphs1400   8 cores 0.54 -> 0, 657 -> 0 ms, 970 -> 370 ms, held 0 -> 0.05
+//                         2 cores 0.66 -> 0, 921 -> 0 ms, 780 -> 360 ms, held 0 -> 0.06
+//
+//   scripts/build-release && scripts/build-old-release fe50654
+//   export KALEVO_BENCH_OLD_APP=$PWD/build-old/fe50654/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
+//   build-bench/bench/bench_start_page_scroll --rounds=3
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bench/shell/pydoc_pages.h"
+#include "bench/shell/start_page_settings.h"
+#include "bench/shell/start_pages.h"
+#include "bench/support/player_process.h"
+#include "bench/support/x_desktop.h"
+#include "tests/shell/loopback_site.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_player::Median;
+using bench_player::PlayerFolder;
+using bench_player::PlayerProcess;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kPagePath = "/klv_player/defaultpage.html";
+// The page's background, and what the view shows where it has not drawn the page.
+constexpr std::uint32_t kTint = 0xFAFAF0;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+// The view's vertical bar: its track and its thumb, 12 pixels wide right of the page.
+constexpr std::uint32_t kThumb = 0xA0A0A0;
+constexpr int kBar = 12;
+constexpr int kNotches = 150;
+constexpr auto kNotchEvery = 6ms;
+constexpr int kMoves = 150;
+constexpr auto kMoveEvery = 10ms;
+// The view unchanged this long: it shows its final screen.
+constexpr auto kSettled = 500ms;
+constexpr auto kWatchLimit = 20s;
+
+struct Setup {
+    std::string oldApp;
+    std::string newApp;
+    int rounds = 3;
+    std::unique_ptr<testsupport::TempFolder> work;
+    std::vector<std::pair<std::string, std::string>> pages; // name, tinted HTML
+    std::unique_ptr<bench_x::Desktop> desktop;
+    bool broken = false;
+};
+Setup& S() {
+    static Setup setup;
+    return setup;
+}
+
+std::string Tinted(const std::string& html) {
+    char rule[64];
+    std::snprintf(rule, sizeof(rule), "<style>html { background-color: #%06X }</style>", kTint);
+    const std::size_t head = html.find("</head>");
+    return head == std::string::npos ? rule + html : html.substr(0, head) + rule + html.substr(head);
+}
+
+// The page's part of the view in the window, and the bar right of it.
+struct Region {
+    int x = 0;
+    int y = 0;
+    int width = 0; // of the page's part; the bar follows
+    int height = 0;
+};
+
+// The page's part: where the window shows the page's background.
+bool FindRegion(const bench_x::Picture& picture, Region* region) {
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) == kTint) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right - left < 100 || bottom - top < 100 || right + 1 + kBar > picture.width) {
+        return false;
+    }
+    *region = {left, top, right - left + 1, bottom - top + 1};
+    return true;
+}
+
+bench_x::Picture Capture(bench_x::Desktop& desktop, bench_x::Window window, const Region& region) {
+    return desktop.Pixels(window, region.x, region.y, region.width + kBar, region.height);
+}
+
+// Whether a whole row of the page's part is white.
+bool ShowsWhite(const bench_x::Picture& picture, int pageWidth) {
+    for (int y = 0; y < picture.height; ++y) {
+        bool white = true;
+        for (int x = 0; x < pageWidth && white; ++x) {
+            white = picture.At(x, y) == kWhite;
+        }
+        if (white) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SamePage(const bench_x::Picture& a, const bench_x::Picture& b, int pageWidth) {
+    if (a.width != b.width || a.height != b.height) {
+        return false;
+    }
+    for (int y = 0; y < a.height; ++y) {
+        if (!std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(y) * a.width,
+                        a.pixels.begin() + static_cast<std::ptrdiff_t>(y) * a.width + pageWidth,
+                        b.pixels.begin() + static_cast<std::ptrdiff_t>(y) * b.width)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The processor time of the player's trials (its children running the trial program), milliseconds.
+double TrialsCpuMs(pid_t player) {
+    double ms = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        return 0;
+    }
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        const std::string stat = bench_player::ReadAll("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.compare(open + 1, close - open - 1, "kalevo-pagetria") != 0) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        pid_t parent = 0;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) {
+                parent = static_cast<pid_t>(std::atoi(field.c_str()));
+            } else if (i == 14) {
+                utime = std::stoull(field);
+            } else if (i == 15) {
+                stime = std::stoull(field);
+            }
+        }
+        if (parent == player) {
+            ms += 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    closedir(proc);
+    return ms;
+}
+
+struct Seen {
+    int screens = 0;
+    int white = 0;
+    int held = 0;
+    double whiteMs = 0;
+    double finalMs = -1;
+    double trialCpuMs = 0;
+};
+
+// Runs the hand's `act` on a thread of its own (it gives the time of its last input) and reads the view
+// meanwhile and until it settles.
+bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& region, pid_t player,
+           const std::function<Clock::time_point()>& act, Seen& seen) {
+    const double cpuFrom = TrialsCpuMs(player);
+    std::atomic<bool> done{false};
+    Clock::time_point last;
+    std::thread hand([&] {
+        last = act();
+        done.store(true);
+    });
+    bench_x::Picture shown = Capture(desktop, window, region);
+    auto shownAt = Clock::now();
+    bool white = ShowsWhite(shown, region.width);
+    const auto end = Clock::now() + kWatchLimit;
+    while (Clock::now() < end && !(done.load() && Clock::now() - shownAt >= kSettled)) {
+        std::this_thread::sleep_for(1ms);
+        bench_x::Picture picture = Capture(desktop, window, region);
+        if (picture.pixels.empty() || picture.pixels == shown.pixels) {
+            continue;
+        }
+        const auto now = Clock::now();
+        if (white) {
+            seen.whiteMs += std::chrono::duration<double, std::milli>(now - shownAt).count();
+        }
+        white = ShowsWhite(picture, region.width);
+        ++seen.screens;
+        seen.white += white ? 1 : 0;
+        seen.held += !white && SamePage(picture, shown, region.width) ? 1 : 0;
+        shown = std::move(picture);
+        shownAt = now;
+    }
+    hand.join();
+    if (!done.load() || Clock::now() >= end) {
+        return false;
+    }
+    seen.finalMs = std::max(0.0, std::chrono::duration<double, std::milli>(shownAt - last).count());
+    seen.trialCpuMs = TrialsCpuMs(player) - cpuFrom;
+    return !white;
+}
+
+enum class Kind { Flick, Drag };
+
+struct Figures {
+    std::vector<double> whiteShare;
+    std::vector<double> whiteMs;
+    std::vector<double> heldShare;
+    std::vector<double> finalMs;
+    std::vector<double> trialCpuMs;
+    std::vector<double> screens;
+};
+
+struct Side {
+    const char* name;
+    std::unique_ptr<PlayerFolder> folder;
+    std::string settings;
+};
+
+// One player started on the desktop with the page, and one flick or drag.
+bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& figures, std::string& broke) {
+    if (!side.folder->WriteData("config.ini", side.settings)) {
+        broke = "cannot write the settings of " + side.folder->Path();
+        return false;
+    }
+    PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
+    const auto fail = [&](const std::string& why) {
+        broke = std::string(side.name) + " player: " + why;
+        return false;
+    };
+    if (player.WaitForLog("start-up done", 60s) < 0) {
+        return fail("no \"start-up done\" within the limit");
+    }
+    if (player.Log().find(": its trial took ") == std::string::npos) {
+        return fail("its page was not shown");
+    }
+    const bench_x::Window window = desktop.WindowOf(player.Pid());
+    if (window == 0) {
+        return fail("no window on the desktop");
+    }
+    Region region;
+    const auto end = Clock::now() + 10s;
+    while (!FindRegion(desktop.Pixels(window), &region) && Clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+    }
+    if (region.width == 0) {
+        return fail("the page's background did not show in its window");
+    }
+    // What the trial draws ahead of the first screen is done before the hand moves.
+    std::this_thread::sleep_for(500ms);
+    bench_x::Hand hand(desktop);
+    if (!hand.Ok()) {
+        return fail("no second connection to the desktop");
+    }
+    Seen seen;
+    bool settled = false;
+    if (kind == Kind::Flick) {
+        hand.MoveTo(window, region.x + region.width / 2, region.y + region.height / 2);
+        settled = Watch(
+            desktop, window, region, player.Pid(),
+            [&hand] {
+                const auto from = Clock::now();
+                for (int i = 0; i < kNotches; ++i) {
+                    std::this_thread::sleep_until(from + i * kNotchEvery);
+                    hand.Notch(true);
+                }
+                return Clock::now();
+            },
+            seen);
+    } else {
+        // The thumb at the bar's top: taken at its middle.
+        const bench_x::Picture bar =
+            desktop.Pixels(window, region.x + region.width, region.y, kBar, region.height);
+        int thumb = 0;
+        while (thumb < bar.height && bar.At(kBar / 2, thumb) != kThumb) {
+            ++thumb;
+        }
+        int length = 0;
+        while (thumb + length < bar.height && bar.At(kBar / 2, thumb + length) == kThumb) {
+            ++length;
+        }
+        if (length == 0) {
+            return fail("no thumb on the bar");
+        }
+        const int x = region.x + region.width + kBar / 2;
+        const int from = region.y + thumb + length / 2;
+        const int to = region.y + region.height - 1;
+        hand.MoveTo(window, x, from);
+        hand.Button(true);
+        settled = Watch(
+            desktop, window, region, player.Pid(),
+            [&] {
+                const auto start = Clock::now();
+                for (int i = 1; i <= kMoves; ++i) {
+                    std::this_thread::sleep_until(start + i * kMoveEvery);
+                    hand.MoveTo(window, x, from + (to - from) * i / kMoves);
+                }
+                hand.Button(false);
+                return Clock::now();
+            },
+            seen);
+    }
+    player.Term();
+    player.Wait();
+    if (!settled) {
+        return fail("the view did not settle on a screen without white");
+    }
+    const double screens = std::max(1, seen.screens);
+    figures.whiteShare.push_back(seen.white / screens);
+    figures.whiteMs.push_back(seen.whiteMs);
+    figures.heldShare.push_back(seen.held / screens);
+    figures.finalMs.push_back(seen.finalMs);
+    figures.trialCpuMs.push_back(seen.trialCpuMs);
+    figures.screens.push_back(seen.screens);
+    return true;
+}
+
+void Report(benchmark::State& state, const char* side, const Figures& figures) {
+    const std::string s = side;
+    state.counters[s + "_white_share"] = Median(figures.whiteShare);
+    state.counters[s + "_white_ms"] = Median(figures.whiteMs);
+    state.counters[s + "_held_share"] = Median(figures.heldShare);
+    state.counters[s + "_final_ms"] = Median(figures.finalMs);
+    state.counters[s + "_trial_cpu_ms"] = Median(figures.trialCpuMs);
+    state.counters[s + "_screens"] = Median(figures.screens);
+}
+
+void Scroll(benchmark::State& state, Kind kind, const std::string& name, const std::string& html) {
+    if (!S().desktop) {
+        S().desktop = std::make_unique<bench_x::Desktop>();
+    }
+    bench_x::Desktop& desktop = *S().desktop;
+    if (!desktop.Ok()) {
+        state.SkipWithError(("skipped: no X desktop: " + desktop.Why()).c_str());
+        return;
+    }
+    LoopbackSite site({{kPagePath, html}});
+    const std::string work = S().work->File((kind == Kind::Flick ? "flick-" : "drag-") + name);
+    Side old{"old", std::make_unique<PlayerFolder>(S().oldApp, work + "-old"),
+             start_pages::SettingsFor(S().oldApp, site.Address(""), start_pages::TitleOf(html))};
+    Side now{"new", std::make_unique<PlayerFolder>(S().newApp, work + "-new"),
+             start_pages::SettingsFor(S().newApp, site.Address(""), start_pages::TitleOf(html))};
+    Figures oldFigures, newFigures;
+    int turn = 0;
+    for (auto _ : state) {
+        const bool oldFirst = turn++ % 2 == 0;
+        for (const Side* side : {oldFirst ? &old : &now, oldFirst ? &now : &old}) {
+            std::string broke;
+            if (!RunOnce(desktop, *side, kind, side == &old ? oldFigures : newFigures, broke)) {
+                S().broken = true;
+                std::fprintf(stderr, "broken run: %s: %s\n", name.c_str(), broke.c_str());
+                state.SkipWithError(("broken run: " + broke).c_str());
+                return;
+            }
+        }
+    }
+    Report(state, "old", oldFigures);
+    Report(state, "new", newFigures);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rounds=", 0) == 0) {
+            S().rounds = std::max(1, std::atoi(arg.c_str() + 9));
+        } else {
+            kept.push_back(argv[i]);
+        }
+    }
+    int keptCount = static_cast<int>(kept.size());
+    benchmark::Initialize(&keptCount, kept.data());
+    if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
+        return 1;
+    }
+    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
+    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
+    if (!oldWhy.empty() || !newWhy.empty()) {
+        std::fprintf(stderr,
+                     "The start page scroll benchmark compares two built players and needs both:\n"
+                     "  %s\n  %s\n"
+                     "Old: scripts/build-old-release fe50654 prints its folder;\n"
+                     "new: scripts/build-release makes build/app.\n",
+                     oldWhy.empty() ? ("old: " + S().oldApp).c_str() : oldWhy.c_str(),
+                     newWhy.empty() ? ("new: " + S().newApp).c_str() : newWhy.c_str());
+        return S().oldApp.empty() || S().newApp.empty() ? 77 : 1;
+    }
+    S().work = std::make_unique<testsupport::TempFolder>("kalevo-scrollbench");
+    S().pages = {{"paragraphs1400", Tinted(start_pages::OrdinaryPage(2))}};
+    const start_pages::PydocPages pydoc =
+        start_pages::MakePydocPages(S().work->Path().string(), {"argparse"});
+    if (pydoc.noPython) {
+        std::fprintf(stderr, "The pydoc page is left out: %s\n", pydoc.why.c_str());
+    } else if (!pydoc.why.empty()) {
+        std::fprintf(stderr, "broken run: %s\n", pydoc.why.c_str());
+        return 1;
+    }
+    for (const auto& [module, html] : pydoc.pages) {
+        S().pages.emplace_back("pydoc-" + module, Tinted(html));
+    }
+    benchmark::AddCustomContext("old", S().oldApp);
+    benchmark::AddCustomContext("new", S().newApp);
+    benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));
+    for (const auto& [name, html] : S().pages) {
+        benchmark::RegisterBenchmark(
+            ("Flick/" + name).c_str(),
+            [name = name, html = html](benchmark::State& state) { Scroll(state, Kind::Flick, name, html); })
+            ->Iterations(S().rounds)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    const std::string& tall = S().pages.front().second;
+    benchmark::RegisterBenchmark(
+        "Drag/paragraphs1400",
+        [&tall](benchmark::State& state) { Scroll(state, Kind::Drag, "paragraphs1400", tall); })
+        ->Iterations(S().rounds)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    S().desktop.reset();
+    S().work.reset();
+    if (S().broken) {
+        std::fprintf(stderr, "The run broke: see the \"broken run\" lines above.\n");
+        return 1;
+    }
+    return 0;
+}
