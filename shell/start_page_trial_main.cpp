@@ -221,7 +221,7 @@ void* Run(void* arg) {
             return nullptr;
         }
         // The first screen first: it is what is shown first.
-        document.AllowPictures(kStartPagePicturesUs / 2);
+        document.AllowPictures(kStartPagePictureAllowanceUs);
         const int first = std::min(bands.slots, bands.BandOf(trial.height - 1) + 1);
         for (int band = 0; band < first; ++band) {
             std::uint64_t drawn = 0;
@@ -256,7 +256,7 @@ void* Run(void* arg) {
     StartPageTrialMessage asked;
     while (Receive(&asked)) {
         std::uint64_t drawn = 0;
-        document.AllowPictures(kStartPagePicturesUs / 2);
+        document.AllowPictures(kStartPagePictureAllowanceUs);
         if (!BoundNextPiece() || asked.kind != StartPageTrialMessage::Draw ||
             !DrawBand(document, canvas, bands, static_cast<int>(asked.band), static_cast<int>(asked.slot),
                       &drawn) ||
