@@ -28,10 +28,12 @@ inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
 // read more pixels than these before they are resized (a JPEG is then read at a coarser scale), or
 // use more than the decoder's bytes of memory (a progressive JPEG's coefficients): a picture that
 // would stays blank. The page keeps its pictures' decodes up to the held pixels, those drawn the
-// longest ago let go first. So a page's pictures never take the trial near its memory.
+// longest ago let go first. The page's picture bytes (32 MiB), what it holds (24 MiB) and one decode
+// at a time (its decoder, what it read and what it makes, 64 MiB at most) stay, with the trial's own
+// 50 MB of address space, within the trial's memory whatever the page's pictures are.
 inline constexpr std::int64_t kMaxStartPageDrawnPicturePixels = 4 << 20;
-inline constexpr long kMaxStartPageDecoderBytes = 48L << 20;
-inline constexpr std::int64_t kMaxStartPageHeldPicturePixels = 8 << 20;
+inline constexpr long kMaxStartPageDecoderBytes = 32L << 20;
+inline constexpr std::int64_t kMaxStartPageHeldPicturePixels = 6 << 20;
 // The scroll bars' thickness: a page taller than the view is laid out narrower by this, so that the
 // vertical bar covers none of it.
 inline constexpr int kStartPageScrollBar = 12;

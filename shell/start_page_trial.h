@@ -64,7 +64,7 @@ inline constexpr std::uint64_t kStartPagePicturesUs = 400'000 * kStartPageTrialT
 // What the trial itself lets the pictures of one piece of work take: a picture whose decoding would
 // go past it is given up, and stays blank. It looks at the time every few rows, so it stays inside
 // the bound above.
-inline constexpr std::uint64_t kStartPagePictureAllowanceUs = kStartPagePicturesUs * 3 / 4;
+inline constexpr std::uint64_t kStartPagePictureAllowanceUs = kStartPagePicturesUs * 7 / 8;
 // The stack of the trial's threads: its own, whatever the user's limit, as nothing of the page runs on
 // the player's threads. Pages nested past it end the trial, and are refused.
 inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
