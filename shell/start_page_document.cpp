@@ -378,6 +378,10 @@ private:
                 ++pictures_.refused;
                 plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
                                source.width, source.height);
+            } else {
+                plat::DebugOut("start page: a picture of %dx%d is damaged or past what a decode may hold: "
+                               "it stays blank\n",
+                               source.width, source.height);
             }
             return nullptr;
         }
