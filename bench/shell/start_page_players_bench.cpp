@@ -38,6 +38,14 @@
 //     processor time 0.91; no page refused; click to shown 0.46 of old (0.40-0.54), the window thread
 //     at most 2.3 ms a click (median of a page; 5.5 ms the most of any click).
 //
+// The picture pages, measured on 2026-12-17 (load 20-25 on eight cores), three starts a side, against
+// fe50654 (the trial decoded a picture drawn past 4 Mi pixels whole): the PNG of 4,096 x 4,096 at its
+// own size refused by old ("took more than 160 MB") every time, shown by new every time with the
+// picture blank (its decode of some 0.3 s given up), the trial at 37 MB; the JPEG of 4,000 x 3,000
+// refused by old 2 or 3 times of 3 ("took more than 600 ms"; 116 MB when shown), shown by new with it
+// at 47 MB; the PNG drawn at 40 x 40 blank in old, drawn in new. The same on two cores busy with three
+// other processes.
+//
 // How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
 // --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
 //
