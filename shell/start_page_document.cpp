@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -186,6 +187,7 @@ public:
     // A new page brings its own pictures, fonts and sheets.
     void NewPage(const StartPagePictureSource& source) {
         images_.clear();
+        heldPixels_ = 0;
         source_ = source;
         pictures_ = {};
         sheetBytes_ = 0;
@@ -289,31 +291,68 @@ private:
         const auto it = made_.find(id);
         return it == made_.end() ? nullptr : it->second.font;
     }
+    // A decode of a picture, as drawn lately.
+    struct Decode {
+        std::unique_ptr<StartPageBitmap> bitmap; // null: it could not be decoded at that size
+        std::uint64_t used = 0;
+    };
     // A picture as fetched, and as decoded for each size it is drawn at.
     struct Picture {
         StartPagePicture source;
         bool decoded = false;
         bool tooCostly = false; // given up: it stays blank
-        std::map<std::pair<int, int>, std::unique_ptr<StartPageBitmap>> drawn;
+        std::map<std::pair<int, int>, Decode> drawn;
     };
-    // The picture at the size it is drawn: a PNG's rows summed straight into it as they are read, a
-    // JPEG decoded from the coarsest scale that still has as many pixels and averaged down to it. One
-    // drawn larger than a whole page is decoded at its own size and stretched. Null when it cannot be
-    // decoded, or not within what its piece of work may spend on pictures.
+    // The size a picture drawn at `width` x `height` is decoded at: no larger than the picture, and
+    // within a drawn picture's pixels, in the proportions it is drawn in. Drawing stretches it.
+    static std::pair<int, int> DecodeSize(const StartPagePicture& source, int width, int height) {
+        std::int64_t w = std::min(width, source.width);
+        std::int64_t h = std::min(height, source.height);
+        if (w * h > kMaxStartPageDrawnPicturePixels) {
+            const double shrink =
+                std::sqrt(static_cast<double>(kMaxStartPageDrawnPicturePixels) / static_cast<double>(w * h));
+            w = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(w) * shrink));
+            h = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(h) * shrink));
+        }
+        return {static_cast<int>(w), static_cast<int>(h)};
+    }
+    // Lets go of the decodes drawn the longest ago until `pixels` more fit in what the page holds.
+    void MakeRoom(std::int64_t pixels) {
+        while (heldPixels_ + pixels > kMaxStartPageHeldPicturePixels) {
+            Decode* oldest = nullptr;
+            for (auto& [address, picture] : images_) {
+                for (auto& [size, decode] : picture.drawn) {
+                    if (decode.bitmap && (!oldest || decode.used < oldest->used)) {
+                        oldest = &decode;
+                    }
+                }
+            }
+            if (!oldest) {
+                return;
+            }
+            heldPixels_ -= static_cast<std::int64_t>(oldest->bitmap->Width()) * oldest->bitmap->Height();
+            oldest->bitmap.reset();
+            oldest->used = 0;
+        }
+    }
+    // The picture to draw at `width` x `height`: a PNG's rows summed straight into its decoded size as
+    // they are read, a JPEG decoded from the coarsest scale that still has as many pixels and averaged
+    // down to it. A picture drawn larger than its decode (DecodeSize) is stretched from it, and a JPEG
+    // whose reading at that scale would hold too much is read coarser. The page holds a bounded number
+    // of decoded pixels: those drawn the longest ago are let go, and decoded again if drawn again. Null
+    // when it cannot be decoded, or not within what its piece of work may spend on pictures.
     const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
         const StartPagePicture& source = picture.source;
         if (source.state != StartPagePicture::State::Ready) {
             return nullptr;
         }
-        const bool whole = static_cast<std::int64_t>(width) * height > kMaxStartPageDrawnPicturePixels;
-        const std::pair<int, int> size = whole ? std::make_pair(0, 0) : std::make_pair(width, height);
-        if (const auto it = picture.drawn.find(size); it != picture.drawn.end()) {
-            return it->second.get();
+        const std::pair<int, int> size = DecodeSize(source, width, height);
+        Decode& held = picture.drawn[size];
+        if (held.bitmap || held.used != 0 || picture.tooCostly) {
+            held.used = ++uses_;
+            return held.bitmap.get();
         }
-        std::unique_ptr<StartPageBitmap>& made = picture.drawn[size];
-        if (picture.tooCostly) {
-            return nullptr;
-        }
+        held.used = ++uses_;
         const std::uint64_t start = StartPageThreadCpuUs();
         const struct Count {
             std::uint64_t start;
@@ -331,17 +370,22 @@ private:
         const auto keepGoing = [start, allowed] { return StartPageThreadCpuUs() - start < allowed; };
         plat::DecodeLimits limits;
         limits.maxPixels = static_cast<std::int64_t>(source.width) * source.height;
+        limits.maxReadPixels = kMaxStartPageDrawnPicturePixels;
+        limits.maxDecoderBytes = kMaxStartPageDecoderBytes;
+        MakeRoom(static_cast<std::int64_t>(size.first) * size.second);
         plat::DecodedImage out;
         const bool decoded =
-            allowed > 0 &&
-            (whole ? plat::DecodeImage(source.bytes.data(), source.bytes.size(), &out, nullptr, limits)
-                   : plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), width, height, &out,
-                                             keepGoing, limits));
+            allowed > 0 && plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), size.first,
+                                                   size.second, &out, keepGoing, limits);
         if (!decoded) {
             if (allowed == 0 || !keepGoing()) {
                 picture.tooCostly = true;
                 ++pictures_.refused;
                 plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
+                               source.width, source.height);
+            } else {
+                plat::DebugOut("start page: a picture of %dx%d is damaged or past what a decode may hold: "
+                               "it stays blank\n",
                                source.width, source.height);
             }
             return nullptr;
@@ -356,8 +400,9 @@ private:
             ++pictures_.decoded;
             pictures_.pixels += static_cast<std::int64_t>(source.width) * source.height;
         }
-        made = std::move(bitmap);
-        return made.get();
+        heldPixels_ += static_cast<std::int64_t>(out.width) * out.height;
+        held.bitmap = std::move(bitmap);
+        return held.bitmap.get();
     }
     // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
     // the middle of the small letters, above the tallest ones.
@@ -391,6 +436,8 @@ private:
     std::map<litehtml::uint_ptr, MadeFont> made_;
     litehtml::uint_ptr nextFont_ = 0;
     std::map<std::string, Picture> images_;
+    std::int64_t heldPixels_ = 0; // of the pictures' decodes
+    std::uint64_t uses_ = 0;
 };
 
 StartPageBitmap::~StartPageBitmap() {

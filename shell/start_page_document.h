@@ -23,8 +23,17 @@ inline constexpr std::size_t kMaxStartPagePictureBytes = 32u << 20;
 // The text of a page's own style sheets together, as the library hands it over: past it the page is
 // refused before its rules are read.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
-// A picture drawn larger than this many pixels is decoded at its own size and stretched.
+// A picture is decoded at most at the size it is drawn and at most at this many pixels, in the
+// proportions it is drawn in: drawn larger, it is stretched from that decode. Nor does its decoding
+// read more pixels than these before they are resized (a JPEG is then read at a coarser scale), or
+// use more than the decoder's bytes of memory (a progressive JPEG's coefficients): a picture that
+// would stays blank. The page keeps its pictures' decodes up to the held pixels, those drawn the
+// longest ago let go first. The page's picture bytes (32 MiB), what it holds (24 MiB) and one decode
+// at a time (its decoder, what it read and what it makes, 64 MiB at most) stay, with the trial's own
+// 50 MB of address space, within the trial's memory whatever the page's pictures are.
 inline constexpr std::int64_t kMaxStartPageDrawnPicturePixels = 4 << 20;
+inline constexpr long kMaxStartPageDecoderBytes = 32L << 20;
+inline constexpr std::int64_t kMaxStartPageHeldPicturePixels = 6 << 20;
 // The scroll bars' thickness: a page taller than the view is laid out narrower by this, so that the
 // vertical bar covers none of it.
 inline constexpr int kStartPageScrollBar = 12;

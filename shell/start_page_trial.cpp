@@ -158,6 +158,16 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
     return rc == 0 ? pid : -1;
 }
 
+// The refusals of work past a time bound, each naming the bound it was held to.
+std::string TookMore(std::uint64_t us, const char* what) {
+    return "took more than " + std::to_string(us / 1000) + " ms" + what;
+}
+constexpr const char* kPageWithPictures = " with its pictures' decoding";
+constexpr const char* kPageAside = ", its pictures' decoding aside";
+constexpr const char* kFirstScreenAside = " to draw its first screen, its pictures' decoding aside";
+constexpr const char* kBandWithPictures = " to draw a band with its pictures' decoding";
+constexpr const char* kBandAside = " to draw a band, its pictures' decoding aside";
+
 std::string Refusal(int status) {
     char why[64];
     if (WIFEXITED(status) && WEXITSTATUS(status) == kStartPageTrialOutOfMemory) {
@@ -289,6 +299,7 @@ struct StartPageTrial::Run {
     std::vector<Slot> slots;
     std::vector<int> queue; // slots to draw, in order
     std::uint64_t useCount = 0;
+    std::string stopped; // why an accepted page's trial was ended
 };
 
 bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
@@ -303,7 +314,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     into.drawUs = report.drawUs;
     // The page's own work, its pictures' decoding aside, which has a bound of its own.
     if (into.cpuUs > kStartPageTrialCpuUs + std::min(report.pictureUs, kStartPagePicturesUs)) {
-        into.why = "took more than " + std::to_string(kStartPageTrialCpuUs / 1000) + " ms";
+        into.why = TookMore(kStartPageTrialCpuUs, kPageAside);
         return false;
     }
     switch (report.verdict) {
@@ -311,7 +322,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
         into.why = "found its style sheets past their bytes";
         return false;
     case StartPageTrialReport::Verdict::DrawTooSlow:
-        into.why = "took more than " + std::to_string(kStartPageDrawUs / 1000) + " ms to draw it";
+        into.why = TookMore(kStartPageDrawUs, kFirstScreenAside);
         return false;
     case StartPageTrialReport::Verdict::Accepted:
         break;
@@ -464,6 +475,8 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 Settle(std::move(opening));
             } else if (opened.load() && !killed.empty() && killed != "was dropped") {
                 plat::DebugOut("start page: its trial stopped drawing the page: it %s\n", killed.c_str());
+                const std::lock_guard lock(mutex);
+                stopped = killed;
             }
             Notify();
             return;
@@ -533,7 +546,11 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 work = Work::None;
                 const std::lock_guard lock(mutex);
                 Slot& slot = slots[static_cast<std::size_t>(drawingSlot)];
-                if (static_cast<int>(message.band) == slot.band) {
+                // Its drawing, as the trial counted it, is held to the same bound as the first screen's.
+                if (message.value > kStartPageDrawUs) {
+                    killed = TookMore(kStartPageDrawUs, kBandAside);
+                    slot = {};
+                } else if (static_cast<int>(message.band) == slot.band) {
                     slot.state = Slot::State::Drawn;
                 }
                 drawingSlot = -1;
@@ -556,9 +573,9 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 }
                 peak = std::max(peak, ResidentBytes(pid));
                 if (used > bound) {
-                    std::snprintf(reason, sizeof(reason), "took more than %llu ms",
-                                  static_cast<unsigned long long>(
-                                      (work == Work::Page ? kStartPageTrialCpuUs : kStartPageDrawUs) / 1000));
+                    std::snprintf(
+                        reason, sizeof(reason), "%s",
+                        TookMore(bound, work == Work::Page ? kPageWithPictures : kBandWithPictures).c_str());
                 } else if (peak > kStartPageTrialMemoryBytes) {
                     std::snprintf(reason, sizeof(reason), "took more than %llu MB",
                                   static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
@@ -770,6 +787,11 @@ const std::uint8_t* StartPageTrial::Band(int band) const {
 
 bool StartPageTrial::Answering() const {
     return !run_->ended.load();
+}
+
+std::string StartPageTrial::Stopped() const {
+    const std::lock_guard lock(run_->mutex);
+    return run_->stopped;
 }
 
 void StartPageTrial::Drop() {

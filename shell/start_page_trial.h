@@ -49,17 +49,22 @@ inline constexpr std::uint64_t kStartPageTrialMemoryScale = 1;
 #endif
 
 // CPU time of the page's own work in the trial: from when it is ready and has its page, its making,
-// its layout and the draw of its first screen. With the player's own start-up it stays within the 2 s
-// a start may take. Ordinary pages take a tenth of it.
+// its layout and the draw of its first screen, its pictures' decoding aside. With the player's own
+// start-up it stays within the 2 s a start may take. Ordinary pages take a tenth of it.
 inline constexpr std::uint64_t kStartPageTrialCpuUs = 600'000 * kStartPageTrialTimeScale;
 // The trial's memory, resident (and its address space, where no sanitizer reserves its own), besides
 // the player's: both stay under 300 MB. Ordinary pages take 20 to 30 MB, a page of six photos 90.
 inline constexpr std::uint64_t kStartPageTrialMemoryBytes = (160ull << 20) * kStartPageTrialMemoryScale;
 // The draw of one band (a screen, at most) of the page, CPU time, its pictures' decoding aside; the
-// first screen's bands together too.
+// first screen's bands together too. The trial reports each band's, and one past it ends the trial.
 inline constexpr std::uint64_t kStartPageDrawUs = 150'000 * kStartPageTrialTimeScale;
-// The decoding of the pictures that one piece of work draws first: on top of its own bound.
+// The decoding of the pictures that one piece of work (the page up to its first screen, a band) draws
+// first: on top of its own bound, which the player applies to both together as it watches the work.
 inline constexpr std::uint64_t kStartPagePicturesUs = 400'000 * kStartPageTrialTimeScale;
+// What the trial itself lets the pictures of one piece of work take: a picture whose decoding would
+// go past it is given up, and stays blank. It looks at the time every few rows, so it stays inside
+// the bound above.
+inline constexpr std::uint64_t kStartPagePictureAllowanceUs = kStartPagePicturesUs * 7 / 8;
 // The stack of the trial's threads: its own, whatever the user's limit, as nothing of the page runs on
 // the player's threads. Pages nested past it end the trial, and are refused.
 inline constexpr std::size_t kStartPageTrialStackBytes = 8u << 20;
@@ -137,6 +142,9 @@ public:
     const std::uint8_t* Band(int band) const;
     // False once the trial has ended: a band not drawn by then is never drawn.
     bool Answering() const;
+    // Why an accepted page's trial was ended before its owner let it go (past which bound), in a few
+    // words; empty while it draws, or when it ended for any other reason.
+    std::string Stopped() const;
     // Ends the trial without waiting for it; the object's end then waits no more than for its thread
     // to reap it, once Over.
     void Drop();

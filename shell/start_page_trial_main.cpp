@@ -215,7 +215,7 @@ void* Run(void* arg) {
             return nullptr;
         }
         // The first screen first: it is what is shown first, at the place the address names.
-        document.AllowPictures(kStartPagePicturesUs / 2);
+        document.AllowPictures(kStartPagePictureAllowanceUs);
         const std::vector<StartPageAnchor> anchors = document.Anchors();
         const int top = StartPageFirstTop(bands, trial.width, trial.height, anchors, trial.address);
         const int from = bands.BandOf(top);
@@ -255,7 +255,7 @@ void* Run(void* arg) {
     StartPageTrialMessage asked;
     while (Receive(&asked)) {
         std::uint64_t drawn = 0;
-        document.AllowPictures(kStartPagePicturesUs / 2);
+        document.AllowPictures(kStartPagePictureAllowanceUs);
         if (!BoundNextPiece() || asked.kind != StartPageTrialMessage::Draw ||
             !DrawBand(document, canvas, bands, static_cast<int>(asked.band), static_cast<int>(asked.slot),
                       &drawn) ||

@@ -3,12 +3,15 @@
 // test (new: KALEVO_BENCH_NEW_APP, e.g. build/app of scripts/build-release), each start and each click
 // of one side followed by the other's, the first side changing every time, on the same machine in one
 // run. The pages come from a loopback site: pydoc's HTML of standard modules, made at the start, and
-// the long pages of the in-process start page benchmark (40 sections, 1,400 paragraphs, 3,000 cells).
+// the long pages of the in-process start page benchmark (40 sections, 1,400 paragraphs, 3,000 cells);
+// and pages of one costly picture that convert makes at the start (picture_pages.h), started only.
 //
 //   StartUp/PAGE        a start until the player's "start-up done": its time, the processor time of
 //                       the player and its trials (TERM 100 ms after, all of them reaped), the page
 //                       shown or refused, and the time the trial counted against its bound.
 //   StartUpLoaded/PAGE  the same with eight busy processes on the player's cores: shown or refused.
+//                       Both give the trial's memory as the player last saw it (trial_mb) and the
+//                       starts in which a picture stayed blank, too costly to draw (blank).
 //   ClickToShown/PAGE   under Xvfb and openbox, an XTest click on a link in a band at the top of the
 //                       page until the next page's band shows in the window's pixels, and the window
 //                       thread's processor time for the click until the page shows (window_to_shown)
@@ -34,6 +37,14 @@
 //   7f99425 (the trial draws bands the view maps, clicks off the window's thread): start-up 0.97,
 //     processor time 0.91; no page refused; click to shown 0.46 of old (0.40-0.54), the window thread
 //     at most 2.3 ms a click (median of a page; 5.5 ms the most of any click).
+//
+// The picture pages, measured on 2026-12-17 (load 20-25 on eight cores), three starts a side, against
+// fe50654 (the trial decoded a picture drawn past 4 Mi pixels whole): the PNG of 4,096 x 4,096 at its
+// own size refused by old ("took more than 160 MB") every time, shown by new every time with the
+// picture blank (its decode of some 0.3 s given up), the trial at 37 MB; the JPEG of 4,000 x 3,000
+// refused by old 2 or 3 times of 3 ("took more than 600 ms"; 116 MB when shown), shown by new with it
+// at 47 MB; the PNG drawn at 40 x 40 blank in old, drawn in new. The same on two cores busy with three
+// other processes.
 //
 // How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
 // --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
@@ -62,6 +73,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/shell/picture_pages.h"
 #include "bench/shell/pydoc_pages.h"
 #include "bench/shell/start_page_settings.h"
 #include "bench/shell/start_pages.h"
@@ -111,6 +123,7 @@ struct Setup {
     Options options;
     std::unique_ptr<testsupport::TempFolder> work;
     std::vector<std::pair<std::string, std::string>> pages; // name, HTML
+    std::vector<start_pages::PicturePage> picturePages;     // started, not clicked
     std::vector<int> loadCores;
     std::unique_ptr<bench_x::Desktop> desktop;
     bool desktopTried = false;
@@ -137,11 +150,14 @@ enum class Outcome { Shown, Refused, Other };
 struct PageOutcome {
     Outcome outcome = Outcome::Other;
     double trialMs = -1; // what the trial counted, when shown
+    double trialMb = -1; // the trial's memory as the player last saw it, when shown
+    bool blank = false;  // a picture stayed blank, too costly to draw
     std::string why;     // the refusal, or the last line about the page
 };
 
 // What the debug output says of the start page: both players write "start page: ADDRESS: its trial
-// took N ms" for a page shown and "start page: ADDRESS refused: its trial WHY" for one refused.
+// took N ms, M MB" for a page shown and "start page: ADDRESS refused: its trial WHY" for one refused,
+// and "start page: a picture of WxH took too long to draw: it stays blank" for a picture given up.
 PageOutcome OutcomeOf(const std::string& log) {
     PageOutcome page;
     std::istringstream lines(log);
@@ -157,8 +173,12 @@ PageOutcome OutcomeOf(const std::string& log) {
         } else if (const std::size_t took = line.find(": its trial took "); took != std::string::npos) {
             page.outcome = Outcome::Shown;
             page.trialMs = std::atof(line.c_str() + took + 17);
+            if (const std::size_t ms = line.find(" ms, ", took); ms != std::string::npos) {
+                page.trialMb = std::atof(line.c_str() + ms + 5);
+            }
             page.why.clear();
         }
+        page.blank = page.blank || line.find("it stays blank") != std::string::npos;
     }
     return page;
 }
@@ -220,6 +240,8 @@ struct StartFigures {
     std::vector<double> startupMs;
     std::vector<double> cpuMs;
     std::vector<double> trialMs;
+    std::vector<double> trialMb;
+    int blank = 0; // starts with a picture left blank
     int shown = 0;
     int refused = 0;
     int other = 0;
@@ -265,6 +287,10 @@ void Add(StartFigures& figures, const Start& start) {
     case Outcome::Shown:
         ++figures.shown;
         figures.trialMs.push_back(start.page.trialMs);
+        if (start.page.trialMb >= 0) {
+            figures.trialMb.push_back(start.page.trialMb);
+        }
+        figures.blank += start.page.blank ? 1 : 0;
         break;
     case Outcome::Refused:
         ++figures.refused;
@@ -305,10 +331,12 @@ void ShownCounters(benchmark::State& state, const PageStarts& figures) {
     state.SetLabel(label);
 }
 
-// Starts old and new in turns on one page, each once per iteration; `loaded` with busy processes on
-// the players' cores.
-void StartsOf(benchmark::State& state, const std::string& name, const std::string& html, bool loaded) {
-    LoopbackSite site({{kPagePath, html}});
+// Starts old and new in turns on one page (with the site's other `files`), each once per iteration;
+// `loaded` with busy processes on the players' cores.
+void StartsOf(benchmark::State& state, const std::string& name, const std::string& html, bool loaded,
+              std::map<std::string, std::string> files = {}) {
+    files[kPagePath] = html;
+    LoopbackSite site(std::move(files));
     const Sides sides =
         MakeSides((loaded ? "loaded-" : "quiet-") + SafeName(name), site, start_pages::TitleOf(html));
     PageStarts& figures = (loaded ? LoadedStarts() : QuietStarts())[name];
@@ -348,6 +376,15 @@ void StartsOf(benchmark::State& state, const std::string& name, const std::strin
         state.counters["old_trial_ms"] = Median(figures.old.trialMs);
         state.counters["new_trial_ms"] = Median(figures.now.trialMs);
     }
+    // Each side's, as a side that refused the page has none.
+    for (const auto& [side, mb] :
+         {std::pair{"old_trial_mb", &figures.old.trialMb}, std::pair{"new_trial_mb", &figures.now.trialMb}}) {
+        if (!mb->empty()) {
+            state.counters[side] = Median(*mb);
+        }
+    }
+    state.counters["old_blank"] = figures.old.blank;
+    state.counters["new_blank"] = figures.now.blank;
     ShownCounters(state, figures);
 }
 
@@ -356,6 +393,10 @@ void StartUpAllPages(benchmark::State& state) {
     std::vector<double> startup, cpu;
     for (auto _ : state) {
         for (const auto& [page, figures] : QuietStarts()) {
+            // The pages of one costly picture are each a case of their own.
+            if (page.rfind("picture-", 0) == 0) {
+                continue;
+            }
             if (!figures.old.startupMs.empty() && !figures.now.startupMs.empty()) {
                 startup.push_back(Median(figures.now.startupMs) / Median(figures.old.startupMs));
                 cpu.push_back(Median(figures.now.cpuMs) / Median(figures.old.cpuMs));
@@ -604,22 +645,30 @@ bool TakeOption(const std::string& arg, const char* name, int* value) {
 
 void Register() {
     const Options& o = S().options;
-    for (const auto& [name, html] : S().pages) {
-        benchmark::RegisterBenchmark(
-            ("StartUp/" + name).c_str(),
-            [name = name, html = html](benchmark::State& state) { StartsOf(state, name, html, false); })
-            ->Iterations(o.starts)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-    benchmark::RegisterBenchmark("StartUpAllPages", StartUpAllPages)->Iterations(1);
-    for (const auto& [name, html] : S().pages) {
-        benchmark::RegisterBenchmark(
-            ("StartUpLoaded/" + name).c_str(),
-            [name = name, html = html](benchmark::State& state) { StartsOf(state, name, html, true); })
-            ->Iterations(o.loadedStarts)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    for (const bool loaded : {false, true}) {
+        const std::string kind = loaded ? "StartUpLoaded/" : "StartUp/";
+        for (const auto& [name, html] : S().pages) {
+            benchmark::RegisterBenchmark((kind + name).c_str(),
+                                         [name = name, html = html, loaded](benchmark::State& state) {
+                                             StartsOf(state, name, html, loaded);
+                                         })
+                ->Iterations(loaded ? o.loadedStarts : o.starts)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        for (const start_pages::PicturePage& page : S().picturePages) {
+            benchmark::RegisterBenchmark((kind + "picture-" + page.name).c_str(),
+                                         [page, loaded](benchmark::State& state) {
+                                             StartsOf(state, "picture-" + page.name, page.html, loaded,
+                                                      page.files);
+                                         })
+                ->Iterations(loaded ? o.loadedStarts : o.starts)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        if (!loaded) {
+            benchmark::RegisterBenchmark("StartUpAllPages", StartUpAllPages)->Iterations(1);
+        }
     }
     benchmark::RegisterBenchmark("RefusedAllPages", RefusedAllPages)->Iterations(1);
     std::vector<std::pair<std::string, std::string>> clicked = {{"ordinary", start_pages::OrdinaryPage(0)}};
@@ -687,6 +736,14 @@ int main(int argc, char** argv) {
     for (const auto& [module, html] : pydoc.pages) {
         S().pages.emplace_back("pydoc-" + module, html);
     }
+    start_pages::PicturePages pictures = start_pages::MakePicturePages(S().work->Path().string());
+    if (pictures.noTool) {
+        std::fprintf(stderr, "The picture pages are left out: %s\n", pictures.why.c_str());
+    } else if (!pictures.why.empty()) {
+        std::fprintf(stderr, "broken run: %s\n", pictures.why.c_str());
+        return 1;
+    }
+    S().picturePages = std::move(pictures.pages);
     benchmark::AddCustomContext("old", S().oldApp);
     benchmark::AddCustomContext("new", S().newApp);
     benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));

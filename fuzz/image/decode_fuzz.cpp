@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plat::DecodeImageReduced(data, size, 8, &reduced, &scale, &info, limits))
         plat::ResizeReducedImage(reduced, scale, info.width, info.height, 7, 5, &fitted);
     // A start page's picture, decoded straight to the size it is drawn at (a PNG a row at a time), and
-    // given up half way; what it gives is the size asked for.
+    // given up half way; what it gives is the size asked for, or less where it may read less.
     if (info.width > 0 && info.height > 0) {
         const int width = info.width > 3 ? info.width / 3 : 1;
         const int height = info.height > 2 ? info.height / 2 : 1;
@@ -31,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int rows = 0;
         plat::DecodeImageToSize(
             data, size, width, height, &drawn, [&rows] { return ++rows < 3; }, limits);
+        // With few pixels it may read, and little memory for its decoder, it gives no more than asked.
+        plat::DecodeLimits tight = limits;
+        tight.maxReadPixels = static_cast<std::int64_t>(width) * height / 4 + 1;
+        tight.maxDecoderBytes = 1L << 20;
+        if (plat::DecodeImageToSize(data, size, width, height, &drawn, {}, tight) &&
+            (drawn.width < 1 || drawn.height < 1 || drawn.width > width || drawn.height > height ||
+             drawn.pixels.size() != static_cast<std::size_t>(drawn.width) * drawn.height * 4))
+            __builtin_trap();
     }
     return 0;
 }

@@ -40,6 +40,12 @@ struct DecodedImage {
 struct DecodeLimits {
     int maxDimension = 16384;            // per side
     std::int64_t maxPixels = 64LL << 20; // width x height
+    // What DecodeImageToSize holds besides its result: the pixels of the picture as read, whole or at a
+    // reduced scale, before they are resized.
+    std::int64_t maxReadPixels = 64LL << 20;
+    // The JPEG decoder's own working memory: a progressive file keeps every coefficient of the
+    // picture, at whatever scale it is read. Past it the decode fails.
+    long maxDecoderBytes = 256L << 20;
 };
 
 ImageFormat DetectImageFormat(const void* data, std::size_t size);
@@ -72,8 +78,11 @@ bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, in
 // The picture decoded straight to `width` x `height`, each pixel the average of those of the picture
 // it covers (ResizeImage's result): a PNG that is not interlaced is read a row at a time into the
 // sums of the rows it makes, so that its whole pixels are never held; other pictures are decoded at
-// their coarsest scale that still has the pixels (a JPEG's) and resized. `keepGoing`, when given, is
-// asked between rows; false gives up. Refuses what DecodeImage refuses.
+// their coarsest scale that still has the pixels (a JPEG's) and resized. What is read before the
+// resize holds at most limits.maxReadPixels: a JPEG is then read at the finest scale within them, and
+// `out` is that read when it is smaller than the size asked (each pixel its block's average, to be
+// stretched); any other picture past them is refused. `keepGoing`, when given, is asked between rows
+// (of a JPEG, as it reads its scans too); false gives up. Refuses what DecodeImage refuses.
 bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
                        const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {});
 

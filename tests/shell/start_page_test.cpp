@@ -963,6 +963,48 @@ TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
         << (view.TrialPeakBytes() >> 20) << " MB against " << (plain.TrialPeakBytes() >> 20) << " MB";
 }
 
+// A picture drawn at its own large size is decoded at a bounded size and stretched, a JPEG read at a
+// coarser scale: its page shows it without the trial holding its whole pixels (64 and 48 MB here,
+// twice over as they were copied for drawing), where the trial once took more than its memory for
+// such a page, or most of it.
+TEST_F(StartPageViewTest, APictureDrawnLargeCostsItsPageNoMoreThanABoundedDecode) {
+    const std::vector<unsigned char> photo = jpegtest::EncodeJpeg(4000, 3000);
+    struct Case {
+        const char* what;
+        std::string picture;
+        bool black; // else orange
+    };
+    const Case cases[] = {
+        {"a PNG of 4096 x 4096", BlackPng(4096, 4096), true},
+        {"a JPEG of 4000 x 3000", std::string(photo.begin(), photo.end()), false},
+    };
+    const std::string page = "<html><body style=\"margin:0\"><img src=\"/big\"></body></html>";
+    LoopbackSite without({{"/klv_player/defaultpage.html", page}});
+    ShownView withoutPicture(without);
+    ASSERT_TRUE(withoutPicture.Open(StartPageAddress(without.Address(""))))
+        << withoutPicture.View().Refusal();
+    const std::uint64_t plain = withoutPicture.View().TrialPeakBytes();
+    for (const Case& c : cases) {
+        LoopbackSite site({{"/klv_player/defaultpage.html", page}, {"/big", c.picture}});
+        ShownView withPicture(site);
+        ASSERT_TRUE(withPicture.Open(StartPageAddress(site.Address(""))))
+            << c.what << ": " << withPicture.View().Refusal();
+        const CStartPageView& view = withPicture.View();
+        EXPECT_EQ(view.Pictures().decoded, 1) << c.what;
+        const std::uint8_t* middle = view.PixelAt(200, 150);
+        ASSERT_NE(middle, nullptr) << c.what;
+        if (c.black) {
+            EXPECT_LT(middle[0] + middle[1] + middle[2], 30) << c.what;
+        } else {
+            EXPECT_GT(middle[2], 0xB0) << c.what;
+            EXPECT_LT(middle[0], 0x60) << c.what;
+        }
+        // Its decode and the copy drawn from, and room.
+        EXPECT_LT(view.TrialPeakBytes(), plain + (56u << 20))
+            << c.what << ": " << (view.TrialPeakBytes() >> 20) << " MB against " << (plain >> 20) << " MB";
+    }
+}
+
 // A picture that would take a piece of drawing past what it may spend on pictures stays blank, the rest
 // of the page is drawn, and it is not tried again.
 TEST(StartPageDocumentTest, APictureTooCostlyToDrawStaysBlank) {

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/win/windows.h"
@@ -386,6 +388,41 @@ TEST(StartPageTrialTest, AReportsPlacesAreReadWithinTheirBounds) {
     EXPECT_FALSE(refused([](StartPageTrialReport& r) {
         r.anchors.assign(kMaxStartPageAnchors, StartPageAnchor{"n", 0});
     }));
+}
+
+// A band the view scrolls to is held to the bound the trial's end names: one whose drawing never ends
+// within its draw's and its pictures' time together ends the trial, which says that bound, not the
+// draw's alone. The page's first screen is drawn at once; below it, a band of many boxes over each
+// other, each a fill of the whole band, takes seconds to draw, where laying them out takes a moment.
+TEST(StartPageTrialTest, ABandPastItsBoundEndsTheTrialWhichNamesTheBound) {
+    const std::string page =
+        "<html><head><style>.b{position:absolute;left:0;top:0;width:1000px;height:1000px;background:#00ff00}"
+        "</style></head><body style=\"margin:0\"><div style=\"height:3000px\">top</div><div "
+        "style=\"position:relative;height:1000px\">" +
+        Repeat("<div class=b></div>", 2000) + "</div></body></html>";
+    const StartPageTrialFolder folder;
+    // What the trial's thread tells lives longer than the trial.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    StartPageTrial trial(1000, 1000, "127.0.0.1");
+    trial.Listen([&] {
+        const std::lock_guard lock(mutex);
+        ended = ended || !trial.Answering();
+        changed.notify_all();
+    });
+    trial.Give({page, "http://127.0.0.1/klv_player/defaultpage.html", 0});
+    const StartPageTrialResult opened = trial.Collect();
+    ASSERT_TRUE(opened.accepted) << opened.why;
+    trial.Want({opened.bands.BandOf(3100)});
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return ended; });
+    }
+    EXPECT_EQ(trial.Band(opened.bands.BandOf(3100)), nullptr);
+    EXPECT_EQ(trial.Stopped(), "took more than " +
+                                   std::to_string((kStartPageDrawUs + kStartPagePicturesUs) / 1000) +
+                                   " ms to draw a band with its pictures' decoding");
 }
 
 } // namespace

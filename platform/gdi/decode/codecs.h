@@ -17,8 +17,9 @@ bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int
 // `scale` 1, 2, 4 or 8: the picture decoded at that fraction of its size (`info` still gets its full
 // size). At 8 a progressive file is decoded from its DC scans alone (JpegDcScans): each pixel is the
 // average of its 8 x 8 block, the colour that of the colour's own blocks.
+// `keepGoing`, when given and set, is asked as the decoder works through the file; false gives up.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits, int scale = 1);
+                const DecodeLimits& limits, int scale = 1, const std::function<bool()>* keepGoing = nullptr);
 // The scans (start-of-scan markers) of a JPEG file, counted up to `limit` + 1, from its marker
 // segments and without decoding: segments are skipped by their lengths and entropy-coded data up to
 // its next marker, as the decoder does; the count ends at the end of the image or of the bytes.

@@ -76,7 +76,7 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
 
 // `*scale` is the reduction asked for, and becomes the one the format allows.
 bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-            const DecodeLimits& limits, int* scale) {
+            const DecodeLimits& limits, int* scale, const std::function<bool()>* keepGoing = nullptr) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const ImageFormat format = DetectImageFormat(data, size);
     if (format != ImageFormat::Jpeg) {
@@ -88,7 +88,7 @@ bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* in
     case ImageFormat::Png:
         return codecs::DecodePng(bytes, size, out, info, limits);
     case ImageFormat::Jpeg:
-        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale);
+        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale, keepGoing);
     default:
         return false;
     }
@@ -210,6 +210,11 @@ bool DecodeImageToSize(const void* data, std::size_t size, int width, int height
             return false;
         }
     }
+    // The coarsest scale that still has the pixels asked for; then, when what it reads is past what
+    // may be held, the finest that is not.
+    const auto readPixels = [&info](int s) {
+        return static_cast<std::int64_t>((info.width + s - 1) / s) * ((info.height + s - 1) / s);
+    };
     int scale = 1;
     for (const int s : {8, 4, 2}) {
         if (info.width / s >= width && info.height / s >= height) {
@@ -217,12 +222,25 @@ bool DecodeImageToSize(const void* data, std::size_t size, int width, int height
             break;
         }
     }
-    DecodedImage reduced;
-    int used = 1;
-    if (!DecodeImageReduced(data, size, scale, &reduced, &used, nullptr, limits)) {
+    if (info.format == ImageFormat::Jpeg) {
+        for (const int s : {1, 2, 4, 8}) {
+            if (s >= scale && (readPixels(s) <= limits.maxReadPixels || s == 8)) {
+                scale = s;
+                break;
+            }
+        }
+    }
+    if (readPixels(info.format == ImageFormat::Jpeg ? scale : 1) > limits.maxReadPixels) {
         return false;
     }
-    if (reduced.width == width && reduced.height == height) {
+    DecodedImage reduced;
+    int used = scale;
+    if (!Decode(data, size, &reduced, nullptr, limits, &used, keepGoing ? &keepGoing : nullptr)) {
+        return false;
+    }
+    // A read coarser than the size asked is the picture at its most: it is not made larger here.
+    if ((reduced.width == width && reduced.height == height) ||
+        (reduced.width <= width && reduced.height <= height && used > 1)) {
         *out = std::move(reduced);
         return true;
     }

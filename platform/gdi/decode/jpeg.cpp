@@ -25,6 +25,8 @@ void OnMessage(j_common_ptr) {
 struct ProgressMonitor {
     jpeg_progress_mgr base;
     int scans;
+    const std::function<bool()>* keepGoing;
+    unsigned calls;
 };
 
 // Called as the decoder reads its input, row by row of each scan. What a decode may cost was
@@ -36,13 +38,20 @@ void OnProgress(j_common_ptr cinfo) {
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > monitor->scans) {
         OnError(cinfo);
     }
+    // The owner's bound on the decode's time, looked at every few rows of blocks.
+    auto* counted = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
+    if (counted->keepGoing && *counted->keepGoing && (++counted->calls & 7) == 0 &&
+        !(*counted->keepGoing)()) {
+        OnError(cinfo);
+    }
 }
 
 // No object with a destructor is created between setjmp and the last library call, so the jump
 // back skips nothing but the library's own frames. The scans are counted in `data`, the file; the
 // pixels are decoded from `coded`, the file or its DC scans.
 bool Decode(const unsigned char* data, std::size_t size, const unsigned char* coded, std::size_t codedSize,
-            DecodedImage* out, ImageInfo* info, const DecodeLimits& limits, int scale) {
+            DecodedImage* out, ImageInfo* info, const DecodeLimits& limits, int scale,
+            const std::function<bool()>* keepGoing) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     ProgressMonitor progress{};
@@ -80,9 +89,10 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
         return !out;
     }
     progress.scans = scans;
+    progress.keepGoing = keepGoing;
     cinfo.progress = &progress.base;
     // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
-    cinfo.mem->max_memory_to_use = 256L << 20;
+    cinfo.mem->max_memory_to_use = limits.maxDecoderBytes;
     cinfo.out_color_space = JCS_EXT_BGRA;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scale);
@@ -107,16 +117,16 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
 } // namespace
 
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits, int scale) {
+                const DecodeLimits& limits, int scale, const std::function<bool()>* keepGoing) {
     if (scale != 1 && scale != 2 && scale != 4 && scale != 8) {
         return false;
     }
     const std::vector<unsigned char> dcScans =
         out && scale == 8 ? JpegDcScans(data, size) : std::vector<unsigned char>{};
     if (dcScans.empty()) {
-        return Decode(data, size, data, size, out, info, limits, scale);
+        return Decode(data, size, data, size, out, info, limits, scale, keepGoing);
     }
-    return Decode(data, size, dcScans.data(), dcScans.size(), out, info, limits, scale);
+    return Decode(data, size, dcScans.data(), dcScans.size(), out, info, limits, scale, keepGoing);
 }
 
 } // namespace plat::codecs

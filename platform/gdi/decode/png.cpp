@@ -93,14 +93,15 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
         ++rowsSummed;
         if (y + 1 >= rowEnd) {
             std::uint8_t* d = out + static_cast<std::size_t>(outRow) * shrink->outWidth * 4;
+            // Each sum is emptied as it is taken, for the next output row.
             for (int c = 0; c < shrink->outWidth; ++c) {
                 const std::uint64_t n = rowsSummed * shrink->counts[static_cast<std::size_t>(c)];
+                std::uint64_t* sum = &shrink->sums[static_cast<std::size_t>(c) * 4];
                 for (int k = 0; k < 4; ++k) {
-                    d[c * 4 + k] = static_cast<std::uint8_t>(
-                        (shrink->sums[static_cast<std::size_t>(c) * 4 + k] + n / 2) / n);
+                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+                    sum[k] = 0;
                 }
             }
-            std::fill(shrink->sums.begin(), shrink->sums.end(), 0);
             rowsSummed = 0;
             ++outRow;
             rowEnd = static_cast<std::int64_t>(outRow + 1) * shrink->height / shrink->outHeight;

@@ -227,4 +227,31 @@ TEST(Decode, APngDecodedToASizeEqualsItsResize) {
     }
 }
 
+// A decode to a size holds no more than it is allowed: a JPEG is read at the finest scale within the
+// pixels it may read, coarser than the size asked where it must, and given as read; one whose coarsest
+// read is past them, or whose decoder would need more memory than it may take (a progressive file's
+// coefficients), is refused, and so is one asked to stop as it reads.
+TEST(Decode, ADecodeToASizeReadsNoMoreThanItMay) {
+    const std::vector<unsigned char> jpeg = EncodeJpeg(256, 256);
+    const std::vector<unsigned char> progressive = EncodeJpeg(512, 512, true);
+    plat::DecodeLimits limits;
+    limits.maxReadPixels = 128 * 128;
+    DecodedImage out, reduced;
+    ASSERT_TRUE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 200, 200, &out, {}, limits));
+    int used = 0;
+    ASSERT_TRUE(plat::DecodeImageReduced(jpeg.data(), jpeg.size(), 2, &reduced, &used));
+    EXPECT_EQ(out.width, 128);
+    EXPECT_EQ(out.height, 128);
+    EXPECT_EQ(out.pixels, reduced.pixels);
+    ASSERT_TRUE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 100, 100, &out, {}, limits));
+    EXPECT_EQ(out.width, 100) << "a read within the pixels is resized as before";
+    limits.maxReadPixels = 31 * 31;
+    EXPECT_FALSE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 200, 200, &out, {}, limits));
+    plat::DecodeLimits memory;
+    memory.maxDecoderBytes = 256 * 1024;
+    EXPECT_FALSE(plat::DecodeImageToSize(progressive.data(), progressive.size(), 512, 512, &out, {}, memory));
+    EXPECT_TRUE(plat::DecodeImageToSize(progressive.data(), progressive.size(), 512, 512, &out));
+    EXPECT_FALSE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 256, 256, &out, [] { return false; }));
+}
+
 } // namespace

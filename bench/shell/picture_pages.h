@@ -1,0 +1,63 @@
+// Start pages of one costly picture, made by a tool nobody here wrote (ImageMagick's `convert`) where
+// the benchmark runs, when it starts: a PNG of 4,096 x 4,096 with alpha (a small file) at its own size
+// and drawn at 40 x 40, and a photo-like JPEG of 4,000 x 3,000 at its own size.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/shell/tool_run.h"
+#include "bench/support/player_process.h"
+
+namespace start_pages {
+
+struct PicturePage {
+    std::string name;
+    std::string html;
+    std::map<std::string, std::string> files; // path on the site, bytes
+};
+
+struct PicturePages {
+    std::vector<PicturePage> pages;
+    bool noTool = false; // no convert to run: the pages are left out
+    std::string why;     // what failed, when a picture could not be made
+};
+
+inline PicturePages MakePicturePages(const std::string& folder) {
+    PicturePages made;
+    const std::vector<std::vector<std::string>> runs = {
+        {"convert", "-size", "4096x4096", "xc:none", "-fill", "rgba(200,30,30,0.8)", "-draw",
+         "circle 2048,2048 2048,100", "png32:big.png"},
+        {"convert", "-seed", "7", "-size", "4000x3000", "plasma:fractal", "-quality", "90", "photo.jpg"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        const ToolRun run = RunTool(folder, args);
+        if (run != ToolRun::Done) {
+            made.noTool = run == ToolRun::Missing;
+            made.why =
+                run == ToolRun::Missing ? "no convert on the PATH" : "convert " + args.back() + " failed";
+            return made;
+        }
+    }
+    const std::string png = bench_player::ReadAll((std::filesystem::path(folder) / "big.png").string());
+    const std::string jpeg = bench_player::ReadAll((std::filesystem::path(folder) / "photo.jpg").string());
+    if (png.empty() || jpeg.empty()) {
+        made.why = "convert wrote no picture";
+        return made;
+    }
+    const auto page = [](const std::string& img) {
+        return "<html><head><title>Kalevo Start</title></head><body><h1>Welcome</h1><p>New presets this "
+               "week.</p>" +
+               img + "<p>More below the picture.</p></body></html>";
+    };
+    made.pages = {
+        {"png4096", page("<img src=\"/big.png\">"), {{"/big.png", png}}},
+        {"png4096-at40", page("<img src=\"/big.png\" width=\"40\" height=\"40\">"), {{"/big.png", png}}},
+        {"jpeg4000", page("<img src=\"/photo.jpg\">"), {{"/photo.jpg", jpeg}}},
+    };
+    return made;
+}
+
+} // namespace start_pages
