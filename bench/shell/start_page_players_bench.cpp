@@ -703,19 +703,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
-    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
-    if (!oldWhy.empty() || !newWhy.empty()) {
-        std::fprintf(
-            stderr,
-            "The start page players' benchmark compares two built players and needs both:\n"
-            "  %s\n  %s\n"
-            "Old: scripts/build-old-release e5528c3 prints its folder (build-old/e5528c3/build/app);\n"
-            "new: scripts/build-release makes build/app.\n",
-            oldWhy.empty() ? ("old: " + S().oldApp).c_str() : oldWhy.c_str(),
-            newWhy.empty() ? ("new: " + S().newApp).c_str() : newWhy.c_str());
-        // Not run where nobody asked for it; broken where a folder was named and holds no player.
-        return S().oldApp.empty() || S().newApp.empty() ? 77 : 1;
+    if (const int status = bench_player::TakeBothPlayers("start page players' benchmark", "e5528c3",
+                                                         &S().oldApp, &S().newApp)) {
+        return status;
     }
     bench_player::AdoptOrphans();
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-pagebench");

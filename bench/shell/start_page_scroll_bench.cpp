@@ -6,6 +6,8 @@
 //   Flick/PAGE   150 notches of the wheel down the page, one every 6 ms (0.9 s), from its top.
 //   Drag/PAGE    the scroll bar's thumb taken at the top and dragged to the bar's bottom in 150 moves,
 //                one every 10 ms (1.5 s).
+//   FlickLoaded/PAGE, DragLoaded/PAGE   the same on a busy machine: the players on two cores with
+//                eight busy processes.
 //
 // The pages: the 1,400 paragraphs of the start page benchmarks (43,000 pixels tall in the player's
 // 400 x 300 view) and pydoc's page of argparse (11,000), each with one rule added that tints the page's
@@ -50,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,6 +90,10 @@ constexpr auto kMoveEvery = 10ms;
 // The view unchanged this long: it shows its final screen.
 constexpr auto kSettled = 500ms;
 constexpr auto kWatchLimit = 20s;
+// A busy machine: the players (and this program, which starts them) on two cores with as many busy
+// processes as the players' benchmark of start-ups puts there, each touching memory as a build does.
+constexpr int kBusyProcesses = 8;
+constexpr std::size_t kBusyBytes = 8u << 20;
 
 struct Setup {
     std::string oldApp;
@@ -95,6 +102,7 @@ struct Setup {
     std::unique_ptr<testsupport::TempFolder> work;
     std::vector<std::pair<std::string, std::string>> pages; // name, tinted HTML
     std::unique_ptr<bench_x::Desktop> desktop;
+    std::vector<int> loadCores;
     bool broken = false;
 };
 Setup& S() {
@@ -384,7 +392,8 @@ void Report(benchmark::State& state, const char* side, const Figures& figures) {
     state.counters[s + "_screens"] = Median(figures.screens);
 }
 
-void Scroll(benchmark::State& state, Kind kind, const std::string& name, const std::string& html) {
+void Scroll(benchmark::State& state, Kind kind, const std::string& name, const std::string& html,
+            bool loaded) {
     if (!S().desktop) {
         S().desktop = std::make_unique<bench_x::Desktop>();
     }
@@ -393,8 +402,16 @@ void Scroll(benchmark::State& state, Kind kind, const std::string& name, const s
         state.SkipWithError(("skipped: no X desktop: " + desktop.Why()).c_str());
         return;
     }
+    // The desktop is started before the load, so that only the players and the hand share its cores.
+    std::optional<bench_player::ScopedAffinity> pin;
+    std::optional<bench_player::BusyProcesses> busy;
+    if (loaded) {
+        pin.emplace(S().loadCores);
+        busy.emplace(kBusyProcesses, kBusyBytes);
+    }
     LoopbackSite site({{kPagePath, html}});
-    const std::string work = S().work->File((kind == Kind::Flick ? "flick-" : "drag-") + name);
+    const std::string work =
+        S().work->File((kind == Kind::Flick ? "flick-" : "drag-") + name + (loaded ? "-loaded" : ""));
     Side old{"old", std::make_unique<PlayerFolder>(S().oldApp, work + "-old"),
              start_pages::SettingsFor(S().oldApp, site.Address(""), start_pages::TitleOf(html))};
     Side now{"new", std::make_unique<PlayerFolder>(S().newApp, work + "-new"),
@@ -434,17 +451,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    const std::string oldWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_OLD_APP", &S().oldApp);
-    const std::string newWhy = bench_player::CheckPlayerFolder("KALEVO_BENCH_NEW_APP", &S().newApp);
-    if (!oldWhy.empty() || !newWhy.empty()) {
-        std::fprintf(stderr,
-                     "The start page scroll benchmark compares two built players and needs both:\n"
-                     "  %s\n  %s\n"
-                     "Old: scripts/build-old-release fe50654 prints its folder;\n"
-                     "new: scripts/build-release makes build/app.\n",
-                     oldWhy.empty() ? ("old: " + S().oldApp).c_str() : oldWhy.c_str(),
-                     newWhy.empty() ? ("new: " + S().newApp).c_str() : newWhy.c_str());
-        return S().oldApp.empty() || S().newApp.empty() ? 77 : 1;
+    if (const int status = bench_player::TakeBothPlayers("start page scroll benchmark", "fe50654",
+                                                         &S().oldApp, &S().newApp)) {
+        return status;
     }
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-scrollbench");
     S().pages = {{"paragraphs1400", Tinted(start_pages::OrdinaryPage(2))}};
@@ -462,21 +471,29 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("old", S().oldApp);
     benchmark::AddCustomContext("new", S().newApp);
     benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));
-    for (const auto& [name, html] : S().pages) {
-        benchmark::RegisterBenchmark(
-            ("Flick/" + name).c_str(),
-            [name = name, html = html](benchmark::State& state) { Scroll(state, Kind::Flick, name, html); })
+    const std::vector<int> cores = bench_player::AllowedCores();
+    S().loadCores.assign(cores.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(cores.size())),
+                         cores.end());
+    for (const bool loaded : {false, true}) {
+        const std::string suffix = loaded ? "Loaded/" : "/";
+        for (const auto& [name, html] : S().pages) {
+            benchmark::RegisterBenchmark(("Flick" + suffix + name).c_str(),
+                                         [name = name, html = html, loaded](benchmark::State& state) {
+                                             Scroll(state, Kind::Flick, name, html, loaded);
+                                         })
+                ->Iterations(S().rounds)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        const std::string& tall = S().pages.front().second;
+        benchmark::RegisterBenchmark(("Drag" + suffix + "paragraphs1400").c_str(),
+                                     [&tall, loaded](benchmark::State& state) {
+                                         Scroll(state, Kind::Drag, "paragraphs1400", tall, loaded);
+                                     })
             ->Iterations(S().rounds)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    const std::string& tall = S().pages.front().second;
-    benchmark::RegisterBenchmark(
-        "Drag/paragraphs1400",
-        [&tall](benchmark::State& state) { Scroll(state, Kind::Drag, "paragraphs1400", tall); })
-        ->Iterations(S().rounds)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     S().desktop.reset();

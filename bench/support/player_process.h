@@ -94,6 +94,26 @@ inline std::string CheckPlayerFolder(const char* name, std::string* folder) {
     return {};
 }
 
+// The two program folders a benchmark compares (KALEVO_BENCH_OLD_APP, KALEVO_BENCH_NEW_APP): 0 when
+// both hold a player. Otherwise it says what `benchmark` needs, with the commit its old side is built
+// from, and gives the status to end with: 77 (skipped) where nobody named a folder, 1 where a folder
+// named holds no player.
+inline int TakeBothPlayers(const char* benchmark, const char* oldCommit, std::string* oldApp,
+                           std::string* newApp) {
+    const std::string oldWhy = CheckPlayerFolder("KALEVO_BENCH_OLD_APP", oldApp);
+    const std::string newWhy = CheckPlayerFolder("KALEVO_BENCH_NEW_APP", newApp);
+    if (oldWhy.empty() && newWhy.empty()) {
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "The %s compares two built players and needs both:\n  %s\n  %s\n"
+                 "Old: scripts/build-old-release %s prints its folder (build-old/%s/build/app);\n"
+                 "new: scripts/build-release makes build/app.\n",
+                 benchmark, oldWhy.empty() ? ("old: " + *oldApp).c_str() : oldWhy.c_str(),
+                 newWhy.empty() ? ("new: " + *newApp).c_str() : newWhy.c_str(), oldCommit, oldCommit);
+    return oldApp->empty() || newApp->empty() ? 77 : 1;
+}
+
 // A copy of a built program folder in `work`: the programs and plug-ins linked, the data folder copied,
 // so that what the player writes stays in the copy and each side starts from the same files.
 class PlayerFolder {
