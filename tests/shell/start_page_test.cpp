@@ -967,6 +967,20 @@ TEST_F(StartPageViewTest, ALargePngDrawnSmallIsDecodedToItsDrawnSize) {
 // coarser scale: its page shows it without the trial holding its whole pixels (64 and 48 MB here,
 // twice over as they were copied for drawing), where the trial once took more than its memory for
 // such a page, or most of it.
+// ThreadSanitizer keeps shadow memory, resident, for the memory a program touched: what a decode costs
+// the trial is counted some three times there.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::uint64_t kShadowScale = 3;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr std::uint64_t kShadowScale = 3;
+#else
+constexpr std::uint64_t kShadowScale = 1;
+#endif
+#else
+constexpr std::uint64_t kShadowScale = 1;
+#endif
+
 TEST_F(StartPageViewTest, APictureDrawnLargeCostsItsPageNoMoreThanABoundedDecode) {
     const std::vector<unsigned char> photo = jpegtest::EncodeJpeg(4000, 3000);
     struct Case {
@@ -1000,7 +1014,7 @@ TEST_F(StartPageViewTest, APictureDrawnLargeCostsItsPageNoMoreThanABoundedDecode
             EXPECT_LT(middle[0], 0x60) << c.what;
         }
         // Its decode and the copy drawn from, and room.
-        EXPECT_LT(view.TrialPeakBytes(), plain + (56u << 20))
+        EXPECT_LT(view.TrialPeakBytes(), plain + (56ull << 20) * kShadowScale)
             << c.what << ": " << (view.TrialPeakBytes() >> 20) << " MB against " << (plain >> 20) << " MB";
     }
 }
