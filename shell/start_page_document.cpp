@@ -1,18 +1,17 @@
 #include "shell/start_page_document.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <litehtml.h>
 #include <litehtml/url.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
 
 #include "platform/base/debug.h"
+#include "platform/base/descriptor.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/image_decode.h"
 #include "platform/gdi/surface.h"
@@ -502,17 +501,9 @@ bool StartPageBitmap::WriteRowsTo(int fd, std::uint64_t offset, int rows) const 
     const int run = px.stride == static_cast<std::ptrdiff_t>(row) ? count : 1;
     for (int y = 0; y < count; y += run) {
         const std::size_t bytes = row * static_cast<std::size_t>(std::min(run, count - y));
-        const auto* from = px.row0 + y * px.stride;
-        const std::uint64_t at = offset + row * static_cast<std::size_t>(y);
-        for (std::size_t done = 0; done < bytes;) {
-            const ssize_t n = pwrite(fd, from + done, bytes - done, static_cast<off_t>(at + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
+        const auto* from = reinterpret_cast<const char*>(px.row0 + y * px.stride);
+        if (!plat::WriteAllAt(fd, {from, bytes}, offset + row * static_cast<std::size_t>(y))) {
+            return false;
         }
     }
     return true;

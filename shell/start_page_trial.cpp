@@ -564,7 +564,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
             continue;
         }
         if (killed.empty()) {
-            char reason[96] = "";
+            std::string reason;
             if (work != Work::None) {
                 const std::uint64_t now = cpu();
                 const std::uint64_t used = now > base ? now - base : 0;
@@ -573,25 +573,22 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 }
                 peak = std::max(peak, ResidentBytes(pid));
                 if (used > bound) {
-                    std::snprintf(
-                        reason, sizeof(reason), "%s",
-                        TookMore(bound, work == Work::Page ? kPageWithPictures : kBandWithPictures).c_str());
+                    reason = TookMore(bound, work == Work::Page ? kPageWithPictures : kBandWithPictures);
                 } else if (peak > kStartPageTrialMemoryBytes) {
-                    std::snprintf(reason, sizeof(reason), "took more than %llu MB",
-                                  static_cast<unsigned long long>(kStartPageTrialMemoryBytes >> 20));
+                    reason = "took more than " + std::to_string(kStartPageTrialMemoryBytes >> 20) + " MB";
                 }
             }
-            if (reason[0] == '\0' && sentPage && work != Work::Band && !opened.load() &&
+            if (reason.empty() && sentPage && work != Work::Band && !opened.load() &&
                 plat::TickCount64() > deadline) {
-                std::snprintf(reason, sizeof(reason), "did not end in time");
-            } else if (reason[0] == '\0' && work == Work::Band && plat::TickCount64() > deadline) {
-                std::snprintf(reason, sizeof(reason), "did not draw in time");
+                reason = "did not end in time";
+            } else if (reason.empty() && work == Work::Band && plat::TickCount64() > deadline) {
+                reason = "did not draw in time";
             }
-            if (reason[0] == '\0' && dropped.load()) {
-                std::snprintf(reason, sizeof(reason), "was dropped");
+            if (reason.empty() && dropped.load()) {
+                reason = "was dropped";
             }
-            if (reason[0] != '\0') {
-                killed = reason;
+            if (!reason.empty()) {
+                killed = std::move(reason);
             }
         }
         if (!killed.empty()) {

@@ -106,8 +106,6 @@ constexpr auto kAfterShown = 300ms;
 // A start's TERM comes a moment after "start-up done", once the player runs its window: what it
 // closes is a started player, and the page's work left for the window's thread is done.
 constexpr auto kBeforeTerm = 100ms;
-constexpr int kBusyProcesses = 8;
-constexpr std::size_t kBusyBytes = 8u << 20;
 
 struct Options {
     int starts = 5;
@@ -124,7 +122,6 @@ struct Setup {
     std::unique_ptr<testsupport::TempFolder> work;
     std::vector<std::pair<std::string, std::string>> pages; // name, HTML
     std::vector<start_pages::PicturePage> picturePages;     // started, not clicked
-    std::vector<int> loadCores;
     std::unique_ptr<bench_x::Desktop> desktop;
     bool desktopTried = false;
     bool broken = false;
@@ -341,11 +338,9 @@ void StartsOf(benchmark::State& state, const std::string& name, const std::strin
         MakeSides((loaded ? "loaded-" : "quiet-") + SafeName(name), site, start_pages::TitleOf(html));
     PageStarts& figures = (loaded ? LoadedStarts() : QuietStarts())[name];
     figures = {};
-    std::optional<bench_player::ScopedAffinity> pin;
-    std::optional<bench_player::BusyProcesses> busy;
+    std::optional<bench_player::BusyMachine> busy;
     if (loaded) {
-        pin.emplace(S().loadCores);
-        busy.emplace(kBusyProcesses, kBusyBytes);
+        busy.emplace();
     }
     const auto limit = loaded ? std::chrono::milliseconds(180s) : std::chrono::milliseconds(60s);
     int turn = 0;
@@ -634,15 +629,6 @@ void ClickAllPages(benchmark::State& state) {
 
 // ---- the program ----
 
-bool TakeOption(const std::string& arg, const char* name, int* value) {
-    const std::string prefix = std::string("--") + name + "=";
-    if (arg.rfind(prefix, 0) != 0) {
-        return false;
-    }
-    *value = std::max(1, std::atoi(arg.c_str() + prefix.size()));
-    return true;
-}
-
 void Register() {
     const Options& o = S().options;
     for (const bool loaded : {false, true}) {
@@ -691,10 +677,10 @@ int main(int argc, char** argv) {
     std::vector<char*> kept;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (!TakeOption(arg, "starts", &options.starts) &&
-            !TakeOption(arg, "loaded_starts", &options.loadedStarts) &&
-            !TakeOption(arg, "clicks", &options.clicks) &&
-            !TakeOption(arg, "click_rounds", &options.clickRounds)) {
+        if (!bench_player::TakeCountOption(arg, "starts", &options.starts) &&
+            !bench_player::TakeCountOption(arg, "loaded_starts", &options.loadedStarts) &&
+            !bench_player::TakeCountOption(arg, "clicks", &options.clicks) &&
+            !bench_player::TakeCountOption(arg, "click_rounds", &options.clickRounds)) {
             kept.push_back(argv[i]);
         }
     }
@@ -709,9 +695,6 @@ int main(int argc, char** argv) {
     }
     bench_player::AdoptOrphans();
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-pagebench");
-    const std::vector<int> cores = bench_player::AllowedCores();
-    S().loadCores.assign(cores.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(cores.size())),
-                         cores.end());
     S().pages = {{"sections40", start_pages::OrdinaryPage(1)},
                  {"paragraphs1400", start_pages::OrdinaryPage(2)},
                  {"cells3000", start_pages::OrdinaryPage(3)}};
@@ -737,12 +720,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("old", S().oldApp);
     benchmark::AddCustomContext("new", S().newApp);
     benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));
-    std::string loadCores;
-    for (const int core : S().loadCores) {
-        loadCores += std::to_string(core) + " ";
-    }
-    benchmark::AddCustomContext("loaded cores",
-                                loadCores + "(" + std::to_string(kBusyProcesses) + " busy processes)");
+    benchmark::AddCustomContext("loaded cores", bench_player::BusyMachine::Described());
     Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -90,10 +90,6 @@ constexpr auto kMoveEvery = 10ms;
 // The view unchanged this long: it shows its final screen.
 constexpr auto kSettled = 500ms;
 constexpr auto kWatchLimit = 20s;
-// A busy machine: the players (and this program, which starts them) on two cores with as many busy
-// processes as the players' benchmark of start-ups puts there, each touching memory as a build does.
-constexpr int kBusyProcesses = 8;
-constexpr std::size_t kBusyBytes = 8u << 20;
 
 struct Setup {
     std::string oldApp;
@@ -102,7 +98,6 @@ struct Setup {
     std::unique_ptr<testsupport::TempFolder> work;
     std::vector<std::pair<std::string, std::string>> pages; // name, tinted HTML
     std::unique_ptr<bench_x::Desktop> desktop;
-    std::vector<int> loadCores;
     bool broken = false;
 };
 Setup& S() {
@@ -403,11 +398,9 @@ void Scroll(benchmark::State& state, Kind kind, const std::string& name, const s
         return;
     }
     // The desktop is started before the load, so that only the players and the hand share its cores.
-    std::optional<bench_player::ScopedAffinity> pin;
-    std::optional<bench_player::BusyProcesses> busy;
+    std::optional<bench_player::BusyMachine> busy;
     if (loaded) {
-        pin.emplace(S().loadCores);
-        busy.emplace(kBusyProcesses, kBusyBytes);
+        busy.emplace();
     }
     LoopbackSite site({{kPagePath, html}});
     const std::string work =
@@ -440,9 +433,7 @@ int main(int argc, char** argv) {
     std::vector<char*> kept;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--rounds=", 0) == 0) {
-            S().rounds = std::max(1, std::atoi(arg.c_str() + 9));
-        } else {
+        if (!bench_player::TakeCountOption(arg, "rounds", &S().rounds)) {
             kept.push_back(argv[i]);
         }
     }
@@ -471,9 +462,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("old", S().oldApp);
     benchmark::AddCustomContext("new", S().newApp);
     benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));
-    const std::vector<int> cores = bench_player::AllowedCores();
-    S().loadCores.assign(cores.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(cores.size())),
-                         cores.end());
+    benchmark::AddCustomContext("loaded cores", bench_player::BusyMachine::Described());
     for (const bool loaded : {false, true}) {
         const std::string suffix = loaded ? "Loaded/" : "/";
         for (const auto& [name, html] : S().pages) {

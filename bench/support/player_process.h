@@ -81,6 +81,16 @@ inline std::string FolderFromEnv(const char* name) {
     return value && *value ? value : "";
 }
 
+// A benchmark's own option "--NAME=N": true when `arg` is it, with N (at least 1) in *value.
+inline bool TakeCountOption(const std::string& arg, const char* name, int* value) {
+    const std::string prefix = std::string("--") + name + "=";
+    if (arg.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    *value = std::max(1, std::atoi(arg.c_str() + prefix.size()));
+    return true;
+}
+
 // The program folder the variable `name` names, in *folder, and what is wrong with it: empty when it
 // holds a built player, else why not (the variable unset, or no player there).
 inline std::string CheckPlayerFolder(const char* name, std::string* folder) {
@@ -259,6 +269,34 @@ public:
 
 private:
     std::vector<pid_t> pids_;
+};
+
+// The busy machine of the benchmarks' loaded runs: while it lives, the calling thread (and the players
+// it starts) keeps to the last two cores it may use, with eight processes busy there, each writing over
+// memory as a build does.
+class BusyMachine {
+public:
+    static constexpr int kProcesses = 8;
+    static constexpr std::size_t kTouchBytes = 8u << 20;
+    static std::vector<int> Cores() {
+        const std::vector<int> cores = AllowedCores();
+        return {cores.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(cores.size())),
+                cores.end()};
+    }
+    // What the benchmarks' context says of it.
+    static std::string Described() {
+        std::string text;
+        for (const int core : Cores()) {
+            text += std::to_string(core) + " ";
+        }
+        return text + "(" + std::to_string(kProcesses) + " busy processes)";
+    }
+
+    BusyMachine() : pin_(Cores()), busy_(kProcesses, kTouchBytes) {}
+
+private:
+    ScopedAffinity pin_; // first: the busy processes are made on its cores
+    BusyProcesses busy_;
 };
 
 // One run of the player: headless (offscreen video, dummy sound, no updater) unless `env` says

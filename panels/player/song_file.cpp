@@ -37,8 +37,7 @@ SongFile SongFileLook::operator()(std::string_view rowPath) {
     }
     const std::string_view folder = FolderPart(path);
     if (!looked_ || folder != folder_) {
-        struct stat fs {};
-        folderThere_ = ::stat(std::string(folder).c_str(), &fs) == 0 && S_ISDIR(fs.st_mode);
+        folderThere_ = plat::DirectoryExists(folder);
         folder_.assign(folder);
         looked_ = true;
     }

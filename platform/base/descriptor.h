@@ -1,6 +1,7 @@
 // A file descriptor owned by one object, and a write that keeps going until every byte is out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace plat {
@@ -21,5 +22,7 @@ private:
 // Writes all of `bytes` at the descriptor's offset, through interruptions and short writes; false
 // (errno set, EIO where the file took nothing) when they could not all be written.
 bool WriteAll(int fd, std::string_view bytes);
+// The same at `offset` of the file, leaving the descriptor's own offset where it was.
+bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset);
 
 } // namespace plat

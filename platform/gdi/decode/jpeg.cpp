@@ -34,14 +34,13 @@ struct ProgressMonitor {
 // times its scans): a decode that reaches a scan the count did not see ends as a damaged file's
 // does, so that no file costs more than it was measured to.
 void OnProgress(j_common_ptr cinfo) {
-    const auto* monitor = reinterpret_cast<const ProgressMonitor*>(cinfo->progress);
+    auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > monitor->scans) {
         OnError(cinfo);
     }
     // The owner's bound on the decode's time, looked at every few rows of blocks.
-    auto* counted = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
-    if (counted->keepGoing && *counted->keepGoing && (++counted->calls & 7) == 0 &&
-        !(*counted->keepGoing)()) {
+    if (monitor->keepGoing && *monitor->keepGoing && (++monitor->calls & 7) == 0 &&
+        !(*monitor->keepGoing)()) {
         OnError(cinfo);
     }
 }
