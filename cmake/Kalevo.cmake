@@ -325,3 +325,32 @@ function(kalevo_write_target_map)
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/kalevo_targets.txt "${lines}")
 endfunction()
+
+# tests/run in the build tree: runs one test program by hand as CTest runs it, in the tests' folder
+# and with their environment (KALEVO_TEST_ENV), which the play list's and the player's tests need to
+# find the program folder. `build-asan/tests/run test_play_list --gtest_filter='GoneSongsTest.*'`.
+function(kalevo_write_test_runner)
+    set(exports "")
+    foreach(variable IN LISTS KALEVO_TEST_ENV)
+        string(APPEND exports "export '${variable}'\n")
+    endforeach()
+    set(tests ${CMAKE_BINARY_DIR}/tests)
+    file(WRITE ${CMAKE_BINARY_DIR}/run-test.sh
+        "#!/bin/sh\n"
+        "# Runs one test program of this tree as CTest runs it: tests/run PROGRAM [ARGUMENTS...]\n"
+        "set -e\n"
+        "[ $# -ge 1 ] || { echo \"usage: $0 PROGRAM [ARGUMENTS...] (a program of ${tests})\" >&2; exit 2; }\n"
+        "${exports}"
+        "program=$1\n"
+        "shift\n"
+        "case $program in\n"
+        "*/*) program=$(cd \"$(dirname \"$program\")\" && pwd)/$(basename \"$program\") ;;\n"
+        "*) program='${tests}'/$program ;;\n"
+        "esac\n"
+        "cd '${tests}'\n"
+        "exec \"$program\" \"$@\"\n")
+    file(COPY ${CMAKE_BINARY_DIR}/run-test.sh DESTINATION ${tests}
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    file(REMOVE ${CMAKE_BINARY_DIR}/run-test.sh)
+    file(RENAME ${tests}/run-test.sh ${tests}/run)
+endfunction()

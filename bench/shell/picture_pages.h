@@ -1,6 +1,6 @@
-// Start pages of one costly picture, made by a tool nobody here wrote (ImageMagick's `convert`) where
-// the benchmark runs, when it starts: a PNG of 4,096 x 4,096 with alpha (a small file) at its own size
-// and drawn at 40 x 40, and a photo-like JPEG of 4,000 x 3,000 at its own size.
+// Start pages of one costly picture, made by a tool nobody here wrote (ImageMagick) where the benchmark
+// runs, when it starts: a PNG of 4,096 x 4,096 with alpha (a small file) at its own size and drawn at
+// 40 x 40, and a photo-like JPEG of 4,000 x 3,000 at its own size.
 #pragma once
 
 #include <filesystem>
@@ -21,30 +21,58 @@ struct PicturePage {
 
 struct PicturePages {
     std::vector<PicturePage> pages;
-    bool noTool = false; // no convert to run: the pages are left out
-    std::string why;     // what failed, when a picture could not be made
+    std::string why; // what failed, when a picture could not be made: the run is broken
 };
+
+inline constexpr const char* kInstallImageMagick =
+    "install Debian's package imagemagick (scripts/setup-deps does)";
+
+// The ImageMagick program to draw with: `magick` of version 7, or the `convert` of version 6, under the
+// name Debian gives it or as `convert`. Another program can stand on the PATH as `convert` (one of
+// GraphicsMagick, or one that only turns PNGs into other formats), so each must say that it is
+// ImageMagick. Empty, with `why` set, when none does.
+inline std::string FindImageMagick(const std::string& folder, std::string& why) {
+    std::string others;
+    for (const char* program : {"magick", "convert-im6.q16", "convert"}) {
+        const ToolResult tool = RunTool(folder, {program, "-version"}, true);
+        if (tool.run == ToolRun::Missing) {
+            continue;
+        }
+        if (tool.run == ToolRun::Done && tool.output.rfind("Version: ImageMagick ", 0) == 0) {
+            return program;
+        }
+        others += std::string(others.empty() ? "" : ", ") + program;
+    }
+    why = others.empty() ? "ImageMagick is not installed (no magick or convert on the PATH): "
+                         : "ImageMagick is not installed (" + others + " on the PATH is another program): ";
+    why += kInstallImageMagick;
+    return {};
+}
 
 inline PicturePages MakePicturePages(const std::string& folder) {
     PicturePages made;
+    const std::string magick = FindImageMagick(folder, made.why);
+    if (magick.empty()) {
+        return made;
+    }
     const std::vector<std::vector<std::string>> runs = {
-        {"convert", "-size", "4096x4096", "xc:none", "-fill", "rgba(200,30,30,0.8)", "-draw",
+        {magick, "-size", "4096x4096", "xc:none", "-fill", "rgba(200,30,30,0.8)", "-draw",
          "circle 2048,2048 2048,100", "png32:big.png"},
-        {"convert", "-seed", "7", "-size", "4000x3000", "plasma:fractal", "-quality", "90", "photo.jpg"},
+        {magick, "-seed", "7", "-size", "4000x3000", "plasma:fractal", "-quality", "90", "photo.jpg"},
     };
     for (const std::vector<std::string>& args : runs) {
-        const ToolRun run = RunTool(folder, args);
-        if (run != ToolRun::Done) {
-            made.noTool = run == ToolRun::Missing;
-            made.why =
-                run == ToolRun::Missing ? "no convert on the PATH" : "convert " + args.back() + " failed";
+        const ToolResult tool = RunTool(folder, args);
+        if (tool.run != ToolRun::Done) {
+            made.why = magick + " " + args.back() + " failed" +
+                       (tool.errors.empty() ? std::string() : ": " + tool.errors) + " (" +
+                       kInstallImageMagick + ")";
             return made;
         }
     }
     const std::string png = bench_player::ReadAll((std::filesystem::path(folder) / "big.png").string());
     const std::string jpeg = bench_player::ReadAll((std::filesystem::path(folder) / "photo.jpg").string());
     if (png.empty() || jpeg.empty()) {
-        made.why = "convert wrote no picture";
+        made.why = magick + " wrote no picture";
         return made;
     }
     const auto page = [](const std::string& img) {

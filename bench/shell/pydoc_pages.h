@@ -14,23 +14,22 @@ namespace start_pages {
 
 struct PydocPages {
     std::vector<std::pair<std::string, std::string>> pages; // module, HTML
-    bool noPython = false;                                  // no python3 to run: the pages are left out
-    std::string why;                                        // what failed, when a page could not be made
+    std::string why; // what failed, when a page could not be made: the run is broken
 };
 
 // Writes the modules' pages into `folder` and reads them back.
 inline PydocPages MakePydocPages(const std::string& folder, const std::vector<std::string>& modules) {
     PydocPages made;
     for (const std::string& module : modules) {
-        const ToolRun run = RunTool(folder, {"python3", "-m", "pydoc", "-w", module});
-        if (run == ToolRun::Missing) {
-            made.noPython = true;
-            made.why = "no python3 on the PATH";
+        const ToolResult tool = RunTool(folder, {"python3", "-m", "pydoc", "-w", module});
+        if (tool.run == ToolRun::Missing) {
+            made.why = "no python3 on the PATH to write the pydoc pages: install Debian's package python3 "
+                       "(scripts/setup-deps does)";
             made.pages.clear();
             return made;
         }
-        if (run == ToolRun::Failed) {
-            made.why = "python3 -m pydoc -w " + module + " failed";
+        if (tool.run == ToolRun::Failed) {
+            made.why = "python3 -m pydoc -w " + module + " failed: " + tool.errors;
             return made;
         }
         std::string html =

@@ -700,9 +700,7 @@ int main(int argc, char** argv) {
                  {"cells3000", start_pages::OrdinaryPage(3)}};
     const start_pages::PydocPages pydoc = start_pages::MakePydocPages(
         S().work->Path().string(), {"argparse", "collections", "email.message", "http.client", "typing"});
-    if (pydoc.noPython) {
-        std::fprintf(stderr, "The pydoc pages are left out: %s\n", pydoc.why.c_str());
-    } else if (!pydoc.why.empty()) {
+    if (!pydoc.why.empty()) {
         std::fprintf(stderr, "broken run: %s\n", pydoc.why.c_str());
         return 1;
     }
@@ -710,9 +708,7 @@ int main(int argc, char** argv) {
         S().pages.emplace_back("pydoc-" + module, html);
     }
     start_pages::PicturePages pictures = start_pages::MakePicturePages(S().work->Path().string());
-    if (pictures.noTool) {
-        std::fprintf(stderr, "The picture pages are left out: %s\n", pictures.why.c_str());
-    } else if (!pictures.why.empty()) {
+    if (!pictures.why.empty()) {
         std::fprintf(stderr, "broken run: %s\n", pictures.why.c_str());
         return 1;
     }

@@ -450,9 +450,7 @@ int main(int argc, char** argv) {
     S().pages = {{"paragraphs1400", Tinted(start_pages::OrdinaryPage(2))}};
     const start_pages::PydocPages pydoc =
         start_pages::MakePydocPages(S().work->Path().string(), {"argparse"});
-    if (pydoc.noPython) {
-        std::fprintf(stderr, "The pydoc page is left out: %s\n", pydoc.why.c_str());
-    } else if (!pydoc.why.empty()) {
+    if (!pydoc.why.empty()) {
         std::fprintf(stderr, "broken run: %s\n", pydoc.why.c_str());
         return 1;
     }
