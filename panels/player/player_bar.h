@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/text/text_mode.h"
 #include "panels/player/cd_poll.h"
@@ -134,9 +135,11 @@ public:
     // it.
     bool Walking() const { return walk_.kind != WalkKind::None; }
     void EndWalk();
-    // Play and a row's activation on a row whose file is gone: the look starts at that row and goes on
-    // as Next goes (deleted rows out, rows out of reach kept). False, and nothing done, when the row's
-    // file is there, no row is current, or the look itself activates the row.
+    // Play and a row's activation on a row whose file is gone. A deleted row goes, and the row that
+    // takes its place (the same index, or the new last row) is tried first; a row out of reach stays
+    // and is tried first itself. Then the look goes on as Next goes (deleted rows out, rows out of
+    // reach kept). False, and nothing done, when the row's file is there, no row is current, or the look
+    // itself activates the row.
     bool WalkFromGoneRow();
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
     // kWalkOpenCost.
@@ -297,6 +300,17 @@ private:
         bool fromCurrent = false;
         // Rows passed over whose file is out of reach: they stay in the list.
         int kept = 0;
+        // Shuffle at the start: each row is tried once at most, in a random order of the rows not
+        // tried yet. The rows found deleted then stay in the list until the look ends or a song plays,
+        // so that the rows' indexes hold for the whole look.
+        bool shuffled = false;
+        // Of the shuffled order, how many rows were drawn, the first of them, and (once a second is
+        // drawn) the order itself: entry i holds row + 1, or 0 for row i.
+        int drawn = 0;
+        int firstDrawn = -1;
+        std::vector<int> order;
+        // Rows found deleted and not yet taken out.
+        std::vector<int> gone;
     };
     // Starts the look from the current row, its first slice at once.
     void StartWalk(WalkKind kind, bool fromCurrent = false);
@@ -304,11 +318,16 @@ private:
     // The row to try after row `c` of `count`: kWalkStop when the list ends here (repeat off), -1 for
     // none.
     static constexpr int kWalkStop = -2;
-    int NextWalkRow(int c, int count) const;
+    int NextWalkRow(int c, int count);
+    // The first row a shuffled look tries, as a song's end, Previous and Next draw it.
+    int FirstShuffledRow(int c, int count) const;
+    // The next row of the shuffled order, drawn from the rows not tried yet.
+    int DrawUntriedRow(int count);
     bool WalkListUnchanged() const;
-    // Takes the rows found gone out of the list. Returns where row `row` stands afterwards, or, when it
-    // went too, the row that took its place.
-    int PruneGoneRows(std::set<int>& gone, int row);
+    // Takes the rows found deleted out of the list, each only on a look at it made now: a row whose
+    // folder went away or emptied meanwhile stays. Returns where row `row` stands afterwards, or, when
+    // it went, the row that took its place; `rowWent` says which.
+    int PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent = nullptr);
     // Nothing plays while the look goes on, or when it found nothing: neither title nor time stands.
     void ShowNothingPlays();
     RowWalk walk_;

@@ -1,9 +1,10 @@
 // The look for the next row that opens, after a song's end, Previous or Next, or Play or a double
-// click on a row whose file is gone. Rows whose file was deleted from a folder that is there are taken
-// out of the list, a batch at a time; rows whose folder is not there (a drive no longer mounted) are
-// passed over and kept; rows whose file is there are opened, and passed over when they do not open.
-// The look goes once round the list at most, a slice at a time on a timer, so that a list of many songs
-// that are gone never holds the window.
+// click on a row whose file is gone. Rows whose file was deleted from a folder that is there (and holds
+// something) are taken out of the list, a batch at a time, each on a look made just before; rows whose
+// folder is not there or empty (a drive no longer mounted) are passed over and kept; rows whose file is
+// there are opened, and passed over when they do not open. The look tries each row once at most (with
+// shuffle, in a random order of the rows not tried yet), a slice at a time on a timer, so that a list
+// of many songs that are gone never holds the window.
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -59,6 +60,7 @@ void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
     }
     walk_.kind = kind;
     walk_.fromCurrent = fromCurrent;
+    walk_.shuffled = Shuffle != 0;
     walk_.triesLeft = PlayList->Count();
     walk_.position = PlayList->currentRow;
     walk_.count = PlayList->Count();
@@ -78,24 +80,100 @@ bool UIMainFrame::WalkFromGoneRow() {
     }
     const char* path = PlayList->activated.value.AsString();
     SongFileLook look;
-    if (path && look(path) == SongFile::There) {
+    const SongFile file = path ? look(path) : SongFile::OutOfReach;
+    if (file == SongFile::There) {
         return false;
     }
-    // The row itself first, then on as Next goes.
+    if (file == SongFile::Deleted) {
+        // The row goes, as the open takes a deleted row out, and the row that took its place is tried
+        // first: the one now at its index, or the new last row when it was the last.
+        std::vector<int> gone{row};
+        bool went = false;
+        PruneGoneRows(gone, row, &went);
+        if (went) {
+            if (PlayList->Count() == 0) {
+                ShowNothingPlays();
+                return true;
+            }
+            SelectRow(std::min(row, PlayList->Count() - 1));
+            RefreshPlayList();
+        }
+    }
+    // That row first, then on as Next goes.
     StartWalk(WalkKind::Next, true);
     return true;
 }
 
-int UIMainFrame::NextWalkRow(int c, int count) const {
+int UIMainFrame::FirstShuffledRow(int c, int count) const {
+    switch (walk_.kind) {
+    case WalkKind::Advance: {
+        int r = plat::CrtRand() % count;
+        if (r == c && Repeat != RepeatOne) {
+            ++r;
+        }
+        return std::min(r, count - 1);
+    }
+    case WalkKind::Previous: {
+        const int r = plat::CrtRand() % count;
+        return r == c ? std::min(r + 1, count - 1) : r;
+    }
+    case WalkKind::Next:
+        return plat::CrtRand() % count;
+    case WalkKind::None:
+        break;
+    }
+    return -1;
+}
+
+int UIMainFrame::DrawUntriedRow(int count) {
+    const int k = walk_.drawn;
+    if (k >= count) {
+        return -1;
+    }
+    if (walk_.order.size() != static_cast<std::size_t>(count)) {
+        // Made only when the first row drawn did not play; the first is taken out of the draw.
+        walk_.order.assign(static_cast<std::size_t>(count), 0);
+        if (walk_.firstDrawn > 0 && walk_.firstDrawn < count) {
+            walk_.order[0] = walk_.firstDrawn + 1;
+            walk_.order[static_cast<std::size_t>(walk_.firstDrawn)] = 1;
+        }
+    }
+    const auto entry = [this](int i) {
+        const int v = walk_.order[static_cast<std::size_t>(i)];
+        return v == 0 ? i : v - 1;
+    };
+    // The runtime's generator gives 15 bits a draw: two of them reach every row of the largest list.
+    const int left = count - k;
+    const int pick =
+        left <= 32768 ? plat::CrtRand() % left : ((plat::CrtRand() << 15) | plat::CrtRand()) % left;
+    const int j = k + pick;
+    const int row = entry(j);
+    walk_.order[static_cast<std::size_t>(j)] = entry(k) + 1;
+    walk_.order[static_cast<std::size_t>(k)] = row + 1;
+    ++walk_.drawn;
+    return row;
+}
+
+int UIMainFrame::NextWalkRow(int c, int count) {
+    const bool fromCurrent = std::exchange(walk_.fromCurrent, false);
+    if (walk_.shuffled) {
+        if (walk_.drawn > 0) {
+            return DrawUntriedRow(count);
+        }
+        // The first row is drawn as a song's end, Previous and Next always drew it, from the runtime's
+        // one sequence; later rows come from the rest, once each.
+        const int r = fromCurrent ? c : FirstShuffledRow(c, count);
+        if (r >= 0 && r < count) {
+            walk_.drawn = 1;
+            walk_.firstDrawn = r;
+        }
+        return r;
+    }
+    if (fromCurrent) {
+        return c;
+    }
     switch (walk_.kind) {
     case WalkKind::Advance:
-        if (Shuffle) {
-            int r = plat::CrtRand() % count;
-            if (r == c && Repeat != RepeatOne) {
-                ++r;
-            }
-            return std::min(r, count - 1);
-        }
         if (Repeat == RepeatOff) {
             return c + 1 < count ? c + 1 : kWalkStop;
         }
@@ -104,15 +182,8 @@ int UIMainFrame::NextWalkRow(int c, int count) const {
         }
         return c + 1 < count ? c + 1 : 0;
     case WalkKind::Previous:
-        if (Shuffle) {
-            const int r = plat::CrtRand() % count;
-            return r == c ? std::min(r + 1, count - 1) : r;
-        }
         return c < 1 ? count - 1 : c - 1;
     case WalkKind::Next:
-        if (Shuffle) {
-            return plat::CrtRand() % count;
-        }
         return c + 1 < count ? c + 1 : 0;
     case WalkKind::None:
         break;
@@ -129,15 +200,35 @@ bool UIMainFrame::WalkListUnchanged() const {
     return at == walk_.at;
 }
 
-int UIMainFrame::PruneGoneRows(std::set<int>& gone, int row) {
+int UIMainFrame::PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent) {
+    if (rowWent) {
+        *rowWent = false;
+    }
     if (gone.empty() || !PlayList) {
+        gone.clear();
         return row;
     }
-    const std::vector<int> sorted(gone.begin(), gone.end());
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    // A look at each row now, just before it goes: a folder that went away or emptied since the row was
+    // looked at (a drive taken away while the look went on) keeps its rows.
+    SongFileLook fresh;
+    const int count = PlayList->Count();
+    std::erase_if(gone, [this, &fresh, count](int r) {
+        return r < 0 || r >= count ||
+               FileOf(fresh, *PlayList->rows[static_cast<std::size_t>(r)]) != SongFile::Deleted;
+    });
+    if (gone.empty()) {
+        return row;
+    }
+    const std::vector<int>& sorted = gone;
     const auto before = [&sorted](int r) {
         return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), r) - sorted.begin());
     };
     const auto went = [&sorted](int r) { return std::binary_search(sorted.begin(), sorted.end(), r); };
+    if (rowWent) {
+        *rowWent = went(row);
+    }
     // Taken out as the Delete key takes rows out, so the stored play list hears of it; the user's
     // selection and focus stay on their rows.
     std::set<int> kept;
@@ -147,20 +238,26 @@ int UIMainFrame::PruneGoneRows(std::set<int>& gone, int row) {
         }
     }
     const int focus = PlayList->focusRow;
-    PlayList->selection = std::move(gone);
+    const int focusAfter = focus >= 0 && !went(focus) ? focus - before(focus) : -1;
+    const int moved = row - before(row);
+    PlayList->selection = std::set<int>(sorted.begin(), sorted.end());
     gone.clear();
     PlayList->RemoveSelectedItems();
     PlayList->selection = std::move(kept);
-    if (focus >= 0 && !went(focus)) {
-        PlayList->focusRow = focus - before(focus);
+    if (focusAfter >= 0) {
+        PlayList->focusRow = focusAfter;
     }
-    return row - before(row);
+    return moved;
 }
 
 void UIMainFrame::ShowNothingPlays() {
     SongShown = 0;
     if (PlayState.load() != Stopped) {
         StopPlay();
+    } else {
+        // Stopped already (Next or a double click from a stop): the button leaves the playing face
+        // the press gave it.
+        Buttons[PlayPauseButton].SetState(0, 0, FALSE);
     }
     DrawSongInfo(-1);
     DrawText(TimeRect, "");
@@ -180,7 +277,10 @@ void UIMainFrame::WalkSlice() {
     // One slice's look: a drive that comes back between slices is seen by the next.
     SongFileLook look;
     enum class Outcome { Going, Played, Nothing, Stop } outcome = Outcome::Going;
-    std::set<int> gone;
+    // A shuffled look keeps the deleted rows it met until it ends or a song plays; another takes them
+    // out before each open and at the end of each slice.
+    const bool shuffled = walk_.shuffled;
+    std::vector<int>& gone = walk_.gone;
     int c = walk_.position;
     for (int budget = WalkSliceBudget; budget > 0;) {
         const int count = PlayList ? PlayList->Count() : 0;
@@ -188,7 +288,7 @@ void UIMainFrame::WalkSlice() {
             outcome = Outcome::Nothing;
             break;
         }
-        const int r = std::exchange(walk_.fromCurrent, false) ? c : NextWalkRow(c, count);
+        const int r = NextWalkRow(c, count);
         if (r == kWalkStop) {
             outcome = Outcome::Stop;
             break;
@@ -200,12 +300,9 @@ void UIMainFrame::WalkSlice() {
         --walk_.triesLeft;
         --budget;
         c = r;
-        if (gone.count(r) != 0) {
-            continue;
-        }
         const SongFile file = FileOf(look, *PlayList->rows[static_cast<std::size_t>(r)]);
         if (file == SongFile::Deleted) {
-            gone.insert(r);
+            gone.push_back(r);
             continue;
         }
         if (file == SongFile::OutOfReach) {
@@ -213,22 +310,29 @@ void UIMainFrame::WalkSlice() {
             continue;
         }
         budget -= kWalkOpenCost;
-        ActivateRow(PruneGoneRows(gone, r));
+        ActivateRow(shuffled ? r : PruneGoneRows(gone, r));
         if (PlayState.load() == Playing) {
             outcome = Outcome::Played;
             break;
         }
-        if (!PlayList || PlayList->Count() == 0) {
+        if (!PlayList || PlayList->Count() == 0 || (shuffled && PlayList->Count() != count)) {
+            // Nothing left, or (shuffled) the open changed the rows the order stands on.
             outcome = Outcome::Nothing;
             break;
         }
         c = PlayList->currentRow;
     }
-    const bool currentGone = gone.count(c) != 0;
-    c = PruneGoneRows(gone, c);
-    if (currentGone) {
-        // The row that took its place comes next going forward; going back, the row before it.
-        c = Shuffle ? -1 : walk_.kind == WalkKind::Previous ? c : c - 1;
+    if (!shuffled || outcome != Outcome::Going) {
+        bool currentWent = false;
+        c = PruneGoneRows(gone, c, &currentWent);
+        if (currentWent && !shuffled) {
+            // The row that took its place comes next going forward; going back, the row before it.
+            c = walk_.kind == WalkKind::Previous ? c : c - 1;
+        }
+        if (outcome == Outcome::Played && shuffled) {
+            // The song's number moved up by the rows taken out before it.
+            DrawSongInfo(0);
+        }
     }
     switch (outcome) {
     case Outcome::Played:

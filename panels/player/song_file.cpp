@@ -1,10 +1,11 @@
 #include "panels/player/song_file.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-
-#include "platform/base/paths.h"
+#include <cstring>
 
 namespace {
 
@@ -21,30 +22,62 @@ std::string_view FolderPart(std::string_view path) {
     return cut == 0 ? std::string_view("/") : path.substr(0, cut);
 }
 
+// A drive that is not mounted leaves its mount point behind as an empty folder (a drive listed for
+// mounting, a card reader, a disc, a network share): a folder that holds nothing says nothing of
+// whether its files were deleted. Only a folder that can be read and holds a name besides "." and
+// ".." is taken to be there.
+bool HoldsSomething(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return false;
+    }
+    bool holds = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return holds;
+}
+
 } // namespace
 
+bool SongFileLook::FolderHolds(std::string_view folder) {
+    if (looked_ && folder == last_) {
+        return lastHolds_;
+    }
+    const auto known = folders_.find(folder);
+    if (known != folders_.end()) {
+        lastHolds_ = known->second;
+    } else {
+        std::string name(folder);
+        lastHolds_ = HoldsSomething(name);
+        folders_.emplace(std::move(name), lastHolds_);
+    }
+    last_.assign(folder);
+    looked_ = true;
+    return lastHolds_;
+}
+
 SongFile SongFileLook::operator()(std::string_view rowPath) {
-    const std::string path = plat::NormalizeSeparators(rowPath);
+    path_.assign(rowPath);
+    std::replace(path_.begin(), path_.end(), '\\', '/');
     struct stat st {};
-    if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+    if (!path_.empty() && ::stat(path_.c_str(), &st) == 0) {
         // Something stands there that is no song file (a folder, a pipe): not deleted, and not opened.
         return S_ISREG(st.st_mode) ? SongFile::There : SongFile::OutOfReach;
     }
     // Only "no such file" may mean deleted: a folder the user may not enter, a drive that fails or a
     // path too long for the system say nothing of whether the file is there.
-    if (path.empty() || errno != ENOENT) {
+    if (path_.empty() || errno != ENOENT) {
         return SongFile::OutOfReach;
     }
-    const std::string_view folder = FolderPart(path);
-    if (!looked_ || folder != folder_) {
-        folderThere_ = plat::DirectoryExists(folder);
-        folder_.assign(folder);
-        looked_ = true;
-    }
-    if (!folderThere_) {
+    if (!FolderHolds(FolderPart(path_))) {
         return SongFile::OutOfReach;
     }
     // A link left pointing at a drive that is not there is the user's own, as the drive's files are.
     struct stat link {};
-    return ::lstat(path.c_str(), &link) == 0 ? SongFile::OutOfReach : SongFile::Deleted;
+    return ::lstat(path_.c_str(), &link) == 0 ? SongFile::OutOfReach : SongFile::Deleted;
 }

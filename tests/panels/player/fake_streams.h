@@ -1,6 +1,8 @@
 // Playback and capture streams that record what the player bar asks of them and fail on request.
 #pragma once
 
+#include <functional>
+
 #include "sound/plugin_api/audio_plugin.h"
 #include "tests/support/quiet_streams.h"
 
@@ -14,6 +16,8 @@ public:
     bool loaded = true;
     PluginWord lastSeek = ~PluginWord{0};
     IDataBuffer* buffer = nullptr;
+    // Runs at every stop: what happens while the player switches songs.
+    std::function<void()> onStop;
 
     PluginWord init(PluginWord) override { return ++inits, 1; }
     PluginWord getPlayInfo(DWORD* state) override {
@@ -43,6 +47,9 @@ public:
     }
     PluginWord stop() override {
         ++stops;
+        if (onStop) {
+            onStop();
+        }
         if (failStop) {
             return 0;
         }

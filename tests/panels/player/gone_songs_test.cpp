@@ -4,10 +4,13 @@
 // Play, a double click and a hand-over on a gone row look on as Next does. Whatever the user does to
 // the song or the list, and the close, end the look.
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/base/crt_rand.h"
 #include "resources/player/player_ids.h"
 #include "shell/key_commands.h"
 #include "tests/panels/player/player_fixture.h"
@@ -143,11 +146,13 @@ TEST_F(GoneSongsTest, TheLookStopsAtTheEndWithRepeatOffAndWhenEveryRowIsGone) {
     EXPECT_EQ(PlayState.load(), Stopped);
     EXPECT_EQ(list.Count(), 1 + kOutOfReach);
 
-    // The song that played is gone too: once round, every deleted row is out.
+    // The song that played is gone too: once round, every deleted row is out (the folder still holds
+    // something, so its missing files were deleted).
     bar.Repeat = RepeatAll;
     list.RemoveAll();
     Build(kGone);
     PlayRow(0);
+    File("cover.jpg");
     std::filesystem::remove(folder_ / "first.wav");
     std::filesystem::remove(folder_ / "last.wav");
     out.playInfo = 0;
@@ -270,6 +275,176 @@ TEST_F(GoneSongsTest, WhatTheUserDoesMeanwhileEndsTheLook) {
     const int rows = list.Count();
     ASSERT_TRUE(ProbeHandled());
     EXPECT_EQ(list.Count(), rows);
+}
+
+// Songs deleted from a folder that is there, and then the folder goes while the look is under way (a
+// drive taken away, or unmounted and its empty mount point left): the rows looked at before it went
+// are out, the rows looked at afterwards stay, though the look had found the folder there.
+TEST_F(GoneSongsTest, AFolderThatGoesWhileTheLookIsUnderWayKeepsTheRowsNotYetTakenOut) {
+    const fs::path album = folder_ / "album";
+    const std::vector<std::pair<const char*, std::function<void()>>> goings = {
+        {"taken away", [album] { fs::rename(album, album.string() + "-elsewhere"); }},
+        {"emptied", [album] { fs::remove(album / "cover.jpg"); }},
+    };
+    for (const auto& [what, goes] : goings) {
+        SCOPED_TRACE(what);
+        const std::function<void()>& go = goes;
+        list.RemoveAll();
+        fs::remove_all(album.string() + "-elsewhere");
+        fs::create_directories(album);
+        std::ofstream(album / "cover.jpg") << "x";
+        const auto deleted = [&album](int i) {
+            return (album / ("deleted " + std::to_string(i) + ".wav")).string();
+        };
+        AddRows({File("first.wav"), deleted(0), deleted(1), File("bad.wav"), deleted(2), deleted(3),
+                 File("last.wav")});
+        std::ofstream(folder_ / "bad.wav") << "not a sound";
+        PlayRow(0);
+        // The folder goes while the look tries the song that does not open, within one slice.
+        out.onStop = [&go, done = false]() mutable {
+            if (!std::exchange(done, true)) {
+                go();
+            }
+        };
+        out.playInfo = 0;
+        SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+        PumpWhileWalking();
+        out.onStop = nullptr;
+        EXPECT_EQ(PlayState.load(), Playing);
+        EXPECT_EQ(Title(), "last");
+        std::vector<std::string> titles;
+        for (const auto& row : list.rows) {
+            titles.push_back(row->text);
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{"first", "bad", "deleted 2", "deleted 3", "last"}));
+        bar.StopPlay();
+    }
+}
+
+// Shuffle over a list that is mostly out of reach: at every song's end the look finds the one song
+// that plays, trying each row once at most.
+TEST_F(GoneSongsTest, ShuffleFindsTheOneSongThatPlaysAtEveryEnd) {
+    plat::CrtSrand(1);
+    bar.Shuffle = 1;
+    for (int i = 0; i < 40; i += 2) {
+        const std::string path = GonePath(i);
+        list.AddItem("gone", "3:00", PropValue(path.c_str()), PropValue(""));
+    }
+    AddRows({File("only.wav")});
+    PlayRow(20);
+    for (int end = 0; end < 50; ++end) {
+        SCOPED_TRACE(end);
+        out.playInfo = 0;
+        SendMessage(bar.GetSafeHwnd(), WM_STREAM_END, 0, 0);
+        PumpWhileWalking();
+        ASSERT_EQ(PlayState.load(), Playing);
+        ASSERT_EQ(Title(), "only");
+        EXPECT_EQ(list.Count(), 21);
+    }
+}
+
+// Play, the Play key, a double click and a hand-over on a row whose file was deleted: the row goes and
+// the row that took its place plays, with shuffle on too; on the last row, the row before it.
+TEST_F(GoneSongsTest, PlayOnADeletedRowPlaysTheRowThatTookItsPlace) {
+    struct Act {
+        const char* what;
+        std::function<void(int row)> act;
+    };
+    const std::vector<Act> acts = {
+        {"play", [this](int) { bar.PlayPause(); }},
+        {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
+        {"double click",
+         [this](int row) {
+             const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
+             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+             }
+         }},
+        {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
+    };
+    struct Case {
+        std::vector<std::string> names;
+        int shuffle;
+        const char* plays;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "gone", "b", "c", "d", "e", "f", "g"}, 1, "b"},
+        {{"a", "b", "gone"}, 0, "b"},
+        {{"a", "b", "gone"}, 1, "b"},
+    };
+    for (const Act& a : acts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(a.what) + ", " + std::to_string(c.names.size()) + " rows, shuffle " +
+                         std::to_string(c.shuffle));
+            plat::CrtSrand(1);
+            bar.Shuffle = c.shuffle;
+            list.RemoveAll();
+            int gone = -1;
+            for (std::size_t i = 0; i < c.names.size(); ++i) {
+                if (c.names[i] == "gone") {
+                    gone = static_cast<int>(i);
+                    const std::string path = (folder_ / "gone.wav").string();
+                    list.AddItem("gone", "3:00", PropValue(path.c_str()), PropValue(""));
+                } else {
+                    AddRows({File(c.names[i] + ".wav")});
+                }
+            }
+            Current(gone);
+            a.act(gone);
+            PumpWhileWalking();
+            EXPECT_EQ(PlayState.load(), Playing);
+            EXPECT_EQ(Title(), c.plays);
+            EXPECT_EQ(list.Count(), static_cast<int>(c.names.size()) - 1);
+            bar.StopPlay();
+        }
+    }
+}
+
+// A list with nothing that plays: after Next, a double click, Space or a press of the button the
+// player stands stopped and the button shows it; once a song is there, the button plays it.
+TEST_F(GoneSongsTest, TheButtonShowsThatNothingPlaysWhenNoRowOpens) {
+    for (int i = 0; i < 10; i += 2) {
+        const std::string path = GonePath(i);
+        list.AddItem("gone", "3:00", PropValue(path.c_str()), PropValue(""));
+    }
+    Current(2);
+    const LPARAM row1 = MAKELPARAM(list.textArea.left + 5, list.Pitch() + 5);
+    HWND button = bar.Buttons[UIMainFrame::PlayPauseButton].GetSafeHwnd();
+    const std::vector<std::pair<const char*, std::function<void()>>> presses = {
+        {"next", [this] { bar.PlayNext(); }},
+        {"double click",
+         [this, row1] {
+             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, row1);
+             }
+         }},
+        {"space", [this] { bar.DoKeyCommand(kMainPlayPause); }},
+        {"button",
+         [button] {
+             SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+             SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+         }},
+        {"previous", [this] { bar.PlayPrev(); }},
+    };
+    for (const int shuffle : {0, 1}) {
+        bar.Shuffle = shuffle;
+        for (const auto& [what, press] : presses) {
+            SCOPED_TRACE(std::string(what) + ", shuffle " + std::to_string(shuffle));
+            press();
+            PumpWhileWalking();
+            EXPECT_EQ(PlayState.load(), Stopped);
+            EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 0);
+            EXPECT_EQ(list.Count(), 5);
+        }
+    }
+    // The press reaches the player: a song that is there plays, and the button shows it.
+    bar.Shuffle = 0;
+    AddRows({File("here.wav")});
+    Current(5);
+    SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(PlayState.load(), Playing);
+    EXPECT_EQ(Frame(UIMainFrame::PlayPauseButton), 1);
 }
 
 } // namespace

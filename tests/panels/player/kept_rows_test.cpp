@@ -1,9 +1,11 @@
 // The whole player with a stored play list whose songs are gone, some deleted from a folder that is
-// there and some on a drive that is not mounted: the look for a song that opens takes the deleted rows
+// there, some on a drive that is not mounted and some directly in the empty mount point of a card that
+// is not mounted: the look for a song that opens takes the deleted rows
 // out of the list and out of "playlist.dat", and keeps the others for when the drive is back. A list of
 // nothing but rows out of reach is looked over once and left as it was stored.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ protected:
         return (media / "usbdrive" / "Music" / "Album" / ("track " + std::to_string(i) + ".wav")).string();
     }
     std::string Deleted(int i) const { return (media / ("deleted " + std::to_string(i) + ".wav")).string(); }
+    // A song directly in the mount point of a card that is not mounted: an empty folder.
+    std::string InEmptyFolder(int i) const {
+        return (media / "card" / ("song " + std::to_string(i) + ".wav")).string();
+    }
     std::vector<std::string> StoredPaths() {
         std::vector<PlayListEntry> entries;
         EXPECT_EQ(ReadM3UFile(Dat(), &entries), ListFileRead::Read);
@@ -61,18 +67,20 @@ protected:
 
 TEST_F(KeptRows, TheLookTakesOutTheDeletedRowsAndKeepsTheRowsOutOfReachInTheStoredList) {
     const std::string first = Song("first.wav"), last = Song("last.wav");
+    std::filesystem::create_directories(media / "card");
     std::string text = "#EXTM3U\r\n" + Entry(first);
     std::vector<std::string> kept = {first};
     for (int i = 0; i < 20; ++i) {
-        text += Entry(OutOfReach(i)) + Entry(Deleted(i));
+        text += Entry(OutOfReach(i)) + Entry(Deleted(i)) + Entry(InEmptyFolder(i));
         kept.push_back(OutOfReach(i));
+        kept.push_back(InEmptyFolder(i));
     }
     text += Entry(last);
     kept.push_back(last);
     WriteText(Dat(), text);
     CKLV main;
     ASSERT_TRUE(Start(main));
-    ASSERT_EQ(List().Count(), 42);
+    ASSERT_EQ(List().Count(), 62);
     PlayRow(1);
     EXPECT_EQ(PlayState.load(), Playing);
     EXPECT_EQ(List().GetCurrentItem().value.AsString(), last);

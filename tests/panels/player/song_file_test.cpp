@@ -1,6 +1,7 @@
 // Which rows of a song that is not there may leave the play list: only a file missing from a folder
-// that is there. A folder that is not there, one that may not be entered, a link to a drive that is
-// not there, something that is no file, and a path the system cannot follow all keep the row.
+// that is there and holds something. A folder that is not there, an empty one (a drive's mount point
+// while it is not mounted), one that may not be entered, a link to a drive that is not there,
+// something that is no file, and a path the system cannot follow all keep the row.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ protected:
         fs::create_symlink(root_ / "stick" / "song.wav", root_ / "there" / "link.wav");
         ::mkfifo((root_ / "there" / "pipe.wav").c_str(), 0600);
         fs::create_symlink(root_ / "there" / "loop.wav", root_ / "there" / "loop.wav");
+        // The mount point a drive that is not mounted leaves behind.
+        fs::create_directories(root_ / "mnt" / "usb");
     }
     void TearDown() override {
         fs::permissions(root_ / "there", fs::perms::owner_all);
@@ -45,6 +48,8 @@ TEST_F(SongFileTest, OnlyAFileMissingFromAFolderThatIsThereCountsAsDeleted) {
         {At("there\\gone.wav"), SongFile::Deleted},
         {At("there/gone.wav/"), SongFile::Deleted},
         {At("stick/Music/gone.wav"), SongFile::OutOfReach},
+        {At("mnt/usb/gone.wav"), SongFile::OutOfReach},
+        {At("mnt/usb/Music/gone.wav"), SongFile::OutOfReach},
         {At("there/link.wav"), SongFile::OutOfReach},
         {At("there/pipe.wav"), SongFile::OutOfReach},
         {At("there"), SongFile::OutOfReach},

@@ -167,7 +167,9 @@ TEST_F(TransportTest, AMissingFileIsRemovedAndItsNeighbourPlays) {
     bar.PlayPause();
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetCurrentItem().text, "a");
-    // Nothing left to play: the player stops and the display lets the entry go.
+    // Nothing left to play: the player stops and the display lets the entry go. (The folder holds
+    // something else, so the song was deleted: an empty folder would keep its row.)
+    File("cover.jpg");
     std::filesystem::remove(folder_ / "a.wav");
     bar.StopPlay();
     Current(0);
