@@ -299,7 +299,7 @@ private:
     struct Decode {
         std::unique_ptr<StartPageBitmap> bitmap; // null: it could not be decoded at that size
         std::uint64_t used = 0;
-        // Copied onto the page as it is; else its colours are premultiplied and blended over the page.
+        // Copied onto the page as it is; else its colours are premultiplied, and blended over the page.
         bool opaque = true;
     };
     // A picture as fetched, and as decoded for each size it is drawn at.
@@ -401,10 +401,7 @@ private:
             return nullptr;
         }
         bitmap->CopyFrom(out.pixels);
-        held.opaque = true;
-        for (std::size_t i = 3; i < out.pixels.size() && held.opaque; i += 4) {
-            held.opaque = out.pixels[i] == 255;
-        }
+        held.opaque = !source.alpha;
         if (!picture.decoded) {
             picture.decoded = true;
             ++pictures_.decoded;
@@ -940,6 +937,7 @@ StartPagePicture AcceptStartPagePicture(const std::string& address, std::string 
     picture.state = StartPagePicture::State::Ready;
     picture.width = info.width;
     picture.height = info.height;
+    picture.alpha = info.hasAlpha;
     picture.bytes = std::move(bytes);
     return picture;
 }

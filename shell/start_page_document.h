@@ -59,7 +59,8 @@ struct StartPagePicture {
     State state = State::Missing;
     int width = 0; // by its header
     int height = 0;
-    std::string bytes; // ready: the file as fetched
+    bool alpha = false; // by its header: it may have transparent parts, to be blended over the page
+    std::string bytes;  // ready: the file as fetched
 };
 
 // A link's area on the drawn page and where it leads.

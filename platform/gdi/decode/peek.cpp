@@ -33,7 +33,8 @@ bool Found(std::int64_t width, std::int64_t height, ImageSize* out) {
 }
 
 // The frame header's size (SOF0 to SOF15, but for the table and arithmetic markers), segments skipped
-// by their lengths; none before the first scan is none at all.
+// by their lengths and markers found as the decoder finds them (past stray bytes, fill bytes and a
+// stuffed zero); none before the first scan is none at all.
 bool JpegSize(const unsigned char* b, std::size_t size, ImageSize* out) {
     std::size_t at = 2;
     while (at + 1 < size) {
@@ -46,7 +47,7 @@ bool JpegSize(const unsigned char* b, std::size_t size, ImageSize* out) {
             ++at; // fill
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
             at += 2;
             continue;
         }
