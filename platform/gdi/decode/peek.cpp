@@ -60,10 +60,8 @@ bool JpegSize(const unsigned char* b, std::size_t size, ImageSize* out) {
         if (frame) {
             return at + 9 <= size && length >= 7 && Found(Big16(b + at + 7), Big16(b + at + 5), out);
         }
-        if (length < 2) {
-            return false;
-        }
-        at += 2 + length;
+        // A length below its own two bytes holds nothing more, as the decoder reads it.
+        at += 2 + std::max<std::size_t>(length, 2);
     }
     return false;
 }
