@@ -86,9 +86,10 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
             if (!past.empty()) {
                 return false;
             }
+            const bool looking = body.size() < kHeaderBytes;
             body.append(piece);
-            if (!sized && body.size() <= kHeaderBytes &&
-                plat::PeekImageSize(body.data(), body.size(), &size)) {
+            if (!sized && looking &&
+                plat::PeekImageSize(body.data(), std::min(body.size(), kHeaderBytes), &size)) {
                 sized = true;
                 past = StartPagePicturePixelsPast(size.width, size.height, pixels);
                 return past.empty();

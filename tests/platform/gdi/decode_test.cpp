@@ -81,7 +81,7 @@ TEST(Decode, DamagedTruncatedAndOversizedFilesAreRefused) {
     }
     EXPECT_FALSE(plat::DecodeImage(jpeg.data(), jpeg.size(), &image, nullptr, tight)); // 128 pixels
     EXPECT_TRUE(plat::ReadImageInfo(png.data(), png.size(), nullptr, tight));
-    const unsigned char unknown[] = {'G', 'I', 'F', '8', '9', 'a'};
+    const unsigned char unknown[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
     EXPECT_FALSE(plat::DecodeImage(unknown, sizeof unknown, &image));
 
     // A BMP header that claims more rows than the file holds, and one past the dimension cap.
