@@ -154,10 +154,10 @@ bool codecs::Allowed(int width, int height, const DecodeLimits& limits) {
 
 void codecs::Premultiply(std::uint8_t* pixels, std::size_t count) {
     for (std::uint8_t* p = pixels; p != pixels + count * 4; p += 4) {
-        if (p[3] != 255) {
-            for (int c = 0; c < 3; ++c) {
-                p[c] = static_cast<std::uint8_t>((p[c] * p[3] + 127) / 255);
-            }
+        // c x a / 255, rounded, without a division (it is c where a is 255).
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = p[c] * p[3] + 128u;
+            p[c] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
         }
     }
 }

@@ -36,7 +36,7 @@ struct Shrink {
     int height = 0;
     int outWidth = 0;
     int outHeight = 0;
-    bool alpha = false; // summed premultiplied
+    bool alpha = false; // colours summed multiplied by their alpha
     std::vector<png_byte> row;
     std::vector<int> column;           // the output column of each of the picture's
     std::vector<std::uint64_t> sums;   // of the output row being made, 4 a column
@@ -83,17 +83,27 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
             return false;
         }
         png_read_row(png, shrink->row.data(), nullptr);
-        if (shrink->alpha) {
-            Premultiply(shrink->row.data(), static_cast<std::size_t>(shrink->width));
-        }
         const png_byte* p = shrink->row.data();
-        for (int x = 0; x < shrink->width; ++x, p += 4) {
-            std::uint64_t* sum =
-                &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
-            sum[0] += p[0];
-            sum[1] += p[1];
-            sum[2] += p[2];
-            sum[3] += p[3];
+        // The colours of a picture with alpha are summed multiplied by their alpha, as they are read,
+        // and divided by 255 once, for the whole output pixel.
+        if (shrink->alpha) {
+            for (int x = 0; x < shrink->width; ++x, p += 4) {
+                std::uint64_t* sum =
+                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+                sum[0] += p[0] * p[3];
+                sum[1] += p[1] * p[3];
+                sum[2] += p[2] * p[3];
+                sum[3] += p[3];
+            }
+        } else {
+            for (int x = 0; x < shrink->width; ++x, p += 4) {
+                std::uint64_t* sum =
+                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                sum[3] += p[3];
+            }
         }
         ++rowsSummed;
         if (y + 1 >= rowEnd) {
@@ -103,7 +113,8 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
                 const std::uint64_t n = rowsSummed * shrink->counts[static_cast<std::size_t>(c)];
                 std::uint64_t* sum = &shrink->sums[static_cast<std::size_t>(c) * 4];
                 for (int k = 0; k < 4; ++k) {
-                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+                    const std::uint64_t of = k < 3 && shrink->alpha ? n * 255 : n;
+                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + of / 2) / of);
                     sum[k] = 0;
                 }
             }

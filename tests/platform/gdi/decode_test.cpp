@@ -210,7 +210,8 @@ void Premultiply(DecodedImage& image) {
 }
 
 // A PNG decoded straight to a smaller size, a row at a time, gives what decoding it whole and
-// resizing its premultiplied pixels gives; asked to stop, it gives nothing.
+// resizing its premultiplied pixels gives (within the rounding of each pixel's premultiplied colour,
+// which the decode to a size does once for the sum); asked to stop, it gives nothing.
 TEST(Decode, APngDecodedToASizeEqualsItsResize) {
     struct Case {
         int width, height;
@@ -230,8 +231,12 @@ TEST(Decode, APngDecodedToASizeEqualsItsResize) {
         ASSERT_TRUE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &direct));
         EXPECT_EQ(direct.width, c.toWidth);
         EXPECT_EQ(direct.height, c.toHeight);
-        EXPECT_EQ(direct.pixels, resized.pixels)
-            << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight;
+        ASSERT_EQ(direct.pixels.size(), resized.pixels.size());
+        const bool alpha = c.format & PNG_FORMAT_FLAG_ALPHA;
+        for (std::size_t i = 0; i < direct.pixels.size(); ++i) {
+            ASSERT_NEAR(direct.pixels[i], resized.pixels[i], alpha ? 1 : 0)
+                << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight << ", byte " << i;
+        }
         DecodedImage stopped;
         EXPECT_FALSE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &stopped,
                                              [] { return false; }));
