@@ -211,12 +211,17 @@ public:
             const int width = bg.image_size.width;
             const int height = bg.image_size.height;
             if (it != images_.end() && width > 0 && height > 0) {
-                if (const StartPageBitmap* drawn = Drawn(it->second, width, height)) {
-                    if (drawn->Width() == width && drawn->Height() == height) {
-                        BitBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0, SRCCOPY);
+                if (const Decode* drawn = Drawn(it->second, width, height)) {
+                    const StartPageBitmap& picture = *drawn->bitmap;
+                    if (!drawn->opaque &&
+                        BlendOver(dc, bg.position_x, bg.position_y, width, height, picture)) {
+                        return;
+                    }
+                    if (picture.Width() == width && picture.Height() == height) {
+                        BitBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0, SRCCOPY);
                     } else {
-                        StretchBlt(dc, bg.position_x, bg.position_y, width, height, drawn->Dc(), 0, 0,
-                                   drawn->Width(), drawn->Height(), SRCCOPY);
+                        StretchBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0,
+                                   picture.Width(), picture.Height(), SRCCOPY);
                     }
                 }
             }
@@ -294,6 +299,8 @@ private:
     struct Decode {
         std::unique_ptr<StartPageBitmap> bitmap; // null: it could not be decoded at that size
         std::uint64_t used = 0;
+        // Copied onto the page as it is; else its colours are premultiplied, and blended over the page.
+        bool opaque = true;
     };
     // A picture as fetched, and as decoded for each size it is drawn at.
     struct Picture {
@@ -340,7 +347,7 @@ private:
     // whose reading at that scale would hold too much is read coarser. The page holds a bounded number
     // of decoded pixels: those drawn the longest ago are let go, and decoded again if drawn again. Null
     // when it cannot be decoded, or not within what its piece of work may spend on pictures.
-    const StartPageBitmap* Drawn(Picture& picture, int width, int height) {
+    const Decode* Drawn(Picture& picture, int width, int height) {
         const StartPagePicture& source = picture.source;
         if (source.state != StartPagePicture::State::Ready) {
             return nullptr;
@@ -349,7 +356,7 @@ private:
         Decode& held = picture.drawn[size];
         if (held.bitmap || held.used != 0 || picture.tooCostly) {
             held.used = ++uses_;
-            return held.bitmap.get();
+            return held.bitmap ? &held : nullptr;
         }
         held.used = ++uses_;
         const std::uint64_t start = StartPageThreadCpuUs();
@@ -394,6 +401,7 @@ private:
             return nullptr;
         }
         bitmap->CopyFrom(out.pixels);
+        held.opaque = !source.alpha;
         if (!picture.decoded) {
             picture.decoded = true;
             ++pictures_.decoded;
@@ -401,7 +409,58 @@ private:
         }
         heldPixels_ += static_cast<std::int64_t>(out.width) * out.height;
         held.bitmap = std::move(bitmap);
-        return held.bitmap.get();
+        return &held;
+    }
+    // Draws a picture of premultiplied colours at x, y of `dc`, stretched to `width` x `height` as
+    // StretchBlt stretches (each pixel the nearest of the picture's), over what the page shows there:
+    // its colour added to what shows through it, as a browser draws it. False, with nothing drawn,
+    // when the page's pixels cannot be reached: a context clipped other than to a rectangle, or not
+    // over 32-bit pixels.
+    static bool BlendOver(HDC dc, int x, int y, int width, int height, const StartPageBitmap& picture) {
+        RECT clip{};
+        const int kind = GetClipBox(dc, &clip);
+        if (kind == NULLREGION) {
+            return true;
+        }
+        POINT viewport{}, origin{};
+        plat::BitmapPixels page, source;
+        if (kind != SIMPLEREGION || !GetViewportOrgEx(dc, &viewport) || !plat::GetDCOrigin(dc, &origin) ||
+            !plat::GetBitmapPixels(plat::GetDCBitmap(dc), &page) || page.bitCount != 32 ||
+            !picture.View(&source) || source.bitCount != 32) {
+            return false;
+        }
+        const std::int64_t left = std::max<std::int64_t>(x, clip.left);
+        const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, clip.right);
+        const std::int64_t top = std::max<std::int64_t>(y, clip.top);
+        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, clip.bottom);
+        if (left >= right || top >= bottom) {
+            return true;
+        }
+        const std::int64_t dx = viewport.x + origin.x, dy = viewport.y + origin.y;
+        std::vector<int> columns(static_cast<std::size_t>(right - left));
+        for (std::int64_t px = left; px < right; ++px) {
+            columns[static_cast<std::size_t>(px - left)] =
+                static_cast<int>((2 * (px - x) + 1) * source.width / (2 * std::int64_t{width}));
+        }
+        // v / 255 rounded, for v up to 255 x 255.
+        const auto divide = [](unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+        for (std::int64_t py = top; py < bottom; ++py) {
+            const std::int64_t sy = (2 * (py - y) + 1) * source.height / (2 * std::int64_t{height});
+            const unsigned char* from = source.row0 + sy * source.stride;
+            unsigned char* d = page.row0 + (py + dy) * page.stride + (left + dx) * 4;
+            for (std::size_t i = 0; i < columns.size(); ++i, d += 4) {
+                const unsigned char* s = from + static_cast<std::ptrdiff_t>(columns[i]) * 4;
+                const unsigned a = s[3];
+                if (a == 255) {
+                    std::memcpy(d, s, 4);
+                } else if (a != 0) {
+                    for (int c = 0; c < 3; ++c) {
+                        d[c] = static_cast<unsigned char>(s[c] + divide(d[c] * (255 - a)));
+                    }
+                }
+            }
+        }
+        return true;
     }
     // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
     // the middle of the small letters, above the tallest ones.
@@ -474,6 +533,10 @@ void StartPageBitmap::CopyFrom(const std::vector<std::uint8_t>& pixels) {
     for (int y = 0; y < height_; ++y) {
         std::memcpy(px.row0 + y * px.stride, pixels.data() + row * static_cast<std::size_t>(y), row);
     }
+}
+
+bool StartPageBitmap::View(plat::BitmapPixels* out) const {
+    return bitmap_ && plat::GetBitmapPixels(bitmap_, out);
 }
 
 std::vector<std::uint8_t> StartPageBitmap::Pixels() const {
@@ -808,18 +871,59 @@ std::string StartPageLinkAt(const std::vector<StartPageLinkArea>& areas, int x, 
     return {};
 }
 
+std::string StartPagePicturePixelsPast(std::int64_t width, std::int64_t height, std::int64_t usedPixels) {
+    const plat::DecodeLimits decoder;
+    if (width > decoder.maxDimension || height > decoder.maxDimension || width * height > decoder.maxPixels) {
+        return "past the decoder's " + std::to_string(decoder.maxDimension) + " pixels a side and " +
+               std::to_string(decoder.maxPixels >> 20) + " Mi pixels";
+    }
+    const std::int64_t left = std::max<std::int64_t>(0, kMaxStartPagePicturePixels - usedPixels);
+    if (width * height > left) {
+        return "past the page's pixels of pictures (" + std::to_string(left) + " left of " +
+               std::to_string(kMaxStartPagePicturePixels >> 20) + " Mi)";
+    }
+    return {};
+}
+
+std::string StartPagePictureBytesPast(std::uint64_t bytes, std::size_t usedBytes) {
+    if (bytes > kMaxStartPagePictureFileBytes) {
+        return "past a picture's bytes (" + std::to_string(kMaxStartPagePictureFileBytes >> 20) + " MiB)";
+    }
+    const std::size_t left =
+        usedBytes < kMaxStartPagePictureBytes ? kMaxStartPagePictureBytes - usedBytes : 0;
+    if (bytes > left) {
+        return "past the page's bytes of pictures (" + std::to_string(left) + " left of " +
+               std::to_string(kMaxStartPagePictureBytes >> 20) + " MiB)";
+    }
+    return {};
+}
+
 StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
                                         std::int64_t usedPixels, std::size_t usedBytes) {
     StartPagePicture picture;
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
+        // A header past the decoder's size is refused as such; any other file the decoder does not
+        // take is no picture.
+        plat::ImageSize size;
+        if (plat::PeekImageSize(bytes.data(), bytes.size(), &size)) {
+            const std::string past = StartPagePicturePixelsPast(size.width, size.height, usedPixels);
+            if (!past.empty()) {
+                plat::DebugOut("start page: %s: a picture of %lldx%lld is %s\n", address.c_str(),
+                               static_cast<long long>(size.width), static_cast<long long>(size.height),
+                               past.c_str());
+                picture.state = StartPagePicture::State::Refused;
+            }
+        }
         return picture;
     }
-    const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
-    if (pixels > kMaxStartPagePicturePixels - usedPixels ||
-        bytes.size() > kMaxStartPagePictureBytes - usedBytes) {
-        plat::DebugOut("start page: %s: a picture of %dx%d is past the page's picture budget\n",
-                       address.c_str(), info.width, info.height);
+    std::string past = StartPagePicturePixelsPast(info.width, info.height, usedPixels);
+    if (past.empty()) {
+        past = StartPagePictureBytesPast(bytes.size(), usedBytes);
+    }
+    if (!past.empty()) {
+        plat::DebugOut("start page: %s: a picture of %dx%d is %s\n", address.c_str(), info.width, info.height,
+                       past.c_str());
         picture.state = StartPagePicture::State::Refused;
         return picture;
     }
@@ -833,6 +937,7 @@ StartPagePicture AcceptStartPagePicture(const std::string& address, std::string 
     picture.state = StartPagePicture::State::Ready;
     picture.width = info.width;
     picture.height = info.height;
+    picture.alpha = info.hasAlpha;
     picture.bytes = std::move(bytes);
     return picture;
 }

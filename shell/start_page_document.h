@@ -14,12 +14,18 @@
 #include "shell/start_page_bands.h"
 #include "shell/start_page_fonts.h"
 
+namespace plat {
+struct BitmapPixels;
+}
+
 // The pixels of all the pictures of one page together, and their bytes as fetched: a picture is
 // measured by its header, and one past what is left stays blank and is never decoded. Eight photos of
 // 1920 x 1080 fit. A picture is decoded only at the size it is drawn (a photo shown small, from its
 // coarse scale), so the trial's memory holds the drawn pixels, not the photos'.
 inline constexpr std::int64_t kMaxStartPagePicturePixels = 16 << 20;
 inline constexpr std::size_t kMaxStartPagePictureBytes = 32u << 20;
+// The bytes of one picture's file: past them it is not fetched further.
+inline constexpr std::size_t kMaxStartPagePictureFileBytes = 4u << 20;
 // The text of a page's own style sheets together, as the library hands it over: past it the page is
 // refused before its rules are read.
 inline constexpr std::size_t kMaxStartPageSheetBytes = 64 * 1024;
@@ -53,7 +59,8 @@ struct StartPagePicture {
     State state = State::Missing;
     int width = 0; // by its header
     int height = 0;
-    std::string bytes; // ready: the file as fetched
+    bool alpha = false; // by its header: it may have transparent parts, to be blended over the page
+    std::string bytes;  // ready: the file as fetched
 };
 
 // A link's area on the drawn page and where it leads.
@@ -93,6 +100,8 @@ public:
     // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height, into the picture and out.
     void CopyFrom(const std::vector<std::uint8_t>& pixels);
     std::vector<std::uint8_t> Pixels() const;
+    // Its pixels where they lie, for reading; false when it has none.
+    bool View(plat::BitmapPixels* out) const;
     // The first `rows` rows, width x 4 bytes each, written to the file `fd` from `offset` on: the
     // kernel copies them into the file's pages, with no fault taken on a page of a mapping.
     bool WriteRowsTo(int fd, std::uint64_t offset, int rows) const;
@@ -202,7 +211,16 @@ void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF col
 // The calling thread's CPU time, in microseconds: what the bounds of a page's work are measured in.
 std::uint64_t StartPageThreadCpuUs();
 
+// Which bound a picture passes, in the words `KALEVO_DEBUG=1` prints; empty when it passes none. By
+// the size its header gives, for a page whose pictures have `usedPixels` so far: the decoder's size
+// of a picture, or the pixels left of the page's. By its bytes (as many as have come, or as its
+// length announces), for a page whose pictures have `usedBytes`: a picture's file, or the bytes left
+// of the page's.
+std::string StartPagePicturePixelsPast(std::int64_t width, std::int64_t height, std::int64_t usedPixels);
+std::string StartPagePictureBytesPast(std::uint64_t bytes, std::size_t usedBytes);
+
 // A picture fetched for a page whose pictures have `usedPixels` and `usedBytes` so far: Ready if its
-// header says it fits in what is left of the page's budget; else Refused, or Missing.
+// header says it fits in what is left of the page's budget; else Refused (with the bound passed
+// under `KALEVO_DEBUG=1`), or Missing.
 StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
                                         std::int64_t usedPixels, std::size_t usedBytes);

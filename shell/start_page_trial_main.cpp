@@ -41,7 +41,6 @@
 namespace {
 
 constexpr std::size_t kMaxPageBytes = 1u << 20;
-constexpr std::size_t kMaxImageBytes = 4u << 20;
 // Less than this is no time to fetch a picture in: none.
 constexpr std::uint64_t kShortestFetchMs = 100;
 // A picture's header is looked for in its first bytes as they come.
@@ -59,34 +58,9 @@ struct Trial {
     int status = 6; // the process's, once the page's thread ends
 };
 
-// A picture's size by the first bytes of its file, before the rest has come: a PNG's header chunk, or
-// whatever the decoder reads of the others' headers.
-bool PeekPictureSize(const std::string& bytes, std::int64_t* width, std::int64_t* height) {
-    const auto big = [&bytes](std::size_t at) {
-        std::int64_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-        }
-        return value;
-    };
-    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
-        bytes.compare(12, 4, "IHDR") == 0) {
-        *width = big(16);
-        *height = big(20);
-        return true;
-    }
-    plat::ImageInfo info;
-    if (plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
-        *width = info.width;
-        *height = info.height;
-        return true;
-    }
-    return false;
-}
-
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
-// and the page's budget of pixels and bytes. A picture whose announced length or whose header, once it
-// has come, is past what is left of the budget is not fetched further.
+// and the page's budget of pixels and bytes. A picture whose announced length, or whose header once it
+// has come, is past a bound (a picture's, or what is left of the page's) is not fetched further.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
     StartPagePicture picture;
@@ -100,31 +74,33 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     // The page's whole fetch time, not a stall within it, ends a slow host.
     limits.stallMs = ms + 1000;
     limits.totalMs = ms;
-    const std::size_t bytesLeft = std::min(kMaxImageBytes, kMaxStartPagePictureBytes - bytes);
     std::string body;
     bool sized = false;
-    bool past = false;
-    std::int64_t width = 0, height = 0;
+    plat::ImageSize size;
+    std::string past;
     const plat::net::HttpStreamReply reply =
         plat::net::GetStream(address, "SimplePost", limits, [&](std::string_view piece, long long length) {
-            if (length > static_cast<long long>(bytesLeft) || body.size() + piece.size() > bytesLeft) {
-                past = true;
+            const std::uint64_t coming = std::max<std::uint64_t>(
+                length > 0 ? static_cast<std::uint64_t>(length) : 0, body.size() + piece.size());
+            past = StartPagePictureBytesPast(coming, bytes);
+            if (!past.empty()) {
                 return false;
             }
+            const bool looking = body.size() < kHeaderBytes;
             body.append(piece);
-            if (!sized && body.size() <= kHeaderBytes && PeekPictureSize(body, &width, &height)) {
+            if (!sized && looking &&
+                plat::PeekImageSize(body.data(), std::min(body.size(), kHeaderBytes), &size)) {
                 sized = true;
-                if (width * height > kMaxStartPagePicturePixels - pixels) {
-                    past = true;
-                    return false;
-                }
+                past = StartPagePicturePixelsPast(size.width, size.height, pixels);
+                return past.empty();
             }
             return true;
         });
-    if (past) {
-        plat::DebugOut("start page: %s: a picture%s is past the page's picture budget: not fetched\n",
-                       address.c_str(),
-                       sized ? (" of " + std::to_string(width) + "x" + std::to_string(height)).c_str() : "");
+    if (!past.empty()) {
+        const std::string of =
+            sized ? " of " + std::to_string(size.width) + "x" + std::to_string(size.height) : "";
+        plat::DebugOut("start page: %s: a picture%s is %s: not fetched\n", address.c_str(), of.c_str(),
+                       past.c_str());
         picture.state = StartPagePicture::State::Refused;
         return picture;
     }

@@ -1,5 +1,5 @@
-// Image files held in memory (thumbnails and textures) through the layer's decoder. The PNG and
-// JPEG targets share this entry and differ in their seed corpora.
+// Image files held in memory (thumbnails, textures and a start page's pictures) through the layer's
+// decoder. The PNG, JPEG and GIF targets share this entry and differ in their seed corpora.
 #include "platform/gdi/image_decode.h"
 
 #include <cstddef>
@@ -9,7 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::DecodeLimits limits;
     limits.maxPixels = 1 << 20;
     plat::ImageInfo info;
-    plat::ReadImageInfo(data, size, &info, limits);
+    const bool read = plat::ReadImageInfo(data, size, &info, limits);
+    // What the first bytes say of the size is what reading the file says, once the file reads.
+    plat::ImageSize peeked;
+    if (read && (!plat::PeekImageSize(data, size, &peeked) || peeked.width != info.width ||
+                 peeked.height != info.height))
+        __builtin_trap();
     plat::DecodedImage decoded;
     if (plat::DecodeImage(data, size, &decoded, nullptr, limits) && decoded.width > 1 && decoded.height > 1)
         plat::ResizeImage(decoded, decoded.width / 2, decoded.height / 2, &decoded);

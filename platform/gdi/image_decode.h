@@ -1,6 +1,6 @@
-// Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG and
-// JPEG. Every size is checked against the bytes given and against a cap before anything is
-// allocated. Used by the drawing layer, the off-screen images and the Direct3D layer.
+// Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG, JPEG
+// and GIF (its first frame). Every size is checked against the bytes given and against a cap before
+// anything is allocated. Used by the drawing layer, the off-screen images and the Direct3D layer.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 namespace plat {
 
-enum class ImageFormat { Unknown, Bmp, Png, Jpeg };
+enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif };
 
 // The most scans a JPEG file may be decoded through. A decode makes one pass over every block of a
 // scan's components, and a scan may be a few bytes long: a picture split into thousands of tiny scans
@@ -49,6 +49,17 @@ struct DecodeLimits {
 };
 
 ImageFormat DetectImageFormat(const void* data, std::size_t size);
+
+// A picture's size as its header gives it, whatever the limits: the size ReadImageInfo gives of a
+// picture within them.
+struct ImageSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+// The size from the first bytes of a file, before the rest has come: a PNG's header chunk, a BMP's
+// header, a JPEG's frame header (behind its other segments), a GIF's logical screen and first frame's
+// descriptor. False while those bytes have not all come, and for a file whose header gives none.
+bool PeekImageSize(const void* data, std::size_t size, ImageSize* out);
 // Reads only the headers. False for an unknown, truncated or oversized file.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
 // False (and `out` emptied) for an unknown, damaged or oversized file, or a JPEG of more than
@@ -75,14 +86,17 @@ bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage
 bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
                         int height, DecodedImage* out);
 
-// The picture decoded straight to `width` x `height`, each pixel the average of those of the picture
-// it covers (ResizeImage's result): a PNG that is not interlaced is read a row at a time into the
-// sums of the rows it makes, so that its whole pixels are never held; other pictures are decoded at
-// their coarsest scale that still has the pixels (a JPEG's) and resized. What is read before the
-// resize holds at most limits.maxReadPixels: a JPEG is then read at the finest scale within them, and
-// `out` is that read when it is smaller than the size asked (each pixel its block's average, to be
-// stretched); any other picture past them is refused. `keepGoing`, when given, is asked between rows
-// (of a JPEG, as it reads its scans too); false gives up. Refuses what DecodeImage refuses.
+// The picture decoded straight to `width` x `height`, each pixel the average of those of the
+// picture it covers, its colours premultiplied by its alpha (ResizeImage's result where the picture
+// is opaque): a pixel half covered by a transparent one keeps its colour at half strength, so that
+// the picture drawn over a page blends to no darker edge. A PNG that is not interlaced is read a
+// row at a time into the sums of the rows it makes, so that its whole pixels are never held; other
+// pictures are decoded at their coarsest scale that still has the pixels (a JPEG's) and resized.
+// What is read before the resize holds at most limits.maxReadPixels: a JPEG is then read at the
+// finest scale within them, and `out` is that read when it is smaller than the size asked (each
+// pixel its block's average, to be stretched); any other picture past them is refused. `keepGoing`,
+// when given, is asked between rows (of a JPEG, as it reads its scans too); false gives up. Refuses
+// what DecodeImage refuses.
 bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
                        const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {});
 

@@ -20,6 +20,12 @@ bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int
 // `keepGoing`, when given and set, is asked as the decoder works through the file; false gives up.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                 const DecodeLimits& limits, int scale = 1, const std::function<bool()>* keepGoing = nullptr);
+// The first frame of a GIF; `keepGoing` as for DecodeJpeg, asked between rows.
+bool DecodeGif(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+               const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
+// Colours multiplied by their alpha, in place: what a resize averages so that a transparent pixel's
+// colour counts for nothing.
+void Premultiply(std::uint8_t* pixels, std::size_t count);
 // The scans (start-of-scan markers) of a JPEG file, counted up to `limit` + 1, from its marker
 // segments and without decoding: segments are skipped by their lengths and entropy-coded data up to
 // its next marker, as the decoder does; the count ends at the end of the image or of the bytes.

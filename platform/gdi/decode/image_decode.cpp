@@ -89,6 +89,8 @@ bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* in
         return codecs::DecodePng(bytes, size, out, info, limits);
     case ImageFormat::Jpeg:
         return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale, keepGoing);
+    case ImageFormat::Gif:
+        return codecs::DecodeGif(bytes, size, out, info, limits, keepGoing);
     default:
         return false;
     }
@@ -150,6 +152,16 @@ bool codecs::Allowed(int width, int height, const DecodeLimits& limits) {
     return WithinLimits(width, height, limits);
 }
 
+void codecs::Premultiply(std::uint8_t* pixels, std::size_t count) {
+    for (std::uint8_t* p = pixels; p != pixels + count * 4; p += 4) {
+        // c x a / 255, rounded, without a division (it is c where a is 255).
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = p[c] * p[3] + 128u;
+            p[c] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
 ImageFormat DetectImageFormat(const void* data, std::size_t size) {
     const auto* b = static_cast<const unsigned char*>(data);
     if (!b)
@@ -161,6 +173,8 @@ ImageFormat DetectImageFormat(const void* data, std::size_t size) {
         return ImageFormat::Png;
     if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
         return ImageFormat::Jpeg;
+    if (size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+        return ImageFormat::Gif;
     return ImageFormat::Unknown;
 }
 
@@ -237,6 +251,9 @@ bool DecodeImageToSize(const void* data, std::size_t size, int width, int height
     int used = scale;
     if (!Decode(data, size, &reduced, nullptr, limits, &used, keepGoing ? &keepGoing : nullptr)) {
         return false;
+    }
+    if (info.hasAlpha) {
+        codecs::Premultiply(reduced.pixels.data(), reduced.pixels.size() / 4);
     }
     // A read coarser than the size asked is the picture at its most: it is not made larger here.
     if ((reduced.width == width && reduced.height == height) ||

@@ -36,6 +36,7 @@ struct Shrink {
     int height = 0;
     int outWidth = 0;
     int outHeight = 0;
+    bool alpha = false; // colours summed multiplied by their alpha
     std::vector<png_byte> row;
     std::vector<int> column;           // the output column of each of the picture's
     std::vector<std::uint64_t> sums;   // of the output row being made, 4 a column
@@ -44,7 +45,7 @@ struct Shrink {
 
 // Reads the header and sets the transforms to B, G, R, A of 8 bits; false for an interlaced picture.
 // Only plain values live across the jump back.
-bool ReadHeader(png_structp png, png_infop info, int* width, int* height) {
+bool ReadHeader(png_structp png, png_infop info, int* width, int* height, bool* alpha) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -55,6 +56,7 @@ bool ReadHeader(png_structp png, png_infop info, int* width, int* height) {
     if (interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
         return false;
     }
+    *alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -82,13 +84,26 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
         }
         png_read_row(png, shrink->row.data(), nullptr);
         const png_byte* p = shrink->row.data();
-        for (int x = 0; x < shrink->width; ++x, p += 4) {
-            std::uint64_t* sum =
-                &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
-            sum[0] += p[0];
-            sum[1] += p[1];
-            sum[2] += p[2];
-            sum[3] += p[3];
+        // The colours of a picture with alpha are summed multiplied by their alpha, as they are read,
+        // and divided by 255 once, for the whole output pixel.
+        if (shrink->alpha) {
+            for (int x = 0; x < shrink->width; ++x, p += 4) {
+                std::uint64_t* sum =
+                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+                sum[0] += p[0] * p[3];
+                sum[1] += p[1] * p[3];
+                sum[2] += p[2] * p[3];
+                sum[3] += p[3];
+            }
+        } else {
+            for (int x = 0; x < shrink->width; ++x, p += 4) {
+                std::uint64_t* sum =
+                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                sum[3] += p[3];
+            }
         }
         ++rowsSummed;
         if (y + 1 >= rowEnd) {
@@ -98,7 +113,8 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
                 const std::uint64_t n = rowsSummed * shrink->counts[static_cast<std::size_t>(c)];
                 std::uint64_t* sum = &shrink->sums[static_cast<std::size_t>(c) * 4];
                 for (int k = 0; k < 4; ++k) {
-                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+                    const std::uint64_t of = k < 3 && shrink->alpha ? n * 255 : n;
+                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + of / 2) / of);
                     sum[k] = 0;
                 }
             }
@@ -123,7 +139,7 @@ bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int
     MemoryReader reader{data, size, 0};
     png_set_read_fn(png, &reader, &ReadFromMemory);
     Shrink shrink;
-    bool ok = ReadHeader(png, info, &shrink.width, &shrink.height) &&
+    bool ok = ReadHeader(png, info, &shrink.width, &shrink.height, &shrink.alpha) &&
               Allowed(shrink.width, shrink.height, limits) && width >= 1 && height >= 1 &&
               width <= shrink.width && height <= shrink.height;
     DecodedImage result;

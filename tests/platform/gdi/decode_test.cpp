@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include "tests/support/gif_files.h"
 #include "tests/support/jpeg_files.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(Decode, DamagedTruncatedAndOversizedFilesAreRefused) {
     }
     EXPECT_FALSE(plat::DecodeImage(jpeg.data(), jpeg.size(), &image, nullptr, tight)); // 128 pixels
     EXPECT_TRUE(plat::ReadImageInfo(png.data(), png.size(), nullptr, tight));
-    const unsigned char unknown[] = {'G', 'I', 'F', '8', '9', 'a'};
+    const unsigned char unknown[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
     EXPECT_FALSE(plat::DecodeImage(unknown, sizeof unknown, &image));
 
     // A BMP header that claims more rows than the file holds, and one past the dimension cap.
@@ -198,8 +199,19 @@ std::vector<unsigned char> PatternPng(int width, int height, png_uint_32 format)
     return out;
 }
 
+// Colours multiplied by their alpha, rounded: what a decode to a size gives of a picture with alpha.
+void Premultiply(DecodedImage& image) {
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            image.pixels[i + c] =
+                static_cast<unsigned char>((image.pixels[i + c] * image.pixels[i + 3] + 127) / 255);
+        }
+    }
+}
+
 // A PNG decoded straight to a smaller size, a row at a time, gives what decoding it whole and
-// resizing gives; asked to stop, it gives nothing.
+// resizing its premultiplied pixels gives (within the rounding of each pixel's premultiplied colour,
+// which the decode to a size does once for the sum); asked to stop, it gives nothing.
 TEST(Decode, APngDecodedToASizeEqualsItsResize) {
     struct Case {
         int width, height;
@@ -214,12 +226,17 @@ TEST(Decode, APngDecodedToASizeEqualsItsResize) {
         const auto png = PatternPng(c.width, c.height, c.format);
         DecodedImage whole, resized, direct;
         ASSERT_TRUE(plat::DecodeImage(png.data(), png.size(), &whole));
+        Premultiply(whole);
         ASSERT_TRUE(plat::ResizeImage(whole, c.toWidth, c.toHeight, &resized));
         ASSERT_TRUE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &direct));
         EXPECT_EQ(direct.width, c.toWidth);
         EXPECT_EQ(direct.height, c.toHeight);
-        EXPECT_EQ(direct.pixels, resized.pixels)
-            << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight;
+        ASSERT_EQ(direct.pixels.size(), resized.pixels.size());
+        const bool alpha = c.format & PNG_FORMAT_FLAG_ALPHA;
+        for (std::size_t i = 0; i < direct.pixels.size(); ++i) {
+            ASSERT_NEAR(direct.pixels[i], resized.pixels[i], alpha ? 1 : 0)
+                << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight << ", byte " << i;
+        }
         DecodedImage stopped;
         EXPECT_FALSE(plat::DecodeImageToSize(png.data(), png.size(), c.toWidth, c.toHeight, &stopped,
                                              [] { return false; }));
@@ -252,6 +269,205 @@ TEST(Decode, ADecodeToASizeReadsNoMoreThanItMay) {
     EXPECT_FALSE(plat::DecodeImageToSize(progressive.data(), progressive.size(), 512, 512, &out, {}, memory));
     EXPECT_TRUE(plat::DecodeImageToSize(progressive.data(), progressive.size(), 512, 512, &out));
     EXPECT_FALSE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 256, 256, &out, [] { return false; }));
+}
+
+// A picture with transparent parts decoded to the size it is drawn at is premultiplied before it is
+// averaged or stretched: a transparent pixel's colour (white here, as many files store it) counts for
+// nothing, so the red beside it keeps its hue at half strength rather than turning pink.
+TEST(Decode, APictureWithAlphaIsDecodedToASizePremultiplied) {
+    // 4 x 2: red, transparent white, half-transparent blue, transparent white; the same below.
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < 2; ++y) {
+        rgba.insert(rgba.end(), {255, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 128, 255, 255, 255, 0});
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+    std::vector<unsigned char> png(size);
+    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr));
+    png.resize(size);
+    struct Case {
+        const char* what;
+        int width, height;
+        int x, y;              // a pixel of the result
+        unsigned char bgra[4]; // premultiplied
+    };
+    const Case cases[] = {
+        {"shrunk, red beside transparent white", 2, 1, 0, 0, {0, 0, 128, 128}},
+        {"shrunk, half blue beside transparent white", 2, 1, 1, 0, {64, 0, 0, 64}},
+        {"at its size, half blue", 4, 2, 2, 1, {128, 0, 0, 128}},
+        {"stretched, transparent white", 8, 4, 3, 2, {0, 0, 0, 0}},
+        {"stretched, red", 8, 4, 1, 3, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage out;
+        ASSERT_TRUE(plat::DecodeImageToSize(png.data(), png.size(), c.width, c.height, &out));
+        ASSERT_EQ(out.width, c.width);
+        const unsigned char* p = out.pixels.data() + (static_cast<std::size_t>(c.y) * c.width + c.x) * 4;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(p[k], c.bgra[k], 1) << "channel " << k;
+        }
+    }
+}
+
+// A GIF's first frame, on its logical screen: its transparent colour and what the frame leaves
+// uncovered are transparent, its other colours opaque; interlaced rows land where they belong. Its
+// size is the screen's, grown to hold a frame that passes its edges.
+TEST(Decode, AGifGivesItsFirstFrameWithItsTransparentColour) {
+    const std::vector<GifColorType> colours = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+    // Rows of one index each, 0 to 3 in turn: an interlaced file sends them out of order.
+    const auto frame = [&colours](int width, int height) {
+        giftest::Frame f;
+        f.width = width;
+        f.height = height;
+        f.colours = colours;
+        for (int y = 0; y < height; ++y) {
+            f.indices.insert(f.indices.end(), static_cast<std::size_t>(width),
+                             static_cast<unsigned char>(y % 4));
+        }
+        return f;
+    };
+    giftest::Frame plain = frame(6, 9);
+    plain.transparent = 0;
+    giftest::Frame interlaced = plain;
+    interlaced.interlaced = true;
+    giftest::Frame opaque = frame(6, 9);
+    giftest::Frame placed = frame(6, 9);
+    placed.screenWidth = 8;
+    placed.screenHeight = 4; // the frame passes its bottom
+    placed.left = 2;
+    placed.top = 1;
+    struct Case {
+        const char* what;
+        giftest::Frame frame;
+        int width, height;
+        bool hasAlpha;
+    };
+    const Case cases[] = {
+        {"a transparent colour", plain, 6, 9, true},
+        {"interlaced", interlaced, 6, 9, true},
+        {"opaque", opaque, 6, 9, false},
+        {"a frame placed on a larger screen", placed, 8, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string gif = giftest::EncodeGif(c.frame);
+        ASSERT_FALSE(gif.empty());
+        ImageInfo info;
+        DecodedImage image;
+        ASSERT_TRUE(plat::DecodeImage(gif.data(), gif.size(), &image, &info));
+        EXPECT_EQ(info.format, plat::ImageFormat::Gif);
+        EXPECT_EQ(info.hasAlpha, c.hasAlpha);
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        plat::ImageSize peeked;
+        ASSERT_TRUE(plat::PeekImageSize(gif.data(), gif.size(), &peeked));
+        EXPECT_EQ(peeked.width, c.width);
+        EXPECT_EQ(peeked.height, c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int fy = y - c.frame.top, fx = x - c.frame.left;
+                const bool inside = fx >= 0 && fy >= 0 && fx < c.frame.width && fy < c.frame.height;
+                const int index = inside ? fy % 4 : -1;
+                const unsigned char* p =
+                    image.pixels.data() + (static_cast<std::size_t>(y) * c.width + x) * 4;
+                if (!inside || index == c.frame.transparent) {
+                    ASSERT_EQ(p[3], 0) << x << "," << y;
+                    continue;
+                }
+                const GifColorType& colour = colours[static_cast<std::size_t>(index)];
+                ASSERT_EQ(p[0], colour.Blue) << x << "," << y;
+                ASSERT_EQ(p[1], colour.Green) << x << "," << y;
+                ASSERT_EQ(p[2], colour.Red) << x << "," << y;
+                ASSERT_EQ(p[3], 255) << x << "," << y;
+            }
+        }
+    }
+    // Held to the decoder's limits like the other formats, by its header.
+    plat::DecodeLimits tight;
+    tight.maxPixels = 50;
+    const std::string gif = giftest::EncodeGif(plain);
+    EXPECT_FALSE(plat::ReadImageInfo(gif.data(), gif.size(), nullptr, tight));
+    DecodedImage image;
+    EXPECT_FALSE(plat::DecodeImage(gif.data(), gif.size() - 4, &image)) << "cut short";
+}
+
+// Every format's size comes from its first bytes, before the rest has come, and whatever the
+// decoder's limits: a header past them gives its size, where reading the file refuses it.
+TEST(Decode, AHeaderGivesItsSizeBeforeTheRestHasCome) {
+    const std::vector<unsigned char> png = EncodePng();
+    const std::vector<unsigned char> jpeg = EncodeJpeg(64, 32);
+    giftest::Frame frame;
+    frame.width = 5;
+    frame.height = 7;
+    frame.colours = {{0, 0, 0}, {255, 255, 255}};
+    frame.indices.assign(35, 1);
+    const std::string gifFile = giftest::EncodeGif(frame);
+    const std::vector<unsigned char> gif(gifFile.begin(), gifFile.end());
+    std::vector<unsigned char> bmp(54 + 3 * 4 * 2, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 3;
+    h.biHeight = -2;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    std::memcpy(bmp.data() + 14, &h, 40);
+    // The same headers, saying 12,000 x 9,000 and 65,500 x 65,500.
+    std::vector<unsigned char> hugeJpeg = jpeg;
+    for (std::size_t at = 2; at + 9 < hugeJpeg.size(); at += 2 + (hugeJpeg[at + 2] << 8) + hugeJpeg[at + 3]) {
+        if (hugeJpeg[at + 1] == 0xC0) {
+            hugeJpeg[at + 5] = 9000 >> 8;
+            hugeJpeg[at + 6] = 9000 & 0xFF;
+            hugeJpeg[at + 7] = 12000 >> 8;
+            hugeJpeg[at + 8] = 12000 & 0xFF;
+            break;
+        }
+    }
+    std::vector<unsigned char> hugeBmp = bmp;
+    h.biWidth = 65500;
+    h.biHeight = 65500;
+    std::memcpy(hugeBmp.data() + 14, &h, 40);
+    struct Case {
+        const char* what;
+        const std::vector<unsigned char>& file;
+        std::size_t header; // the bytes up to the size, and a few past it
+        std::int64_t width, height;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"PNG", png, 24, 3, 2, true},
+        {"BMP, top-down", bmp, 26, 3, 2, true},
+        {"JPEG, its frame header behind its other segments", jpeg, 0, 64, 32, true},
+        {"GIF, its first frame's descriptor behind its colours", gif, 28, 5, 7, true},
+        {"JPEG of 12,000 x 9,000", hugeJpeg, 0, 12000, 9000, false},
+        {"BMP of 65,500 x 65,500", hugeBmp, 26, 65500, 65500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t header = c.header;
+        if (header == 0) { // a JPEG's: through its frame header
+            for (std::size_t at = 2;; at += 2 + (c.file[at + 2] << 8) + c.file[at + 3]) {
+                if (c.file[at + 1] == 0xC0) {
+                    header = at + 9;
+                    break;
+                }
+            }
+        }
+        plat::ImageSize size;
+        ASSERT_TRUE(plat::PeekImageSize(c.file.data(), header, &size));
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_FALSE(plat::PeekImageSize(c.file.data(), header - 1, &size)) << "not yet";
+        EXPECT_EQ(plat::ReadImageInfo(c.file.data(), c.file.size(), nullptr), c.reads);
+    }
 }
 
 } // namespace

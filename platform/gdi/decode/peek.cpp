@@ -1,0 +1,124 @@
+#include "platform/gdi/image_decode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+std::int64_t Big16(const unsigned char* p) {
+    return (p[0] << 8) | p[1];
+}
+
+std::int64_t Big32(const unsigned char* p) {
+    return (static_cast<std::int64_t>(Big16(p)) << 16) | Big16(p + 2);
+}
+
+std::int64_t Little16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+
+std::int64_t LittleSigned32(const unsigned char* p) {
+    const auto value = static_cast<std::uint32_t>(Little16(p) | (Little16(p + 2) << 16));
+    return static_cast<std::int32_t>(value);
+}
+
+bool Found(std::int64_t width, std::int64_t height, ImageSize* out) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    *out = ImageSize{width, height};
+    return true;
+}
+
+// The frame header's size (SOF0 to SOF15, but for the table and arithmetic markers), segments skipped
+// by their lengths and markers found as the decoder finds them (past stray bytes, fill bytes and a
+// stuffed zero); none before the first scan is none at all.
+bool JpegSize(const unsigned char* b, std::size_t size, ImageSize* out) {
+    std::size_t at = 2;
+    while (at + 1 < size) {
+        if (b[at] != 0xFF) {
+            ++at; // stray bytes before a marker, which the decoder passes over too
+            continue;
+        }
+        const unsigned char marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9 || at + 4 > size) {
+            return false;
+        }
+        const std::size_t length = static_cast<std::size_t>(Big16(b + at + 2));
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            return at + 9 <= size && length >= 7 && Found(Big16(b + at + 7), Big16(b + at + 5), out);
+        }
+        // A length below its own two bytes holds nothing more, as the decoder reads it.
+        at += 2 + std::max<std::size_t>(length, 2);
+    }
+    return false;
+}
+
+// The logical screen, grown by the first frame's descriptor as the decoder grows it.
+bool GifSize(const unsigned char* b, std::size_t size, ImageSize* out) {
+    if (size < 13) {
+        return false;
+    }
+    const std::int64_t screenWidth = Little16(b + 6), screenHeight = Little16(b + 8);
+    std::size_t at = 13 + ((b[10] & 0x80) ? 3u * (2u << (b[10] & 7)) : 0u);
+    while (at < size) {
+        if (b[at] == 0x2C) {
+            if (at + 9 > size) {
+                return false;
+            }
+            const std::int64_t width = std::max(screenWidth, Little16(b + at + 1) + Little16(b + at + 5));
+            const std::int64_t height = std::max(screenHeight, Little16(b + at + 3) + Little16(b + at + 7));
+            return Found(width, height, out);
+        }
+        if (b[at] != 0x21 || at + 2 > size) {
+            return false;
+        }
+        at += 2; // introducer and label, then blocks up to an empty one
+        while (at < size && b[at] != 0) {
+            at += 1 + b[at];
+        }
+        ++at;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PeekImageSize(const void* data, std::size_t size, ImageSize* out) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (!b || !out) {
+        return false;
+    }
+    switch (DetectImageFormat(data, size)) {
+    case ImageFormat::Png:
+        return size >= 24 && std::memcmp(b + 12, "IHDR", 4) == 0 && Found(Big32(b + 16), Big32(b + 20), out);
+    case ImageFormat::Bmp: {
+        // Only the header the decoder reads: 40 bytes or more.
+        if (size < 26 || Little16(b + 14) + (Little16(b + 16) << 16) < 40) {
+            return false;
+        }
+        const std::int64_t height = LittleSigned32(b + 22);
+        return Found(LittleSigned32(b + 18), height < 0 ? -height : height, out);
+    }
+    case ImageFormat::Jpeg:
+        return JpegSize(b, size, out);
+    case ImageFormat::Gif:
+        return GifSize(b, size, out);
+    default:
+        return false;
+    }
+}
+
+} // namespace plat
