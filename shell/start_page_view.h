@@ -109,9 +109,10 @@ private:
     void LetGo(std::unique_ptr<StartPageTrial> trial);
     // Paints the page's part of the view.
     void PaintPage(HDC dc, int visibleWidth, int visibleHeight);
-    // Keeps a copy of the screen just painted, all of it drawn: `width` x `height` from the scroll
-    // position.
-    void Hold(int width, int height);
+    // The top nearest `y` of a screen `height` tall whose bands are all drawn, or -1.
+    int DrawnTopNear(int y, int height) const;
+    // Keeps a copy of the screen just painted, all of it drawn: `width` x `height` from `x`, `y`.
+    void Hold(int x, int y, int width, int height);
 
     // A page begun and not yet shown.
     struct Opening {
@@ -166,4 +167,6 @@ private:
         std::vector<std::uint8_t> pixels;
     };
     Held held_;
+    // The page's row at the top of the screen painted last, where the bar shows it.
+    int shownY_ = 0;
 };

@@ -414,7 +414,7 @@ TEST(StartPageTrialTest, ABandPastItsBoundEndsTheTrialWhichNamesTheBound) {
     trial.Give({page, "http://127.0.0.1/klv_player/defaultpage.html", 0});
     const StartPageTrialResult opened = trial.Collect();
     ASSERT_TRUE(opened.accepted) << opened.why;
-    trial.Want({opened.bands.BandOf(3100)});
+    trial.Want({opened.bands.BandOf(3100)}, 1);
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return ended; });
