@@ -219,9 +219,10 @@ private:
 // What passes on the trial's socket, one message a packet. The trial says it is ready (with its own
 // processor time then, so that its warm-up is not the page's), the player gives it its page, the trial
 // says the page is laid out and its first screen drawn (its report then waits in its output file), and
-// then the player asks for bands, each answered when drawn.
+// then the player asks for bands, each answered when drawn. The trial says when the page first asks for
+// a picture, so that a bound passed names the pictures' decoding only for a page that has some.
 struct StartPageTrialMessage {
-    enum Kind : std::uint32_t { Ready = 1, Page, Opened, Draw, Drawn };
+    enum Kind : std::uint32_t { Ready = 1, Page, Opened, Draw, Drawn, Pictures };
     std::uint32_t kind = 0;
     std::uint32_t band = 0;
     std::uint32_t slot = 0;

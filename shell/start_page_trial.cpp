@@ -152,11 +152,14 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
 std::string TookMore(std::uint64_t us, const char* what) {
     return "took more than " + std::to_string(us / 1000) + " ms" + what;
 }
-constexpr const char* kPageWithPictures = " with its pictures' decoding";
-constexpr const char* kPageAside = ", its pictures' decoding aside";
-constexpr const char* kFirstScreenAside = " to draw its first screen, its pictures' decoding aside";
-constexpr const char* kBandWithPictures = " to draw a band with its pictures' decoding";
-constexpr const char* kBandAside = " to draw a band, its pictures' decoding aside";
+// They name the pictures' decoding only for a page that has pictures.
+std::string TookMore(std::uint64_t us, const char* what, bool pictures, const char* withPictures) {
+    return TookMore(us, (std::string(what) + (pictures ? withPictures : "")).c_str());
+}
+constexpr const char* kWithPictures = " with its pictures' decoding";
+constexpr const char* kAside = ", its pictures' decoding aside";
+constexpr const char* kFirstScreen = " to draw its first screen";
+constexpr const char* kBand = " to draw a band";
 
 std::string Refusal(int status) {
     char why[64];
@@ -253,7 +256,8 @@ struct StartPageTrial::Run {
     }
     void Drive(pid_t pid);
     bool FetchAndGive(pid_t pid);
-    bool ReadReport(StartPageTrialResult& out);
+    // `pictures`: whether the page asked for any.
+    bool ReadReport(StartPageTrialResult& out, bool pictures);
 
     std::string program;
     int width = 0;
@@ -290,7 +294,7 @@ struct StartPageTrial::Run {
     std::string stopped; // why an accepted page's trial was ended
 };
 
-bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
+bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into, bool pictures) {
     constexpr std::size_t kMaxReport = kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) +
                                        kMaxStartPageAnchors * (8 + kMaxStartPageAnchorBytes) + 4096;
     std::string bytes;
@@ -302,7 +306,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     into.drawUs = report.drawUs;
     // The page's own work, its pictures' decoding aside, which has a bound of its own.
     if (into.cpuUs > kStartPageTrialCpuUs + std::min(report.pictureUs, kStartPagePicturesUs)) {
-        into.why = TookMore(kStartPageTrialCpuUs, kPageAside);
+        into.why = TookMore(kStartPageTrialCpuUs, "", pictures, kAside);
         return false;
     }
     switch (report.verdict) {
@@ -310,7 +314,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
         into.why = "found its style sheets past their bytes";
         return false;
     case StartPageTrialReport::Verdict::DrawTooSlow:
-        into.why = TookMore(kStartPageDrawUs, kFirstScreenAside);
+        into.why = TookMore(kStartPageDrawUs, kFirstScreen, pictures, kAside);
         return false;
     case StartPageTrialReport::Verdict::Accepted:
         break;
@@ -423,6 +427,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
     std::uint64_t bound = 0; // and its bound
     std::uint64_t deadline = 0;
     int drawingSlot = -1;
+    bool pictures = false; // the page asked for some
     std::uint64_t peak = 0;
     std::string killed;
     bool done = false; // settled
@@ -510,7 +515,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 const std::uint64_t used = cpu();
                 opening.cpuUs = std::max(opening.cpuUs, used > base ? used - base : 0);
                 opening.peakBytes = std::max(peak, ResidentBytes(pid));
-                if (ReadReport(opening)) {
+                if (ReadReport(opening, pictures)) {
                     opened.store(true);
                 } else {
                     killed = "was done";
@@ -525,12 +530,14 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 const std::lock_guard lock(mutex);
                 // Its drawing, as the trial counted it, is held to the same bound as the first screen's.
                 if (message.value > kStartPageDrawUs) {
-                    killed = TookMore(kStartPageDrawUs, kBandAside);
+                    killed = TookMore(kStartPageDrawUs, kBand, pictures, kAside);
                 }
                 plan.Drawn(drawingSlot,
                            killed.empty() && static_cast<int>(message.band) == plan.At(drawingSlot).band);
                 drawingSlot = -1;
                 changed = true;
+            } else if (message.kind == StartPageTrialMessage::Pictures && !done) {
+                pictures = true;
             } else if (killed.empty()) {
                 killed = "wrote nonsense";
             }
@@ -549,7 +556,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 }
                 peak = std::max(peak, ResidentBytes(pid));
                 if (used > bound) {
-                    reason = TookMore(bound, work == Work::Page ? kPageWithPictures : kBandWithPictures);
+                    reason = TookMore(bound, work == Work::Page ? "" : kBand, pictures, kWithPictures);
                 } else if (peak > kStartPageTrialMemoryBytes) {
                     reason = "took more than " + std::to_string(kStartPageTrialMemoryBytes >> 20) + " MB";
                 }
