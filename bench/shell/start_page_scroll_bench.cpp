@@ -9,34 +9,39 @@
 //   FlickLoaded/PAGE, DragLoaded/PAGE   the same on a busy machine: the players on two cores with
 //                eight busy processes.
 //
-// The pages: the 1,400 paragraphs of the start page benchmarks (43,000 pixels tall in the player's
-// 400 x 300 view) and pydoc's page of argparse (11,000), each with one rule added that tints the page's
+// The pages: the 1,400 paragraphs of the start page benchmarks, each of a colour of its own so that
+// every screen differs and tells where on the page it is (43,000 pixels tall in the player's 400 x 300
+// view), and pydoc's page of argparse (11,000), each with one rule added that tints the page's
 // background, so that white in the view is a part of the page not drawn: a screen "shows white" when a
 // whole row of the page's part of the view is white. Every change of the view and its bar the benchmark
 // sees is a screen. For each side (the median of its rounds):
 //   white_share    the screens that show white, of all the screens seen from the first notch or move
 //                  until the view settles (unchanged for 0.5 s);
 //   white_ms       how long the view showed white meanwhile;
-//   held_share     the screens whose page part, not white, is the one before while the bar moved on:
-//                  the view keeping its last screen drawn until the next is;
+//   held_share     the screens whose page part, not white, is the one before while the bar moved on;
+//   stale_share    (the coloured paragraphs) the screens whose place on the page is not where their
+//                  thumb says, within a pixel of the thumb's way and a paragraph;
+//   behind_px      (the same) how far, median, a screen's place was from where the hand had put the
+//                  page by then;
+//   frozen_ms      the longest the page part stood still while the hand still moved;
 //   final_ms       from the last notch or move to the first sight of the final screen;
 //   trial_cpu_ms   the processor time of the player's trials from the first notch until it settled.
 // The figures are reported, never enforced: the program fails only when a run breaks, and without the
 // two variables it says what it needs and ends with 77 (skipped).
 //
-// Measured on 2026-12-17, old fe50654 against the view that asks ahead and keeps its last screen, on
-// eight cores shared with other builds (load 19-22, three rounds) and on two of them (taskset, two
-// rounds), white_share old -> new, white_ms, trial_cpu_ms, final_ms:
-//   Flick/paragraphs1400  8 cores 0.009 -> 0, 2 -> 0 ms, 270 -> 110 ms, 5.3 -> 6.1 ms
-//                         2 cores 0.035 -> 0, 27 -> 0 ms, 245 -> 100 ms, 7.1 -> 6.9 ms
-//   Flick/pydoc-argparse  8 cores 0.12 -> 0, 93 -> 0 ms, 430 -> 120 ms (the page's end comes before
-//                         2 cores 0.35 -> 0, 274 -> 0 ms, 405 -> 100 ms  the last notch: final 0)
-//   Drag/paragraphs1400   8 cores 0.54 -> 0, 657 -> 0 ms, 970 -> 370 ms, held 0 -> 0.05
-//                         2 cores 0.66 -> 0, 921 -> 0 ms, 780 -> 360 ms, held 0 -> 0.06
+// Measured on 2026-12-17, old 1685d90 against the trial that finishes the screen it began and then
+// draws the one asked for last, and the view that shows the drawn screen nearest the one scrolled to
+// with its bar at its place, on eight cores shared with other builds (load 15-20, two rounds; Loaded:
+// the players on two cores with eight busy processes), old -> new:
+//   Drag/paragraphs1400          stale 0.13 -> 0, frozen 78 -> 45 ms, behind 105 -> 96 px, held 0.13 -> 0
+//   Flick/paragraphs1400         stale 0.004 -> 0, frozen 24 -> 24 ms, behind 40 -> 0 px
+//   FlickLoaded/paragraphs1400   stale 0.81 -> 0, frozen 628 -> 137 ms, behind 4,120 -> 650 px
+//   FlickLoaded/pydoc-argparse   held 0.95 -> 0, frozen 851 -> 159 ms
+//   white_share 0 on both sides throughout.
 //
-//   scripts/build-release && scripts/build-old-release fe50654
-//   export KALEVO_BENCH_OLD_APP=$PWD/build-old/fe50654/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
-//   build-bench/bench/bench_start_page_scroll --rounds=3
+//   scripts/build-release && scripts/build-old-release 1685d90
+//   export KALEVO_BENCH_OLD_APP=$PWD/build-old/1685d90/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
+//   build-bench/bench/bench_start_page_scroll --rounds=2
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -45,6 +50,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +109,36 @@ struct Setup {
 Setup& S() {
     static Setup setup;
     return setup;
+}
+
+// The 1,400 paragraphs of the start page benchmarks, each of a colour of its own, so that every screen
+// differs from every other and says where on the page it is: a screen held where the page moved on
+// shows, where one of the plain paragraphs looks like the next.
+constexpr int kParagraphs = 1400;
+std::uint32_t ParagraphColour(int i) {
+    return (static_cast<std::uint32_t>(0x20 + i % 200) << 16) |
+           (static_cast<std::uint32_t>(0x20 + 8 * (i / 200)) << 8) | 0x60;
+}
+// The paragraph of a colour, or -1.
+int ParagraphOf(std::uint32_t colour) {
+    const int r = static_cast<int>(colour >> 16 & 0xFF) - 0x20;
+    const int g = static_cast<int>(colour >> 8 & 0xFF) - 0x20;
+    if ((colour & 0xFF) != 0x60 || r < 0 || r >= 200 || g < 0 || g % 8 != 0) {
+        return -1;
+    }
+    const int i = r + 200 * (g / 8);
+    return i < kParagraphs ? i : -1;
+}
+std::string ColouredParagraphs() {
+    std::string html = start_pages::OrdinaryPage(2);
+    const std::size_t body = html.find("<body>") + 6;
+    std::string paragraphs;
+    for (int i = 0; i < kParagraphs; ++i) {
+        char p[64];
+        std::snprintf(p, sizeof(p), "<p style=\"background-color:#%06X\">word</p>", ParagraphColour(i));
+        paragraphs += p;
+    }
+    return html.substr(0, body) + paragraphs + html.substr(html.find("</body>"));
 }
 
 std::string Tinted(const std::string& html) {
@@ -212,10 +248,59 @@ double TrialsCpuMs(pid_t player) {
     return ms;
 }
 
+enum class Kind { Flick, Drag };
+
+// Where a screen of the coloured paragraphs is on the page: the page's row at its top, from the first
+// paragraph that starts on it and the paragraphs' first top and pitch (`where` of the page's top
+// screen); -1 for a screen of another page.
+struct Pitch {
+    int first = -1; // the row the first paragraph starts on
+    int pitch = 0;
+};
+int PageRowOf(const bench_x::Picture& picture, int pageWidth, const Pitch& where) {
+    const int x = pageWidth - 20;
+    for (int y = 1; y < picture.height && where.pitch > 0; ++y) {
+        const int i = ParagraphOf(picture.At(x, y));
+        if (i >= 0 && ParagraphOf(picture.At(x, y - 1)) != i) {
+            return where.first + i * where.pitch - y;
+        }
+    }
+    return -1;
+}
+Pitch PitchOf(const bench_x::Picture& top, int pageWidth) {
+    Pitch where;
+    std::vector<int> starts;
+    for (int y = 1; y < top.height && starts.size() < 2; ++y) {
+        const int i = ParagraphOf(top.At(pageWidth - 20, y));
+        if (i == static_cast<int>(starts.size()) && ParagraphOf(top.At(pageWidth - 20, y - 1)) != i) {
+            starts.push_back(y);
+        }
+    }
+    if (starts.size() == 2) {
+        where = {starts[0], starts[1] - starts[0]};
+    }
+    return where;
+}
+// The top of the bar's thumb in a screen, or -1.
+int ThumbTopOf(const bench_x::Picture& picture, int pageWidth) {
+    for (int y = 0; y < picture.height; ++y) {
+        if (picture.At(pageWidth + kBar / 2, y) == kThumb) {
+            return y;
+        }
+    }
+    return -1;
+}
+
 struct Seen {
     int screens = 0;
     int white = 0;
     int held = 0;
+    // Of the coloured paragraphs: the screens whose place on the page is not where their thumb says,
+    // and how far each screen was from where the hand had put the page by then, pixels.
+    int placed = 0;
+    int stale = 0;
+    std::vector<double> behind;
+    double frozenMs = 0; // the longest the page part stood still while the hand moved
     double whiteMs = 0;
     double finalMs = -1;
     double trialCpuMs = 0;
@@ -223,33 +308,54 @@ struct Seen {
 
 // Runs the hand's `act` on a thread of its own (it gives the time of its last input) and reads the view
 // meanwhile and until it settles.
+// `act` moves the hand, and keeps in `progress` how far: notches turned, or the pointer's row.
 bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& region, pid_t player,
-           const std::function<Clock::time_point()>& act, Seen& seen) {
+           const std::function<Clock::time_point(std::atomic<int>&)>& act, Kind kind, int grip, Seen& seen) {
     const double cpuFrom = TrialsCpuMs(player);
     std::atomic<bool> done{false};
+    std::atomic<int> progress{0};
     Clock::time_point last;
     std::thread hand([&] {
-        last = act();
+        last = act(progress);
         done.store(true);
     });
     bench_x::Picture shown = Capture(desktop, window, region);
+    const Pitch where = PitchOf(shown, region.width);
     auto shownAt = Clock::now();
+    auto pageAt = shownAt;
     bool white = ShowsWhite(shown, region.width);
+    // Each screen's place, its thumb's and the hand's at the time, once the end shows the scale.
+    struct Sample {
+        int row;
+        int thumb;
+        int hand;
+    };
+    std::vector<Sample> samples;
     const auto end = Clock::now() + kWatchLimit;
     while (Clock::now() < end && !(done.load() && Clock::now() - shownAt >= kSettled)) {
         std::this_thread::sleep_for(1ms);
         bench_x::Picture picture = Capture(desktop, window, region);
+        const auto now = Clock::now();
+        if (!done.load()) {
+            seen.frozenMs =
+                std::max(seen.frozenMs, std::chrono::duration<double, std::milli>(now - pageAt).count());
+        }
         if (picture.pixels.empty() || picture.pixels == shown.pixels) {
             continue;
         }
-        const auto now = Clock::now();
         if (white) {
             seen.whiteMs += std::chrono::duration<double, std::milli>(now - shownAt).count();
         }
         white = ShowsWhite(picture, region.width);
         ++seen.screens;
         seen.white += white ? 1 : 0;
-        seen.held += !white && SamePage(picture, shown, region.width) ? 1 : 0;
+        const bool samePage = SamePage(picture, shown, region.width);
+        seen.held += !white && samePage ? 1 : 0;
+        if (!samePage) {
+            pageAt = now;
+        }
+        samples.push_back(
+            {PageRowOf(picture, region.width, where), ThumbTopOf(picture, region.width), progress.load()});
         shown = std::move(picture);
         shownAt = now;
     }
@@ -257,12 +363,29 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
     if (!done.load() || Clock::now() >= end) {
         return false;
     }
+    // The last screen gives the scale: its row, its thumb's top and where the hand left the page.
+    const int finalRow = PageRowOf(shown, region.width, where);
+    const int finalThumb = ThumbTopOf(shown, region.width);
+    if (finalRow > 0 && finalThumb > 0) {
+        // A pixel of the thumb's way is this many rows of the page; a screen is where its thumb says
+        // within that and a paragraph.
+        const double perPixel = static_cast<double>(finalRow) / finalThumb;
+        for (const Sample& sample : samples) {
+            if (sample.row < 0 || sample.thumb < 0) {
+                continue;
+            }
+            ++seen.placed;
+            seen.stale += std::abs(sample.row - sample.thumb * perPixel) > perPixel + where.pitch ? 1 : 0;
+            const double put = kind == Kind::Flick
+                                   ? std::min<double>(finalRow, sample.hand * 80.0)
+                                   : std::min<double>(finalRow, std::max(0, sample.hand - grip) * perPixel);
+            seen.behind.push_back(std::abs(put - sample.row));
+        }
+    }
     seen.finalMs = std::max(0.0, std::chrono::duration<double, std::milli>(shownAt - last).count());
     seen.trialCpuMs = TrialsCpuMs(player) - cpuFrom;
     return !white;
 }
-
-enum class Kind { Flick, Drag };
 
 struct Figures {
     std::vector<double> whiteShare;
@@ -271,6 +394,9 @@ struct Figures {
     std::vector<double> finalMs;
     std::vector<double> trialCpuMs;
     std::vector<double> screens;
+    std::vector<double> frozenMs;
+    std::vector<double> staleShare;
+    std::vector<double> behindPx;
 };
 
 struct Side {
@@ -320,15 +446,16 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
         hand.MoveTo(window, region.x + region.width / 2, region.y + region.height / 2);
         settled = Watch(
             desktop, window, region, player.Pid(),
-            [&hand] {
+            [&hand](std::atomic<int>& progress) {
                 const auto from = Clock::now();
                 for (int i = 0; i < kNotches; ++i) {
                     std::this_thread::sleep_until(from + i * kNotchEvery);
                     hand.Notch(true);
+                    progress.store(i + 1);
                 }
                 return Clock::now();
             },
-            seen);
+            kind, 0, seen);
     } else {
         // The thumb at the bar's top: taken at its middle.
         const bench_x::Picture bar =
@@ -351,16 +478,18 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
         hand.Button(true);
         settled = Watch(
             desktop, window, region, player.Pid(),
-            [&] {
+            [&](std::atomic<int>& progress) {
                 const auto start = Clock::now();
                 for (int i = 1; i <= kMoves; ++i) {
                     std::this_thread::sleep_until(start + i * kMoveEvery);
-                    hand.MoveTo(window, x, from + (to - from) * i / kMoves);
+                    const int y = from + (to - from) * i / kMoves;
+                    hand.MoveTo(window, x, y);
+                    progress.store(y - region.y);
                 }
                 hand.Button(false);
                 return Clock::now();
             },
-            seen);
+            kind, from - region.y - thumb, seen);
     }
     player.Term();
     player.Wait();
@@ -374,6 +503,11 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     figures.finalMs.push_back(seen.finalMs);
     figures.trialCpuMs.push_back(seen.trialCpuMs);
     figures.screens.push_back(seen.screens);
+    figures.frozenMs.push_back(seen.frozenMs);
+    if (seen.placed > 0) {
+        figures.staleShare.push_back(static_cast<double>(seen.stale) / seen.placed);
+        figures.behindPx.push_back(Median(seen.behind));
+    }
     return true;
 }
 
@@ -385,6 +519,11 @@ void Report(benchmark::State& state, const char* side, const Figures& figures) {
     state.counters[s + "_final_ms"] = Median(figures.finalMs);
     state.counters[s + "_trial_cpu_ms"] = Median(figures.trialCpuMs);
     state.counters[s + "_screens"] = Median(figures.screens);
+    state.counters[s + "_frozen_ms"] = Median(figures.frozenMs);
+    if (!figures.staleShare.empty()) {
+        state.counters[s + "_stale_share"] = Median(figures.staleShare);
+        state.counters[s + "_behind_px"] = Median(figures.behindPx);
+    }
 }
 
 void Scroll(benchmark::State& state, Kind kind, const std::string& name, const std::string& html,
@@ -442,12 +581,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    if (const int status = bench_player::TakeBothPlayers("start page scroll benchmark", "fe50654",
+    if (const int status = bench_player::TakeBothPlayers("start page scroll benchmark", "1685d90",
                                                          &S().oldApp, &S().newApp)) {
         return status;
     }
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-scrollbench");
-    S().pages = {{"paragraphs1400", Tinted(start_pages::OrdinaryPage(2))}};
+    S().pages = {{"paragraphs1400", Tinted(ColouredParagraphs())}};
     const start_pages::PydocPages pydoc =
         start_pages::MakePydocPages(S().work->Path().string(), {"argparse"});
     if (pydoc.noPython) {
