@@ -442,7 +442,8 @@ int CStartPageView::DrawnTopNear(int y, int height) const {
 
 void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
     // A screen scrolled to faster than the trial draws it: the drawn screen nearest to it shows until
-    // it is drawn, with the bar at its place, or else the last screen drawn stays, rather than white.
+    // it is drawn, or else the last screen drawn stays, rather than white. The bars stay where the
+    // hand put them, as a browser's do.
     const bool answering = shown_ && shown_->Answering();
     const bool drawn = ShownDrawn();
     int y = scrollY_;
@@ -454,7 +455,6 @@ void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
     const bool hold = answering && !drawn && y == scrollY_ && held_.width > 0;
     const int x = hold ? held_.x : scrollX_;
     y = hold ? held_.y : y;
-    shownY_ = y;
     const int shownWidth = hold ? held_.width : std::max(0, std::min(visibleWidth, bands_.width - x));
     const int shownHeight = hold ? held_.height : std::max(0, std::min(visibleHeight, bands_.height - y));
     FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
@@ -545,8 +545,7 @@ void CStartPageView::Paint(HDC dc) {
     PaintPage(dc, visibleWidth, visibleHeight);
     const StartPageBars bars = Bars();
     if (bars.vertical) {
-        // At the place of the screen shown.
-        const Thumb thumb = ThumbOf(visibleHeight, visibleHeight, bands_.height, shownY_);
+        const Thumb thumb = ThumbOf(visibleHeight, visibleHeight, bands_.height, scrollY_);
         FillStartPageRect(dc, visibleWidth, 0, kStartPageScrollBar, height_, kTrackColour);
         FillStartPageRect(dc, visibleWidth + 2, thumb.start + 1, kStartPageScrollBar - 4, thumb.length - 2,
                           kThumbColour);

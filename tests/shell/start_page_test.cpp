@@ -836,7 +836,8 @@ TEST(StartPageDocumentTest, AnEmptyElementIsPlacedWhereItStandsInTheFlow) {
 
 // A flick of the wheel, notch after notch as fast as the window takes them, back up, and a drag of
 // the bar's thumb down a page of 43,000 pixels: every screen painted on the way shows the page and no
-// white, however far behind the trial is, and where the page stops its screen is drawn.
+// white, however far behind the trial is, the thumb stays under the pointer that drags it, and where
+// the page stops its screen is drawn.
 TEST_F(StartPageViewTest, AFastScrollShowsThePageNotWhite) {
     constexpr int kBands = 430;
     constexpr int kColours = 30;
@@ -889,11 +890,16 @@ TEST_F(StartPageViewTest, AFastScrollShowsThePageNotWhite) {
     // The thumb, at the bar's top, taken and dragged to the bar's bottom.
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, 394, 10);
     plat::win::PumpPending();
+    int astray = 0;
     for (int y = 10; y <= 300; y += 6) {
         plat::win::InjectMouseMove(394, y);
         plat::win::PumpPending();
         look("the drag");
+        if (shown.At(394, std::min(y, 299)) != RGB(0xA0, 0xA0, 0xA0)) {
+            ++astray;
+        }
     }
+    EXPECT_EQ(astray, 0) << "screens of the drag whose thumb was not under the pointer";
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, 394, 300);
     plat::win::PumpPending();
     stoppedAt("the drag", kBands * 100 - 300);
