@@ -20,10 +20,14 @@
 //   white_ms       how long the view showed white meanwhile;
 //   held_share     the screens whose page part, not white, is the one before while the bar moved on;
 //   stale_share    (the coloured paragraphs) the screens whose place on the page is not where their
-//                  thumb says, within a pixel of the thumb's way and a paragraph;
+//                  thumb says (the thumb follows the pointer): their top row outside the rows the
+//                  thumb's top pixel stands for, give or take a paragraph, of the `placed` screens
+//                  whose place and thumb were both found;
 //   behind_px      (the same) how far, median, a screen's place was from where the hand had put the
 //                  page by then;
-//   frozen_ms      the longest the page part stood still while the hand still moved;
+//   frozen_ms      the longest the page part stood still while the hand still moved, but at the
+//                  screen it settles on (a flick past the page's end) (frozen_max_ms: the longest of
+//                  every round);
 //   final_ms       from the last notch or move to the first sight of the final screen;
 //   trial_cpu_ms   the processor time of the player's trials from the first notch until it settled.
 // The figures are reported, never enforced: the program fails only when a run breaks, and without the
@@ -300,7 +304,7 @@ struct Seen {
     int placed = 0;
     int stale = 0;
     std::vector<double> behind;
-    double frozenMs = 0; // the longest the page part stood still while the hand moved
+    double frozenMs = 0; // the longest the page part stood still while the hand moved, but at its end
     double whiteMs = 0;
     double finalMs = -1;
     double trialCpuMs = 0;
@@ -308,7 +312,8 @@ struct Seen {
 
 // Runs the hand's `act` on a thread of its own (it gives the time of its last input) and reads the view
 // meanwhile and until it settles.
-// `act` moves the hand, and keeps in `progress` how far: notches turned, or the pointer's row.
+// `act` moves the hand, and keeps in `progress` how far: notches turned, or the pointer's row (a drag:
+// `grip` rows down the view, the pointer holds the thumb at the page's top).
 bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& region, pid_t player,
            const std::function<Clock::time_point(std::atomic<int>&)>& act, Kind kind, int grip, Seen& seen) {
     const double cpuFrom = TrialsCpuMs(player);
@@ -321,6 +326,12 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
     });
     bench_x::Picture shown = Capture(desktop, window, region);
     const Pitch where = PitchOf(shown, region.width);
+    // The thumb's top as drawn at the page's top: a thumb's place is counted from there.
+    const int thumbFrom = ThumbTopOf(shown, region.width);
+    const auto thumbAt = [&](const bench_x::Picture& picture) {
+        const int top = ThumbTopOf(picture, region.width);
+        return top < 0 || thumbFrom < 0 ? -1 : top - thumbFrom;
+    };
     auto shownAt = Clock::now();
     auto pageAt = shownAt;
     bool white = ShowsWhite(shown, region.width);
@@ -331,14 +342,25 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
         int hand;
     };
     std::vector<Sample> samples;
+    // How long the page part has stood still while the hand moved; the long stretches are kept with
+    // their page, so that the page standing at its end (a flick past it) counts for nothing.
+    double still = 0;
+    std::vector<std::pair<double, bench_x::Picture>> longStill;
+    const auto endStill = [&](const bench_x::Picture& page) {
+        if (still >= 50) {
+            longStill.emplace_back(still, page);
+        } else {
+            seen.frozenMs = std::max(seen.frozenMs, still);
+        }
+        still = 0;
+    };
     const auto end = Clock::now() + kWatchLimit;
     while (Clock::now() < end && !(done.load() && Clock::now() - shownAt >= kSettled)) {
         std::this_thread::sleep_for(1ms);
         bench_x::Picture picture = Capture(desktop, window, region);
         const auto now = Clock::now();
         if (!done.load()) {
-            seen.frozenMs =
-                std::max(seen.frozenMs, std::chrono::duration<double, std::milli>(now - pageAt).count());
+            still = std::max(still, std::chrono::duration<double, std::milli>(now - pageAt).count());
         }
         if (picture.pixels.empty() || picture.pixels == shown.pixels) {
             continue;
@@ -352,10 +374,10 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
         const bool samePage = SamePage(picture, shown, region.width);
         seen.held += !white && samePage ? 1 : 0;
         if (!samePage) {
+            endStill(shown);
             pageAt = now;
         }
-        samples.push_back(
-            {PageRowOf(picture, region.width, where), ThumbTopOf(picture, region.width), progress.load()});
+        samples.push_back({PageRowOf(picture, region.width, where), thumbAt(picture), progress.load()});
         shown = std::move(picture);
         shownAt = now;
     }
@@ -363,19 +385,31 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
     if (!done.load() || Clock::now() >= end) {
         return false;
     }
+    endStill(shown);
+    for (const auto& [ms, page] : longStill) {
+        if (!SamePage(page, shown, region.width)) {
+            seen.frozenMs = std::max(seen.frozenMs, ms);
+        }
+    }
     // The last screen gives the scale: its row, its thumb's top and where the hand left the page.
     const int finalRow = PageRowOf(shown, region.width, where);
-    const int finalThumb = ThumbTopOf(shown, region.width);
+    const int finalThumb = thumbAt(shown);
     if (finalRow > 0 && finalThumb > 0) {
-        // A pixel of the thumb's way is this many rows of the page; a screen is where its thumb says
-        // within that and a paragraph.
+        // A pixel of the thumb's way stands for k rows of the page, and a thumb whose top is at pixel t
+        // says the page's row at the view's top is from t k to (t + 1) k. The last screen tells k
+        // within (finalRow / (finalThumb + 1), finalRow / finalThumb]. A screen is where its thumb
+        // says when its row, give or take a paragraph, fits its thumb for some such k; one a thumb's
+        // pixel behind does not.
         const double perPixel = static_cast<double>(finalRow) / finalThumb;
+        const double leastPerPixel = static_cast<double>(finalRow) / (finalThumb + 1);
         for (const Sample& sample : samples) {
             if (sample.row < 0 || sample.thumb < 0) {
                 continue;
             }
             ++seen.placed;
-            seen.stale += std::abs(sample.row - sample.thumb * perPixel) > perPixel + where.pitch ? 1 : 0;
+            const int least = static_cast<int>(std::floor(std::max(0, sample.row - where.pitch) / perPixel));
+            const int most = static_cast<int>(std::floor((sample.row + where.pitch) / leastPerPixel));
+            seen.stale += sample.thumb < least || sample.thumb > most ? 1 : 0;
             const double put = kind == Kind::Flick
                                    ? std::min<double>(finalRow, sample.hand * 80.0)
                                    : std::min<double>(finalRow, std::max(0, sample.hand - grip) * perPixel);
@@ -397,6 +431,7 @@ struct Figures {
     std::vector<double> frozenMs;
     std::vector<double> staleShare;
     std::vector<double> behindPx;
+    std::vector<double> placed;
 };
 
 struct Side {
@@ -404,6 +439,80 @@ struct Side {
     std::unique_ptr<PlayerFolder> folder;
     std::string settings;
 };
+
+// The last lines of a player's log, for a run that broke.
+std::string LogTail(const std::string& log) {
+    std::size_t from = log.size();
+    for (int lines = 0; lines < 8 && from > 0; ++lines) {
+        from = log.rfind('\n', from - 1);
+        if (from == std::string::npos) {
+            from = 0;
+            break;
+        }
+    }
+    return log.substr(from);
+}
+
+// The thumb of the view's vertical bar in a sight of the window.
+struct Thumb {
+    int top = -1;
+    int length = 0;
+};
+Thumb ThumbIn(const bench_x::Picture& window, const Region& region) {
+    Thumb thumb;
+    const int x = region.x + region.width + kBar / 2;
+    if (x >= window.width) {
+        return thumb;
+    }
+    for (int y = region.y; y < region.y + region.height && y < window.height; ++y) {
+        if (window.At(x, y) == kThumb) {
+            thumb.top = thumb.top < 0 ? y - region.y : thumb.top;
+            ++thumb.length;
+        } else if (thumb.top >= 0) {
+            break;
+        }
+    }
+    return thumb;
+}
+
+// Waits until the window shows the page's part and its bar's thumb, the same in two sights in a row.
+bool WaitForPage(bench_x::Desktop& desktop, bench_x::Window window, Region* region, Thumb* thumb) {
+    const auto end = Clock::now() + 30s;
+    Region last;
+    Thumb lastThumb;
+    while (Clock::now() < end) {
+        const bench_x::Picture picture = desktop.Pixels(window);
+        Region found;
+        if (FindRegion(picture, &found)) {
+            *region = found;
+            const Thumb seen = ThumbIn(picture, found);
+            if (seen.length > 0 && found.x == last.x && found.y == last.y && found.width == last.width &&
+                found.height == last.height && seen.top == lastThumb.top && seen.length == lastThumb.length) {
+                *thumb = seen;
+                return true;
+            }
+            last = found;
+            lastThumb = seen;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Waits, within a limit, until the player's trials take no processor time for a while.
+void WaitForIdleTrials(pid_t player) {
+    const auto end = Clock::now() + 20s;
+    double cpu = TrialsCpuMs(player);
+    auto still = Clock::now();
+    while (Clock::now() < end && Clock::now() - still < 300ms) {
+        std::this_thread::sleep_for(50ms);
+        const double now = TrialsCpuMs(player);
+        if (now != cpu) {
+            cpu = now;
+            still = Clock::now();
+        }
+    }
+}
 
 // One player started on the desktop with the page, and one flick or drag.
 bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& figures, std::string& broke) {
@@ -413,7 +522,8 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     }
     PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
     const auto fail = [&](const std::string& why) {
-        broke = std::string(side.name) + " player: " + why;
+        broke =
+            std::string(side.name) + " player: " + why + "; the end of its log:\n" + LogTail(player.Log());
         return false;
     };
     if (player.WaitForLog("start-up done", 60s) < 0) {
@@ -426,16 +536,17 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     if (window == 0) {
         return fail("no window on the desktop");
     }
+    // The page's part and the thumb at the top of its bar, the same in two sights one after the other:
+    // on a busy machine the window manager may still be placing the window, or the view painting it.
     Region region;
-    const auto end = Clock::now() + 10s;
-    while (!FindRegion(desktop.Pixels(window), &region) && Clock::now() < end) {
-        std::this_thread::sleep_for(10ms);
+    Thumb thumb;
+    if (!WaitForPage(desktop, window, &region, &thumb)) {
+        return fail(region.width == 0 ? "the page's background did not show in its window"
+                                      : "no thumb on the bar");
     }
-    if (region.width == 0) {
-        return fail("the page's background did not show in its window");
-    }
-    // What the trial draws ahead of the first screen is done before the hand moves.
-    std::this_thread::sleep_for(500ms);
+    // What the trial draws ahead of the first screen is done before the hand moves: its trials' processor
+    // time stands still.
+    WaitForIdleTrials(player.Pid());
     bench_x::Hand hand(desktop);
     if (!hand.Ok()) {
         return fail("no second connection to the desktop");
@@ -458,21 +569,9 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
             kind, 0, seen);
     } else {
         // The thumb at the bar's top: taken at its middle.
-        const bench_x::Picture bar =
-            desktop.Pixels(window, region.x + region.width, region.y, kBar, region.height);
-        int thumb = 0;
-        while (thumb < bar.height && bar.At(kBar / 2, thumb) != kThumb) {
-            ++thumb;
-        }
-        int length = 0;
-        while (thumb + length < bar.height && bar.At(kBar / 2, thumb + length) == kThumb) {
-            ++length;
-        }
-        if (length == 0) {
-            return fail("no thumb on the bar");
-        }
+        const int length = thumb.length;
         const int x = region.x + region.width + kBar / 2;
-        const int from = region.y + thumb + length / 2;
+        const int from = region.y + thumb.top + length / 2;
         const int to = region.y + region.height - 1;
         hand.MoveTo(window, x, from);
         hand.Button(true);
@@ -489,7 +588,7 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
                 hand.Button(false);
                 return Clock::now();
             },
-            kind, from - region.y - thumb, seen);
+            kind, from - region.y, seen);
     }
     player.Term();
     player.Wait();
@@ -507,6 +606,7 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     if (seen.placed > 0) {
         figures.staleShare.push_back(static_cast<double>(seen.stale) / seen.placed);
         figures.behindPx.push_back(Median(seen.behind));
+        figures.placed.push_back(seen.placed);
     }
     return true;
 }
@@ -520,9 +620,12 @@ void Report(benchmark::State& state, const char* side, const Figures& figures) {
     state.counters[s + "_trial_cpu_ms"] = Median(figures.trialCpuMs);
     state.counters[s + "_screens"] = Median(figures.screens);
     state.counters[s + "_frozen_ms"] = Median(figures.frozenMs);
+    state.counters[s + "_frozen_max_ms"] =
+        figures.frozenMs.empty() ? 0 : *std::max_element(figures.frozenMs.begin(), figures.frozenMs.end());
     if (!figures.staleShare.empty()) {
         state.counters[s + "_stale_share"] = Median(figures.staleShare);
         state.counters[s + "_behind_px"] = Median(figures.behindPx);
+        state.counters[s + "_placed"] = Median(figures.placed);
     }
 }
 
