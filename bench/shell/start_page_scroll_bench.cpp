@@ -35,13 +35,17 @@
 //
 // Measured on 2026-12-17, old 1685d90 against the trial that finishes the screen it began and then
 // draws the one asked for last, and the view that shows the drawn screen nearest the one scrolled to
-// with its bar at its place, on eight cores shared with other builds (load 15-20, two rounds; Loaded:
-// the players on two cores with eight busy processes), old -> new:
-//   Drag/paragraphs1400          stale 0.13 -> 0, frozen 78 -> 45 ms, behind 105 -> 96 px, held 0.13 -> 0
-//   Flick/paragraphs1400         stale 0.004 -> 0, frozen 24 -> 24 ms, behind 40 -> 0 px
-//   FlickLoaded/paragraphs1400   stale 0.81 -> 0, frozen 628 -> 137 ms, behind 4,120 -> 650 px
-//   FlickLoaded/pydoc-argparse   held 0.95 -> 0, frozen 851 -> 159 ms
-//   white_share 0 on both sides throughout.
+// while its bars stay where the hand put them, on eight cores shared with other builds (load 8-12, two
+// rounds; Loaded: the players on two cores with eight busy processes), old -> new:
+//   Drag/paragraphs1400          stale 0.014 -> 0, behind 0.5 -> 0.5 px, frozen 43 -> 46 ms
+//   Flick/paragraphs1400         stale 0 -> 0, frozen 19 -> 19 ms
+//   DragLoaded/paragraphs1400    stale 0.99 -> 0.98, held 0.99 -> 0.38, behind 22,200 -> 1,080 px,
+//                                frozen 1,470 -> 36 ms
+//   FlickLoaded/paragraphs1400   stale 0 -> 0.009, frozen 27 -> 44 ms (longest 30 -> 50)
+//   FlickLoaded/pydoc-argparse   frozen 32 -> 32 ms (longest 49 -> 35)
+//   white_share 0 on both sides throughout. With eight more busy processes on every core (load 24,
+//   four rounds): FlickLoaded/paragraphs1400 frozen 619 -> 179 ms (longest 858 -> 438),
+//   DragLoaded frozen 1,356 -> 63 ms (longest 1,484 -> 91), stale 0.97 -> 0.97.
 //
 //   scripts/build-release && scripts/build-old-release 1685d90
 //   export KALEVO_BENCH_OLD_APP=$PWD/build-old/1685d90/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
