@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/base/debug.h"
 #include "platform/base/descriptor.h"
@@ -721,25 +722,111 @@ void CollectLinks(const litehtml::element& element, const std::function<std::str
     }
 }
 
-// The row a place's box starts on: an inline one's first line box (from where its parent's content
-// starts, as for links), else its own box, its padding and border included.
-int TopOf(const litehtml::element& element) {
+// Where a box of the flow starts and ends, as rows of the page: a block's border box, an inline
+// element's lines (which the library gives from where its parent's content starts), a word's box.
+// Nothing for what has no box in the flow: an empty inline element, white space, what is hidden, out
+// of the flow or floating.
+struct Span {
+    int top = 0;
+    int bottom = 0;
+};
+std::optional<Span> SpanOf(const litehtml::element& element) {
+    if (!element.is_visible() || element.is_white_space() || element.is_comment() ||
+        !element.in_normal_flow() || element.get_float() != litehtml::float_none) {
+        return std::nullopt;
+    }
     if (IsInline(element)) {
         litehtml::position::vector lines;
         const_cast<litehtml::element&>(element).get_inline_boxes(lines);
-        if (!lines.empty()) {
-            const litehtml::element::ptr parent = element.parent();
-            return lines.front().y + (parent ? parent->get_placement().y : 0);
+        if (lines.empty()) {
+            return std::nullopt;
         }
-        // An empty one has no line: it stands where its parent's content is.
         const litehtml::element::ptr parent = element.parent();
-        return parent ? TopOf(*parent) : element.get_placement().y;
+        const int origin = parent ? parent->get_placement().y : 0;
+        // What follows it on its last line starts on that line.
+        return Span{lines.front().y + origin, lines.back().y + origin};
     }
-    return element.get_placement().y - element.padding_top() - element.border_top();
+    const litehtml::position box = element.get_placement();
+    if (element.get_display() == litehtml::display_inline_text) {
+        return Span{box.y, box.y};
+    }
+    return Span{box.y - element.padding_top() - element.border_top(),
+                box.bottom() + element.padding_bottom() + element.border_bottom() + element.margin_bottom()};
 }
 
-// A hidden element has no place to go to, as its links have no area.
-void CollectAnchors(const litehtml::element& element, std::vector<StartPageAnchor>& anchors) {
+// Where the children of one element stand in the flow, each found only when asked for: one with a box
+// where its box starts; an empty one where what follows it starts, or where what comes before it ends,
+// or, alone, where its parent stands. The places of the empty ones are found for all the children at
+// once, the first time one asks.
+class Flow {
+public:
+    // The children of `parent`, which is `up`'s child `index`.
+    Flow(const litehtml::element& parent, Flow& up, std::size_t index)
+        : parent_(&parent), up_(&up), index_(index) {}
+    // The page's root, alone.
+    explicit Flow(const litehtml::element::ptr& root) : root_(root) {}
+
+    int TopOf(std::size_t child) {
+        if (const litehtml::element::ptr element = Child(child)) {
+            if (const std::optional<Span> span = SpanOf(*element)) {
+                return span->top;
+            }
+        }
+        if (places_.empty()) {
+            Find();
+        }
+        return child < places_.size() ? places_[child] : ParentTop();
+    }
+
+private:
+    int ParentTop() {
+        if (!parentTop_) {
+            parentTop_ = up_ ? up_->TopOf(index_) : 0;
+        }
+        return *parentTop_;
+    }
+    void Find() {
+        const std::size_t count = parent_ ? parent_->get_children_count() : 1;
+        std::vector<std::optional<Span>> spans(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const litehtml::element::ptr child = Child(i)) {
+                spans[i] = SpanOf(*child);
+            }
+        }
+        places_.assign(count, -1);
+        std::optional<int> next;
+        for (std::size_t i = count; i-- > 0;) {
+            if (spans[i]) {
+                next = spans[i]->top;
+            }
+            places_[i] = next.value_or(-1);
+        }
+        std::optional<int> before;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (spans[i]) {
+                before = spans[i]->bottom;
+            } else if (places_[i] < 0) {
+                places_[i] = before ? *before : ParentTop();
+            }
+        }
+    }
+
+    litehtml::element::ptr Child(std::size_t i) const {
+        return parent_ ? parent_->get_child(static_cast<int>(i)) : i == 0 ? root_ : nullptr;
+    }
+
+    const litehtml::element* parent_ = nullptr;
+    litehtml::element::ptr root_;
+    Flow* up_ = nullptr;
+    std::size_t index_ = 0;
+    std::optional<int> parentTop_;
+    std::vector<int> places_;
+};
+
+// A hidden element has no place to go to, as its links have no area. The element is `flow`'s child
+// `index`.
+void CollectAnchors(const litehtml::element& element, Flow& flow, std::size_t index,
+                    std::vector<StartPageAnchor>& anchors) {
     if (anchors.size() >= kMaxStartPageAnchors || !element.is_visible()) {
         return;
     }
@@ -749,13 +836,14 @@ void CollectAnchors(const litehtml::element& element, std::vector<StartPageAncho
     for (const char* named : {id, name}) {
         if (named && *named && std::strlen(named) <= kMaxStartPageAnchorBytes &&
             anchors.size() < kMaxStartPageAnchors) {
-            anchors.push_back({named, std::max(0, TopOf(element))});
+            anchors.push_back({named, std::max(0, flow.TopOf(index))});
         }
     }
     const std::size_t count = element.get_children_count();
+    Flow children(element, flow, index);
     for (std::size_t i = 0; i < count; ++i) {
         if (const litehtml::element::ptr child = element.get_child(static_cast<int>(i))) {
-            CollectAnchors(*child, anchors);
+            CollectAnchors(*child, children, i, anchors);
         }
     }
 }
@@ -786,7 +874,9 @@ std::string PercentDecoded(const std::string& text) {
 std::vector<StartPageAnchor> StartPageDocument::Anchors() const {
     std::vector<StartPageAnchor> anchors;
     if (container_->document_ && container_->document_->root()) {
-        CollectAnchors(*container_->document_->root(), anchors);
+        const litehtml::element::ptr root = container_->document_->root();
+        Flow flow(root);
+        CollectAnchors(*root, flow, 0, anchors);
     }
     // A place past where a page is cut is found at its end.
     for (StartPageAnchor& anchor : anchors) {

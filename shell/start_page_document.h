@@ -75,7 +75,7 @@ struct StartPageLinkArea {
 };
 
 // A place of the page a link can name: the element of that `id`, or the `<a>` of that `name`, and the
-// page's row its box starts on.
+// page's row its box starts on (an empty one's, where it stands in the flow).
 struct StartPageAnchor {
     std::string name;
     int top = 0;

@@ -45,17 +45,7 @@ struct SocketPair {
     int fds[2];
 };
 
-// A slot of the shared file: the band it holds or is to hold, and what of it is done.
-struct Slot {
-    enum class State : std::uint8_t { Free, Queued, Drawing, Drawn };
-    int band = -1;
-    State state = State::Free;
-    std::uint64_t used = 0; // when last wanted, to give up the longest unwanted first
-};
-
 } // namespace start_page_trial
-
-using start_page_trial::Slot;
 
 namespace {
 
@@ -162,11 +152,14 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
 std::string TookMore(std::uint64_t us, const char* what) {
     return "took more than " + std::to_string(us / 1000) + " ms" + what;
 }
-constexpr const char* kPageWithPictures = " with its pictures' decoding";
-constexpr const char* kPageAside = ", its pictures' decoding aside";
-constexpr const char* kFirstScreenAside = " to draw its first screen, its pictures' decoding aside";
-constexpr const char* kBandWithPictures = " to draw a band with its pictures' decoding";
-constexpr const char* kBandAside = " to draw a band, its pictures' decoding aside";
+// They name the pictures' decoding only for a page that has pictures.
+std::string TookMore(std::uint64_t us, const char* what, bool pictures, const char* withPictures) {
+    return TookMore(us, (std::string(what) + (pictures ? withPictures : "")).c_str());
+}
+constexpr const char* kWithPictures = " with its pictures' decoding";
+constexpr const char* kAside = ", its pictures' decoding aside";
+constexpr const char* kFirstScreen = " to draw its first screen";
+constexpr const char* kBand = " to draw a band";
 
 std::string Refusal(int status) {
     char why[64];
@@ -263,7 +256,8 @@ struct StartPageTrial::Run {
     }
     void Drive(pid_t pid);
     bool FetchAndGive(pid_t pid);
-    bool ReadReport(StartPageTrialResult& out);
+    // `pictures`: whether the page asked for any.
+    bool ReadReport(StartPageTrialResult& out, bool pictures);
 
     std::string program;
     int width = 0;
@@ -296,13 +290,11 @@ struct StartPageTrial::Run {
     bool collected = false;
     StartPageTrialResult result;
     StartPageBands bands;
-    std::vector<Slot> slots;
-    std::vector<int> queue; // slots to draw, in order
-    std::uint64_t useCount = 0;
+    StartPageBandPlan plan;
     std::string stopped; // why an accepted page's trial was ended
 };
 
-bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
+bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into, bool pictures) {
     constexpr std::size_t kMaxReport = kMaxStartPageLinkAreas * (20 + kMaxStartPageLinkBytes) +
                                        kMaxStartPageAnchors * (8 + kMaxStartPageAnchorBytes) + 4096;
     std::string bytes;
@@ -314,7 +306,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     into.drawUs = report.drawUs;
     // The page's own work, its pictures' decoding aside, which has a bound of its own.
     if (into.cpuUs > kStartPageTrialCpuUs + std::min(report.pictureUs, kStartPagePicturesUs)) {
-        into.why = TookMore(kStartPageTrialCpuUs, kPageAside);
+        into.why = TookMore(kStartPageTrialCpuUs, "", pictures, kAside);
         return false;
     }
     switch (report.verdict) {
@@ -322,7 +314,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
         into.why = "found its style sheets past their bytes";
         return false;
     case StartPageTrialReport::Verdict::DrawTooSlow:
-        into.why = TookMore(kStartPageDrawUs, kFirstScreenAside);
+        into.why = TookMore(kStartPageDrawUs, kFirstScreen, pictures, kAside);
         return false;
     case StartPageTrialReport::Verdict::Accepted:
         break;
@@ -344,10 +336,7 @@ bool StartPageTrial::Run::ReadReport(StartPageTrialResult& into) {
     into.top = report.top;
     const std::lock_guard lock(mutex);
     bands = layout;
-    slots.assign(static_cast<std::size_t>(layout.slots), Slot{});
-    for (int slot = 0; slot < report.firstBands; ++slot) {
-        slots[static_cast<std::size_t>(slot)] = {from + slot, Slot::State::Drawn, ++useCount};
-    }
+    plan.Reset(layout.Count(), layout.slots, from, report.firstBands);
     into.accepted = true;
     return true;
 }
@@ -438,6 +427,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
     std::uint64_t bound = 0; // and its bound
     std::uint64_t deadline = 0;
     int drawingSlot = -1;
+    bool pictures = false; // the page asked for some
     std::uint64_t peak = 0;
     std::string killed;
     bool done = false; // settled
@@ -461,12 +451,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 const std::lock_guard lock(mutex);
                 settledNow = settled;
                 // What was asked for and not drawn never will be.
-                for (Slot& slot : slots) {
-                    if (slot.state == Slot::State::Queued || slot.state == Slot::State::Drawing) {
-                        slot = {};
-                    }
-                }
-                queue.clear();
+                plan.End();
             }
             if (!settledNow) {
                 opening = {};
@@ -494,16 +479,14 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 }
                 startCounting();
             }
-            if (work == Work::None && opened.load() && !queue.empty() && killed.empty()) {
-                drawingSlot = queue.front();
-                queue.erase(queue.begin());
-                Slot& slot = slots[static_cast<std::size_t>(drawingSlot)];
-                slot.state = Slot::State::Drawing;
+            const int next = work == Work::None && opened.load() && killed.empty() ? plan.Next() : -1;
+            if (next >= 0) {
+                drawingSlot = next;
                 work = Work::Band;
                 base = cpu();
                 bound = kStartPageDrawUs + kStartPagePicturesUs;
                 deadline = plat::TickCount64() + kBandWallMs;
-                if (!Send({StartPageTrialMessage::Draw, static_cast<std::uint32_t>(slot.band),
+                if (!Send({StartPageTrialMessage::Draw, static_cast<std::uint32_t>(plan.At(next).band),
                            static_cast<std::uint32_t>(drawingSlot), 0, 0})) {
                     killed = "stopped answering";
                 }
@@ -532,7 +515,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 const std::uint64_t used = cpu();
                 opening.cpuUs = std::max(opening.cpuUs, used > base ? used - base : 0);
                 opening.peakBytes = std::max(peak, ResidentBytes(pid));
-                if (ReadReport(opening)) {
+                if (ReadReport(opening, pictures)) {
                     opened.store(true);
                 } else {
                     killed = "was done";
@@ -545,16 +528,16 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                        static_cast<int>(message.slot) == drawingSlot) {
                 work = Work::None;
                 const std::lock_guard lock(mutex);
-                Slot& slot = slots[static_cast<std::size_t>(drawingSlot)];
                 // Its drawing, as the trial counted it, is held to the same bound as the first screen's.
                 if (message.value > kStartPageDrawUs) {
-                    killed = TookMore(kStartPageDrawUs, kBandAside);
-                    slot = {};
-                } else if (static_cast<int>(message.band) == slot.band) {
-                    slot.state = Slot::State::Drawn;
+                    killed = TookMore(kStartPageDrawUs, kBand, pictures, kAside);
                 }
+                plan.Drawn(drawingSlot,
+                           killed.empty() && static_cast<int>(message.band) == plan.At(drawingSlot).band);
                 drawingSlot = -1;
                 changed = true;
+            } else if (message.kind == StartPageTrialMessage::Pictures && !done) {
+                pictures = true;
             } else if (killed.empty()) {
                 killed = "wrote nonsense";
             }
@@ -573,7 +556,7 @@ void StartPageTrial::Run::Drive(pid_t pid) {
                 }
                 peak = std::max(peak, ResidentBytes(pid));
                 if (used > bound) {
-                    reason = TookMore(bound, work == Work::Page ? kPageWithPictures : kBandWithPictures);
+                    reason = TookMore(bound, work == Work::Page ? "" : kBand, pictures, kWithPictures);
                 } else if (peak > kStartPageTrialMemoryBytes) {
                     reason = "took more than " + std::to_string(kStartPageTrialMemoryBytes >> 20) + " MB";
                 }
@@ -719,51 +702,14 @@ StartPageTrialResult StartPageTrial::Collect() {
     return std::move(run.result);
 }
 
-void StartPageTrial::Want(const std::vector<int>& bands) {
+void StartPageTrial::Want(const std::vector<int>& bands, std::size_t screen) {
     Run& run = *run_;
     if (!run.opened.load() || run.ended.load()) {
         return;
     }
     {
         const std::lock_guard lock(run.mutex);
-        const auto wanted = [&bands](int band) {
-            return std::find(bands.begin(), bands.end(), band) != bands.end();
-        };
-        run.queue.clear();
-        for (Slot& slot : run.slots) {
-            if (slot.state == Slot::State::Queued && !wanted(slot.band)) {
-                slot = {};
-            }
-        }
-        for (const int band : bands) {
-            if (band < 0 || band >= run.bands.Count()) {
-                continue;
-            }
-            const auto held = std::find_if(run.slots.begin(), run.slots.end(),
-                                           [band](const Slot& slot) { return slot.band == band; });
-            if (held != run.slots.end()) {
-                held->used = ++run.useCount;
-                if (held->state == Slot::State::Queued) {
-                    run.queue.push_back(static_cast<int>(held - run.slots.begin()));
-                }
-                continue;
-            }
-            // The slot free or unwanted the longest; never one the trial is drawing into.
-            Slot* victim = nullptr;
-            for (Slot& slot : run.slots) {
-                if (slot.state == Slot::State::Drawing || (slot.band >= 0 && wanted(slot.band))) {
-                    continue;
-                }
-                if (!victim || slot.used < victim->used) {
-                    victim = &slot;
-                }
-            }
-            if (!victim) {
-                break;
-            }
-            *victim = {band, Slot::State::Queued, ++run.useCount};
-            run.queue.push_back(static_cast<int>(victim - run.slots.data()));
-        }
+        run.plan.Want(bands, screen);
     }
     run.Wake();
 }
@@ -774,12 +720,17 @@ const std::uint8_t* StartPageTrial::Band(int band) const {
         return nullptr;
     }
     const std::lock_guard lock(run.mutex);
-    for (std::size_t i = 0; i < run.slots.size(); ++i) {
-        if (run.slots[i].band == band && run.slots[i].state == Slot::State::Drawn) {
-            return run.pixels + run.bands.SlotOffset(static_cast<int>(i));
-        }
+    const int slot = run.plan.DrawnIn(band);
+    return slot >= 0 ? run.pixels + run.bands.SlotOffset(slot) : nullptr;
+}
+
+std::vector<int> StartPageTrial::DrawnBands() const {
+    const Run& run = *run_;
+    if (!run.opened.load()) {
+        return {};
     }
-    return nullptr;
+    const std::lock_guard lock(run.mutex);
+    return run.plan.Drawn();
 }
 
 bool StartPageTrial::Answering() const {

@@ -134,12 +134,15 @@ public:
     // Waits for the page to be opened or refused (its bounds bring that within their time); once.
     StartPageTrialResult Collect();
 
-    // Once a page is accepted: asks for the bands the view shows and those it may show next, most
-    // wanted first, and gives up on those it asked for before and no longer needs.
-    void Want(const std::vector<int>& bands);
+    // Once a page is accepted: asks for the bands the view shows (the first `screen` of them) and
+    // those it may show next, most wanted first, and gives up on those it asked for before and no
+    // longer needs, in the order StartPageBandPlan keeps.
+    void Want(const std::vector<int>& bands, std::size_t screen);
     // The rows of a band as drawn (bands.RowBytes() each), or null while it is not drawn. They stay as
     // they are until the band is no longer wanted.
     const std::uint8_t* Band(int band) const;
+    // The bands drawn now, in no order.
+    std::vector<int> DrawnBands() const;
     // False once the trial has ended: a band not drawn by then is never drawn.
     bool Answering() const;
     // Why an accepted page's trial was ended before its owner let it go (past which bound), in a few

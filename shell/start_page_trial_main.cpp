@@ -175,10 +175,15 @@ void* Run(void* arg) {
     std::int64_t pixels = 0;
     std::size_t bytes = 0;
     const std::uint64_t start = StartPageThreadCpuUs();
-    const bool opened =
-        document.Open(trial.html, trial.address, [&trial, &pixels, &bytes](const std::string& address) {
-            return FetchPicture(trial, pixels, bytes, address);
-        });
+    bool sawPictures = false;
+    const bool opened = document.Open(trial.html, trial.address,
+                                      [&trial, &pixels, &bytes, &sawPictures](const std::string& address) {
+                                          if (!sawPictures) {
+                                              sawPictures = true;
+                                              Send({StartPageTrialMessage::Pictures, 0, 0, 0, 0});
+                                          }
+                                          return FetchPicture(trial, pixels, bytes, address);
+                                      });
     trial.report.layoutUs = StartPageThreadCpuUs() - start;
     trial.report.pictures = document.Pictures();
     StartPageBitmap canvas;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/debug.h"
@@ -242,7 +244,7 @@ void CStartPageView::WantBands() {
     if (static_cast<int>(bands.size()) > bands_.Window()) {
         bands.resize(static_cast<std::size_t>(std::max(bands_.Window(), last - first + 1)));
     }
-    shown_->Want(bands);
+    shown_->Want(bands, static_cast<std::size_t>(last - first + 1));
 }
 
 const std::uint8_t* CStartPageView::PixelAt(int x, int y) const {
@@ -415,14 +417,44 @@ void CStartPageView::Drag(int x, int y) {
     ScrollTo(vertical ? scrollX_ : scroll, vertical ? scroll : scrollY_);
 }
 
+int CStartPageView::DrawnTopNear(int y, int height) const {
+    std::vector<int> drawn = shown_ ? shown_->DrawnBands() : std::vector<int>{};
+    std::sort(drawn.begin(), drawn.end());
+    int best = -1;
+    for (std::size_t i = 0; i < drawn.size();) {
+        // A run of bands drawn one after another: every screen within it is drawn whole.
+        std::size_t j = i;
+        while (j + 1 < drawn.size() && drawn[j + 1] == drawn[j] + 1) {
+            ++j;
+        }
+        const int top = bands_.Top(drawn[i]);
+        const int end = bands_.Top(drawn[j]) + bands_.Rows(drawn[j]);
+        if (end - top >= height) {
+            const int near = std::clamp(y, top, end - height);
+            if (best < 0 || std::abs(near - y) < std::abs(best - y)) {
+                best = near;
+            }
+        }
+        i = j + 1;
+    }
+    return best;
+}
+
 void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
-    // A screen scrolled to faster than the trial draws it: the last screen drawn stays until it is
-    // drawn, rather than white.
+    // A screen scrolled to faster than the trial draws it: the drawn screen nearest to it shows until
+    // it is drawn, or else the last screen drawn stays, rather than white. The bars stay where the
+    // hand put them, as a browser's do.
     const bool answering = shown_ && shown_->Answering();
     const bool drawn = ShownDrawn();
-    const bool hold = answering && !drawn && held_.width > 0;
+    int y = scrollY_;
+    if (answering && !drawn) {
+        const int near =
+            DrawnTopNear(scrollY_, std::max(0, std::min(visibleHeight, bands_.height - scrollY_)));
+        y = near >= 0 ? near : y;
+    }
+    const bool hold = answering && !drawn && y == scrollY_ && held_.width > 0;
     const int x = hold ? held_.x : scrollX_;
-    const int y = hold ? held_.y : scrollY_;
+    y = hold ? held_.y : y;
     const int shownWidth = hold ? held_.width : std::max(0, std::min(visibleWidth, bands_.width - x));
     const int shownHeight = hold ? held_.height : std::max(0, std::min(visibleHeight, bands_.height - y));
     FillStartPageRect(dc, shownWidth, 0, visibleWidth - shownWidth, visibleHeight, kPageWhite);
@@ -443,10 +475,12 @@ void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
     }
     info.bmiHeader.biWidth = bands_.width;
     const int last = bands_.BandOf(y + shownHeight - 1);
+    bool whole = true;
     for (int band = bands_.BandOf(y); band <= last && !hold; ++band) {
         const int top = std::max(bands_.Top(band), y);
         const int bottom = std::min(bands_.Top(band) + bands_.Rows(band), y + shownHeight);
         const std::uint8_t* rows = shown_ ? shown_->Band(band) : nullptr;
+        whole = whole && rows;
         if (rows) {
             // Straight from the memory the trial drew it in.
             info.bmiHeader.biHeight = -bands_.Rows(band);
@@ -469,38 +503,38 @@ void CStartPageView::PaintPage(HDC dc, int visibleWidth, int visibleHeight) {
         const int left = bands_.width - 2 * kStripe;
         FillStopped(dc, left - x, 0, 2 * kStripe, shownHeight, y);
     }
-    if (answering && drawn) {
-        Hold(shownWidth, shownHeight);
+    if (answering && !hold && whole) {
+        Hold(x, y, shownWidth, shownHeight);
     }
 }
 
-void CStartPageView::Hold(int width, int height) {
-    if (held_.width == width && held_.height == height && held_.x == scrollX_ && held_.y == scrollY_) {
+void CStartPageView::Hold(int x, int y, int width, int height) {
+    if (held_.width == width && held_.height == height && held_.x == x && held_.y == y) {
         return;
     }
-    held_.x = scrollX_;
-    held_.y = scrollY_;
+    held_.x = x;
+    held_.y = y;
     held_.width = width;
     held_.height = height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     held_.pixels.resize(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height;) {
-        const int band = bands_.BandOf(scrollY_ + y);
+    for (int i = 0; i < height;) {
+        const int band = bands_.BandOf(y + i);
         const std::uint8_t* rows = shown_->Band(band);
-        const int count = std::min(height - y, bands_.Top(band) + bands_.Rows(band) - (scrollY_ + y));
-        for (int i = 0; i < count; ++i) {
-            std::uint8_t* to = held_.pixels.data() + row * static_cast<std::size_t>(y + i);
+        const int count = std::min(height - i, bands_.Top(band) + bands_.Rows(band) - (y + i));
+        for (int k = 0; k < count; ++k) {
+            std::uint8_t* to = held_.pixels.data() + row * static_cast<std::size_t>(i + k);
             if (rows) {
-                std::memcpy(
-                    to,
-                    rows + static_cast<std::size_t>(scrollY_ + y + i - bands_.Top(band)) * bands_.RowBytes() +
-                        static_cast<std::size_t>(scrollX_) * 4,
-                    row);
+                std::memcpy(to,
+                            rows +
+                                static_cast<std::size_t>(y + i + k - bands_.Top(band)) * bands_.RowBytes() +
+                                static_cast<std::size_t>(x) * 4,
+                            row);
             } else {
                 std::memset(to, 0xFF, row);
             }
         }
-        y += std::max(1, count);
+        i += std::max(1, count);
     }
 }
 

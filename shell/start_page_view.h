@@ -4,7 +4,8 @@
 // trial found; it never lays a page out itself. It shows the bands of the page the trial has drawn
 // (start_page_bands.h), straight from the memory they were drawn in, and asks for those around what it
 // shows as it scrolls, a screen ahead of the way it moves first; while a screen scrolled to is not
-// drawn yet, the last screen drawn stays in its place. Links lead only to pages of the same host; a
+// drawn yet, the drawn screen nearest to it shows (or the last one drawn), and the bars stay where
+// the hand put them. Links lead only to pages of the same host; a
 // link whose address holds "#CMD_QUIT" closes the player, and one to a place of the page shown
 // ("#name") scrolls there by the places the trial found. Following a link to another page fetches it
 // and has its trial lay it out off the window's thread: the page shown stays until the next one's
@@ -109,9 +110,10 @@ private:
     void LetGo(std::unique_ptr<StartPageTrial> trial);
     // Paints the page's part of the view.
     void PaintPage(HDC dc, int visibleWidth, int visibleHeight);
-    // Keeps a copy of the screen just painted, all of it drawn: `width` x `height` from the scroll
-    // position.
-    void Hold(int width, int height);
+    // The top nearest `y` of a screen `height` tall whose bands are all drawn, or -1.
+    int DrawnTopNear(int y, int height) const;
+    // Keeps a copy of the screen just painted, all of it drawn: `width` x `height` from `x`, `y`.
+    void Hold(int x, int y, int width, int height);
 
     // A page begun and not yet shown.
     struct Opening {

@@ -9,34 +9,47 @@
 //   FlickLoaded/PAGE, DragLoaded/PAGE   the same on a busy machine: the players on two cores with
 //                eight busy processes.
 //
-// The pages: the 1,400 paragraphs of the start page benchmarks (43,000 pixels tall in the player's
-// 400 x 300 view) and pydoc's page of argparse (11,000), each with one rule added that tints the page's
+// The pages: the 1,400 paragraphs of the start page benchmarks, each of a colour of its own so that
+// every screen differs and tells where on the page it is (43,000 pixels tall in the player's 400 x 300
+// view), and pydoc's page of argparse (11,000), each with one rule added that tints the page's
 // background, so that white in the view is a part of the page not drawn: a screen "shows white" when a
 // whole row of the page's part of the view is white. Every change of the view and its bar the benchmark
 // sees is a screen. For each side (the median of its rounds):
 //   white_share    the screens that show white, of all the screens seen from the first notch or move
 //                  until the view settles (unchanged for 0.5 s);
 //   white_ms       how long the view showed white meanwhile;
-//   held_share     the screens whose page part, not white, is the one before while the bar moved on:
-//                  the view keeping its last screen drawn until the next is;
+//   held_share     the screens whose page part, not white, is the one before while the bar moved on;
+//   stale_share    (the coloured paragraphs) the screens whose place on the page is not where their
+//                  thumb says (the thumb follows the pointer): their top row outside the rows the
+//                  thumb's top pixel stands for, give or take a paragraph, of the `placed` screens
+//                  whose place and thumb were both found;
+//   behind_px      (the same) how far, median, a screen's place was from where the hand had put the
+//                  page by then;
+//   frozen_ms      the longest the page part stood still while the hand still moved, but at the
+//                  screen it settles on (a flick past the page's end) (frozen_max_ms: the longest of
+//                  every round);
 //   final_ms       from the last notch or move to the first sight of the final screen;
 //   trial_cpu_ms   the processor time of the player's trials from the first notch until it settled.
 // The figures are reported, never enforced: the program fails only when a run breaks, and without the
 // two variables it says what it needs and ends with 77 (skipped).
 //
-// Measured on 2026-12-17, old fe50654 against the view that asks ahead and keeps its last screen, on
-// eight cores shared with other builds (load 19-22, three rounds) and on two of them (taskset, two
-// rounds), white_share old -> new, white_ms, trial_cpu_ms, final_ms:
-//   Flick/paragraphs1400  8 cores 0.009 -> 0, 2 -> 0 ms, 270 -> 110 ms, 5.3 -> 6.1 ms
-//                         2 cores 0.035 -> 0, 27 -> 0 ms, 245 -> 100 ms, 7.1 -> 6.9 ms
-//   Flick/pydoc-argparse  8 cores 0.12 -> 0, 93 -> 0 ms, 430 -> 120 ms (the page's end comes before
-//                         2 cores 0.35 -> 0, 274 -> 0 ms, 405 -> 100 ms  the last notch: final 0)
-//   Drag/paragraphs1400   8 cores 0.54 -> 0, 657 -> 0 ms, 970 -> 370 ms, held 0 -> 0.05
-//                         2 cores 0.66 -> 0, 921 -> 0 ms, 780 -> 360 ms, held 0 -> 0.06
+// Measured on 2026-12-17, old 1685d90 against the trial that finishes the screen it began and then
+// draws the one asked for last, and the view that shows the drawn screen nearest the one scrolled to
+// while its bars stay where the hand put them, on eight cores shared with other builds (load 8-12, two
+// rounds; Loaded: the players on two cores with eight busy processes), old -> new:
+//   Drag/paragraphs1400          stale 0.014 -> 0, behind 0.5 -> 0.5 px, frozen 43 -> 46 ms
+//   Flick/paragraphs1400         stale 0 -> 0, frozen 19 -> 19 ms
+//   DragLoaded/paragraphs1400    stale 0.99 -> 0.98, held 0.99 -> 0.38, behind 22,200 -> 1,080 px,
+//                                frozen 1,470 -> 36 ms
+//   FlickLoaded/paragraphs1400   stale 0 -> 0.009, frozen 27 -> 44 ms (longest 30 -> 50)
+//   FlickLoaded/pydoc-argparse   frozen 32 -> 32 ms (longest 49 -> 35)
+//   white_share 0 on both sides throughout. With eight more busy processes on every core (load 24,
+//   four rounds): FlickLoaded/paragraphs1400 frozen 619 -> 179 ms (longest 858 -> 438),
+//   DragLoaded frozen 1,356 -> 63 ms (longest 1,484 -> 91), stale 0.97 -> 0.97.
 //
-//   scripts/build-release && scripts/build-old-release fe50654
-//   export KALEVO_BENCH_OLD_APP=$PWD/build-old/fe50654/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
-//   build-bench/bench/bench_start_page_scroll --rounds=3
+//   scripts/build-release && scripts/build-old-release 1685d90
+//   export KALEVO_BENCH_OLD_APP=$PWD/build-old/1685d90/build/app KALEVO_BENCH_NEW_APP=$PWD/build/app
+//   build-bench/bench/bench_start_page_scroll --rounds=2
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -45,6 +58,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +117,36 @@ struct Setup {
 Setup& S() {
     static Setup setup;
     return setup;
+}
+
+// The 1,400 paragraphs of the start page benchmarks, each of a colour of its own, so that every screen
+// differs from every other and says where on the page it is: a screen held where the page moved on
+// shows, where one of the plain paragraphs looks like the next.
+constexpr int kParagraphs = 1400;
+std::uint32_t ParagraphColour(int i) {
+    return (static_cast<std::uint32_t>(0x20 + i % 200) << 16) |
+           (static_cast<std::uint32_t>(0x20 + 8 * (i / 200)) << 8) | 0x60;
+}
+// The paragraph of a colour, or -1.
+int ParagraphOf(std::uint32_t colour) {
+    const int r = static_cast<int>(colour >> 16 & 0xFF) - 0x20;
+    const int g = static_cast<int>(colour >> 8 & 0xFF) - 0x20;
+    if ((colour & 0xFF) != 0x60 || r < 0 || r >= 200 || g < 0 || g % 8 != 0) {
+        return -1;
+    }
+    const int i = r + 200 * (g / 8);
+    return i < kParagraphs ? i : -1;
+}
+std::string ColouredParagraphs() {
+    std::string html = start_pages::OrdinaryPage(2);
+    const std::size_t body = html.find("<body>") + 6;
+    std::string paragraphs;
+    for (int i = 0; i < kParagraphs; ++i) {
+        char p[64];
+        std::snprintf(p, sizeof(p), "<p style=\"background-color:#%06X\">word</p>", ParagraphColour(i));
+        paragraphs += p;
+    }
+    return html.substr(0, body) + paragraphs + html.substr(html.find("</body>"));
 }
 
 std::string Tinted(const std::string& html) {
@@ -212,10 +256,59 @@ double TrialsCpuMs(pid_t player) {
     return ms;
 }
 
+enum class Kind { Flick, Drag };
+
+// Where a screen of the coloured paragraphs is on the page: the page's row at its top, from the first
+// paragraph that starts on it and the paragraphs' first top and pitch (`where` of the page's top
+// screen); -1 for a screen of another page.
+struct Pitch {
+    int first = -1; // the row the first paragraph starts on
+    int pitch = 0;
+};
+int PageRowOf(const bench_x::Picture& picture, int pageWidth, const Pitch& where) {
+    const int x = pageWidth - 20;
+    for (int y = 1; y < picture.height && where.pitch > 0; ++y) {
+        const int i = ParagraphOf(picture.At(x, y));
+        if (i >= 0 && ParagraphOf(picture.At(x, y - 1)) != i) {
+            return where.first + i * where.pitch - y;
+        }
+    }
+    return -1;
+}
+Pitch PitchOf(const bench_x::Picture& top, int pageWidth) {
+    Pitch where;
+    std::vector<int> starts;
+    for (int y = 1; y < top.height && starts.size() < 2; ++y) {
+        const int i = ParagraphOf(top.At(pageWidth - 20, y));
+        if (i == static_cast<int>(starts.size()) && ParagraphOf(top.At(pageWidth - 20, y - 1)) != i) {
+            starts.push_back(y);
+        }
+    }
+    if (starts.size() == 2) {
+        where = {starts[0], starts[1] - starts[0]};
+    }
+    return where;
+}
+// The top of the bar's thumb in a screen, or -1.
+int ThumbTopOf(const bench_x::Picture& picture, int pageWidth) {
+    for (int y = 0; y < picture.height; ++y) {
+        if (picture.At(pageWidth + kBar / 2, y) == kThumb) {
+            return y;
+        }
+    }
+    return -1;
+}
+
 struct Seen {
     int screens = 0;
     int white = 0;
     int held = 0;
+    // Of the coloured paragraphs: the screens whose place on the page is not where their thumb says,
+    // and how far each screen was from where the hand had put the page by then, pixels.
+    int placed = 0;
+    int stale = 0;
+    std::vector<double> behind;
+    double frozenMs = 0; // the longest the page part stood still while the hand moved, but at its end
     double whiteMs = 0;
     double finalMs = -1;
     double trialCpuMs = 0;
@@ -223,33 +316,72 @@ struct Seen {
 
 // Runs the hand's `act` on a thread of its own (it gives the time of its last input) and reads the view
 // meanwhile and until it settles.
+// `act` moves the hand, and keeps in `progress` how far: notches turned, or the pointer's row (a drag:
+// `grip` rows down the view, the pointer holds the thumb at the page's top).
 bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& region, pid_t player,
-           const std::function<Clock::time_point()>& act, Seen& seen) {
+           const std::function<Clock::time_point(std::atomic<int>&)>& act, Kind kind, int grip, Seen& seen) {
     const double cpuFrom = TrialsCpuMs(player);
     std::atomic<bool> done{false};
+    std::atomic<int> progress{0};
     Clock::time_point last;
     std::thread hand([&] {
-        last = act();
+        last = act(progress);
         done.store(true);
     });
     bench_x::Picture shown = Capture(desktop, window, region);
+    const Pitch where = PitchOf(shown, region.width);
+    // The thumb's top as drawn at the page's top: a thumb's place is counted from there.
+    const int thumbFrom = ThumbTopOf(shown, region.width);
+    const auto thumbAt = [&](const bench_x::Picture& picture) {
+        const int top = ThumbTopOf(picture, region.width);
+        return top < 0 || thumbFrom < 0 ? -1 : top - thumbFrom;
+    };
     auto shownAt = Clock::now();
+    auto pageAt = shownAt;
     bool white = ShowsWhite(shown, region.width);
+    // Each screen's place, its thumb's and the hand's at the time, once the end shows the scale.
+    struct Sample {
+        int row;
+        int thumb;
+        int hand;
+    };
+    std::vector<Sample> samples;
+    // How long the page part has stood still while the hand moved; the long stretches are kept with
+    // their page, so that the page standing at its end (a flick past it) counts for nothing.
+    double still = 0;
+    std::vector<std::pair<double, bench_x::Picture>> longStill;
+    const auto endStill = [&](const bench_x::Picture& page) {
+        if (still >= 50) {
+            longStill.emplace_back(still, page);
+        } else {
+            seen.frozenMs = std::max(seen.frozenMs, still);
+        }
+        still = 0;
+    };
     const auto end = Clock::now() + kWatchLimit;
     while (Clock::now() < end && !(done.load() && Clock::now() - shownAt >= kSettled)) {
         std::this_thread::sleep_for(1ms);
         bench_x::Picture picture = Capture(desktop, window, region);
+        const auto now = Clock::now();
+        if (!done.load()) {
+            still = std::max(still, std::chrono::duration<double, std::milli>(now - pageAt).count());
+        }
         if (picture.pixels.empty() || picture.pixels == shown.pixels) {
             continue;
         }
-        const auto now = Clock::now();
         if (white) {
             seen.whiteMs += std::chrono::duration<double, std::milli>(now - shownAt).count();
         }
         white = ShowsWhite(picture, region.width);
         ++seen.screens;
         seen.white += white ? 1 : 0;
-        seen.held += !white && SamePage(picture, shown, region.width) ? 1 : 0;
+        const bool samePage = SamePage(picture, shown, region.width);
+        seen.held += !white && samePage ? 1 : 0;
+        if (!samePage) {
+            endStill(shown);
+            pageAt = now;
+        }
+        samples.push_back({PageRowOf(picture, region.width, where), thumbAt(picture), progress.load()});
         shown = std::move(picture);
         shownAt = now;
     }
@@ -257,12 +389,41 @@ bool Watch(bench_x::Desktop& desktop, bench_x::Window window, const Region& regi
     if (!done.load() || Clock::now() >= end) {
         return false;
     }
+    endStill(shown);
+    for (const auto& [ms, page] : longStill) {
+        if (!SamePage(page, shown, region.width)) {
+            seen.frozenMs = std::max(seen.frozenMs, ms);
+        }
+    }
+    // The last screen gives the scale: its row, its thumb's top and where the hand left the page.
+    const int finalRow = PageRowOf(shown, region.width, where);
+    const int finalThumb = thumbAt(shown);
+    if (finalRow > 0 && finalThumb > 0) {
+        // A pixel of the thumb's way stands for k rows of the page, and a thumb whose top is at pixel t
+        // says the page's row at the view's top is from t k to (t + 1) k. The last screen tells k
+        // within (finalRow / (finalThumb + 1), finalRow / finalThumb]. A screen is where its thumb
+        // says when its row, give or take a paragraph, fits its thumb for some such k; one a thumb's
+        // pixel behind does not.
+        const double perPixel = static_cast<double>(finalRow) / finalThumb;
+        const double leastPerPixel = static_cast<double>(finalRow) / (finalThumb + 1);
+        for (const Sample& sample : samples) {
+            if (sample.row < 0 || sample.thumb < 0) {
+                continue;
+            }
+            ++seen.placed;
+            const int least = static_cast<int>(std::floor(std::max(0, sample.row - where.pitch) / perPixel));
+            const int most = static_cast<int>(std::floor((sample.row + where.pitch) / leastPerPixel));
+            seen.stale += sample.thumb < least || sample.thumb > most ? 1 : 0;
+            const double put = kind == Kind::Flick
+                                   ? std::min<double>(finalRow, sample.hand * 80.0)
+                                   : std::min<double>(finalRow, std::max(0, sample.hand - grip) * perPixel);
+            seen.behind.push_back(std::abs(put - sample.row));
+        }
+    }
     seen.finalMs = std::max(0.0, std::chrono::duration<double, std::milli>(shownAt - last).count());
     seen.trialCpuMs = TrialsCpuMs(player) - cpuFrom;
     return !white;
 }
-
-enum class Kind { Flick, Drag };
 
 struct Figures {
     std::vector<double> whiteShare;
@@ -271,6 +432,10 @@ struct Figures {
     std::vector<double> finalMs;
     std::vector<double> trialCpuMs;
     std::vector<double> screens;
+    std::vector<double> frozenMs;
+    std::vector<double> staleShare;
+    std::vector<double> behindPx;
+    std::vector<double> placed;
 };
 
 struct Side {
@@ -278,6 +443,80 @@ struct Side {
     std::unique_ptr<PlayerFolder> folder;
     std::string settings;
 };
+
+// The last lines of a player's log, for a run that broke.
+std::string LogTail(const std::string& log) {
+    std::size_t from = log.size();
+    for (int lines = 0; lines < 8 && from > 0; ++lines) {
+        from = log.rfind('\n', from - 1);
+        if (from == std::string::npos) {
+            from = 0;
+            break;
+        }
+    }
+    return log.substr(from);
+}
+
+// The thumb of the view's vertical bar in a sight of the window.
+struct Thumb {
+    int top = -1;
+    int length = 0;
+};
+Thumb ThumbIn(const bench_x::Picture& window, const Region& region) {
+    Thumb thumb;
+    const int x = region.x + region.width + kBar / 2;
+    if (x >= window.width) {
+        return thumb;
+    }
+    for (int y = region.y; y < region.y + region.height && y < window.height; ++y) {
+        if (window.At(x, y) == kThumb) {
+            thumb.top = thumb.top < 0 ? y - region.y : thumb.top;
+            ++thumb.length;
+        } else if (thumb.top >= 0) {
+            break;
+        }
+    }
+    return thumb;
+}
+
+// Waits until the window shows the page's part and its bar's thumb, the same in two sights in a row.
+bool WaitForPage(bench_x::Desktop& desktop, bench_x::Window window, Region* region, Thumb* thumb) {
+    const auto end = Clock::now() + 30s;
+    Region last;
+    Thumb lastThumb;
+    while (Clock::now() < end) {
+        const bench_x::Picture picture = desktop.Pixels(window);
+        Region found;
+        if (FindRegion(picture, &found)) {
+            *region = found;
+            const Thumb seen = ThumbIn(picture, found);
+            if (seen.length > 0 && found.x == last.x && found.y == last.y && found.width == last.width &&
+                found.height == last.height && seen.top == lastThumb.top && seen.length == lastThumb.length) {
+                *thumb = seen;
+                return true;
+            }
+            last = found;
+            lastThumb = seen;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// Waits, within a limit, until the player's trials take no processor time for a while.
+void WaitForIdleTrials(pid_t player) {
+    const auto end = Clock::now() + 20s;
+    double cpu = TrialsCpuMs(player);
+    auto still = Clock::now();
+    while (Clock::now() < end && Clock::now() - still < 300ms) {
+        std::this_thread::sleep_for(50ms);
+        const double now = TrialsCpuMs(player);
+        if (now != cpu) {
+            cpu = now;
+            still = Clock::now();
+        }
+    }
+}
 
 // One player started on the desktop with the page, and one flick or drag.
 bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& figures, std::string& broke) {
@@ -287,7 +526,8 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     }
     PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
     const auto fail = [&](const std::string& why) {
-        broke = std::string(side.name) + " player: " + why;
+        broke =
+            std::string(side.name) + " player: " + why + "; the end of its log:\n" + LogTail(player.Log());
         return false;
     };
     if (player.WaitForLog("start-up done", 60s) < 0) {
@@ -300,16 +540,17 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     if (window == 0) {
         return fail("no window on the desktop");
     }
+    // The page's part and the thumb at the top of its bar, the same in two sights one after the other:
+    // on a busy machine the window manager may still be placing the window, or the view painting it.
     Region region;
-    const auto end = Clock::now() + 10s;
-    while (!FindRegion(desktop.Pixels(window), &region) && Clock::now() < end) {
-        std::this_thread::sleep_for(10ms);
+    Thumb thumb;
+    if (!WaitForPage(desktop, window, &region, &thumb)) {
+        return fail(region.width == 0 ? "the page's background did not show in its window"
+                                      : "no thumb on the bar");
     }
-    if (region.width == 0) {
-        return fail("the page's background did not show in its window");
-    }
-    // What the trial draws ahead of the first screen is done before the hand moves.
-    std::this_thread::sleep_for(500ms);
+    // What the trial draws ahead of the first screen is done before the hand moves: its trials' processor
+    // time stands still.
+    WaitForIdleTrials(player.Pid());
     bench_x::Hand hand(desktop);
     if (!hand.Ok()) {
         return fail("no second connection to the desktop");
@@ -320,47 +561,38 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
         hand.MoveTo(window, region.x + region.width / 2, region.y + region.height / 2);
         settled = Watch(
             desktop, window, region, player.Pid(),
-            [&hand] {
+            [&hand](std::atomic<int>& progress) {
                 const auto from = Clock::now();
                 for (int i = 0; i < kNotches; ++i) {
                     std::this_thread::sleep_until(from + i * kNotchEvery);
                     hand.Notch(true);
+                    progress.store(i + 1);
                 }
                 return Clock::now();
             },
-            seen);
+            kind, 0, seen);
     } else {
         // The thumb at the bar's top: taken at its middle.
-        const bench_x::Picture bar =
-            desktop.Pixels(window, region.x + region.width, region.y, kBar, region.height);
-        int thumb = 0;
-        while (thumb < bar.height && bar.At(kBar / 2, thumb) != kThumb) {
-            ++thumb;
-        }
-        int length = 0;
-        while (thumb + length < bar.height && bar.At(kBar / 2, thumb + length) == kThumb) {
-            ++length;
-        }
-        if (length == 0) {
-            return fail("no thumb on the bar");
-        }
+        const int length = thumb.length;
         const int x = region.x + region.width + kBar / 2;
-        const int from = region.y + thumb + length / 2;
+        const int from = region.y + thumb.top + length / 2;
         const int to = region.y + region.height - 1;
         hand.MoveTo(window, x, from);
         hand.Button(true);
         settled = Watch(
             desktop, window, region, player.Pid(),
-            [&] {
+            [&](std::atomic<int>& progress) {
                 const auto start = Clock::now();
                 for (int i = 1; i <= kMoves; ++i) {
                     std::this_thread::sleep_until(start + i * kMoveEvery);
-                    hand.MoveTo(window, x, from + (to - from) * i / kMoves);
+                    const int y = from + (to - from) * i / kMoves;
+                    hand.MoveTo(window, x, y);
+                    progress.store(y - region.y);
                 }
                 hand.Button(false);
                 return Clock::now();
             },
-            seen);
+            kind, from - region.y, seen);
     }
     player.Term();
     player.Wait();
@@ -374,6 +606,12 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     figures.finalMs.push_back(seen.finalMs);
     figures.trialCpuMs.push_back(seen.trialCpuMs);
     figures.screens.push_back(seen.screens);
+    figures.frozenMs.push_back(seen.frozenMs);
+    if (seen.placed > 0) {
+        figures.staleShare.push_back(static_cast<double>(seen.stale) / seen.placed);
+        figures.behindPx.push_back(Median(seen.behind));
+        figures.placed.push_back(seen.placed);
+    }
     return true;
 }
 
@@ -385,6 +623,14 @@ void Report(benchmark::State& state, const char* side, const Figures& figures) {
     state.counters[s + "_final_ms"] = Median(figures.finalMs);
     state.counters[s + "_trial_cpu_ms"] = Median(figures.trialCpuMs);
     state.counters[s + "_screens"] = Median(figures.screens);
+    state.counters[s + "_frozen_ms"] = Median(figures.frozenMs);
+    state.counters[s + "_frozen_max_ms"] =
+        figures.frozenMs.empty() ? 0 : *std::max_element(figures.frozenMs.begin(), figures.frozenMs.end());
+    if (!figures.staleShare.empty()) {
+        state.counters[s + "_stale_share"] = Median(figures.staleShare);
+        state.counters[s + "_behind_px"] = Median(figures.behindPx);
+        state.counters[s + "_placed"] = Median(figures.placed);
+    }
 }
 
 void Scroll(benchmark::State& state, Kind kind, const std::string& name, const std::string& html,
@@ -442,12 +688,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(keptCount, kept.data())) {
         return 1;
     }
-    if (const int status = bench_player::TakeBothPlayers("start page scroll benchmark", "fe50654",
+    if (const int status = bench_player::TakeBothPlayers("start page scroll benchmark", "1685d90",
                                                          &S().oldApp, &S().newApp)) {
         return status;
     }
     S().work = std::make_unique<testsupport::TempFolder>("kalevo-scrollbench");
-    S().pages = {{"paragraphs1400", Tinted(start_pages::OrdinaryPage(2))}};
+    S().pages = {{"paragraphs1400", Tinted(ColouredParagraphs())}};
     const start_pages::PydocPages pydoc =
         start_pages::MakePydocPages(S().work->Path().string(), {"argparse"});
     if (!pydoc.why.empty()) {

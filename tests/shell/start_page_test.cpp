@@ -797,9 +797,47 @@ TEST_F(StartPageViewTest, ThePlacesOfAPageAreFoundWithinTheirBounds) {
     EXPECT_EQ(anchors.back(), (StartPageAnchor{"n2047", 20480}));
 }
 
+// An empty element that names a place (the hand-written `<a name="s7"></a><h2>`, an empty `<span id>`)
+// has no box of its own: it stands where it is in the flow, as in a browser, so that a link to it
+// brings what follows it to the view's top, wherever its parent starts.
+TEST(StartPageDocumentTest, AnEmptyElementIsPlacedWhereItStandsInTheFlow) {
+    const std::string tall = "<div style=\"height:500px\">top</div>";
+    struct Case {
+        const char* what;
+        std::string body;
+        int low; // the place, within these rows
+        int high;
+    };
+    const std::vector<Case> cases = {
+        {"an <a name> between blocks of the body", tall + "<a name=\"s\"></a><h2 style=\"margin:0\">S</h2>",
+         500, 500},
+        {"an empty <span id> between them", tall + "<span id=\"s\"></span><div>S</div>", 500, 500},
+        {"before a heading of its own margins", tall + "<a name=\"s\"></a><h2 id=\"h\">S</h2>", 500, -1},
+        {"inside an inline element", tall + "<b><a name=\"s\"></a></b><p style=\"margin:0\">S</p>", 500, 500},
+        {"after the last block", "<div>" + tall + "<a name=\"s\"></a></div><p>after</p>", 500, 500},
+        {"alone in its block", tall + "<div style=\"height:80px\"><a name=\"s\"></a></div>", 500, 500},
+        {"on a later line of a paragraph",
+         tall + "<div style=\"width:60px\">w w w w w w w w w w <a name=\"s\"></a>w w w w</div>", 510, 1000},
+    };
+    StartPageBitmap measure;
+    ASSERT_TRUE(measure.Create(1, 1));
+    for (const Case& c : cases) {
+        StartPageDocument document(measure.Dc(), 400, 300);
+        ASSERT_TRUE(document.Open("<html><body style=\"margin:0\">" + c.body + "</body></html>",
+                                  "http://127.0.0.1/", {}));
+        const std::vector<StartPageAnchor> anchors = document.Anchors();
+        const int place = StartPageAnchorTop(anchors, "s");
+        // Up to the heading that follows, where the heading has one.
+        const int heading = StartPageAnchorTop(anchors, "h");
+        EXPECT_GE(place, c.low) << c.what;
+        EXPECT_LE(place, c.high >= 0 ? c.high : heading) << c.what;
+    }
+}
+
 // A flick of the wheel, notch after notch as fast as the window takes them, back up, and a drag of
 // the bar's thumb down a page of 43,000 pixels: every screen painted on the way shows the page and no
-// white, however far behind the trial is, and where the page stops its screen is drawn.
+// white, however far behind the trial is, the thumb stays under the pointer that drags it, and where
+// the page stops its screen is drawn.
 TEST_F(StartPageViewTest, AFastScrollShowsThePageNotWhite) {
     constexpr int kBands = 430;
     constexpr int kColours = 30;
@@ -852,11 +890,16 @@ TEST_F(StartPageViewTest, AFastScrollShowsThePageNotWhite) {
     // The thumb, at the bar's top, taken and dragged to the bar's bottom.
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, true, 394, 10);
     plat::win::PumpPending();
+    int astray = 0;
     for (int y = 10; y <= 300; y += 6) {
         plat::win::InjectMouseMove(394, y);
         plat::win::PumpPending();
         look("the drag");
+        if (shown.At(394, std::min(y, 299)) != RGB(0xA0, 0xA0, 0xA0)) {
+            ++astray;
+        }
     }
+    EXPECT_EQ(astray, 0) << "screens of the drag whose thumb was not under the pointer";
     plat::win::InjectMouseButton(plat::win::MouseButton::Left, false, 394, 300);
     plat::win::PumpPending();
     stoppedAt("the drag", kBands * 100 - 300);

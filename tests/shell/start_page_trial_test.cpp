@@ -140,6 +140,8 @@ TEST(StartPageTrialTest, PagesTooCostlyForTheLayoutAreRefused) {
         }
         EXPECT_FALSE(green.View().Navigate(site.Address(path))) << path;
         EXPECT_FALSE(green.View().Refusal().empty()) << path;
+        EXPECT_EQ(green.View().Refusal().find("picture"), std::string::npos)
+            << path << ": a page without pictures is not refused for them: " << green.View().Refusal();
         EXPECT_EQ(green.View().Address(), StartPageAddress(site.Address(""))) << path;
         EXPECT_TRUE(green.StillGreen()) << path << ": the page shown stays";
     }
@@ -392,8 +394,9 @@ TEST(StartPageTrialTest, AReportsPlacesAreReadWithinTheirBounds) {
 
 // A band the view scrolls to is held to the bound the trial's end names: one whose drawing never ends
 // within its draw's and its pictures' time together ends the trial, which says that bound, not the
-// draw's alone. The page's first screen is drawn at once; below it, a band of many boxes over each
-// other, each a fill of the whole band, takes seconds to draw, where laying them out takes a moment.
+// draw's alone, and names no pictures on a page that has none. The page's first screen is drawn at once;
+// below it, a band of many boxes over each other, each a fill of the whole band, takes seconds to draw, where
+// laying them out takes a moment.
 TEST(StartPageTrialTest, ABandPastItsBoundEndsTheTrialWhichNamesTheBound) {
     const std::string page =
         "<html><head><style>.b{position:absolute;left:0;top:0;width:1000px;height:1000px;background:#00ff00}"
@@ -414,7 +417,7 @@ TEST(StartPageTrialTest, ABandPastItsBoundEndsTheTrialWhichNamesTheBound) {
     trial.Give({page, "http://127.0.0.1/klv_player/defaultpage.html", 0});
     const StartPageTrialResult opened = trial.Collect();
     ASSERT_TRUE(opened.accepted) << opened.why;
-    trial.Want({opened.bands.BandOf(3100)});
+    trial.Want({opened.bands.BandOf(3100)}, 1);
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return ended; });
@@ -422,7 +425,7 @@ TEST(StartPageTrialTest, ABandPastItsBoundEndsTheTrialWhichNamesTheBound) {
     EXPECT_EQ(trial.Band(opened.bands.BandOf(3100)), nullptr);
     EXPECT_EQ(trial.Stopped(), "took more than " +
                                    std::to_string((kStartPageDrawUs + kStartPagePicturesUs) / 1000) +
-                                   " ms to draw a band with its pictures' decoding");
+                                   " ms to draw a band");
 }
 
 } // namespace
