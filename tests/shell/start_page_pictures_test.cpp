@@ -28,31 +28,14 @@
 #include "tests/shell/start_page_trial_folder.h"
 #include "tests/support/gif_files.h"
 #include "tests/support/jpeg_files.h"
+#include "tests/support/owner_window.h"
 
 namespace {
 
-// A plain top-level window for the view to belong to; its class goes with it.
-class OwnerWindow {
+// A plain top-level window for the view to belong to.
+class OwnerWindow : public testsupport::OwnerWindow {
 public:
-    OwnerWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &DefWindowProc;
-        wc.lpszClassName = kClass;
-        RegisterClass(&wc);
-        hwnd_ =
-            CreateWindowEx(0, kClass, "owner", WS_POPUP, 0, 0, 520, 420, nullptr, nullptr, nullptr, nullptr);
-    }
-    ~OwnerWindow() {
-        DestroyWindow(hwnd_);
-        UnregisterClass(kClass, nullptr);
-    }
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-    HWND Get() const { return hwnd_; }
-
-private:
-    static constexpr const char* kClass = "StartPagePicturesOwner";
-    HWND hwnd_ = nullptr;
+    OwnerWindow() : testsupport::OwnerWindow("StartPagePicturesOwner", 520, 420) {}
 };
 
 std::string Big32(std::uint32_t v) {

@@ -24,6 +24,7 @@
 #include "shell/start_page_view.h"
 #include "tests/shell/loopback_site.h"
 #include "tests/shell/start_page_trial_folder.h"
+#include "tests/support/owner_window.h"
 
 namespace {
 
@@ -49,28 +50,10 @@ std::string Styled(const std::string& sheet, const std::string& body) {
     return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
 }
 
-// A plain top-level window for the view to belong to; its class goes with it.
-class OwnerWindow {
+// A plain top-level window for the view to belong to.
+class OwnerWindow : public testsupport::OwnerWindow {
 public:
-    OwnerWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &DefWindowProc;
-        wc.lpszClassName = kClass;
-        RegisterClass(&wc);
-        hwnd_ =
-            CreateWindowEx(0, kClass, "owner", WS_POPUP, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr);
-    }
-    ~OwnerWindow() {
-        DestroyWindow(hwnd_);
-        UnregisterClass(kClass, nullptr);
-    }
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-    HWND Get() const { return hwnd_; }
-
-private:
-    static constexpr const char* kClass = "StartPageTrialOwner";
-    HWND hwnd_ = nullptr;
+    OwnerWindow() : testsupport::OwnerWindow("StartPageTrialOwner", 640, 400) {}
 };
 
 constexpr const char* kGreen = "<html><body style=\"background-color:#00ff00\"></body></html>";

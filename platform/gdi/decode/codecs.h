@@ -3,9 +3,27 @@
 
 #include "platform/gdi/image_decode.h"
 
+#include <cstring>
 #include <vector>
 
 namespace plat::codecs {
+
+// A file in memory as the libraries' read callbacks take it: at most what is left, from where the
+// last read ended.
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at;
+
+    std::size_t Left() const { return size - at; }
+    // Copies `length` bytes, or what is left when `length` is more, and says how many it copied.
+    std::size_t Read(void* out, std::size_t length) {
+        const std::size_t n = length < Left() ? length : Left();
+        std::memcpy(out, data + at, n);
+        at += n;
+        return n;
+    }
+};
 
 bool Allowed(int width, int height, const DecodeLimits& limits);
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,

@@ -11,18 +11,9 @@ namespace plat::codecs {
 
 namespace {
 
-struct MemoryReader {
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(length, 0)), reader->size - reader->at);
-    std::memcpy(out, reader->data + reader->at, n);
-    reader->at += n;
-    return static_cast<int>(n);
+    return static_cast<int>(reader->Read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 struct CloseGif {

@@ -9,19 +9,12 @@ namespace plat::codecs {
 
 namespace {
 
-struct MemoryReader {
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (length > reader->size - reader->at) {
+    if (length > reader->Left()) {
         png_error(png, "truncated");
     }
-    std::memcpy(out, reader->data + reader->at, length);
-    reader->at += length;
+    reader->Read(out, length);
 }
 
 void Fail(png_structp png, png_const_charp) {

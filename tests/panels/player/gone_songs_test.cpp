@@ -91,6 +91,26 @@ protected:
         }
     }
     std::string Title() const { return list.GetCurrentItem().text; }
+    // The ways a user starts the song of a row: Play, the Play key, a double click on the row, and a
+    // hand-over that starts it.
+    struct PlayAct {
+        const char* what;
+        std::function<void(int row)> act;
+    };
+    std::vector<PlayAct> PlayActs() {
+        return {
+            {"play", [this](int) { bar.PlayPause(); }},
+            {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
+            {"double click",
+             [this](int row) {
+                 const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
+                 for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+                     SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+                 }
+             }},
+            {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
+        };
+    }
 };
 
 // The song ends, or the user presses Next or Previous, with thousands of gone rows on the way: the
@@ -167,23 +187,7 @@ TEST_F(GoneSongsTest, TheLookStopsAtTheEndWithRepeatOffAndWhenEveryRowIsGone) {
 // the look starts at that row and goes on as Next does, to the next song that opens, past a few rows
 // or thousands.
 TEST_F(GoneSongsTest, PlayADoubleClickAndAHandOverOnAGoneRowGoOnToTheNextSongThatOpens) {
-    struct Case {
-        const char* what;
-        std::function<void(int row)> act;
-    };
-    const std::vector<Case> cases = {
-        {"play", [this](int) { bar.PlayPause(); }},
-        {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
-        {"double click",
-         [this](int row) {
-             const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
-             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
-                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-             }
-         }},
-        {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
-    };
-    for (const Case& c : cases) {
+    for (const PlayAct& c : PlayActs()) {
         // Row 1 is out of reach, row 2 deleted.
         for (const int gone : {2, kGone}) {
             for (const int row : {1, 2}) {
@@ -346,22 +350,6 @@ TEST_F(GoneSongsTest, ShuffleFindsTheOneSongThatPlaysAtEveryEnd) {
 // Play, the Play key, a double click and a hand-over on a row whose file was deleted: the row goes and
 // the row that took its place plays, with shuffle on too; on the last row, the row before it.
 TEST_F(GoneSongsTest, PlayOnADeletedRowPlaysTheRowThatTookItsPlace) {
-    struct Act {
-        const char* what;
-        std::function<void(int row)> act;
-    };
-    const std::vector<Act> acts = {
-        {"play", [this](int) { bar.PlayPause(); }},
-        {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
-        {"double click",
-         [this](int row) {
-             const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
-             for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
-                 SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-             }
-         }},
-        {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
-    };
     struct Case {
         std::vector<std::string> names;
         int shuffle;
@@ -372,7 +360,7 @@ TEST_F(GoneSongsTest, PlayOnADeletedRowPlaysTheRowThatTookItsPlace) {
         {{"a", "b", "gone"}, 0, "b"},
         {{"a", "b", "gone"}, 1, "b"},
     };
-    for (const Act& a : acts) {
+    for (const PlayAct& a : PlayActs()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(a.what) + ", " + std::to_string(c.names.size()) + " rows, shuffle " +
                          std::to_string(c.shuffle));
