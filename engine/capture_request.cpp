@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "core/image/yimage.h"
@@ -21,8 +22,9 @@ struct Exchange {
     std::mutex lock;
     std::condition_variable answered;
     // Under the lock.
-    bool waiting = false; // asked for and not yet taken by the engine
-    bool done = false;    // taken, `picture` holds the answer
+    bool waiting = false;     // asked for and not yet taken by the engine
+    bool done = false;        // taken, `picture` holds the answer
+    std::uint64_t number = 0; // of the last request asked
     int screen = -1;
     TargetGrab grab;
     std::unique_ptr<YImage> picture;
@@ -36,6 +38,8 @@ Exchange& Shared() {
 // The screen asked for, -1 for none: the engine's test on every screen of every frame without the
 // lock. Written under the lock.
 std::atomic<int> WantedScreen{-1};
+// The number of the request waiting, 0 for none. Written under the lock, with WantedScreen.
+std::atomic<std::uint64_t> WantedNumber{0};
 
 std::unique_ptr<YImage> GrabTarget(int screen, const TargetGrab& grab) {
     return GrabRenderTarget(ScreenDevices[screen].GetDevice(), CurrentTargets[screen].GetInterface(), grab);
@@ -68,6 +72,7 @@ void AskScreenPicture(int screen, const TargetGrab& grab) {
         x.screen = screen;
         x.grab = grab;
         x.picture.reset();
+        WantedNumber.store(++x.number, std::memory_order_relaxed);
         WantedScreen.store(screen, std::memory_order_relaxed);
     }
     // A still view skips its idle turns; this one must draw the picture asked for.
@@ -81,6 +86,7 @@ std::unique_ptr<YImage> AwaitScreenPicture(std::chrono::milliseconds limit) {
         if (x.waiting) {
             x.waiting = false;
             WantedScreen.store(-1, std::memory_order_relaxed);
+            WantedNumber.store(0, std::memory_order_relaxed);
             return nullptr;
         }
         // The engine is reading the target now: its answer comes.
@@ -107,6 +113,7 @@ void TakeScreenPicture(int screen) {
         }
         x.waiting = false;
         WantedScreen.store(-1, std::memory_order_relaxed);
+        WantedNumber.store(0, std::memory_order_relaxed);
         grab = x.grab;
     }
     std::unique_ptr<YImage> picture = GrabTarget(screen, grab);
@@ -118,7 +125,14 @@ void TakeScreenPicture(int screen) {
     x.answered.notify_all();
 }
 
-void TakeWaitingScreenPicture() {
+std::uint64_t WaitingScreenPicture() {
+    return WantedNumber.load(std::memory_order_relaxed);
+}
+
+void TakeWaitingScreenPicture(std::uint64_t askedBefore) {
+    if (askedBefore == 0 || WantedNumber.load(std::memory_order_relaxed) != askedBefore) {
+        return;
+    }
     const int screen = WantedScreen.load(std::memory_order_relaxed);
     if (screen >= 0) {
         TakeScreenPicture(screen);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "core/d3d/target_grab.h"
@@ -32,5 +33,10 @@ std::unique_ptr<YImage> AwaitScreenPicture(std::chrono::milliseconds limit);
 bool ScreenPictureWanted(int screen);
 // Engine thread, after the screen's effect has drawn into its current target: answers the request.
 void TakeScreenPicture(int screen);
-// Engine thread, at the end of each turn: answers a request the turn's drawing left waiting.
-void TakeWaitingScreenPicture();
+// Engine thread, at the start of each turn: the number of the request waiting, 0 for none.
+std::uint64_t WaitingScreenPicture();
+// Engine thread, at the end of each turn: answers a request the turn's drawing left waiting, when it
+// is `askedBefore`, the one waiting as the turn began. A request asked while the turn ran may have come
+// after the turn drew its screens: the target then holds no frame drawn for it (a covered view's stays
+// black), and the next turn draws for it.
+void TakeWaitingScreenPicture(std::uint64_t askedBefore);

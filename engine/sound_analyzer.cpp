@@ -107,10 +107,12 @@ void CSoundAnalyzer::IdleFrame(bool redraw) {
 }
 
 int CSoundAnalyzer::Run() {
+    const std::uint64_t asked = WaitingScreenPicture();
     const int go = Turn();
     // A quick capture this turn drew nothing for (no sound to analyse, a screen not drawn) takes
-    // the target as it stands, which is what its view shows.
-    TakeWaitingScreenPicture();
+    // the target as it stands, which is what its view shows; one asked while the turn ran waits for
+    // the next turn's drawing.
+    TakeWaitingScreenPicture(asked);
     return go;
 }
 

@@ -250,8 +250,9 @@ protected:
             RECT{0, 0, static_cast<LONG>(ScreenTargetWidth[0]), static_cast<LONG>(ScreenTargetHeight[0])},
             kViewWidth, kViewHeight, CurrentPreset.bInvertColor == 1};
         AskScreenPicture(0, grab);
+        const std::uint64_t asked = WaitingScreenPicture();
         Frame(kFrames);
-        TakeWaitingScreenPicture();
+        TakeWaitingScreenPicture(asked);
         std::unique_ptr<YImage> picture = AwaitScreenPicture(std::chrono::milliseconds(0));
         trailMoves = Trail() ? Trail()->TrailMoves - trailMoves : 0;
         return picture;
@@ -371,3 +372,25 @@ TEST_F(CoveredView, UnseenFramesLeaveTheDeviceToTheUserInterfaceThread) {
 }
 
 } // namespace
+
+// A capture asked while a turn runs may come after that turn drew its screens: the turn's end leaves
+// it waiting for the next turn's drawing, where taking the target as it stood gave a covered view's
+// black. One asked before the turn began is answered at its end.
+TEST(CaptureRequest, OnlyARequestWaitingAsTheTurnBeganIsAnsweredAtItsEnd) {
+    const TargetGrab grab{RECT{0, 0, 8, 8}, 8, 8, false};
+    ASSERT_EQ(WaitingScreenPicture(), 0u);
+    const std::uint64_t askedBefore = WaitingScreenPicture();
+    AskScreenPicture(0, grab);
+    TakeWaitingScreenPicture(askedBefore);
+    const std::uint64_t next = WaitingScreenPicture();
+    EXPECT_NE(next, 0u) << "a request asked during the turn was answered at its end";
+    // Withdrawn unanswered, as a user-interface thread whose wait ran out withdraws it.
+    EXPECT_EQ(AwaitScreenPicture(std::chrono::milliseconds(0)), nullptr);
+    EXPECT_EQ(WaitingScreenPicture(), 0u);
+    // A request answered or withdrawn since the turn began is no longer the one it saw.
+    AskScreenPicture(0, grab);
+    EXPECT_NE(WaitingScreenPicture(), next);
+    TakeWaitingScreenPicture(next);
+    EXPECT_NE(WaitingScreenPicture(), 0u);
+    EXPECT_EQ(AwaitScreenPicture(std::chrono::milliseconds(0)), nullptr);
+}
