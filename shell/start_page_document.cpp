@@ -214,11 +214,12 @@ public:
             if (it != images_.end() && width > 0 && height > 0) {
                 if (const Decode* drawn = Drawn(it->second, width, height)) {
                     const StartPageBitmap& picture = *drawn->bitmap;
-                    if (!drawn->opaque &&
-                        BlendOver(dc, bg.position_x, bg.position_y, width, height, picture)) {
-                        return;
-                    }
-                    if (picture.Width() == width && picture.Height() == height) {
+                    // Its colours premultiplied, over what the page shows there, as a browser draws it.
+                    constexpr BLENDFUNCTION kOver{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                    if (!drawn->opaque) {
+                        AlphaBlend(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0,
+                                   picture.Width(), picture.Height(), kOver);
+                    } else if (picture.Width() == width && picture.Height() == height) {
                         BitBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0, SRCCOPY);
                     } else {
                         StretchBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0,
@@ -412,57 +413,6 @@ private:
         held.bitmap = std::move(bitmap);
         return &held;
     }
-    // Draws a picture of premultiplied colours at x, y of `dc`, stretched to `width` x `height` as
-    // StretchBlt stretches (each pixel the nearest of the picture's), over what the page shows there:
-    // its colour added to what shows through it, as a browser draws it. False, with nothing drawn,
-    // when the page's pixels cannot be reached: a context clipped other than to a rectangle, or not
-    // over 32-bit pixels.
-    static bool BlendOver(HDC dc, int x, int y, int width, int height, const StartPageBitmap& picture) {
-        RECT clip{};
-        const int kind = GetClipBox(dc, &clip);
-        if (kind == NULLREGION) {
-            return true;
-        }
-        POINT viewport{}, origin{};
-        plat::BitmapPixels page, source;
-        if (kind != SIMPLEREGION || !GetViewportOrgEx(dc, &viewport) || !plat::GetDCOrigin(dc, &origin) ||
-            !plat::GetBitmapPixels(plat::GetDCBitmap(dc), &page) || page.bitCount != 32 ||
-            !picture.View(&source) || source.bitCount != 32) {
-            return false;
-        }
-        const std::int64_t left = std::max<std::int64_t>(x, clip.left);
-        const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, clip.right);
-        const std::int64_t top = std::max<std::int64_t>(y, clip.top);
-        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, clip.bottom);
-        if (left >= right || top >= bottom) {
-            return true;
-        }
-        const std::int64_t dx = viewport.x + origin.x, dy = viewport.y + origin.y;
-        std::vector<int> columns(static_cast<std::size_t>(right - left));
-        for (std::int64_t px = left; px < right; ++px) {
-            columns[static_cast<std::size_t>(px - left)] =
-                static_cast<int>((2 * (px - x) + 1) * source.width / (2 * std::int64_t{width}));
-        }
-        // v / 255 rounded, for v up to 255 x 255.
-        const auto divide = [](unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
-        for (std::int64_t py = top; py < bottom; ++py) {
-            const std::int64_t sy = (2 * (py - y) + 1) * source.height / (2 * std::int64_t{height});
-            const unsigned char* from = source.row0 + sy * source.stride;
-            unsigned char* d = page.row0 + (py + dy) * page.stride + (left + dx) * 4;
-            for (std::size_t i = 0; i < columns.size(); ++i, d += 4) {
-                const unsigned char* s = from + static_cast<std::ptrdiff_t>(columns[i]) * 4;
-                const unsigned a = s[3];
-                if (a == 255) {
-                    std::memcpy(d, s, 4);
-                } else if (a != 0) {
-                    for (int c = 0; c < 3; ++c) {
-                        d[c] = static_cast<unsigned char>(s[c] + divide(d[c] * (255 - a)));
-                    }
-                }
-            }
-        }
-        return true;
-    }
     // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
     // the middle of the small letters, above the tallest ones.
     static void Decorate(HDC dc, const MadeFont& font, int x, int y, int width, COLORREF colour) {
@@ -534,10 +484,6 @@ void StartPageBitmap::CopyFrom(const std::vector<std::uint8_t>& pixels) {
     for (int y = 0; y < height_; ++y) {
         std::memcpy(px.row0 + y * px.stride, pixels.data() + row * static_cast<std::size_t>(y), row);
     }
-}
-
-bool StartPageBitmap::View(plat::BitmapPixels* out) const {
-    return bitmap_ && plat::GetBitmapPixels(bitmap_, out);
 }
 
 std::vector<std::uint8_t> StartPageBitmap::Pixels() const {

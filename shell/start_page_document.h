@@ -14,10 +14,6 @@
 #include "shell/start_page_bands.h"
 #include "shell/start_page_fonts.h"
 
-namespace plat {
-struct BitmapPixels;
-}
-
 // The pixels of all the pictures of one page together, and their bytes as fetched: a picture is
 // measured by its header, and one past what is left stays blank and is never decoded. Eight photos of
 // 1920 x 1080 fit. A picture is decoded only at the size it is drawn (a photo shown small, from its
@@ -100,8 +96,6 @@ public:
     // Rows of width x 4 bytes, B, G, R, A, as many as the picture's height, into the picture and out.
     void CopyFrom(const std::vector<std::uint8_t>& pixels);
     std::vector<std::uint8_t> Pixels() const;
-    // Its pixels where they lie, for reading; false when it has none.
-    bool View(plat::BitmapPixels* out) const;
     // The first `rows` rows, width x 4 bytes each, written to the file `fd` from `offset` on: the
     // kernel copies them into the file's pages, with no fault taken on a page of a mapping.
     bool WriteRowsTo(int fd, std::uint64_t offset, int rows) const;

@@ -1,4 +1,4 @@
-// Copies between contexts: BitBlt, StretchBlt and the pattern operations of PatBlt.
+// Copies between contexts: BitBlt, StretchBlt, AlphaBlend and the pattern operations of PatBlt.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/internal/objects.h"
 #include "platform/gdi/internal/pixels.h"
@@ -76,6 +76,18 @@ void CopyPiece(Bitmap& dest, const Bitmap& src, const RECT& piece, int offsetX, 
 
 // Clips a copy of `width` x `height` from `sl`, `st` of a source `sourceWidth` x `sourceHeight` to
 // `dl`, `dt`: the parts outside the source are left alone in the destination. False when nothing is left.
+// The source pixel a stretch samples for destination pixel `p` of `size` from `origin`: the nearest
+// of the `sourceSize` from `sourceOrigin`, counted from the far end when mirrored.
+int StretchedSource(int p, int origin, int size, int sourceOrigin, int sourceSize, bool mirror) {
+    const long long j = (2LL * (p - origin) + 1) * sourceSize / (2LL * size);
+    return sourceOrigin + static_cast<int>(mirror ? sourceSize - 1 - j : j);
+}
+
+// v / 255 rounded, for v up to 255 x 255.
+unsigned DivideBy255(unsigned v) {
+    return (v + 128 + ((v + 128) >> 8)) >> 8;
+}
+
 bool ClipToSource(int& dl, int& dt, int& width, int& height, int& sl, int& st, int sourceWidth,
                   int sourceHeight) {
     if (sl < 0) {
@@ -235,13 +247,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
             // The source column of each destination column is the same on every row.
             std::vector<int> srcColumns(static_cast<std::size_t>(piece.right - piece.left));
             for (int px = piece.left; px < piece.right; ++px) {
-                long long j = (2LL * (px - dl) + 1) * sw / (2LL * width);
                 srcColumns[static_cast<std::size_t>(px - piece.left)] =
-                    sl + static_cast<int>(mirrorX ? sw - 1 - j : j);
+                    StretchedSource(px, dl, width, sl, sw, mirrorX);
             }
             for (int py = piece.top; py < piece.bottom; ++py) {
-                long long i = (2LL * (py - dt) + 1) * sh / (2LL * height);
-                const int srcY = st + static_cast<int>(mirrorY ? sh - 1 - i : i);
+                const int srcY = StretchedSource(py, dt, height, st, sh, mirrorY);
                 if (srcY < 0 || srcY >= sb.height)
                     continue;
                 BYTE* d = db.Row(py);
@@ -253,6 +263,61 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                     const std::uint32_t sp = ReadPixel(sb, s, srcX);
                     const std::uint32_t dp = rop == SRCCOPY || rop == NOTSRCCOPY ? 0 : ReadPixel(db, d, px);
                     WritePixel(db, d, px, ApplyRop3(rop, dp, sp));
+                }
+            }
+        },
+        rows.bitmap.get());
+    return TRUE;
+}
+
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend) {
+    if (blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != AC_SRC_ALPHA || blend.SourceConstantAlpha != 255)
+        return FALSE;
+    auto dc = LookupAs<Dc>(dest);
+    auto sdc = LookupAs<Dc>(source);
+    if (!dc || !sdc || width < 0 || height < 0 || sw < 0 || sh < 0 || sdc->state.bitmap->bitCount != 32)
+        return FALSE;
+    if (width == 0 || height == 0 || sw == 0 || sh == 0)
+        return TRUE;
+    SourceRows rows{sdc->state.bitmap, nullptr};
+    Bitmap& db = *dc->state.bitmap;
+    const int dl = x + dc->Dx(), dt = y + dc->Dy();
+    const int sl = sx + sdc->Dx(), st = sy + sdc->Dy();
+    dc->ForEachClip(
+        RECT{dl, dt, dl + width, dt + height},
+        [&](const RECT& piece) {
+            const Bitmap& sb = rows.Get(dc->state.bitmap);
+            std::vector<int> srcColumns(static_cast<std::size_t>(piece.right - piece.left));
+            for (int px = piece.left; px < piece.right; ++px) {
+                srcColumns[static_cast<std::size_t>(px - piece.left)] =
+                    StretchedSource(px, dl, width, sl, sw, false);
+            }
+            for (int py = piece.top; py < piece.bottom; ++py) {
+                const int srcY = StretchedSource(py, dt, height, st, sh, false);
+                if (srcY < 0 || srcY >= sb.height)
+                    continue;
+                BYTE* d = db.Row(py);
+                const BYTE* s = sb.Row(srcY);
+                for (int px = piece.left; px < piece.right; ++px) {
+                    const int srcX = srcColumns[static_cast<std::size_t>(px - piece.left)];
+                    if (srcX < 0 || srcX >= sb.width)
+                        continue;
+                    const BYTE* p = s + 4 * srcX;
+                    const unsigned alpha = p[3];
+                    if (alpha == 0)
+                        continue;
+                    std::uint32_t over = Load32(p) & 0xFFFFFF;
+                    if (alpha != 255) {
+                        const std::uint32_t under = ReadPixel(db, d, px);
+                        over = 0;
+                        for (int shift = 0; shift < 24; shift += 8) {
+                            const unsigned c =
+                                p[shift / 8] + DivideBy255(((under >> shift) & 0xFF) * (255 - alpha));
+                            over |= std::min(c, 255u) << shift;
+                        }
+                    }
+                    WritePixel(db, d, px, over);
                 }
             }
         },

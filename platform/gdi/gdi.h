@@ -73,6 +73,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+// A 32-bit picture of premultiplied colours laid over the destination, stretched as StretchBlt
+// stretches: each pixel's colour plus what shows through it (the destination times 1 - alpha). Only
+// AC_SRC_OVER of a source with AC_SRC_ALPHA and a constant alpha of 255; FALSE for anything else, a
+// source of other pixels or a negative size.
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend);
 // Copies pixels straight from memory to a context, with no bitmap of their own: the part of `width` x
 // `height` at `sx`, `sy` of the rows `bits`. Only 32-bit top-down rows (a negative height in `info`)
 // are taken, all of them at once (`start` 0, `lines` the rows' height), rows counted from the top.

@@ -107,6 +107,45 @@ TEST(Blit, EightBitSheetIntoThirtyTwoBitImage) {
     DeleteDC(sdc);
 }
 
+// A picture of premultiplied colours over lime: an opaque pixel replaces what is under it, a
+// half-transparent one adds to what shows through, a transparent one leaves it; stretched as StretchBlt
+// stretches, within a clip region of two parts.
+TEST(Blit, AlphaBlendLaysPremultipliedColoursOverTheDestination) {
+    constexpr COLORREF kLime = RGB(0, 255, 0);
+    // Opaque red, half-transparent blue (premultiplied: 128 of blue at alpha 128), transparent.
+    Canvas src(3, 1);
+    src.pixels[0] = 0xFFFF0000;
+    src.pixels[1] = 0x80000080;
+    src.pixels[2] = 0x00FFFFFF;
+    constexpr BLENDFUNCTION kOver{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    constexpr COLORREF kRed = RGB(255, 0, 0), kBlend = RGB(0, 127, 128);
+
+    Canvas same(4, 1, kLime);
+    ASSERT_TRUE(AlphaBlend(same.dc, 1, 0, 3, 1, src.dc, 0, 0, 3, 1, kOver));
+    const COLORREF own[4] = {kLime, kRed, kBlend, kLime};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(same.ColourAt(x, 0), own[x]) << "own size, at " << x;
+
+    // Twice as wide and two rows tall, clipped to columns 0-1 and 4-5.
+    Canvas stretched(6, 2, kLime);
+    HRGN left = CreateRectRgn(0, 0, 2, 2), right = CreateRectRgn(4, 0, 6, 2);
+    CombineRgn(left, left, right, RGN_OR);
+    SelectClipRgn(stretched.dc, left);
+    DeleteObject(left);
+    DeleteObject(right);
+    ASSERT_TRUE(AlphaBlend(stretched.dc, 0, 0, 6, 2, src.dc, 0, 0, 3, 1, kOver));
+    const COLORREF wide[6] = {kRed, kRed, kLime, kLime, kLime, kLime};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(stretched.ColourAt(x, y), wide[x]) << "stretched, at " << x << "," << y;
+
+    Canvas untouched(3, 1, kLime);
+    EXPECT_FALSE(
+        AlphaBlend(untouched.dc, 0, 0, 3, 1, src.dc, 0, 0, 3, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}));
+    EXPECT_FALSE(AlphaBlend(untouched.dc, 0, 0, -3, 1, src.dc, 0, 0, 3, 1, kOver));
+    EXPECT_EQ(untouched.Count(Canvas::Pixel(kLime)), 3);
+}
+
 TEST(Objects, EveryCreatedObjectIsReleased) {
     const std::size_t before = plat::LiveObjectCount();
     {
