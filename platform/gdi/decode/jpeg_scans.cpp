@@ -1,5 +1,6 @@
 #include "platform/gdi/decode/codecs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,38 @@ std::size_t EndOfScanData(const unsigned char* data, std::size_t size, std::size
         at += 2;
     }
     return size;
+}
+
+// The next marker from `at` that starts a segment (or ends the image), as the decoder finds it: past
+// entropy-coded data, fill bytes, stuffed zeros, markers without a segment and bytes a damaged file
+// puts between segments. `size` when there is none.
+std::size_t NextSegmentMarker(const unsigned char* data, std::size_t size, std::size_t at) {
+    while (at + 1 < size) {
+        const void* ff = std::memchr(data + at, 0xFF, size - at);
+        if (!ff) {
+            return size;
+        }
+        at = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
+        if (at + 1 >= size) {
+            return size;
+        }
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at; // a fill byte before the marker
+        } else if (marker == 0x00 || StandsAlone(marker)) {
+            at += 2; // a stuffed zero inside entropy-coded data, or a marker without a segment
+        } else {
+            return at;
+        }
+    }
+    return size;
+}
+
+// The segment's length counts its own two bytes; one below them holds nothing more, as the decoder
+// reads it. The scan's data follows its header.
+std::size_t PastSegment(const unsigned char* data, std::size_t at) {
+    const std::size_t length = static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
+    return at + 2 + std::max<std::size_t>(length, 2);
 }
 
 } // namespace
@@ -94,37 +127,35 @@ std::vector<unsigned char> JpegDcScans(const unsigned char* data, std::size_t si
 
 int CountJpegScans(const unsigned char* data, std::size_t size, int limit) {
     int scans = 0;
-    std::size_t at = 2; // past the start of image
-    while (at + 1 < size && scans <= limit) {
-        // Entropy-coded data, fill bytes and bytes a damaged file puts between segments all end at
-        // the next 0xFF that starts a marker.
-        const void* ff = std::memchr(data + at, 0xFF, size - at);
-        if (!ff) {
+    for (std::size_t at = NextSegmentMarker(data, size, 2); at + 4 <= size && scans <= limit;
+         at = NextSegmentMarker(data, size, PastSegment(data, at))) {
+        if (data[at + 1] == kEndOfImage) {
             break;
         }
-        at = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
-        if (at + 1 >= size) {
-            break;
-        }
-        const unsigned char marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at; // a fill byte before the marker
-            continue;
-        }
-        if (marker == 0x00 || StandsAlone(marker)) {
-            at += 2; // a stuffed zero inside entropy-coded data, or a marker without a segment
-            continue;
-        }
-        if (marker == kEndOfImage || at + 4 > size) {
-            break;
-        }
-        if (marker == kStartOfScan) {
-            ++scans;
-        }
-        // The segment's length counts its own two bytes; the scan's data follows its header.
-        at += 2 + (static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3]);
+        scans += data[at + 1] == kStartOfScan ? 1 : 0;
     }
     return scans;
+}
+
+bool JpegFrameSize(const unsigned char* data, std::size_t size, int* width, int* height) {
+    for (std::size_t at = NextSegmentMarker(data, size, 2); at + 4 <= size;
+         at = NextSegmentMarker(data, size, PastSegment(data, at))) {
+        const unsigned char marker = data[at + 1];
+        if (marker == kStartOfScan || marker == kEndOfImage) {
+            return false;
+        }
+        // SOF0 to SOF15, but for the table and arithmetic-coding markers among them.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            const std::size_t length = static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
+            if (at + 9 > size || length < 7) {
+                return false;
+            }
+            *height = data[at + 5] << 8 | data[at + 6];
+            *width = data[at + 7] << 8 | data[at + 8];
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace plat::codecs

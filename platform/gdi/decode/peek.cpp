@@ -1,5 +1,7 @@
 #include "platform/gdi/image_decode.h"
 
+#include "platform/gdi/decode/codecs.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,40 +32,6 @@ bool Found(std::int64_t width, std::int64_t height, ImageSize* out) {
     }
     *out = ImageSize{width, height};
     return true;
-}
-
-// The frame header's size (SOF0 to SOF15, but for the table and arithmetic markers), segments skipped
-// by their lengths and markers found as the decoder finds them (past stray bytes, fill bytes and a
-// stuffed zero); none before the first scan is none at all.
-bool JpegSize(const unsigned char* b, std::size_t size, ImageSize* out) {
-    std::size_t at = 2;
-    while (at + 1 < size) {
-        if (b[at] != 0xFF) {
-            ++at; // stray bytes before a marker, which the decoder passes over too
-            continue;
-        }
-        const unsigned char marker = b[at + 1];
-        if (marker == 0xFF) {
-            ++at; // fill
-            continue;
-        }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9 || at + 4 > size) {
-            return false;
-        }
-        const std::size_t length = static_cast<std::size_t>(Big16(b + at + 2));
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            return at + 9 <= size && length >= 7 && Found(Big16(b + at + 7), Big16(b + at + 5), out);
-        }
-        // A length below its own two bytes holds nothing more, as the decoder reads it.
-        at += 2 + std::max<std::size_t>(length, 2);
-    }
-    return false;
 }
 
 // The logical screen, grown by the first frame's descriptor as the decoder grows it.
@@ -112,8 +80,10 @@ bool PeekImageSize(const void* data, std::size_t size, ImageSize* out) {
         const std::int64_t height = LittleSigned32(b + 22);
         return Found(LittleSigned32(b + 18), height < 0 ? -height : height, out);
     }
-    case ImageFormat::Jpeg:
-        return JpegSize(b, size, out);
+    case ImageFormat::Jpeg: {
+        int width = 0, height = 0;
+        return codecs::JpegFrameSize(b, size, &width, &height) && Found(width, height, out);
+    }
     case ImageFormat::Gif:
         return GifSize(b, size, out);
     default:
