@@ -79,24 +79,14 @@ bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keep
         const png_byte* p = shrink->row.data();
         // The colours of a picture with alpha are summed multiplied by their alpha, as they are read,
         // and divided by 255 once, for the whole output pixel.
-        if (shrink->alpha) {
-            for (int x = 0; x < shrink->width; ++x, p += 4) {
-                std::uint64_t* sum =
-                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
-                sum[0] += p[0] * p[3];
-                sum[1] += p[1] * p[3];
-                sum[2] += p[2] * p[3];
-                sum[3] += p[3];
-            }
-        } else {
-            for (int x = 0; x < shrink->width; ++x, p += 4) {
-                std::uint64_t* sum =
-                    &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
-                sum[0] += p[0];
-                sum[1] += p[1];
-                sum[2] += p[2];
-                sum[3] += p[3];
-            }
+        for (int x = 0; x < shrink->width; ++x, p += 4) {
+            std::uint64_t* sum =
+                &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
+            const unsigned weight = shrink->alpha ? p[3] : 1;
+            sum[0] += p[0] * weight;
+            sum[1] += p[1] * weight;
+            sum[2] += p[2] * weight;
+            sum[3] += p[3];
         }
         ++rowsSummed;
         if (y + 1 >= rowEnd) {

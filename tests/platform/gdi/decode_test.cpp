@@ -22,18 +22,23 @@ using plat::ImageInfo;
 const unsigned char kRgba[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
                                255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
 
-std::vector<unsigned char> EncodePng() {
+// A PNG of `width` x `height` pixels of `format` (libpng's simplified formats), written by libpng.
+std::vector<unsigned char> PngOf(int width, int height, png_uint_32 format, const unsigned char* pixels) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = 3;
-    image.height = 2;
-    image.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
     png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, kRgba, 0, nullptr);
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr);
     std::vector<unsigned char> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, kRgba, 0, nullptr));
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr));
     out.resize(size);
     return out;
+}
+
+std::vector<unsigned char> EncodePng() {
+    return PngOf(3, 2, PNG_FORMAT_RGBA, kRgba);
 }
 
 TEST(Decode, PngKeepsAlphaAndGivesBgra) {
@@ -186,17 +191,7 @@ std::vector<unsigned char> PatternPng(int width, int height, png_uint_32 format)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<unsigned char>((i * 37 + i / 7) & 0xFF);
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<unsigned char> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
-    return out;
+    return PngOf(width, height, format, pixels.data());
 }
 
 // Colours multiplied by their alpha, rounded: what a decode to a size gives of a picture with alpha.
@@ -280,16 +275,7 @@ TEST(Decode, APictureWithAlphaIsDecodedToASizePremultiplied) {
     for (int y = 0; y < 2; ++y) {
         rgba.insert(rgba.end(), {255, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 128, 255, 255, 255, 0});
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 4;
-    image.height = 2;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::vector<unsigned char> png(size);
-    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr));
-    png.resize(size);
+    const std::vector<unsigned char> png = PngOf(4, 2, PNG_FORMAT_RGBA, rgba.data());
     struct Case {
         const char* what;
         int width, height;
