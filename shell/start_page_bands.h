@@ -193,7 +193,8 @@ public:
         return -1;
     }
     const Slot& At(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
-    std::vector<int> Drawn() const {
+    // The bands drawn now, in no order.
+    std::vector<int> DrawnBands() const {
         std::vector<int> bands;
         for (const Slot& slot : slots_) {
             if (slot.state == Slot::State::Drawn) {

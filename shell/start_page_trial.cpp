@@ -730,7 +730,7 @@ std::vector<int> StartPageTrial::DrawnBands() const {
         return {};
     }
     const std::lock_guard lock(run.mutex);
-    return run.plan.Drawn();
+    return run.plan.DrawnBands();
 }
 
 bool StartPageTrial::Answering() const {

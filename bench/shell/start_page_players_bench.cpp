@@ -209,15 +209,6 @@ std::string SafeName(std::string name) {
     return name;
 }
 
-// The last lines of a player's debug output, for a report.
-std::string Tail(const std::string& log, std::size_t lines = 12) {
-    std::size_t at = log.size();
-    for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) {
-        at = log.rfind('\n', at - 1);
-    }
-    return at == std::string::npos || at == 0 ? log : log.substr(at + 1);
-}
-
 // TERM closes a running player (0); one still on its last step of the start-up ends at once (128 +
 // TERM), as the player does for a TERM before its window runs.
 bool EndedAsAsked(const PlayerEnd& end) {
@@ -272,7 +263,7 @@ Start RunStart(const Side& side, std::chrono::milliseconds limit) {
         start.broke = std::string(side.name) + " player: " +
                       (start.startupMs < 0 ? "no \"start-up done\" within the limit"
                                            : "ended with status " + std::to_string(end.status)) +
-                      "; the end of its log:\n" + Tail(log);
+                      "; the end of its log:\n" + bench_player::LogTail(log);
     }
     return start;
 }
@@ -503,7 +494,8 @@ bool RunClicks(bench_x::Desktop& desktop, const Side& side, int clicks, ClickFig
     }
     PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
     const auto fail = [&](const std::string& why) {
-        broke = std::string(side.name) + " player: " + why + "; the end of its log:\n" + Tail(player.Log());
+        broke = std::string(side.name) + " player: " + why + "; the end of its log:\n" +
+                bench_player::LogTail(player.Log());
         return false;
     };
     if (player.WaitForLog("start-up done", 60s) < 0) {

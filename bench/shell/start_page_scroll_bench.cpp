@@ -289,14 +289,31 @@ Pitch PitchOf(const bench_x::Picture& top, int pageWidth) {
     }
     return where;
 }
-// The top of the bar's thumb in a screen, or -1.
-int ThumbTopOf(const bench_x::Picture& picture, int pageWidth) {
-    for (int y = 0; y < picture.height; ++y) {
-        if (picture.At(pageWidth + kBar / 2, y) == kThumb) {
-            return y;
+// The thumb of the view's vertical bar in a sight of the window.
+struct Thumb {
+    int top = -1;
+    int length = 0;
+};
+Thumb ThumbIn(const bench_x::Picture& window, const Region& region) {
+    Thumb thumb;
+    const int x = region.x + region.width + kBar / 2;
+    if (x >= window.width) {
+        return thumb;
+    }
+    for (int y = region.y; y < region.y + region.height && y < window.height; ++y) {
+        if (window.At(x, y) == kThumb) {
+            thumb.top = thumb.top < 0 ? y - region.y : thumb.top;
+            ++thumb.length;
+        } else if (thumb.top >= 0) {
+            break;
         }
     }
-    return -1;
+    return thumb;
+}
+
+// The top of the bar's thumb in a screen of the page's part and its bar, or -1.
+int ThumbTopOf(const bench_x::Picture& picture, int pageWidth) {
+    return ThumbIn(picture, Region{0, 0, pageWidth, picture.height}).top;
 }
 
 struct Seen {
@@ -444,41 +461,6 @@ struct Side {
     std::string settings;
 };
 
-// The last lines of a player's log, for a run that broke.
-std::string LogTail(const std::string& log) {
-    std::size_t from = log.size();
-    for (int lines = 0; lines < 8 && from > 0; ++lines) {
-        from = log.rfind('\n', from - 1);
-        if (from == std::string::npos) {
-            from = 0;
-            break;
-        }
-    }
-    return log.substr(from);
-}
-
-// The thumb of the view's vertical bar in a sight of the window.
-struct Thumb {
-    int top = -1;
-    int length = 0;
-};
-Thumb ThumbIn(const bench_x::Picture& window, const Region& region) {
-    Thumb thumb;
-    const int x = region.x + region.width + kBar / 2;
-    if (x >= window.width) {
-        return thumb;
-    }
-    for (int y = region.y; y < region.y + region.height && y < window.height; ++y) {
-        if (window.At(x, y) == kThumb) {
-            thumb.top = thumb.top < 0 ? y - region.y : thumb.top;
-            ++thumb.length;
-        } else if (thumb.top >= 0) {
-            break;
-        }
-    }
-    return thumb;
-}
-
 // Waits until the window shows the page's part and its bar's thumb, the same in two sights in a row.
 bool WaitForPage(bench_x::Desktop& desktop, bench_x::Window window, Region* region, Thumb* thumb) {
     const auto end = Clock::now() + 30s;
@@ -526,8 +508,8 @@ bool RunOnce(bench_x::Desktop& desktop, const Side& side, Kind kind, Figures& fi
     }
     PlayerProcess player(*side.folder, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.Name()}, {});
     const auto fail = [&](const std::string& why) {
-        broke =
-            std::string(side.name) + " player: " + why + "; the end of its log:\n" + LogTail(player.Log());
+        broke = std::string(side.name) + " player: " + why + "; the end of its log:\n" +
+                bench_player::LogTail(player.Log(), 8);
         return false;
     };
     if (player.WaitForLog("start-up done", 60s) < 0) {

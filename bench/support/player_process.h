@@ -46,6 +46,15 @@ namespace bench_player {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The last `lines` lines of a player's debug output, for a report of a run that broke.
+inline std::string LogTail(const std::string& log, std::size_t lines = 12) {
+    std::size_t at = log.size();
+    for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) {
+        at = log.rfind('\n', at - 1);
+    }
+    return at == std::string::npos || at == 0 ? log : log.substr(at + 1);
+}
+
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
