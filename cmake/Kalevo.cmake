@@ -148,10 +148,10 @@ function(kalevo_add_test name)
         target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
     kalevo_test_headers(${name})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    if(A_DEPENDS)
-        add_dependencies(${name} ${A_DEPENDS})
-    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        KALEVO_TEST_PROGRAM TRUE)
+    # What the tests load or start at run time is built with the program, even when it is built alone.
+    add_dependencies(${name} kalevo_program_folder ${A_DEPENDS})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -326,9 +326,32 @@ function(kalevo_write_target_map)
     file(WRITE ${CMAKE_BINARY_DIR}/kalevo_targets.txt "${lines}")
 endfunction()
 
+# kalevo_program_folder: what the build puts in the program folder, and beside the test programs, for
+# the tests to load or start at run time: the player and its page trial, the plug-ins and libraries it
+# loads by name, the data packages, the tools, and the stand-in programs and plug-ins of tests/extra.
+# Every test program depends on it (kalevo_add_test), so that `cmake --build TREE --target test_x`
+# builds what that program's tests need, not only the program. Called once every folder is added.
+function(kalevo_add_program_folder_target)
+    _kalevo_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    set(parts "")
+    foreach(t IN LISTS targets)
+        get_target_property(type ${t} TYPE)
+        get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+        get_target_property(test_program ${t} KALEVO_TEST_PROGRAM)
+        get_target_property(dir ${t} SOURCE_DIR)
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+        if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|UTILITY)$" AND NOT excluded
+           AND NOT test_program AND NOT rel MATCHES "^(bench|fuzz)(/|$)")
+            list(APPEND parts ${t})
+        endif()
+    endforeach()
+    add_custom_target(kalevo_program_folder)
+    add_dependencies(kalevo_program_folder ${parts})
+endfunction()
+
 # tests/run in the build tree: runs one test program by hand as CTest runs it, in the tests' folder
 # and with their environment (KALEVO_TEST_ENV), which the play list's and the player's tests need to
-# find the program folder. `build-asan/tests/run test_play_list --gtest_filter='GoneSongsTest.*'`.
+# find the program folder. `build-asan/tests/run test_panels_player --gtest_filter='GoneSongsTest.*'`.
 function(kalevo_write_test_runner)
     set(exports "")
     foreach(variable IN LISTS KALEVO_TEST_ENV)
