@@ -2,6 +2,7 @@
 // decoder. The PNG, JPEG and GIF targets share this entry and differ in their seed corpora.
 #include "platform/gdi/image_decode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (drawn.width < 1 || drawn.height < 1 || drawn.width > width || drawn.height > height ||
              drawn.pixels.size() != static_cast<std::size_t>(drawn.width) * drawn.height * 4))
             __builtin_trap();
+    }
+    // A PNG's or a GIF's read to a size, summed as its rows come, an interlaced one's passes too where
+    // its whole pixels are past what a read may hold. It says why when it gives nothing; a GIF's gives
+    // exactly what its whole decode, premultiplied and resized, gives.
+    if (info.width > 0 && info.height > 0 &&
+        (info.format == plat::ImageFormat::Png || info.format == plat::ImageFormat::Gif)) {
+        const int width = std::max(1, info.width / 4), height = std::max(1, info.height / 4);
+        plat::DecodeLimits summed = limits;
+        summed.maxReadPixels =
+            std::max<std::int64_t>(1, static_cast<std::int64_t>(info.width) * info.height - 1);
+        plat::DecodedImage drawn, whole, resized;
+        plat::DecodeFailure why = plat::DecodeFailure::None;
+        const bool ok = plat::DecodeImageToSize(data, size, width, height, &drawn, {}, summed, &why);
+        if (ok != (why == plat::DecodeFailure::None))
+            __builtin_trap();
+        if (ok && info.format == plat::ImageFormat::Gif &&
+            plat::DecodeImage(data, size, &whole, nullptr, limits)) {
+            for (std::size_t i = 0; i < whole.pixels.size(); i += 4)
+                for (std::size_t c = 0; c < 3; ++c)
+                    whole.pixels[i + c] =
+                        static_cast<std::uint8_t>((whole.pixels[i + c] * whole.pixels[i + 3] + 127) / 255);
+            if (!plat::ResizeImage(whole, width, height, &resized) || resized.pixels != drawn.pixels)
+                __builtin_trap();
+        }
     }
     return 0;
 }

@@ -27,6 +27,7 @@ struct ImageInfo {
     // The passes a decode makes over the picture: a JPEG's scans, counted up to kMaxJpegScans + 1;
     // 1 for the other formats. DecodeImage refuses a file of more than kMaxJpegScans.
     int scans = 1;
+    bool interlaced = false; // a PNG or a GIF whose rows come in passes
 };
 
 // Decoded pixels: top-down rows of width x 4 bytes, B, G, R, A per pixel (A is 255 where the file
@@ -63,18 +64,21 @@ bool PeekImageSize(const void* data, std::size_t size, ImageSize* out);
 // Reads only the headers. False for an unknown, truncated or oversized file.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
 // False (and `out` emptied) for an unknown, damaged or oversized file, or a JPEG of more than
-// kMaxJpegScans scans.
+// kMaxJpegScans scans. A decode reads a picture's rows and stops there: what a file holds after its
+// last row (a PNG's compressed stream may run on for gigabytes of zeros) is never read. `keepGoing`,
+// when given, is asked as the rows are read; false gives up.
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info = nullptr,
-                 const DecodeLimits& limits = {});
+                 const DecodeLimits& limits = {}, const std::function<bool()>& keepGoing = {});
 
 // The picture decoded at a fraction of its size for a thumbnail: 1/`scale` (1, 2, 4 or 8) where the
 // format allows it (JPEG), else whole; `*used` gets the scale of `out`, whose each pixel then stands
 // for a block of used x used pixels of the picture (cut at its right and bottom edges). At 8 a
 // progressive JPEG is read through its DC scans alone, a few per cent of its data: each pixel is
 // its block's average, and the colour that of the colour's own, coarser blocks. Refuses what
-// DecodeImage refuses; `info` gets the whole picture's size.
+// DecodeImage refuses; `info` gets the whole picture's size. `keepGoing` as for DecodeImage.
 bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedImage* out, int* used,
-                        ImageInfo* info = nullptr, const DecodeLimits& limits = {});
+                        ImageInfo* info = nullptr, const DecodeLimits& limits = {},
+                        const std::function<bool()>& keepGoing = {});
 
 // Box-filtered resize of decoded pixels (each destination pixel averages the source pixels it
 // covers); nearest-pixel copies when enlarging. False for an empty source or a size below 1.
@@ -86,18 +90,37 @@ bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage
 bool ResizeReducedImage(const DecodedImage& source, int scale, int fullWidth, int fullHeight, int width,
                         int height, DecodedImage* out);
 
+// Why DecodeImageToSize gave nothing.
+enum class DecodeFailure {
+    None,
+    Damaged,            // not a picture of a known format, or one damaged or cut short
+    PastLimits,         // its size past the decoder's limits (maxDimension, maxPixels)
+    TooManyScans,       // a JPEG of more than kMaxJpegScans scans
+    PastReadPixels,     // what it would read before its resize past limits.maxReadPixels
+    InterlacedTooLarge, // interlaced, and neither its whole read nor its sums within maxReadPixels
+    DecoderMemory,      // a JPEG whose decoder needs more working memory than maxDecoderBytes
+    Stopped,            // `keepGoing` said to stop
+};
+
+// A few words for a debug line ("damaged or not a picture", ...); "" for None.
+const char* DecodeFailureText(DecodeFailure failure);
+
 // The picture decoded straight to `width` x `height`, each pixel the average of those of the
 // picture it covers, its colours premultiplied by its alpha (ResizeImage's result where the picture
 // is opaque): a pixel half covered by a transparent one keeps its colour at half strength, so that
-// the picture drawn over a page blends to no darker edge. A PNG that is not interlaced is read a
-// row at a time into the sums of the rows it makes, so that its whole pixels are never held; other
-// pictures are decoded at their coarsest scale that still has the pixels (a JPEG's) and resized.
-// What is read before the resize holds at most limits.maxReadPixels: a JPEG is then read at the
-// finest scale within them, and `out` is that read when it is smaller than the size asked (each
-// pixel its block's average, to be stretched); any other picture past them is refused. `keepGoing`,
-// when given, is asked between rows (of a JPEG, as it reads its scans too); false gives up. Refuses
-// what DecodeImage refuses.
+// the picture drawn over a page blends to no darker edge. A PNG or a GIF made smaller is read a row at
+// a time into the sums of the rows it makes, so that its whole pixels are never held. An interlaced
+// one, whose rows come in passes, is decoded whole where its pixels are within limits.maxReadPixels;
+// past them it is summed so too, holding the sums of every row it makes: 32 bytes a pixel of `out`, at
+// most 4 x limits.maxReadPixels bytes (the bytes of a read of that many pixels). Other pictures are
+// decoded at their coarsest scale that still has the pixels (a JPEG's) and resized. What is read
+// before the resize holds at most limits.maxReadPixels: a JPEG is then read at the finest scale within
+// them, and `out` is that read when it is smaller than the size asked (each pixel its block's average,
+// to be stretched); any other picture past them is refused. `keepGoing`, when given, is asked between
+// rows (of a JPEG, as it reads its scans too); false gives up. Refuses what DecodeImage refuses; `why`,
+// when given, gets the reason (None on success).
 bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
-                       const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {});
+                       const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {},
+                       DecodeFailure* why = nullptr);
 
 } // namespace plat

@@ -26,19 +26,24 @@ struct MemoryReader {
 };
 
 bool Allowed(int width, int height, const DecodeLimits& limits);
+// `keepGoing`, where a decoder takes one, is asked as it reads the picture's rows; false gives up.
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-               const DecodeLimits& limits);
-// A PNG that is not interlaced shrunk to `width` x `height` (each at most the picture's) as its rows
-// are read; false for any other file, or when `keepGoing` says to stop.
-bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
-                     const std::function<bool()>& keepGoing, const DecodeLimits& limits);
+               const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
+// A PNG or a GIF read to `width` x `height` (each from 1 to the picture's) through RowSums; false
+// for a damaged file, or when `keepGoing` says to stop. An interlaced picture's sums are held for
+// every row of the result (RowSums::HeldBytes).
+bool DecodePngToSize(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>* keepGoing, const DecodeLimits& limits);
+bool DecodeGifToSize(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>* keepGoing, const DecodeLimits& limits);
 // `scale` 1, 2, 4 or 8: the picture decoded at that fraction of its size (`info` still gets its full
 // size). At 8 a progressive file is decoded from its DC scans alone (JpegDcScans): each pixel is the
-// average of its 8 x 8 block, the colour that of the colour's own blocks.
-// `keepGoing`, when given and set, is asked as the decoder works through the file; false gives up.
+// average of its 8 x 8 block, the colour that of the colour's own blocks. `outOfMemory`, when given,
+// is set when the decode failed for its working memory (limits.maxDecoderBytes).
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits, int scale = 1, const std::function<bool()>* keepGoing = nullptr);
-// The first frame of a GIF; `keepGoing` as for DecodeJpeg, asked between rows.
+                const DecodeLimits& limits, int scale = 1, const std::function<bool()>* keepGoing = nullptr,
+                bool* outOfMemory = nullptr);
+// The first frame of a GIF, asking `keepGoing` between rows.
 bool DecodeGif(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
 // Colours multiplied by their alpha, in place: what a resize averages so that a transparent pixel's

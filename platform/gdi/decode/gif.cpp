@@ -1,4 +1,5 @@
 #include "platform/gdi/decode/codecs.h"
+#include "platform/gdi/decode/row_sums.h"
 
 #include <gif_lib.h>
 
@@ -58,73 +59,131 @@ bool ReadToFirstFrame(GifFileType* gif, int* transparent) {
     }
 }
 
+// The first frame, read up to its rows, and the picture it makes: the logical screen, grown to hold
+// the frame where that passes its edges (as browsers show such files); what the frame leaves
+// uncovered is transparent, as is its transparent colour. Later frames are not read.
+struct FirstFrame {
+    MemoryReader reader;
+    GifFile gif;
+    int width = 0; // of the picture
+    int height = 0;
+    bool alpha = false;
+    // B, G, R, A of each index: its colour, transparent black for the transparent colour, opaque
+    // black past the colour table.
+    std::uint32_t colours[256] = {};
+
+    FirstFrame(const unsigned char* data, std::size_t size) : reader{data, size, 0} {}
+
+    bool Open(const DecodeLimits& limits) {
+        int error = 0;
+        gif.reset(DGifOpen(&reader, &ReadFromMemory, &error));
+        int transparent = NO_TRANSPARENT_COLOR;
+        if (!gif || !ReadToFirstFrame(gif.get(), &transparent)) {
+            return false;
+        }
+        const GifImageDesc& frame = gif->Image;
+        width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
+        height = std::max<int>(gif->SHeight, frame.Top + frame.Height);
+        const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+        if (!Allowed(width, height, limits) || !map) {
+            return false;
+        }
+        const bool covered =
+            frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
+        alpha = transparent != NO_TRANSPARENT_COLOR || !covered;
+        for (int i = 0; i < 256; ++i) {
+            std::uint8_t bgra[4] = {0, 0, 0, 255};
+            if (i == transparent) {
+                bgra[3] = 0;
+            } else if (i < map->ColorCount) {
+                const GifColorType& c = map->Colors[i];
+                bgra[0] = c.Blue;
+                bgra[1] = c.Green;
+                bgra[2] = c.Red;
+            }
+            std::memcpy(&colours[i], bgra, 4);
+        }
+        return true;
+    }
+
+    // Reads the frame's rows in the file's order, `row(y, pixels)` given each (y in the frame) as
+    // B, G, R, A; false when the file ends or `keepGoing` says to stop.
+    template <class Row>
+    bool ReadRows(const std::function<bool()>* keepGoing, const Row& row) {
+        const GifImageDesc& frame = gif->Image;
+        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(1, frame.Width)));
+        std::vector<std::uint32_t> pixels(line.size());
+        // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth
+        // from 2, every second from 1.
+        static const int kStart[] = {0, 4, 2, 1};
+        static const int kStep[] = {8, 8, 4, 2};
+        const int passes = frame.Interlace ? 4 : 1;
+        int read = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int step = frame.Interlace ? kStep[pass] : 1;
+            for (int y = frame.Interlace ? kStart[pass] : 0; y < frame.Height; y += step, ++read) {
+                if ((read & 31) == 0 && keepGoing && *keepGoing && !(*keepGoing)()) {
+                    return false;
+                }
+                if (DGifGetLine(gif.get(), line.data(), frame.Width) != GIF_OK) {
+                    return false;
+                }
+                for (int x = 0; x < frame.Width; ++x) {
+                    pixels[static_cast<std::size_t>(x)] = colours[line[static_cast<std::size_t>(x)]];
+                }
+                row(y, reinterpret_cast<const std::uint8_t*>(pixels.data()));
+            }
+        }
+        return true;
+    }
+};
+
 } // namespace
 
-// The picture is the logical screen, grown to hold the first frame where that passes its edges (as
-// browsers show such files); what the frame leaves uncovered is transparent, as is its transparent
-// colour. Later frames are not read.
 bool DecodeGif(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing) {
-    MemoryReader reader{data, size, 0};
-    int error = 0;
-    const GifFile gif(DGifOpen(&reader, &ReadFromMemory, &error));
-    int transparent = NO_TRANSPARENT_COLOR;
-    if (!gif || !ReadToFirstFrame(gif.get(), &transparent)) {
+    FirstFrame first(data, size);
+    if (!first.Open(limits)) {
         return false;
     }
-    const GifImageDesc& frame = gif->Image;
-    const int width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
-    const int height = std::max<int>(gif->SHeight, frame.Top + frame.Height);
-    const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!Allowed(width, height, limits) || !colours) {
-        return false;
-    }
-    const bool covered = frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
     if (info) {
-        *info =
-            ImageInfo{width, height, 8, transparent != NO_TRANSPARENT_COLOR || !covered, ImageFormat::Gif, 1};
+        *info = ImageInfo{
+            first.width, first.height, 8, first.alpha, ImageFormat::Gif, 1, first.gif->Image.Interlace};
     }
     if (!out) {
         return true;
     }
+    const GifImageDesc& frame = first.gif->Image;
     DecodedImage result;
-    result.width = width;
-    result.height = height;
-    result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(1, frame.Width)));
-    // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth from 2,
-    // every second from 1.
-    static const int kStart[] = {0, 4, 2, 1};
-    static const int kStep[] = {8, 8, 4, 2};
-    const int passes = frame.Interlace ? 4 : 1;
-    int read = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int step = frame.Interlace ? kStep[pass] : 1;
-        for (int y = frame.Interlace ? kStart[pass] : 0; y < frame.Height; y += step, ++read) {
-            if ((read & 31) == 0 && keepGoing && *keepGoing && !(*keepGoing)()) {
-                return false;
-            }
-            if (DGifGetLine(gif.get(), line.data(), frame.Width) != GIF_OK) {
-                return false;
-            }
-            std::uint8_t* d =
-                result.pixels.data() + (static_cast<std::size_t>(frame.Top + y) * width + frame.Left) * 4;
-            for (int x = 0; x < frame.Width; ++x, d += 4) {
-                const int index = line[static_cast<std::size_t>(x)];
-                if (index == transparent) {
-                    continue;
-                }
-                if (index < colours->ColorCount) {
-                    const GifColorType& c = colours->Colors[index];
-                    d[0] = c.Blue;
-                    d[1] = c.Green;
-                    d[2] = c.Red;
-                }
-                d[3] = 255;
-            }
-        }
+    result.width = first.width;
+    result.height = first.height;
+    result.pixels.assign(static_cast<std::size_t>(first.width) * first.height * 4, 0);
+    const bool read = first.ReadRows(keepGoing, [&](int y, const std::uint8_t* pixels) {
+        std::memcpy(result.pixels.data() +
+                        (static_cast<std::size_t>(frame.Top + y) * first.width + frame.Left) * 4,
+                    pixels, static_cast<std::size_t>(frame.Width) * 4);
+    });
+    if (!read) {
+        return false;
     }
     *out = std::move(result);
+    return true;
+}
+
+bool DecodeGifToSize(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>* keepGoing, const DecodeLimits& limits) {
+    FirstFrame first(data, size);
+    if (!first.Open(limits) || width < 1 || height < 1 || width > first.width || height > first.height) {
+        return false;
+    }
+    const GifImageDesc& frame = first.gif->Image;
+    RowSums sums(first.width, first.height, width, height, first.alpha, frame.Interlace);
+    if (!first.ReadRows(keepGoing, [&](int y, const std::uint8_t* pixels) {
+            sums.Add(frame.Top + y, frame.Left, 1, frame.Width, pixels);
+        })) {
+        return false;
+    }
+    *out = sums.Finish();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/bmp.h"
 #include "platform/gdi/decode/codecs.h"
+#include "platform/gdi/decode/row_sums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,8 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
 
 // `*scale` is the reduction asked for, and becomes the one the format allows.
 bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-            const DecodeLimits& limits, int* scale, const std::function<bool()>* keepGoing = nullptr) {
+            const DecodeLimits& limits, int* scale, const std::function<bool()>* keepGoing = nullptr,
+            bool* outOfMemory = nullptr) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const ImageFormat format = DetectImageFormat(data, size);
     if (format != ImageFormat::Jpeg) {
@@ -86,9 +88,9 @@ bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* in
     case ImageFormat::Bmp:
         return DecodeBmp(bytes, size, out, info, limits);
     case ImageFormat::Png:
-        return codecs::DecodePng(bytes, size, out, info, limits);
+        return codecs::DecodePng(bytes, size, out, info, limits, keepGoing);
     case ImageFormat::Jpeg:
-        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale, keepGoing);
+        return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale, keepGoing, outOfMemory);
     case ImageFormat::Gif:
         return codecs::DecodeGif(bytes, size, out, info, limits, keepGoing);
     default:
@@ -188,13 +190,13 @@ bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const De
 }
 
 bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedImage* out, int* used,
-                        ImageInfo* info, const DecodeLimits& limits) {
+                        ImageInfo* info, const DecodeLimits& limits, const std::function<bool()>& keepGoing) {
     if (!out || !used)
         return false;
     *out = DecodedImage{};
     ImageInfo local;
     *used = scale;
-    const bool ok = Decode(data, size, out, &local, limits, used);
+    const bool ok = Decode(data, size, out, &local, limits, used, keepGoing ? &keepGoing : nullptr);
     if (!ok)
         *out = DecodedImage{};
     if (info)
@@ -203,26 +205,66 @@ bool DecodeImageReduced(const void* data, std::size_t size, int scale, DecodedIm
 }
 
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                 const DecodeLimits& limits) {
+                 const DecodeLimits& limits, const std::function<bool()>& keepGoing) {
     int used = 1;
-    return DecodeImageReduced(data, size, 1, out, &used, info, limits);
+    return DecodeImageReduced(data, size, 1, out, &used, info, limits, keepGoing);
 }
 
-bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
-                       const std::function<bool()>& keepGoing, const DecodeLimits& limits) {
-    ImageInfo info;
-    if (!out || width < 1 || height < 1 || !ReadImageInfo(data, size, &info, limits)) {
-        return false;
+const char* DecodeFailureText(DecodeFailure failure) {
+    switch (failure) {
+    case DecodeFailure::None:
+        return "";
+    case DecodeFailure::Damaged:
+        return "damaged or not a picture";
+    case DecodeFailure::PastLimits:
+        return "past the decoder's size limits";
+    case DecodeFailure::TooManyScans:
+        return "a JPEG of too many scans";
+    case DecodeFailure::PastReadPixels:
+        return "past the pixels its read may hold";
+    case DecodeFailure::InterlacedTooLarge:
+        return "interlaced and too large to read to its size";
+    case DecodeFailure::DecoderMemory:
+        return "past the JPEG decoder's memory";
+    case DecodeFailure::Stopped:
+        return "stopped as it took too long";
     }
-    if (info.format == ImageFormat::Png && width <= info.width && height <= info.height) {
-        // An interlaced one is decoded whole below.
-        if (codecs::DecodePngShrunk(static_cast<const unsigned char*>(data), size, width, height, out,
-                                    keepGoing, limits)) {
-            return true;
+    return "";
+}
+
+namespace {
+
+DecodeFailure ToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>* keepGoing, const DecodeLimits& limits) {
+    ImageInfo info;
+    if (!out || width < 1 || height < 1) {
+        return DecodeFailure::Damaged;
+    }
+    if (!ReadImageInfo(data, size, &info, limits)) {
+        ImageSize header;
+        const bool past = PeekImageSize(data, size, &header) &&
+                          (header.width > limits.maxDimension || header.height > limits.maxDimension ||
+                           header.width * header.height > limits.maxPixels);
+        return past ? DecodeFailure::PastLimits : DecodeFailure::Damaged;
+    }
+    if (info.scans > kMaxJpegScans) {
+        return DecodeFailure::TooManyScans;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const bool summed = (info.format == ImageFormat::Png || info.format == ImageFormat::Gif) &&
+                        width <= info.width && height <= info.height;
+    const bool whole = static_cast<std::int64_t>(info.width) * info.height <= limits.maxReadPixels;
+    // An interlaced picture is decoded whole where it may be: its sums, held for every row of the
+    // result, take more memory than its pixels once the result has an eighth of the picture's.
+    if (summed && (!info.interlaced || !whole)) {
+        if (info.interlaced && codecs::RowSums::HeldBytes(width, height, true) >
+                                   static_cast<std::uint64_t>(limits.maxReadPixels) * 4) {
+            return DecodeFailure::InterlacedTooLarge;
         }
-        if (keepGoing && !keepGoing()) {
-            return false;
-        }
+        const bool read = info.format == ImageFormat::Png
+                              ? codecs::DecodePngToSize(bytes, size, width, height, out, keepGoing, limits)
+                              : codecs::DecodeGifToSize(bytes, size, width, height, out, keepGoing, limits);
+        return read ? DecodeFailure::None : DecodeFailure::Damaged;
     }
     // The coarsest scale that still has the pixels asked for; then, when what it reads is past what
     // may be held, the finest that is not.
@@ -245,12 +287,13 @@ bool DecodeImageToSize(const void* data, std::size_t size, int width, int height
         }
     }
     if (readPixels(info.format == ImageFormat::Jpeg ? scale : 1) > limits.maxReadPixels) {
-        return false;
+        return DecodeFailure::PastReadPixels;
     }
     DecodedImage reduced;
     int used = scale;
-    if (!Decode(data, size, &reduced, nullptr, limits, &used, keepGoing ? &keepGoing : nullptr)) {
-        return false;
+    bool outOfMemory = false;
+    if (!Decode(data, size, &reduced, nullptr, limits, &used, keepGoing, &outOfMemory)) {
+        return outOfMemory ? DecodeFailure::DecoderMemory : DecodeFailure::Damaged;
     }
     if (info.hasAlpha) {
         codecs::Premultiply(reduced.pixels.data(), reduced.pixels.size() / 4);
@@ -259,9 +302,32 @@ bool DecodeImageToSize(const void* data, std::size_t size, int width, int height
     if ((reduced.width == width && reduced.height == height) ||
         (reduced.width <= width && reduced.height <= height && used > 1)) {
         *out = std::move(reduced);
-        return true;
+        return DecodeFailure::None;
     }
-    return ResizeReducedImage(reduced, used, info.width, info.height, width, height, out);
+    return ResizeReducedImage(reduced, used, info.width, info.height, width, height, out)
+               ? DecodeFailure::None
+               : DecodeFailure::Damaged;
+}
+
+} // namespace
+
+bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
+                       const std::function<bool()>& keepGoing, const DecodeLimits& limits,
+                       DecodeFailure* why) {
+    // Whether the decode stopped because it was told to, whatever the decoder makes of it.
+    bool stopped = false;
+    const std::function<bool()> asked = [&keepGoing, &stopped] {
+        stopped = stopped || !keepGoing();
+        return !stopped;
+    };
+    DecodeFailure failure = ToSize(data, size, width, height, out, keepGoing ? &asked : nullptr, limits);
+    if (failure != DecodeFailure::None && stopped) {
+        failure = DecodeFailure::Stopped;
+    }
+    if (why) {
+        *why = failure;
+    }
+    return failure == DecodeFailure::None;
 }
 
 bool ResizeImage(const DecodedImage& source, int width, int height, DecodedImage* out) {

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace plat::codecs {
@@ -50,7 +51,7 @@ void OnProgress(j_common_ptr cinfo) {
 // pixels are decoded from `coded`, the file or its DC scans.
 bool Decode(const unsigned char* data, std::size_t size, const unsigned char* coded, std::size_t codedSize,
             DecodedImage* out, ImageInfo* info, const DecodeLimits& limits, int scale,
-            const std::function<bool()>* keepGoing) {
+            const std::function<bool()>* keepGoing, bool* outOfMemory) {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
     ProgressMonitor progress{};
@@ -59,6 +60,11 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
     errors.base.error_exit = OnError;
     errors.base.output_message = OnMessage;
     if (setjmp(errors.jump)) {
+        // Past max_memory_to_use the decoder asks for a backing store, which this build has none of.
+        if (outOfMemory) {
+            *outOfMemory =
+                errors.base.msg_code == JERR_NO_BACKING_STORE || errors.base.msg_code == JERR_OUT_OF_MEMORY;
+        }
         jpeg_destroy_decompress(&cinfo);
         if (out)
             out->pixels.clear();
@@ -116,16 +122,18 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
 } // namespace
 
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-                const DecodeLimits& limits, int scale, const std::function<bool()>* keepGoing) {
+                const DecodeLimits& limits, int scale, const std::function<bool()>* keepGoing,
+                bool* outOfMemory) {
     if (scale != 1 && scale != 2 && scale != 4 && scale != 8) {
         return false;
     }
     const std::vector<unsigned char> dcScans =
         out && scale == 8 ? JpegDcScans(data, size) : std::vector<unsigned char>{};
     if (dcScans.empty()) {
-        return Decode(data, size, data, size, out, info, limits, scale, keepGoing);
+        return Decode(data, size, data, size, out, info, limits, scale, keepGoing, outOfMemory);
     }
-    return Decode(data, size, dcScans.data(), dcScans.size(), out, info, limits, scale, keepGoing);
+    return Decode(data, size, dcScans.data(), dcScans.size(), out, info, limits, scale, keepGoing,
+                  outOfMemory);
 }
 
 } // namespace plat::codecs

@@ -1,7 +1,9 @@
 #include "platform/gdi/decode/codecs.h"
+#include "platform/gdi/decode/row_sums.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,12 +11,29 @@ namespace plat::codecs {
 
 namespace {
 
+// What the callbacks share: the file, and the png_read_row call under way. libpng, once it has read
+// a picture's last row, inflates what is left of the compressed stream to its end before the call
+// returns, and a stream may run on after its rows for gigabytes of zeros in a small file. So the
+// last row is taken as it is made, by a transform that runs after the others, and the read ended
+// there: what follows it is never inflated.
+struct PngRead {
+    MemoryReader reader;
+    int pass = 0; // of the call under way
+    int y = 0;
+    int lastPass = 0; // of the stream's last row, the last row of its last pass that has pixels
+    int lastY = 0;
+    png_bytep row = nullptr; // where the call's row goes: its pixels at columns start, start + step, ...
+    int start = 0;
+    int step = 1;
+    bool rowsDone = false;
+};
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (length > reader->Left()) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (length > read->reader.Left()) {
         png_error(png, "truncated");
     }
-    reader->Read(out, length);
+    read->reader.Read(out, length);
 }
 
 void Fail(png_structp png, png_const_charp) {
@@ -23,169 +42,244 @@ void Fail(png_structp png, png_const_charp) {
 
 void Quiet(png_structp, png_const_charp) {}
 
-// What the rows are summed into, made before any row is read.
-struct Shrink {
-    int width = 0; // of the picture
-    int height = 0;
-    int outWidth = 0;
-    int outHeight = 0;
-    bool alpha = false; // colours summed multiplied by their alpha
-    std::vector<png_byte> row;
-    std::vector<int> column;           // the output column of each of the picture's
-    std::vector<std::uint64_t> sums;   // of the output row being made, 4 a column
-    std::vector<std::uint32_t> counts; // pixels in each output column
+void TakeLastRow(png_structp png, png_row_infop row, png_bytep pixels) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read->pass != read->lastPass || read->y != read->lastY) {
+        return;
+    }
+    if (row->pixel_depth != 32) {
+        png_error(png, "unexpected pixels");
+    }
+    for (png_uint_32 k = 0; k < row->width; ++k) {
+        std::memcpy(read->row + (read->start + static_cast<std::size_t>(k) * read->step) * 4, pixels + k * 4,
+                    4);
+    }
+    read->rowsDone = true;
+    png_longjmp(png, 1);
+}
+
+struct PngFile {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngRead read;
+
+    PngFile(const unsigned char* data, std::size_t size) : read{MemoryReader{data, size, 0}} {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
+        info = png ? png_create_info_struct(png) : nullptr;
+        if (info) {
+            png_set_read_fn(png, &read, &ReadFromMemory);
+        }
+    }
+    ~PngFile() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
 };
 
-// Reads the header and sets the transforms to B, G, R, A of 8 bits; false for an interlaced picture.
-// Only plain values live across the jump back.
-bool ReadHeader(png_structp png, png_infop info, int* width, int* height, bool* alpha) {
+struct Header {
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+    bool colour = false;
+    bool palette = false;
+    bool alpha = false; // an alpha channel, or a transparent colour
+    bool sixteen = false;
+};
+
+// Only plain values live across the jumps back in the functions that call into libpng.
+bool ReadHeader(png_structp png, png_infop info, Header* header) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    png_set_benign_errors(png, 1);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
-    if (interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) {
         return false;
     }
-    *alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) {
-        return false;
-    }
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
+    int transparent = 0;
+    png_get_tRNS(png, info, nullptr, &transparent, nullptr);
+    header->width = static_cast<int>(w);
+    header->height = static_cast<int>(h);
+    header->interlaced = interlace != PNG_INTERLACE_NONE;
+    header->colour = (colour & PNG_COLOR_MASK_COLOR) != 0;
+    header->palette = (colour & PNG_COLOR_MASK_PALETTE) != 0;
+    header->alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparent > 0;
+    header->sixteen = depth == 16;
     return true;
 }
 
-bool ReadRows(png_structp png, Shrink* shrink, const std::function<bool()>* keepGoing, std::uint8_t* out) {
+enum class Transforms {
+    // As libpng's simplified reader gives B, G, R, A of 8 bits: 16-bit samples taken as linear
+    // light (where the file names no gamma) and scaled to sRGB, other samples corrected from the
+    // file's gamma to sRGB.
+    Whole,
+    // The samples' top 8 bits as they are: what the reads to a size sum.
+    Plain,
+};
+
+// Sets the transforms to B, G, R, A of 8 bits (libpng's interlace handling with `handleInterlace`,
+// the last transform taking the stream's last row) and says where that row is; false when they do
+// not give 4 bytes a pixel.
+bool StartRows(PngFile& file, const Header& header, Transforms transforms, bool handleInterlace) {
+    png_structp png = file.png;
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    int outRow = 0;
-    std::int64_t rowEnd = static_cast<std::int64_t>(1) * shrink->height / shrink->outHeight;
-    std::uint64_t rowsSummed = 0;
-    for (int y = 0; y < shrink->height; ++y) {
-        if ((y & 31) == 0 && *keepGoing && !(*keepGoing)()) {
-            return false;
+    png_set_expand(png);
+    if (transforms == Transforms::Whole) {
+        if (!header.colour) {
+            png_set_gray_to_rgb(png);
         }
-        png_read_row(png, shrink->row.data(), nullptr);
-        const png_byte* p = shrink->row.data();
-        // The colours of a picture with alpha are summed multiplied by their alpha, as they are read,
-        // and divided by 255 once, for the whole output pixel.
-        for (int x = 0; x < shrink->width; ++x, p += 4) {
-            std::uint64_t* sum =
-                &shrink->sums[static_cast<std::size_t>(shrink->column[static_cast<std::size_t>(x)]) * 4];
-            const unsigned weight = shrink->alpha ? p[3] : 1;
-            sum[0] += p[0] * weight;
-            sum[1] += p[1] * weight;
-            sum[2] += p[2] * weight;
-            sum[3] += p[3];
+        png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, header.sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+        if (header.sixteen) {
+            png_set_scale_16(png);
         }
-        ++rowsSummed;
-        if (y + 1 >= rowEnd) {
-            std::uint8_t* d = out + static_cast<std::size_t>(outRow) * shrink->outWidth * 4;
-            // Each sum is emptied as it is taken, for the next output row.
-            for (int c = 0; c < shrink->outWidth; ++c) {
-                const std::uint64_t n = rowsSummed * shrink->counts[static_cast<std::size_t>(c)];
-                std::uint64_t* sum = &shrink->sums[static_cast<std::size_t>(c) * 4];
-                for (int k = 0; k < 4; ++k) {
-                    const std::uint64_t of = k < 3 && shrink->alpha ? n * 255 : n;
-                    d[c * 4 + k] = static_cast<std::uint8_t>((sum[k] + of / 2) / of);
-                    sum[k] = 0;
-                }
-            }
-            rowsSummed = 0;
-            ++outRow;
-            rowEnd = static_cast<std::int64_t>(outRow + 1) * shrink->height / shrink->outHeight;
+        if (!header.alpha) {
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
         }
+        png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+        png_set_bgr(png);
+    } else {
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    return outRow == shrink->outHeight;
+    png_set_read_user_transform_fn(png, &TakeLastRow);
+    if (handleInterlace) {
+        png_set_interlace_handling(png);
+    }
+    png_read_update_info(png, file.info);
+    if (png_get_rowbytes(png, file.info) != static_cast<png_size_t>(header.width) * 4) {
+        return false;
+    }
+    int last = 0;
+    if (header.interlaced) {
+        for (int pass = 0; pass < 7; ++pass) {
+            if (PNG_PASS_COLS(header.width, pass) != 0 && PNG_PASS_ROWS(header.height, pass) != 0) {
+                last = pass;
+            }
+        }
+        file.read.lastY = static_cast<int>(
+            PNG_PASS_START_ROW(last) + (PNG_PASS_ROWS(header.height, last) - 1) * PNG_PASS_ROW_OFFSET(last));
+    } else {
+        file.read.lastY = header.height - 1;
+    }
+    file.read.lastPass = last;
+    return true;
+}
+
+// One png_read_row of row `y` of `pass` into `row`, its pixels at columns start, start + step, ...;
+// false for a damaged file. After the stream's last row, read.rowsDone is set.
+bool ReadRow(PngFile& file, int pass, int y, png_bytep row, int start, int step) {
+    PngRead& read = file.read;
+    read.pass = pass;
+    read.y = y;
+    read.row = row;
+    read.start = start;
+    read.step = step;
+    if (setjmp(png_jmpbuf(file.png))) {
+        return read.rowsDone;
+    }
+    png_read_row(file.png, row, nullptr);
+    return true;
+}
+
+bool Stop(const std::function<bool()>* keepGoing, int calls) {
+    return (calls & 31) == 0 && keepGoing && *keepGoing && !(*keepGoing)();
 }
 
 } // namespace
 
-bool DecodePngShrunk(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
-                     const std::function<bool()>& keepGoing, const DecodeLimits& limits) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+bool DecodePngToSize(const unsigned char* data, std::size_t size, int width, int height, DecodedImage* out,
+                     const std::function<bool()>* keepGoing, const DecodeLimits& limits) {
+    PngFile file(data, size);
+    Header header;
+    if (!file.info || !ReadHeader(file.png, file.info, &header) ||
+        !Allowed(header.width, header.height, limits) || width < 1 || height < 1 || width > header.width ||
+        height > header.height) {
         return false;
     }
-    MemoryReader reader{data, size, 0};
-    png_set_read_fn(png, &reader, &ReadFromMemory);
-    Shrink shrink;
-    bool ok = ReadHeader(png, info, &shrink.width, &shrink.height, &shrink.alpha) &&
-              Allowed(shrink.width, shrink.height, limits) && width >= 1 && height >= 1 &&
-              width <= shrink.width && height <= shrink.height;
-    DecodedImage result;
-    if (ok) {
-        shrink.outWidth = width;
-        shrink.outHeight = height;
-        shrink.row.resize(static_cast<std::size_t>(shrink.width) * 4);
-        shrink.column.resize(static_cast<std::size_t>(shrink.width));
-        shrink.counts.assign(static_cast<std::size_t>(width), 0);
-        // Output column c averages the picture's columns from c * width / its width on, as a resize does.
-        for (int c = 0; c < width; ++c) {
-            const auto from = static_cast<int>(static_cast<std::int64_t>(c) * shrink.width / width);
-            const auto to = static_cast<int>(static_cast<std::int64_t>(c + 1) * shrink.width / width);
-            for (int x = from; x < to; ++x) {
-                shrink.column[static_cast<std::size_t>(x)] = c;
-            }
-            shrink.counts[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(to - from);
+    if (!StartRows(file, header, Transforms::Plain, false)) {
+        return false;
+    }
+    RowSums sums(header.width, header.height, width, height, header.alpha, header.interlaced);
+    std::vector<png_byte> row(static_cast<std::size_t>(header.width) * 4);
+    // Without libpng's interlace handling the rows of an interlaced picture come as its passes hold
+    // them, each pass's pixels side by side.
+    const int passes = header.interlaced ? 7 : 1;
+    int calls = 0;
+    for (int pass = 0; pass < passes && !file.read.rowsDone; ++pass) {
+        const int rows =
+            header.interlaced ? static_cast<int>(PNG_PASS_ROWS(header.height, pass)) : header.height;
+        const int columns =
+            header.interlaced ? static_cast<int>(PNG_PASS_COLS(header.width, pass)) : header.width;
+        if (rows == 0 || columns == 0) {
+            continue;
         }
-        shrink.sums.assign(static_cast<std::size_t>(width) * 4, 0);
-        result.width = width;
-        result.height = height;
-        result.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        ok = ReadRows(png, &shrink, &keepGoing, result.pixels.data());
+        for (int r = 0; r < rows && !file.read.rowsDone; ++r) {
+            if (Stop(keepGoing, calls++)) {
+                return false;
+            }
+            const int y = header.interlaced ? static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)) : r;
+            if (!ReadRow(file, pass, y, row.data(), 0, 1)) {
+                return false;
+            }
+            const int x = header.interlaced ? static_cast<int>(PNG_PASS_START_COL(pass)) : 0;
+            const int step = header.interlaced ? static_cast<int>(PNG_PASS_COL_OFFSET(pass)) : 1;
+            sums.Add(y, x, step, columns, row.data());
+        }
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (ok) {
-        *out = std::move(result);
-    }
-    return ok;
+    *out = sums.Finish();
+    return true;
 }
 
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
-               const DecodeLimits& limits) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
-        return false;
-    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    if (image.width > 0x7FFFFFFFu || image.height > 0x7FFFFFFFu || !Allowed(width, height, limits)) {
-        png_image_free(&image);
+               const DecodeLimits& limits, const std::function<bool()>* keepGoing) {
+    PngFile file(data, size);
+    Header header;
+    if (!file.info || !ReadHeader(file.png, file.info, &header) ||
+        !Allowed(header.width, header.height, limits)) {
         return false;
     }
     if (info) {
-        const int channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(image.format));
-        const bool palette = image.format & PNG_FORMAT_FLAG_COLORMAP;
-        info->width = width;
-        info->height = height;
-        info->bitCount = palette ? 8 : channels * (image.format & PNG_FORMAT_FLAG_LINEAR ? 16 : 8);
-        info->hasAlpha = image.format & PNG_FORMAT_FLAG_ALPHA;
+        const int channels = (header.colour ? 3 : 1) + (header.alpha ? 1 : 0);
+        info->width = header.width;
+        info->height = header.height;
+        info->bitCount = header.palette ? 8 : channels * (header.sixteen ? 16 : 8);
+        info->hasAlpha = header.alpha;
         info->format = ImageFormat::Png;
+        info->interlaced = header.interlaced;
     }
     if (!out) {
-        png_image_free(&image);
         return true;
     }
-    image.format = PNG_FORMAT_BGRA;
-    out->width = width;
-    out->height = height;
-    out->pixels.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, out->pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
+    if (!StartRows(file, header, Transforms::Whole, true)) {
         return false;
     }
+    DecodedImage result;
+    result.width = header.width;
+    result.height = header.height;
+    result.pixels.assign(static_cast<std::size_t>(header.width) * header.height * 4, 0);
+    // With libpng's interlace handling every pass goes over every row, and sets the pixels it has.
+    const int passes = header.interlaced ? 7 : 1;
+    int calls = 0;
+    for (int pass = 0; pass < passes && !file.read.rowsDone; ++pass) {
+        const int start = header.interlaced ? static_cast<int>(PNG_PASS_START_COL(pass)) : 0;
+        const int step = header.interlaced ? static_cast<int>(PNG_PASS_COL_OFFSET(pass)) : 1;
+        for (int y = 0; y < header.height && !file.read.rowsDone; ++y) {
+            if (Stop(keepGoing, calls++)) {
+                return false;
+            }
+            png_bytep row = result.pixels.data() + static_cast<std::size_t>(y) * header.width * 4;
+            if (!ReadRow(file, pass, y, row, start, step)) {
+                return false;
+            }
+        }
+    }
+    *out = std::move(result);
     return true;
 }
 

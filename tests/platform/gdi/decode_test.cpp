@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "tests/support/gif_files.h"
 #include "tests/support/jpeg_files.h"
@@ -381,6 +382,295 @@ TEST(Decode, AGifGivesItsFirstFrameWithItsTransparentColour) {
     EXPECT_FALSE(plat::ReadImageInfo(gif.data(), gif.size(), nullptr, tight));
     DecodedImage image;
     EXPECT_FALSE(plat::DecodeImage(gif.data(), gif.size() - 4, &image)) << "cut short";
+}
+
+// A 16 x 16 PNG of pixels that each differ, in alpha too (8 or 16 bits a sample, the low byte of 16
+// the high one's complement), written here chunk by chunk: its compressed
+// stream holds its rows, flushed so that they are whole in the first IDAT chunk, then `zeros` bytes
+// of zeros in IDAT chunks of 64 KiB. `rowsEnd` is the end of the first IDAT chunk.
+struct TailedPng {
+    std::vector<unsigned char> file;
+    std::size_t rowsEnd = 0;
+    std::vector<unsigned char> rgba;
+};
+
+TailedPng PngWithTail(bool interlaced, std::size_t zeros, bool sixteen = false) {
+    constexpr int kSide = 16;
+    TailedPng png;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            png.rgba.insert(png.rgba.end(),
+                            {static_cast<unsigned char>(x * 16), static_cast<unsigned char>(y * 16),
+                             static_cast<unsigned char>(x * y), static_cast<unsigned char>(255 - x - y * 9)});
+        }
+    }
+    // The rows as the stream holds them: a filter byte (none) before each, the passes' pixels in turn.
+    std::vector<unsigned char> raw;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const int rows = interlaced ? static_cast<int>(PNG_PASS_ROWS(kSide, pass)) : kSide;
+        const int columns = interlaced ? static_cast<int>(PNG_PASS_COLS(kSide, pass)) : kSide;
+        for (int r = 0; r < rows; ++r) {
+            raw.push_back(0);
+            const int y = interlaced ? static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)) : r;
+            for (int c = 0; c < columns; ++c) {
+                const int x = interlaced ? static_cast<int>(PNG_COL_FROM_PASS_COL(c, pass)) : c;
+                const unsigned char* p = png.rgba.data() + (y * kSide + x) * 4;
+                for (int k = 0; k < 4; ++k) {
+                    raw.push_back(p[k]);
+                    if (sixteen) {
+                        raw.push_back(static_cast<unsigned char>(~p[k]));
+                    }
+                }
+            }
+        }
+    }
+    const auto chunk = [&png](const char* type, const std::vector<unsigned char>& data) {
+        const std::size_t at = png.file.size();
+        const auto length = static_cast<std::uint32_t>(data.size());
+        png.file.insert(png.file.end(),
+                        {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
+                         static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
+        png.file.insert(png.file.end(), type, type + 4);
+        png.file.insert(png.file.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.file.data() + at + 4, static_cast<uInt>(data.size() + 4));
+        png.file.insert(png.file.end(),
+                        {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                         static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+    };
+    png.file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    chunk("IHDR", {0, 0, 0, kSide, 0, 0, 0, kSide, static_cast<unsigned char>(sixteen ? 16 : 8), 6, 0, 0,
+                   static_cast<unsigned char>(interlaced ? 1 : 0)});
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::vector<unsigned char> out(1 << 16), zeroes(1 << 16, 0);
+    const auto deflateSome = [&](unsigned char* in, std::size_t size, int flush) {
+        z.next_in = in;
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            if (z.avail_out < out.size()) {
+                chunk("IDAT", std::vector<unsigned char>(out.data(), out.data() + out.size() - z.avail_out));
+            }
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    deflateSome(raw.data(), raw.size(), Z_SYNC_FLUSH);
+    png.rowsEnd = png.file.size();
+    for (std::size_t left = zeros; left > 0; left -= std::min(left, zeroes.size())) {
+        deflateSome(zeroes.data(), std::min(left, zeroes.size()), Z_NO_FLUSH);
+    }
+    deflateSome(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    chunk("IEND", {});
+    return png;
+}
+
+// A compressed stream may run on after a picture's rows, for gigabytes of zeros in a small file:
+// every decode stops at the last row, interlaced or not, and gives what the same rows give without
+// the tail. What follows the last row is never read: the file cut after the chunk that ends its rows
+// gives the same.
+TEST(Decode, APngStreamRunningOnPastItsRowsIsReadToItsLastRow) {
+    struct Case {
+        const char* what;
+        bool interlaced;
+        std::int64_t maxReadPixels; // below 256: an interlaced one read to 5 x 3 is summed
+    };
+    const Case cases[] = {
+        {"plain", false, 64LL << 20},
+        {"interlaced", true, 64LL << 20},
+        {"interlaced, summed to a size", true, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TailedPng tailed = PngWithTail(c.interlaced, 4 << 20);
+        const TailedPng plain = PngWithTail(c.interlaced, 0);
+        ASSERT_GT(tailed.file.size(), tailed.rowsEnd + 1000);
+        const std::vector<unsigned char> cut(tailed.file.begin(), tailed.file.begin() + tailed.rowsEnd);
+        plat::DecodeLimits limits;
+        limits.maxReadPixels = c.maxReadPixels;
+        DecodedImage expected, expectedSmall;
+        ASSERT_TRUE(plat::DecodeImage(plain.file.data(), plain.file.size(), &expected));
+        ASSERT_EQ(expected.pixels.size(), tailed.rgba.size());
+        for (std::size_t i = 0; i < expected.pixels.size(); i += 4) {
+            const unsigned char* p = tailed.rgba.data() + i;
+            const unsigned char bgra[4] = {p[2], p[1], p[0], p[3]};
+            ASSERT_EQ(std::memcmp(expected.pixels.data() + i, bgra, 4), 0) << "pixel " << i / 4;
+        }
+        ASSERT_TRUE(
+            plat::DecodeImageToSize(plain.file.data(), plain.file.size(), 5, 3, &expectedSmall, {}, limits));
+        for (const auto* file : {&tailed.file, &cut}) {
+            SCOPED_TRACE(file == &cut ? "cut after its rows" : "whole file");
+            DecodedImage image, reduced, small;
+            ASSERT_TRUE(plat::DecodeImage(file->data(), file->size(), &image));
+            EXPECT_EQ(image.pixels, expected.pixels);
+            int scale = 0;
+            ASSERT_TRUE(plat::DecodeImageReduced(file->data(), file->size(), 8, &reduced, &scale));
+            EXPECT_EQ(reduced.pixels, expected.pixels);
+            ASSERT_TRUE(plat::DecodeImageToSize(file->data(), file->size(), 5, 3, &small, {}, limits));
+            EXPECT_EQ(small.pixels, expectedSmall.pixels);
+        }
+    }
+}
+
+// A GIF is read to the size it is drawn at as its rows come, its pixels never held whole: one past
+// the pixels a read may hold decodes to what decoding it whole, premultiplying and resizing gives,
+// interlaced too (its sums held for every row of the result), on a screen its frame does not cover.
+TEST(Decode, AGifIsReadToTheSizeItIsDrawnAt) {
+    std::vector<GifColorType> colours;
+    for (int i = 0; i < 8; ++i) {
+        colours.push_back({static_cast<GifByteType>(i * 30), static_cast<GifByteType>(255 - i * 20),
+                           static_cast<GifByteType>(i * i * 3)});
+    }
+    giftest::Frame opaque;
+    opaque.width = 97;
+    opaque.height = 61;
+    opaque.colours = colours;
+    for (int y = 0; y < opaque.height; ++y) {
+        for (int x = 0; x < opaque.width; ++x) {
+            opaque.indices.push_back(static_cast<unsigned char>((x * 7 + y * 3 + x * y) % 8));
+        }
+    }
+    giftest::Frame transparent = opaque;
+    transparent.transparent = 5;
+    giftest::Frame interlaced = transparent;
+    interlaced.interlaced = true;
+    giftest::Frame placed = opaque;
+    placed.screenWidth = 110;
+    placed.screenHeight = 60; // grown to 65 by the frame
+    placed.left = 9;
+    placed.top = 4;
+    struct Case {
+        const char* what;
+        giftest::Frame frame;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"opaque", opaque, 13, 7},
+        {"a transparent colour", transparent, 13, 7},
+        {"interlaced", interlaced, 13, 7},
+        {"interlaced, to a size not dividing it", interlaced, 20, 17},
+        {"a frame placed on a larger screen", placed, 11, 9},
+        {"to one pixel", transparent, 1, 1},
+        {"to its own size", transparent, 97, 61},
+    };
+    plat::DecodeLimits limits;
+    limits.maxReadPixels = 60 * 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string gif = giftest::EncodeGif(c.frame);
+        ASSERT_FALSE(gif.empty());
+        DecodedImage whole, resized, direct;
+        ASSERT_TRUE(plat::DecodeImage(gif.data(), gif.size(), &whole));
+        ASSERT_GT(static_cast<std::int64_t>(whole.width) * whole.height, limits.maxReadPixels);
+        Premultiply(whole);
+        ASSERT_TRUE(plat::ResizeImage(whole, c.width, c.height, &resized));
+        plat::DecodeFailure why = plat::DecodeFailure::Stopped;
+        ASSERT_TRUE(
+            plat::DecodeImageToSize(gif.data(), gif.size(), c.width, c.height, &direct, {}, limits, &why));
+        EXPECT_EQ(why, plat::DecodeFailure::None);
+        EXPECT_EQ(direct.width, c.width);
+        EXPECT_EQ(direct.height, c.height);
+        EXPECT_EQ(direct.pixels, resized.pixels);
+        DecodedImage stopped;
+        EXPECT_FALSE(plat::DecodeImageToSize(
+            gif.data(), gif.size(), c.width, c.height, &stopped, [] { return false; }, limits));
+        EXPECT_TRUE(stopped.pixels.empty());
+    }
+}
+
+// An interlaced PNG past the pixels a read may hold is summed to its size as its passes come, and
+// gives what its whole decode resized gives (within the rounding of premultiplied colours).
+TEST(Decode, AnInterlacedPngPastWhatAReadMayHoldIsSummedToItsSize) {
+    const TailedPng png = PngWithTail(true, 0);
+    DecodedImage whole, resized, direct;
+    ASSERT_TRUE(plat::DecodeImage(png.file.data(), png.file.size(), &whole));
+    Premultiply(whole);
+    ASSERT_TRUE(plat::ResizeImage(whole, 5, 4, &resized));
+    plat::DecodeLimits limits;
+    limits.maxReadPixels = 200; // sums for 25 pixels
+    ASSERT_TRUE(plat::DecodeImageToSize(png.file.data(), png.file.size(), 5, 4, &direct, {}, limits));
+    ASSERT_EQ(direct.pixels.size(), resized.pixels.size());
+    for (std::size_t i = 0; i < direct.pixels.size(); ++i) {
+        ASSERT_NEAR(direct.pixels[i], resized.pixels[i], 1) << "byte " << i;
+    }
+}
+
+// An interlaced picture of 16-bit samples decodes as the same picture not interlaced does.
+TEST(Decode, AnInterlacedSixteenBitPngDecodesAsItsPlainTwin) {
+    const TailedPng interlaced = PngWithTail(true, 0, true);
+    const TailedPng plain = PngWithTail(false, 0, true);
+    DecodedImage a, b;
+    ASSERT_TRUE(plat::DecodeImage(interlaced.file.data(), interlaced.file.size(), &a));
+    ASSERT_TRUE(plat::DecodeImage(plain.file.data(), plain.file.size(), &b));
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// Why a decode to a size gave nothing, for the page that draws it to say; and a whole decode asked to
+// stop stops.
+TEST(Decode, ADecodeToASizeSaysWhyItGaveNothing) {
+    const std::vector<unsigned char> png = EncodePng();
+    const std::vector<unsigned char> jpeg = EncodeJpeg(256, 256);
+    const std::vector<unsigned char> progressive = EncodeJpeg(512, 512, true);
+    const std::vector<unsigned char> scans = jpegtest::WithTinyScans(progressive, 5000);
+    giftest::Frame frame;
+    frame.width = 64;
+    frame.height = 48;
+    frame.colours = {{0, 0, 0}, {255, 255, 255}};
+    frame.indices.assign(64 * 48, 1);
+    frame.interlaced = true;
+    const std::string gifFile = giftest::EncodeGif(frame);
+    const std::vector<unsigned char> gif(gifFile.begin(), gifFile.end());
+    const std::vector<unsigned char> cut(png.begin(),
+                                         png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    const unsigned char unknown[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
+    const std::vector<unsigned char> riff(std::begin(unknown), std::end(unknown));
+    plat::DecodeLimits fewPixels;
+    fewPixels.maxPixels = 5;
+    plat::DecodeLimits fewRead;
+    fewRead.maxReadPixels = 31 * 31;
+    plat::DecodeLimits littleMemory;
+    littleMemory.maxDecoderBytes = 256 * 1024;
+    plat::DecodeLimits fewSums; // a read of 1000 pixels, or sums for 125
+    fewSums.maxReadPixels = 1000;
+    struct Case {
+        const char* what;
+        const std::vector<unsigned char>& file;
+        int width, height;
+        plat::DecodeLimits limits;
+        bool stop;
+        plat::DecodeFailure why;
+    };
+    const Case cases[] = {
+        {"a PNG", png, 2, 2, {}, false, plat::DecodeFailure::None},
+        {"a PNG cut short", cut, 2, 2, {}, false, plat::DecodeFailure::Damaged},
+        {"no picture", riff, 2, 2, {}, false, plat::DecodeFailure::Damaged},
+        {"past the pixels the decoder takes", png, 2, 2, fewPixels, false, plat::DecodeFailure::PastLimits},
+        {"a JPEG of thousands of scans", scans, 64, 64, {}, false, plat::DecodeFailure::TooManyScans},
+        {"a JPEG read past its pixels", jpeg, 200, 200, fewRead, false, plat::DecodeFailure::PastReadPixels},
+        {"a JPEG past its decoder's memory", progressive, 512, 512, littleMemory, false,
+         plat::DecodeFailure::DecoderMemory},
+        {"an interlaced GIF summed within", gif, 10, 10, fewSums, false, plat::DecodeFailure::None},
+        {"an interlaced GIF summed past", gif, 20, 10, fewSums, false,
+         plat::DecodeFailure::InterlacedTooLarge},
+        {"a PNG stopped", png, 2, 2, {}, true, plat::DecodeFailure::Stopped},
+        {"a GIF stopped", gif, 10, 10, {}, true, plat::DecodeFailure::Stopped},
+        {"a JPEG stopped", jpeg, 64, 64, {}, true, plat::DecodeFailure::Stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage out;
+        plat::DecodeFailure why = plat::DecodeFailure::None;
+        const auto keepGoing = [&c] { return !c.stop; };
+        EXPECT_EQ(plat::DecodeImageToSize(c.file.data(), c.file.size(), c.width, c.height, &out, keepGoing,
+                                          c.limits, &why),
+                  c.why == plat::DecodeFailure::None);
+        EXPECT_EQ(why, c.why);
+        if (c.stop) {
+            EXPECT_FALSE(plat::DecodeImage(c.file.data(), c.file.size(), &out, nullptr, {}, keepGoing));
+            EXPECT_TRUE(out.pixels.empty());
+        }
+    }
 }
 
 // Every format's size comes from its first bytes, before the rest has come, and whatever the
