@@ -324,9 +324,9 @@ private:
     // The next row of the shuffled order, drawn from the rows not tried yet.
     int DrawUntriedRow(int count);
     bool WalkListUnchanged() const;
-    // Takes the rows found deleted out of the list, each only on a look at it made now: a row whose
-    // folder went away or emptied meanwhile stays. Returns where row `row` stands afterwards, or, when
-    // it went, the row that took its place; `rowWent` says which.
+    // Takes the rows found deleted out of the list, each only on a look at its folder made now: the rows
+    // of a folder that went away or emptied meanwhile stay. Returns where row `row` stands afterwards,
+    // or, when it went, the row that took its place; `rowWent` says which.
     int PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent = nullptr);
     // Nothing plays while the look goes on, or when it found nothing: neither title nor time stands.
     void ShowNothingPlays();

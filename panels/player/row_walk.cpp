@@ -1,10 +1,10 @@
 // The look for the next row that opens, after a song's end, Previous or Next, or Play or a double
 // click on a row whose file is gone. Rows whose file was deleted from a folder that is there (and holds
-// something) are taken out of the list, a batch at a time, each on a look made just before; rows whose
-// folder is not there or empty (a drive no longer mounted) are passed over and kept; rows whose file is
-// there are opened, and passed over when they do not open. The look tries each row once at most (with
-// shuffle, in a random order of the rows not tried yet), a slice at a time on a timer, so that a list
-// of many songs that are gone never holds the window.
+// something) are taken out of the list, a batch at a time, on a look at their folder made just before;
+// rows whose folder is not there or empty (a drive no longer mounted) are passed over and kept; rows
+// whose file is there are opened, and passed over when they do not open. The look tries each row once
+// at most (with shuffle, in a random order of the rows not tried yet), a slice at a time on a timer,
+// so that a list of many songs that are gone never holds the window.
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -210,13 +210,17 @@ int UIMainFrame::PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent) {
     }
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    // A look at each row now, just before it goes: a folder that went away or emptied since the row was
-    // looked at (a drive taken away while the look went on) keeps its rows.
+    // A look at each row's folder now, just before the rows go: a folder that went away or emptied since
+    // its rows were looked at (a drive taken away while the look went on) keeps them. One look at a
+    // folder stands for all its rows, so that taking many rows out costs no second look at each file.
     SongFileLook fresh;
     const int count = PlayList->Count();
     std::erase_if(gone, [this, &fresh, count](int r) {
-        return r < 0 || r >= count ||
-               FileOf(fresh, *PlayList->rows[static_cast<std::size_t>(r)]) != SongFile::Deleted;
+        if (r < 0 || r >= count) {
+            return true;
+        }
+        const char* path = PlayList->rows[static_cast<std::size_t>(r)]->value.AsString();
+        return !path || !fresh.FolderStillHolds(path);
     });
     if (gone.empty()) {
         return row;
