@@ -53,13 +53,14 @@ void UIMainFrame::EndWalk() {
     }
 }
 
-void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
+void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent, bool openFirstAsPlay) {
     EndWalk();
     if (!PlayList) {
         return;
     }
     walk_.kind = kind;
     walk_.fromCurrent = fromCurrent;
+    walk_.openFirstAsPlay = openFirstAsPlay;
     walk_.shuffled = Shuffle != 0;
     walk_.triesLeft = PlayList->Count();
     walk_.position = PlayList->currentRow;
@@ -70,7 +71,7 @@ void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
     WalkSlice();
 }
 
-bool UIMainFrame::WalkFromGoneRow() {
+bool UIMainFrame::WalkFromGoneRow(StartedBy by) {
     if (walking_ || !PlayList) {
         return false;
     }
@@ -99,9 +100,20 @@ bool UIMainFrame::WalkFromGoneRow() {
             RefreshPlayList();
         }
     }
-    // That row first, then on as Next goes.
-    StartWalk(WalkKind::Next, true);
+    // That row first, then on as Next goes; the first row opened is opened as the user's act opens one.
+    StartWalk(WalkKind::Next, true, by == StartedBy::Play);
     return true;
+}
+
+void UIMainFrame::OpenWalkRow(int row) {
+    if (std::exchange(walk_.openFirstAsPlay, false)) {
+        SelectRow(row);
+        RefreshPlayList();
+        PlayCurrentRow();
+        return;
+    }
+    // As a double click opens it: a song the play list started.
+    ActivateRow(row);
 }
 
 int UIMainFrame::FirstShuffledRow(int c, int count) const {
@@ -314,7 +326,7 @@ void UIMainFrame::WalkSlice() {
             continue;
         }
         budget -= kWalkOpenCost;
-        ActivateRow(shuffled ? r : PruneGoneRows(gone, r));
+        OpenWalkRow(shuffled ? r : PruneGoneRows(gone, r));
         if (PlayState.load() == Playing) {
             outcome = Outcome::Played;
             break;
