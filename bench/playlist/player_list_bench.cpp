@@ -29,17 +29,36 @@
 //   close_ms     TERM just after the look to the end of the process
 //   rows_kept    the list's songs out of reach that "playlist.dat" holds after the end
 // TermDuringWalk starts the same way and sends TERM as soon as the look is under way: term_ms is TERM
-// to the end, rows_kept as above. The last case of each gives the medians, new against old.
+// to the end, rows_kept as above.
+//
+// WalkPastDeletedRows: 100,000 songs (KALEVO_BENCH_DELETED_ROWS) deleted from a folder that still holds
+// a file, so that the look takes every row out of the list as it passes it; otherwise as
+// WalkPastRowsOutOfReach. Per run:
+//   walk_ms      from the look's first word in the log to its last
+//   walk_cpu_ms  the player's processor time meanwhile
+//   stretch_ms   the longest the window went without answering, from the song's start to the look's
+//                end: the benchmark asks the player to come to the front, as a later start does, over
+//                and over (one request at a time, each as soon as the last was answered), and times
+//                each request to the line the window writes when it handles it
+//   rows_left    the deleted songs "playlist.dat" still holds after the end (0: all gone)
+// The last case of each family gives the medians, new against old.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/support/player_process.h"
@@ -158,23 +177,36 @@ std::string OutOfReachFolder(const std::string& work) {
     return work + "/usbdrive/Music/Album/";
 }
 
+// A list of `rows` songs, all in `folder`.
+std::string SongsIn(const std::string& folder, int rows) {
+    std::string t = "#EXTM3U\r\n";
+    t.reserve(static_cast<std::size_t>(rows) * (folder.size() + 60));
+    char line[256];
+    for (int i = 0; i < rows; ++i) {
+        const int n = std::snprintf(line, sizeof line, "#EXTINF:%d,Song Title %d\r\n", 120 + i % 300, i);
+        t.append(line, static_cast<std::size_t>(n));
+        t += folder;
+        const int m = std::snprintf(line, sizeof line, "%02d - Song Title %d.mp3\r\n", i % 12 + 1, i);
+        t.append(line, static_cast<std::size_t>(m));
+    }
+    return t;
+}
+
 // The songs, all in the one folder out of reach.
 const std::string& WalkListText(const std::string& work) {
-    static const std::string text = [&work] {
-        const int rows = FromEnv("KALEVO_BENCH_PLAYER_ROWS", 500000);
-        const std::string folder = OutOfReachFolder(work);
-        std::string t = "#EXTM3U\r\n";
-        t.reserve(static_cast<std::size_t>(rows) * (folder.size() + 60));
-        char line[256];
-        for (int i = 0; i < rows; ++i) {
-            const int n = std::snprintf(line, sizeof line, "#EXTINF:%d,Song Title %d\r\n", 120 + i % 300, i);
-            t.append(line, static_cast<std::size_t>(n));
-            t += folder;
-            const int m = std::snprintf(line, sizeof line, "%02d - Song Title %d.mp3\r\n", i % 12 + 1, i);
-            t.append(line, static_cast<std::size_t>(m));
-        }
-        return t;
-    }();
+    static const std::string text =
+        SongsIn(OutOfReachFolder(work), FromEnv("KALEVO_BENCH_PLAYER_ROWS", 500000));
+    return text;
+}
+
+// Where the deleted songs were: a folder of the run's own folder that holds one file.
+std::string DeletedFolder(const std::string& work) {
+    return work + "/Music/Album/";
+}
+
+const std::string& DeletedListText(const std::string& work) {
+    static const std::string text =
+        SongsIn(DeletedFolder(work), FromEnv("KALEVO_BENCH_DELETED_ROWS", 100000));
     return text;
 }
 
@@ -188,10 +220,9 @@ const std::string& HandedSong(const std::string& work) {
     return path;
 }
 
-// The rows of the stored list in the folder out of reach.
-double RowsKept(const std::string& list, const std::string& work) {
+// The rows of the stored list in `folder`.
+double RowsIn(const std::string& list, const std::string& folder) {
     const std::string text = bench_player::ReadAll(list);
-    const std::string folder = OutOfReachFolder(work);
     double rows = 0;
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
         ++rows;
@@ -261,7 +292,7 @@ void RunWalk(benchmark::State& state, const char* side, const char* variable, bo
         if (termDuringWalk) {
             timed = end.ms;
         }
-        got["rows_kept"] = RowsKept(list, work);
+        got["rows_kept"] = RowsIn(list, OutOfReachFolder(work));
         state.SetIterationTime(timed / 1000.0);
     }
     if (!failure.empty()) {
@@ -269,6 +300,187 @@ void RunWalk(benchmark::State& state, const char* side, const char* variable, bo
         return;
     }
     Record(state, family, side, got);
+}
+
+// A player's log as it grows: how often each of a few lines has come so far, and when each came first.
+// The log stays open, so that a look at what it gained costs one read.
+class LogLines {
+public:
+    explicit LogLines(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~LogLines() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    // Reads what the log gained; only whole lines are counted.
+    void Read() {
+        char buffer[1 << 16];
+        ssize_t n = 0;
+        while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0) {
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::size_t from = 0;
+        for (std::size_t end = pending_.find('\n'); end != std::string::npos;
+             end = pending_.find('\n', from)) {
+            const std::string_view line(pending_.data() + from, end - from);
+            for (auto& [text, seen] : seen_) {
+                if (line.find(text) != std::string_view::npos && seen.count++ == 0) {
+                    seen.first = std::chrono::steady_clock::now();
+                }
+            }
+            from = end + 1;
+        }
+        pending_.erase(0, from);
+    }
+    void Watch(const std::string& text) { seen_[text]; }
+    int Count(const std::string& text) const { return seen_.at(text).count; }
+    std::chrono::steady_clock::time_point First(const std::string& text) const {
+        return seen_.at(text).first;
+    }
+
+private:
+    struct Seen {
+        int count = 0;
+        std::chrono::steady_clock::time_point first;
+    };
+    int fd_;
+    std::string pending_;
+    std::map<std::string, Seen> seen_;
+};
+
+// Asks the running player of `folder` to come to the front, as a later start with nothing to hand over
+// does; false when it did not take the request.
+bool AskToFront(const PlayerFolder& folder) {
+    const std::string path = folder.Runtime() + "/kalevo/socket";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        return false;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        return false;
+    }
+    const timeval limit{10, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    const char request = 'A';
+    char answer = 0;
+    const bool taken = connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+                       send(s, &request, 1, MSG_NOSIGNAL) == 1 && read(s, &answer, 1) == 1 &&
+                       answer == request;
+    close(s);
+    return taken;
+}
+
+void RunDeletedWalk(benchmark::State& state, const char* side, const char* variable) {
+    const std::string built = BuiltOrSkip(state, variable);
+    if (built.empty()) {
+        return;
+    }
+    const std::string work = WorkFolder();
+    const std::string song = HandedSong(work);
+    if (song.empty()) {
+        state.SkipWithError("sox is not installed");
+        return;
+    }
+    constexpr const char* kStarted = "looking past rows that do not open";
+    constexpr const char* kEnded = "the look for a song that opens ended";
+    constexpr const char* kHanded = "shell: handed over:";
+    constexpr const char* kFront = "brought to the front by a later start";
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::map<std::string, double> got;
+    std::string failure;
+    for (auto _ : state) {
+        PlayerFolder folder(built, work);
+        folder.WriteData("playlist.dat", DeletedListText(work));
+        fs::create_directories(DeletedFolder(work));
+        std::ofstream(DeletedFolder(work) + "cover.jpg") << "a file the songs' folder still holds";
+        const std::string list = folder.Data("playlist.dat");
+        PlayerProcess player(folder, {}, {});
+        if (player.WaitForLog("start-up done", std::chrono::seconds(120)) < 0) {
+            failure = "the player did not start: " + player.Log();
+            break;
+        }
+        LogLines log(player.LogPath());
+        for (const char* text : {kStarted, kEnded, kHanded, kFront}) {
+            log.Watch(text);
+        }
+        {
+            PlayerProcess later(folder, {}, {song}, "later.log");
+            const bench_player::PlayerEnd handed = later.Wait(std::chrono::seconds(60));
+            if (!handed.exited || handed.status != 0) {
+                failure = "the later start did not hand its song over: " + later.Log();
+                break;
+            }
+        }
+        // The song plays for a second, then the look goes past every row; the window is asked to the
+        // front all the while, the next request as soon as it handled the last. The first request waits
+        // for the opening of the song handed over, which is no part of the look, and is not counted.
+        const auto limit = Clock::now() + std::chrono::seconds(120);
+        double cpuFrom = -1, cpuTo = -1;
+        const auto readLog = [&] {
+            log.Read();
+            if (cpuFrom < 0 && log.Count(kStarted) > 0) {
+                cpuFrom = player.CpuMs();
+            }
+            if (cpuTo < 0 && log.Count(kEnded) > 0) {
+                cpuTo = player.CpuMs();
+            }
+        };
+        while (log.Count(kHanded) == 0 && Clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            readLog();
+        }
+        double stretch = 0;
+        for (bool first = true; log.Count(kEnded) == 0 && Clock::now() < limit; first = false) {
+            const int answered = log.Count(kFront);
+            const auto asked = Clock::now();
+            if (!AskToFront(folder)) {
+                failure = "the player did not take the request to come to the front";
+                break;
+            }
+            while (log.Count(kFront) == answered && Clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                readLog();
+            }
+            if (!first) {
+                stretch = std::max(stretch, ms(Clock::now() - asked));
+            }
+        }
+        if (!failure.empty()) {
+            break;
+        }
+        if (log.Count(kStarted) == 0 || log.Count(kEnded) == 0) {
+            failure = "the look did not start and end: " + bench_player::LogTail(player.Log());
+            break;
+        }
+        got["walk_ms"] = ms(log.First(kEnded) - log.First(kStarted));
+        got["walk_cpu_ms"] = cpuTo - cpuFrom;
+        got["stretch_ms"] = stretch;
+        player.Term();
+        const bench_player::PlayerEnd end = player.Wait(std::chrono::seconds(120));
+        if (!end.exited || end.status != 0) {
+            failure = "the player did not end well on TERM (status " + std::to_string(end.status) + ")";
+            break;
+        }
+        got["rows_left"] = RowsIn(list, DeletedFolder(work));
+        if (got["rows_left"] != 0) {
+            failure = "the deleted songs stayed in the stored list";
+            break;
+        }
+        state.SetIterationTime(got["walk_ms"] / 1000.0);
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    Record(state, "WalkPastDeletedRows", side, got);
 }
 
 void NewOverOld(benchmark::State& state, const char* family) {
@@ -298,7 +510,8 @@ void NewOverOld(benchmark::State& state, const char* family) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };
-    for (const std::string family : {"PlayerWithStoredList", "WalkPastRowsOutOfReach", "TermDuringWalk"}) {
+    for (const std::string family :
+         {"PlayerWithStoredList", "WalkPastRowsOutOfReach", "TermDuringWalk", "WalkPastDeletedRows"}) {
         for (int round = 1; round <= rounds; ++round) {
             for (const char* side : {"old", "new"}) {
                 const char* variable = side == std::string("old") ? kOldVar : kNewVar;
@@ -306,6 +519,9 @@ void NewOverOld(benchmark::State& state, const char* family) {
                 if (family == "PlayerWithStoredList") {
                     add(name,
                         [side, variable](benchmark::State& state) { RunPlayer(state, side, variable); });
+                } else if (family == "WalkPastDeletedRows") {
+                    add(name,
+                        [side, variable](benchmark::State& state) { RunDeletedWalk(state, side, variable); });
                 } else {
                     const bool term = family == "TermDuringWalk";
                     add(name, [side, variable, term](benchmark::State& state) {

@@ -140,7 +140,11 @@ public:
     // and is tried first itself. Then the look goes on as Next goes (deleted rows out, rows out of
     // reach kept). False, and nothing done, when the row's file is there, no row is current, or the look
     // itself activates the row.
-    bool WalkFromGoneRow();
+    // Who started it decides how the first row the look opens is opened: Play (the button, the keys, a
+    // hand-over) opens it as Play opens a row, a double click as a song the play list started, which the
+    // automatic preset change by song follows. Later rows are opened as Next opens them.
+    enum class StartedBy { Play, DoubleClick };
+    bool WalkFromGoneRow(StartedBy by);
     // How much a slice of the look does: a row whose file is looked for counts 1, a file opened
     // kWalkOpenCost.
     static constexpr int kWalkOpenCost = 512;
@@ -298,6 +302,9 @@ private:
         bool told = false;
         // The first row to try is the one it stands on, not the one after it.
         bool fromCurrent = false;
+        // The first row it opens is opened as Play opens one (a look Play started); the others, and
+        // every row of another look, as a double click or Next opens one.
+        bool openFirstAsPlay = false;
         // Rows passed over whose file is out of reach: they stay in the list.
         int kept = 0;
         // Shuffle at the start: each row is tried once at most, in a random order of the rows not
@@ -313,8 +320,12 @@ private:
         std::vector<int> gone;
     };
     // Starts the look from the current row, its first slice at once.
-    void StartWalk(WalkKind kind, bool fromCurrent = false);
+    void StartWalk(WalkKind kind, bool fromCurrent = false, bool openFirstAsPlay = false);
     void WalkSlice();
+    // Opens a row the look found there (see RowWalk::openFirstAsPlay).
+    void OpenWalkRow(int row);
+    // Opens the current row as Play does and plays it; when it does not open, the player stops.
+    void PlayCurrentRow();
     // The row to try after row `c` of `count`: kWalkStop when the list ends here (repeat off), -1 for
     // none.
     static constexpr int kWalkStop = -2;
@@ -324,9 +335,9 @@ private:
     // The next row of the shuffled order, drawn from the rows not tried yet.
     int DrawUntriedRow(int count);
     bool WalkListUnchanged() const;
-    // Takes the rows found deleted out of the list, each only on a look at it made now: a row whose
-    // folder went away or emptied meanwhile stays. Returns where row `row` stands afterwards, or, when
-    // it went, the row that took its place; `rowWent` says which.
+    // Takes the rows found deleted out of the list, each only on a look at its folder made now: the rows
+    // of a folder that went away or emptied meanwhile stay. Returns where row `row` stands afterwards,
+    // or, when it went, the row that took its place; `rowWent` says which.
     int PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent = nullptr);
     // Nothing plays while the look goes on, or when it found nothing: neither title nor time stands.
     void ShowNothingPlays();

@@ -1,10 +1,10 @@
 // The look for the next row that opens, after a song's end, Previous or Next, or Play or a double
 // click on a row whose file is gone. Rows whose file was deleted from a folder that is there (and holds
-// something) are taken out of the list, a batch at a time, each on a look made just before; rows whose
-// folder is not there or empty (a drive no longer mounted) are passed over and kept; rows whose file is
-// there are opened, and passed over when they do not open. The look tries each row once at most (with
-// shuffle, in a random order of the rows not tried yet), a slice at a time on a timer, so that a list
-// of many songs that are gone never holds the window.
+// something) are taken out of the list, a batch at a time, on a look at their folder made just before;
+// rows whose folder is not there or empty (a drive no longer mounted) are passed over and kept; rows
+// whose file is there are opened, and passed over when they do not open. The look tries each row once
+// at most (with shuffle, in a random order of the rows not tried yet), a slice at a time on a timer,
+// so that a list of many songs that are gone never holds the window.
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -53,13 +53,14 @@ void UIMainFrame::EndWalk() {
     }
 }
 
-void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
+void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent, bool openFirstAsPlay) {
     EndWalk();
     if (!PlayList) {
         return;
     }
     walk_.kind = kind;
     walk_.fromCurrent = fromCurrent;
+    walk_.openFirstAsPlay = openFirstAsPlay;
     walk_.shuffled = Shuffle != 0;
     walk_.triesLeft = PlayList->Count();
     walk_.position = PlayList->currentRow;
@@ -70,7 +71,7 @@ void UIMainFrame::StartWalk(WalkKind kind, bool fromCurrent) {
     WalkSlice();
 }
 
-bool UIMainFrame::WalkFromGoneRow() {
+bool UIMainFrame::WalkFromGoneRow(StartedBy by) {
     if (walking_ || !PlayList) {
         return false;
     }
@@ -99,9 +100,20 @@ bool UIMainFrame::WalkFromGoneRow() {
             RefreshPlayList();
         }
     }
-    // That row first, then on as Next goes.
-    StartWalk(WalkKind::Next, true);
+    // That row first, then on as Next goes; the first row opened is opened as the user's act opens one.
+    StartWalk(WalkKind::Next, true, by == StartedBy::Play);
     return true;
+}
+
+void UIMainFrame::OpenWalkRow(int row) {
+    if (std::exchange(walk_.openFirstAsPlay, false)) {
+        SelectRow(row);
+        RefreshPlayList();
+        PlayCurrentRow();
+        return;
+    }
+    // As a double click opens it: a song the play list started.
+    ActivateRow(row);
 }
 
 int UIMainFrame::FirstShuffledRow(int c, int count) const {
@@ -210,13 +222,17 @@ int UIMainFrame::PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent) {
     }
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    // A look at each row now, just before it goes: a folder that went away or emptied since the row was
-    // looked at (a drive taken away while the look went on) keeps its rows.
+    // A look at each row's folder now, just before the rows go: a folder that went away or emptied since
+    // its rows were looked at (a drive taken away while the look went on) keeps them. One look at a
+    // folder stands for all its rows, so that taking many rows out costs no second look at each file.
     SongFileLook fresh;
     const int count = PlayList->Count();
     std::erase_if(gone, [this, &fresh, count](int r) {
-        return r < 0 || r >= count ||
-               FileOf(fresh, *PlayList->rows[static_cast<std::size_t>(r)]) != SongFile::Deleted;
+        if (r < 0 || r >= count) {
+            return true;
+        }
+        const char* path = PlayList->rows[static_cast<std::size_t>(r)]->value.AsString();
+        return !path || !fresh.FolderStillHolds(path);
     });
     if (gone.empty()) {
         return row;
@@ -310,7 +326,7 @@ void UIMainFrame::WalkSlice() {
             continue;
         }
         budget -= kWalkOpenCost;
-        ActivateRow(shuffled ? r : PruneGoneRows(gone, r));
+        OpenWalkRow(shuffled ? r : PruneGoneRows(gone, r));
         if (PlayState.load() == Playing) {
             outcome = Outcome::Played;
             break;

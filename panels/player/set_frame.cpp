@@ -353,7 +353,7 @@ int UISetFrame::OnPanelButton(YUIEventRecord* record, YUIEventTag tag) {
             return 1;
         }
         // A row whose file is gone: on to the next row that opens, as Next goes.
-        if (bar->WalkFromGoneRow()) {
+        if (bar->WalkFromGoneRow(UIMainFrame::StartedBy::DoubleClick)) {
             return 1;
         }
         bar->PosSlider.EnableWnd(TRUE);

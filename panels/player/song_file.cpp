@@ -61,6 +61,12 @@ bool SongFileLook::FolderHolds(std::string_view folder) {
     return lastHolds_;
 }
 
+bool SongFileLook::FolderStillHolds(std::string_view rowPath) {
+    path_.assign(rowPath);
+    std::replace(path_.begin(), path_.end(), '\\', '/');
+    return !path_.empty() && FolderHolds(FolderPart(path_));
+}
+
 SongFile SongFileLook::operator()(std::string_view rowPath) {
     path_.assign(rowPath);
     std::replace(path_.begin(), path_.end(), '\\', '/');

@@ -19,11 +19,15 @@ enum class SongFile {
 // whatever order they come (a shuffled list visits its folders in turns), so that many rows on a
 // drive that is not there cost one look each, as a row whose file is there does; a row costs no
 // allocation of its own. The answer for a folder is kept only as long as the object, which lives for
-// a moment (a slice of the look for a song that opens), and a row is taken out only on a look of its
-// own made just before (UIMainFrame::PruneGoneRows).
+// a moment (a slice of the look for a song that opens), and a row is taken out only on a look at its
+// folder made just before (UIMainFrame::PruneGoneRows).
 class SongFileLook {
 public:
     SongFile operator()(std::string_view path);
+    // Whether the folder of a row's file, found Deleted a moment ago, is still there and holds
+    // something: whether the row may go now. A folder taken away or emptied since (a drive unmounted
+    // while the look went on) keeps its rows. One look at each folder, however many of its rows go.
+    bool FolderStillHolds(std::string_view path);
 
 private:
     // Whether the folder is there and holds something: the first look at it, or the answer kept.

@@ -237,9 +237,15 @@ int UIMainFrame::PlayPause() {
         return 1;
     }
     // A row whose file is gone: on to the next row that opens, as Next goes.
-    if (WalkFromGoneRow()) {
+    if (WalkFromGoneRow(StartedBy::Play)) {
         return 1;
     }
+    PlayCurrentRow();
+    return 1;
+}
+
+void UIMainFrame::PlayCurrentRow() {
+    YUIBtnWnd& button = Buttons[PlayPauseButton];
     button.SetFrame(1, 0, TRUE);
     PosSlider.EnableWnd(TRUE);
     if (OpenCurrentEntry() == 1) {
@@ -249,7 +255,6 @@ int UIMainFrame::PlayPause() {
         SongShown = 0;
         StopPlay();
     }
-    return 1;
 }
 
 int UIMainFrame::StopPlay() {

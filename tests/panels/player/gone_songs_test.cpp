@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "panels/player/set_frame.h"
 #include "platform/base/crt_rand.h"
 #include "resources/player/player_ids.h"
 #include "shell/key_commands.h"
@@ -31,6 +32,8 @@ protected:
         PlayerTest::SetUp();
         // A slice looks at a few rows, so that a few thousand rows take many slices.
         bar.WalkSliceBudget = 64;
+        // Where the automatic preset change by song hears of a song the play list started.
+        panel.SongStarted = [this] { ++songsStarted; };
     }
     // The song `first`, then `gone` rows whose files are not there, then the song `last`. The gone rows
     // take turns: a song on a drive that is not mounted, a song deleted from the test's folder.
@@ -92,25 +95,31 @@ protected:
     }
     std::string Title() const { return list.GetCurrentItem().text; }
     // The ways a user starts the song of a row: Play, the Play key, a double click on the row, and a
-    // hand-over that starts it.
+    // hand-over that starts it. Only the double click starts a song of the play list, which the
+    // automatic preset change by song follows; Play never changes the preset.
     struct PlayAct {
         const char* what;
         std::function<void(int row)> act;
+        bool songStart;
     };
     std::vector<PlayAct> PlayActs() {
         return {
-            {"play", [this](int) { bar.PlayPause(); }},
-            {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }},
+            {"play", [this](int) { bar.PlayPause(); }, false},
+            {"play key", [this](int) { bar.DoKeyCommand(kMainPlay); }, false},
             {"double click",
              [this](int row) {
                  const LPARAM at = MAKELPARAM(list.textArea.left + 5, row * list.Pitch() + 5);
                  for (const UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
                      SendMessage(list.GetSafeHwnd(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
                  }
-             }},
-            {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }},
+             },
+             true},
+            {"hand-over", [this](int row) { bar.StartAddedEntry(1, row); }, false},
         };
     }
+
+    UISetFrame panel;
+    int songsStarted = 0;
 };
 
 // The song ends, or the user presses Next or Previous, with thousands of gone rows on the way: the
@@ -196,11 +205,13 @@ TEST_F(GoneSongsTest, PlayADoubleClickAndAHandOverOnAGoneRowGoOnToTheNextSongTha
                 list.RemoveAll();
                 Build(gone);
                 Current(row);
+                songsStarted = 0;
                 c.act(row);
                 PumpWhileWalking();
                 EXPECT_EQ(PlayState.load(), Playing);
                 EXPECT_EQ(Title(), "last");
                 EXPECT_TRUE(KeepsTheRowsOutOfReach(2, gone));
+                EXPECT_EQ(songsStarted, c.songStart ? 1 : 0);
                 bar.StopPlay();
             }
         }
@@ -348,17 +359,21 @@ TEST_F(GoneSongsTest, ShuffleFindsTheOneSongThatPlaysAtEveryEnd) {
 }
 
 // Play, the Play key, a double click and a hand-over on a row whose file was deleted: the row goes and
-// the row that took its place plays, with shuffle on too; on the last row, the row before it.
+// the row that took its place plays, with shuffle on too; on the last row, the row before it. It is
+// opened as the user's act opens a row that is there, so Play leaves the preset; when it does not open,
+// the look goes on as Next, and the song it finds changes the preset as Next's does.
 TEST_F(GoneSongsTest, PlayOnADeletedRowPlaysTheRowThatTookItsPlace) {
     struct Case {
         std::vector<std::string> names;
         int shuffle;
         const char* plays;
+        bool pastSongThatDoesNotOpen;
     };
     const std::vector<Case> cases = {
-        {{"a", "gone", "b", "c", "d", "e", "f", "g"}, 1, "b"},
-        {{"a", "b", "gone"}, 0, "b"},
-        {{"a", "b", "gone"}, 1, "b"},
+        {{"a", "gone", "b", "c", "d", "e", "f", "g"}, 1, "b", false},
+        {{"a", "b", "gone"}, 0, "b", false},
+        {{"a", "b", "gone"}, 1, "b", false},
+        {{"a", "gone", "bad", "b"}, 0, "b", true},
     };
     for (const PlayAct& a : PlayActs()) {
         for (const Case& c : cases) {
@@ -377,12 +392,15 @@ TEST_F(GoneSongsTest, PlayOnADeletedRowPlaysTheRowThatTookItsPlace) {
                     AddRows({File(c.names[i] + ".wav")});
                 }
             }
+            std::ofstream(folder_ / "bad.wav") << "not a sound";
             Current(gone);
+            songsStarted = 0;
             a.act(gone);
             PumpWhileWalking();
             EXPECT_EQ(PlayState.load(), Playing);
             EXPECT_EQ(Title(), c.plays);
             EXPECT_EQ(list.Count(), static_cast<int>(c.names.size()) - 1);
+            EXPECT_EQ(songsStarted, a.songStart || c.pastSongThatDoesNotOpen ? 1 : 0);
             bar.StopPlay();
         }
     }
