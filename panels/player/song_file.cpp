@@ -61,29 +61,36 @@ bool SongFileLook::FolderHolds(std::string_view folder) {
     return lastHolds_;
 }
 
-bool SongFileLook::FolderStillHolds(std::string_view rowPath) {
+void SongFileLook::TakePath(std::string_view rowPath) {
     path_.assign(rowPath);
     std::replace(path_.begin(), path_.end(), '\\', '/');
+}
+
+bool SongFileLook::FolderStillHolds(std::string_view rowPath) {
+    TakePath(rowPath);
     return !path_.empty() && FolderHolds(FolderPart(path_));
 }
 
 SongFile SongFileLook::operator()(std::string_view rowPath) {
-    path_.assign(rowPath);
-    std::replace(path_.begin(), path_.end(), '\\', '/');
+    TakePath(rowPath);
+    if (path_.empty()) {
+        return SongFile::OutOfReach;
+    }
+    // The name itself first: one look answers for a file that is there and for one that is gone, the
+    // rows a walk passes by the thousand; only a link is followed with a second.
     struct stat st {};
-    if (!path_.empty() && ::stat(path_.c_str(), &st) == 0) {
-        // Something stands there that is no song file (a folder, a pipe): not deleted, and not opened.
+    if (::lstat(path_.c_str(), &st) == 0) {
+        // A link left pointing at a drive that is not there is the user's own, as the drive's files
+        // are; something that is no song file (a folder, a pipe) is not deleted, and not opened.
+        if (S_ISLNK(st.st_mode) && ::stat(path_.c_str(), &st) != 0) {
+            return SongFile::OutOfReach;
+        }
         return S_ISREG(st.st_mode) ? SongFile::There : SongFile::OutOfReach;
     }
     // Only "no such file" may mean deleted: a folder the user may not enter, a drive that fails or a
     // path too long for the system say nothing of whether the file is there.
-    if (path_.empty() || errno != ENOENT) {
+    if (errno != ENOENT || !FolderHolds(FolderPart(path_))) {
         return SongFile::OutOfReach;
     }
-    if (!FolderHolds(FolderPart(path_))) {
-        return SongFile::OutOfReach;
-    }
-    // A link left pointing at a drive that is not there is the user's own, as the drive's files are.
-    struct stat link {};
-    return ::lstat(path_.c_str(), &link) == 0 ? SongFile::OutOfReach : SongFile::Deleted;
+    return SongFile::Deleted;
 }

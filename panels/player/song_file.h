@@ -30,6 +30,8 @@ public:
     bool FolderStillHolds(std::string_view path);
 
 private:
+    // Sets path_ to the row's path with the system's separators.
+    void TakePath(std::string_view rowPath);
     // Whether the folder is there and holds something: the first look at it, or the answer kept.
     bool FolderHolds(std::string_view folder);
 

@@ -24,6 +24,7 @@ protected:
         fs::create_directories(root_ / "there");
         std::ofstream(root_ / "there" / "song.wav") << "x";
         fs::create_symlink(root_ / "stick" / "song.wav", root_ / "there" / "link.wav");
+        fs::create_symlink(root_ / "there" / "song.wav", root_ / "there" / "to-song.wav");
         ::mkfifo((root_ / "there" / "pipe.wav").c_str(), 0600);
         fs::create_symlink(root_ / "there" / "loop.wav", root_ / "there" / "loop.wav");
         // The mount point a drive that is not mounted leaves behind.
@@ -51,6 +52,7 @@ TEST_F(SongFileTest, OnlyAFileMissingFromAFolderThatIsThereCountsAsDeleted) {
         {At("mnt/usb/gone.wav"), SongFile::OutOfReach},
         {At("mnt/usb/Music/gone.wav"), SongFile::OutOfReach},
         {At("there/link.wav"), SongFile::OutOfReach},
+        {At("there/to-song.wav"), SongFile::There},
         {At("there/pipe.wav"), SongFile::OutOfReach},
         {At("there"), SongFile::OutOfReach},
         {At("there/song.wav/gone.wav"), SongFile::OutOfReach},
