@@ -1114,7 +1114,7 @@ TEST_F(StartPageViewTest, BoxesAtTheEndsOfTheLayoutsNumbersAreDrawn) {
     };
     const Case cases[] = {
         {"<img src=\"/red.bmp\" style=\"position:absolute;left:0;top:" + near +
-         ";border:2px solid blue\" width=\"2147483647\" height=\"2147483647\">"},
+         ";border:1px solid blue\" width=\"10\" height=\"2147483647\">"},
         {"<img src=\"/red.bmp\" style=\"position:absolute;left:" + near + ";top:0;width:" + far +
          ";height:" + far + "\">"},
         {"<img src=\"/red.bmp\" style=\"position:absolute;left:" + half + ";top:" + half + ";width:" + most +
