@@ -104,6 +104,57 @@ int PagePlace(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, -(std::int64_t{1} << 30), std::int64_t{1} << 30));
 }
 
+// Why a picture's decode gave nothing. The decoder does not say which of its refusals it met: until it
+// does, DecodeRefusalOf finds it from what the page knows of the picture, and can tell a damaged JPEG
+// of more than one scan from one whose decoder needs more than its memory only by that.
+enum class DecodeRefusal { Damaged, PastReadPixels, PastMemory, DamagedOrPastMemory, Stopped };
+
+// `stopped`: the decode was given up past what its piece of work may spend on pictures. A GIF, a BMP
+// and an interlaced PNG are read whole before they are resized; a JPEG of more than one scan keeps
+// every coefficient of the picture while it is read.
+DecodeRefusal DecodeRefusalOf(const StartPagePicture& picture, bool stopped) {
+    if (stopped) {
+        return DecodeRefusal::Stopped;
+    }
+    const std::string& bytes = picture.bytes;
+    const plat::ImageFormat format = plat::DetectImageFormat(bytes.data(), bytes.size());
+    constexpr std::size_t kPngInterlace = 28; // in its header chunk, the first of the file
+    const bool readWhole =
+        format == plat::ImageFormat::Gif || format == plat::ImageFormat::Bmp ||
+        (format == plat::ImageFormat::Png && bytes.size() > kPngInterlace && bytes[kPngInterlace] != 0);
+    if (readWhole && std::int64_t{picture.width} * picture.height > kMaxStartPageDrawnPicturePixels) {
+        return DecodeRefusal::PastReadPixels;
+    }
+    plat::ImageInfo info;
+    if (format == plat::ImageFormat::Jpeg && plat::ReadImageInfo(bytes.data(), bytes.size(), &info) &&
+        info.scans > 1) {
+        return DecodeRefusal::DamagedOrPastMemory;
+    }
+    return DecodeRefusal::Damaged;
+}
+
+// The reason in the words KALEVO_DEBUG=1 prints, with the bound passed: `allowanceUs` is what the
+// piece of work could spend on pictures.
+std::string DecodeRefusalText(DecodeRefusal why, std::uint64_t allowanceUs) {
+    const std::string memory =
+        "the decoder's " + std::to_string(kMaxStartPageDecoderBytes >> 20) + " MiB of memory";
+    switch (why) {
+    case DecodeRefusal::PastReadPixels:
+        return "past the " + std::to_string(kMaxStartPageDrawnPicturePixels >> 20) +
+               " Mi pixels a decode may read of it";
+    case DecodeRefusal::PastMemory:
+        return "past " + memory;
+    case DecodeRefusal::DamagedOrPastMemory:
+        return "damaged or past " + memory;
+    case DecodeRefusal::Stopped:
+        return "past the " + std::to_string(allowanceUs / 1000) +
+               " ms of processor time its part of the page may spend decoding pictures";
+    case DecodeRefusal::Damaged:
+        break;
+    }
+    return "damaged";
+}
+
 } // namespace
 
 void FillStartPageRect(HDC dc, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
@@ -212,6 +263,7 @@ public:
             return;
         }
         Picture picture;
+        picture.address = address;
         picture.source = source_ ? source_(address) : StartPagePicture{};
         if (picture.source.state == StartPagePicture::State::Refused) {
             ++pictures_.refused;
@@ -336,9 +388,10 @@ private:
     };
     // A picture as fetched, and as decoded for each size it is drawn at.
     struct Picture {
+        std::string address;
         StartPagePicture source;
         bool decoded = false;
-        bool tooCostly = false; // given up: it stays blank
+        bool givenUp = false; // past a bound of its decoding, or damaged: it stays blank
         std::map<std::pair<int, int>, Decode> drawn;
     };
     // The size a picture drawn at `width` x `height` is decoded at: no larger than the picture, and
@@ -386,7 +439,7 @@ private:
         }
         const std::pair<int, int> size = DecodeSize(source, width, height);
         Decode& held = picture.drawn[size];
-        if (held.bitmap || held.used != 0 || picture.tooCostly) {
+        if (held.bitmap || held.used != 0 || picture.givenUp) {
             held.used = ++uses_;
             return held.bitmap ? &held : nullptr;
         }
@@ -416,20 +469,20 @@ private:
             allowed > 0 && plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), size.first,
                                                    size.second, &out, keepGoing, limits);
         if (!decoded) {
-            if (allowed == 0 || !keepGoing()) {
-                picture.tooCostly = true;
-                ++pictures_.refused;
-                plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
-                               source.width, source.height);
-            } else {
-                plat::DebugOut("start page: a picture of %dx%d is damaged or past what a decode may hold: "
-                               "it stays blank\n",
-                               source.width, source.height);
-            }
+            // Whatever its size, it would be refused again.
+            picture.givenUp = true;
+            const DecodeRefusal why = DecodeRefusalOf(source, allowed == 0 || !keepGoing());
+            pictures_.refused +=
+                why == DecodeRefusal::Damaged || why == DecodeRefusal::DamagedOrPastMemory ? 0 : 1;
+            plat::DebugOut("start page: %s: a picture of %dx%d is %s: it stays blank\n",
+                           picture.address.c_str(), source.width, source.height,
+                           DecodeRefusalText(why, pictureAllowanceUs_).c_str());
             return nullptr;
         }
         auto bitmap = std::make_unique<StartPageBitmap>();
         if (!bitmap->Create(out.width, out.height)) {
+            plat::DebugOut("start page: %s: a picture of %dx%d could not be held at %dx%d: it stays blank\n",
+                           picture.address.c_str(), source.width, source.height, out.width, out.height);
             return nullptr;
         }
         bitmap->CopyFrom(out.pixels);
@@ -1034,12 +1087,15 @@ StartPagePicture AcceptStartPagePicture(const std::string& address, std::string 
         plat::ImageSize size;
         if (plat::PeekImageSize(bytes.data(), bytes.size(), &size)) {
             const std::string past = StartPagePicturePixelsPast(size.width, size.height, usedPixels);
-            if (!past.empty()) {
-                plat::DebugOut("start page: %s: a picture of %lldx%lld is %s\n", address.c_str(),
-                               static_cast<long long>(size.width), static_cast<long long>(size.height),
-                               past.c_str());
-                picture.state = StartPagePicture::State::Refused;
-            }
+            plat::DebugOut("start page: %s: a picture of %lldx%lld is %s\n", address.c_str(),
+                           static_cast<long long>(size.width), static_cast<long long>(size.height),
+                           past.empty() ? "damaged: it stays blank" : past.c_str());
+            picture.state = past.empty() ? picture.state : StartPagePicture::State::Refused;
+        } else if (plat::DetectImageFormat(bytes.data(), bytes.size()) == plat::ImageFormat::Unknown) {
+            plat::DebugOut("start page: %s: a picture is no PNG, JPEG, BMP or GIF: it stays blank\n",
+                           address.c_str());
+        } else {
+            plat::DebugOut("start page: %s: a picture is damaged: it stays blank\n", address.c_str());
         }
         return picture;
     }
