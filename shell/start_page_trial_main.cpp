@@ -60,9 +60,10 @@ struct Trial {
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
 // and the page's budget of pixels and bytes. A picture whose announced length, or whose header once it
 // has come, is past a bound (a picture's, or what is left of the page's) is not fetched further. Its
-// header is looked for in its bytes as they come, each time they have grown by an eighth: one behind a
-// long run of other data (a JPEG's metadata) is found with the file fetched at most an eighth and a
-// piece past it, and the looks together read the bytes no more than some nine times over.
+// header is looked for in its bytes as they come, each time they have grown by a quarter: one behind a
+// long run of other data (a JPEG's metadata) is found with the file fetched at most a quarter and a
+// piece past it, and the looks together read the bytes no more than five times over (a look walks a
+// JPEG's segments or a GIF's blocks from the start).
 // KALEVO_DEBUG=1 says why a picture stays blank.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
@@ -100,7 +101,7 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
             }
             body.append(piece);
             if (!sized && body.size() >= nextLook) {
-                nextLook = body.size() + body.size() / 8;
+                nextLook = body.size() + body.size() / 4;
                 if (plat::PeekImageSize(body.data(), body.size(), &size)) {
                     sized = true;
                     past = StartPagePicturePixelsPast(size.width, size.height, pixels);
