@@ -82,11 +82,90 @@ private:
 
 } // namespace
 
-void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour) {
-    if (width <= 0 || height <= 0) {
+namespace {
+
+std::int64_t Reach(std::int64_t v) {
+    return std::clamp(v, -kStartPageReach, kStartPageReach);
+}
+
+// A box's edges, summed without overflow: the layout gives any int for a place and for a size.
+struct Edges {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+};
+Edges EdgesOf(const litehtml::position& p) {
+    return {p.x, p.y, std::int64_t{p.x} + p.width, std::int64_t{p.y} + p.height};
+}
+
+// A place on the page as an int, for places past what a page holds.
+int PagePlace(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -(std::int64_t{1} << 30), std::int64_t{1} << 30));
+}
+
+// Why a picture's decode gave nothing. The decoder does not say which of its refusals it met: until it
+// does, DecodeRefusalOf finds it from what the page knows of the picture, and can tell a damaged JPEG
+// of more than one scan from one whose decoder needs more than its memory only by that.
+enum class DecodeRefusal { Damaged, PastReadPixels, PastMemory, DamagedOrPastMemory, Stopped };
+
+// `stopped`: the decode was given up past what its piece of work may spend on pictures. A GIF, a BMP
+// and an interlaced PNG are read whole before they are resized; a JPEG of more than one scan keeps
+// every coefficient of the picture while it is read.
+DecodeRefusal DecodeRefusalOf(const StartPagePicture& picture, bool stopped) {
+    if (stopped) {
+        return DecodeRefusal::Stopped;
+    }
+    const std::string& bytes = picture.bytes;
+    const plat::ImageFormat format = plat::DetectImageFormat(bytes.data(), bytes.size());
+    constexpr std::size_t kPngInterlace = 28; // in its header chunk, the first of the file
+    const bool readWhole =
+        format == plat::ImageFormat::Gif || format == plat::ImageFormat::Bmp ||
+        (format == plat::ImageFormat::Png && bytes.size() > kPngInterlace && bytes[kPngInterlace] != 0);
+    if (readWhole && std::int64_t{picture.width} * picture.height > kMaxStartPageDrawnPicturePixels) {
+        return DecodeRefusal::PastReadPixels;
+    }
+    plat::ImageInfo info;
+    if (format == plat::ImageFormat::Jpeg && plat::ReadImageInfo(bytes.data(), bytes.size(), &info) &&
+        info.scans > 1) {
+        return DecodeRefusal::DamagedOrPastMemory;
+    }
+    return DecodeRefusal::Damaged;
+}
+
+// The reason in the words KALEVO_DEBUG=1 prints, with the bound passed: `allowanceUs` is what the
+// piece of work could spend on pictures.
+std::string DecodeRefusalText(DecodeRefusal why, std::uint64_t allowanceUs) {
+    const std::string memory =
+        "the decoder's " + std::to_string(kMaxStartPageDecoderBytes >> 20) + " MiB of memory";
+    switch (why) {
+    case DecodeRefusal::PastReadPixels:
+        return "past the " + std::to_string(kMaxStartPageDrawnPicturePixels >> 20) +
+               " Mi pixels a decode may read of it";
+    case DecodeRefusal::PastMemory:
+        return "past " + memory;
+    case DecodeRefusal::DamagedOrPastMemory:
+        return "damaged or past " + memory;
+    case DecodeRefusal::Stopped:
+        return "past the " + std::to_string(allowanceUs / 1000) +
+               " ms of processor time its part of the page may spend decoding pictures";
+    case DecodeRefusal::Damaged:
+        break;
+    }
+    return "damaged";
+}
+
+} // namespace
+
+void FillStartPageRect(HDC dc, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                       COLORREF colour) {
+    const std::int64_t left = Reach(x), top = Reach(y);
+    const std::int64_t right = Reach(x + width), bottom = Reach(y + height);
+    if (right <= left || bottom <= top) {
         return;
     }
-    const RECT r{x, y, x + width, y + height};
+    const RECT r{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                 static_cast<LONG>(bottom)};
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
@@ -152,6 +231,11 @@ public:
     void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr id, litehtml::web_color color,
                    const litehtml::position& pos) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
+        // A word's ink lies within a font's height below its place, and a font is no taller than the
+        // view: a word placed past the reach is off the canvas, unless wider than the reach itself.
+        if (Reach(pos.x) != pos.x || Reach(pos.y) != pos.y) {
+            return;
+        }
         HGDIOBJ old = SelectObject(dc, Font(id));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Colour(color));
@@ -168,9 +252,10 @@ public:
     int get_default_font_size() const override { return 14; }
     const char* get_default_font_name() const override { return kDefaultFamily; }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
-        const int side = std::max(2, marker.pos.height / 2);
-        FillStartPageRect(reinterpret_cast<HDC>(hdc), marker.pos.x,
-                          marker.pos.y + (marker.pos.height - side) / 2, side, side, Colour(marker.color));
+        const std::int64_t height = marker.pos.height;
+        const std::int64_t side = std::max<std::int64_t>(2, height / 2);
+        FillStartPageRect(reinterpret_cast<HDC>(hdc), marker.pos.x, marker.pos.y + (height - side) / 2, side,
+                          side, Colour(marker.color));
     }
     void load_image(const char* src, const char* baseurl, bool) override {
         const std::string address = Resolve(src, baseurl);
@@ -178,6 +263,7 @@ public:
             return;
         }
         Picture picture;
+        picture.address = address;
         picture.source = source_ ? source_(address) : StartPagePicture{};
         if (picture.source.state == StartPagePicture::State::Refused) {
             ++pictures_.refused;
@@ -213,18 +299,9 @@ public:
             const int height = bg.image_size.height;
             if (it != images_.end() && width > 0 && height > 0) {
                 if (const Decode* drawn = Drawn(it->second, width, height)) {
-                    const StartPageBitmap& picture = *drawn->bitmap;
-                    // Its colours premultiplied, over what the page shows there, as a browser draws it.
-                    constexpr BLENDFUNCTION kOver{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                    if (!drawn->opaque) {
-                        AlphaBlend(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0,
-                                   picture.Width(), picture.Height(), kOver);
-                    } else if (picture.Width() == width && picture.Height() == height) {
-                        BitBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0, SRCCOPY);
-                    } else {
-                        StretchBlt(dc, bg.position_x, bg.position_y, width, height, picture.Dc(), 0, 0,
-                                   picture.Width(), picture.Height(), SRCCOPY);
-                    }
+                    DrawPicture(dc, *drawn,
+                                {bg.position_x, bg.position_y, std::int64_t{bg.position_x} + width,
+                                 std::int64_t{bg.position_y} + height});
                 }
             }
         }
@@ -232,11 +309,13 @@ public:
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
                       bool) override {
         HDC dc = reinterpret_cast<HDC>(hdc);
-        FillStartPageRect(dc, p.x, p.y, p.width, b.top.width, Colour(b.top.color));
-        FillStartPageRect(dc, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width,
+        const Edges e = EdgesOf(p);
+        const std::int64_t width = e.right - e.left, height = e.bottom - e.top;
+        FillStartPageRect(dc, e.left, e.top, width, b.top.width, Colour(b.top.color));
+        FillStartPageRect(dc, e.left, e.bottom - b.bottom.width, width, b.bottom.width,
                           Colour(b.bottom.color));
-        FillStartPageRect(dc, p.x, p.y, b.left.width, p.height, Colour(b.left.color));
-        FillStartPageRect(dc, p.right() - b.right.width, p.y, b.right.width, p.height, Colour(b.right.color));
+        FillStartPageRect(dc, e.left, e.top, b.left.width, height, Colour(b.left.color));
+        FillStartPageRect(dc, e.right - b.right.width, e.top, b.right.width, height, Colour(b.right.color));
     }
     void set_caption(const char*) override {}
     void set_base_url(const char* base) override { base_ = base ? base : ""; }
@@ -277,6 +356,9 @@ public:
 
     // The link the last click landed on (empty when none).
     std::string clicked_;
+    // The size of the canvas being drawn on: what of a picture lies on it.
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
     // The CPU time the page's pictures took to decode, in all and in the current piece of work, and
     // what one piece may spend on them.
     std::uint64_t decodeUs_ = 0;
@@ -306,9 +388,10 @@ private:
     };
     // A picture as fetched, and as decoded for each size it is drawn at.
     struct Picture {
+        std::string address;
         StartPagePicture source;
         bool decoded = false;
-        bool tooCostly = false; // given up: it stays blank
+        bool givenUp = false; // past a bound of its decoding, or damaged: it stays blank
         std::map<std::pair<int, int>, Decode> drawn;
     };
     // The size a picture drawn at `width` x `height` is decoded at: no larger than the picture, and
@@ -356,7 +439,7 @@ private:
         }
         const std::pair<int, int> size = DecodeSize(source, width, height);
         Decode& held = picture.drawn[size];
-        if (held.bitmap || held.used != 0 || picture.tooCostly) {
+        if (held.bitmap || held.used != 0 || picture.givenUp) {
             held.used = ++uses_;
             return held.bitmap ? &held : nullptr;
         }
@@ -386,20 +469,20 @@ private:
             allowed > 0 && plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), size.first,
                                                    size.second, &out, keepGoing, limits);
         if (!decoded) {
-            if (allowed == 0 || !keepGoing()) {
-                picture.tooCostly = true;
-                ++pictures_.refused;
-                plat::DebugOut("start page: a picture of %dx%d took too long to draw: it stays blank\n",
-                               source.width, source.height);
-            } else {
-                plat::DebugOut("start page: a picture of %dx%d is damaged or past what a decode may hold: "
-                               "it stays blank\n",
-                               source.width, source.height);
-            }
+            // Whatever its size, it would be refused again.
+            picture.givenUp = true;
+            const DecodeRefusal why = DecodeRefusalOf(source, allowed == 0 || !keepGoing());
+            pictures_.refused +=
+                why == DecodeRefusal::Damaged || why == DecodeRefusal::DamagedOrPastMemory ? 0 : 1;
+            plat::DebugOut("start page: %s: a picture of %dx%d is %s: it stays blank\n",
+                           picture.address.c_str(), source.width, source.height,
+                           DecodeRefusalText(why, pictureAllowanceUs_).c_str());
             return nullptr;
         }
         auto bitmap = std::make_unique<StartPageBitmap>();
         if (!bitmap->Create(out.width, out.height)) {
+            plat::DebugOut("start page: %s: a picture of %dx%d could not be held at %dx%d: it stays blank\n",
+                           picture.address.c_str(), source.width, source.height, out.width, out.height);
             return nullptr;
         }
         bitmap->CopyFrom(out.pixels);
@@ -413,11 +496,66 @@ private:
         held.bitmap = std::move(bitmap);
         return &held;
     }
+    // A decode drawn over `dc` to fill `to`, stretched: its colours premultiplied, over what the page
+    // shows there, as a browser draws it. A picture that reaches past kStartPageReach is stretched
+    // here, in 64-bit sums and as the drawing layer samples it, onto a piece of what of it lies on the
+    // canvas, which is then copied as it is.
+    void DrawPicture(HDC dc, const Decode& drawn, const Edges& to) {
+        const StartPageBitmap& picture = *drawn.bitmap;
+        static constexpr BLENDFUNCTION kOver{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        const auto draw = [dc, &drawn](const Edges& at, const StartPageBitmap& from) {
+            const auto x = static_cast<int>(at.left), y = static_cast<int>(at.top);
+            const auto width = static_cast<int>(at.right - at.left),
+                       height = static_cast<int>(at.bottom - at.top);
+            if (!drawn.opaque) {
+                AlphaBlend(dc, x, y, width, height, from.Dc(), 0, 0, from.Width(), from.Height(), kOver);
+            } else if (from.Width() == width && from.Height() == height) {
+                BitBlt(dc, x, y, width, height, from.Dc(), 0, 0, SRCCOPY);
+            } else {
+                StretchBlt(dc, x, y, width, height, from.Dc(), 0, 0, from.Width(), from.Height(), SRCCOPY);
+            }
+        };
+        if (Reach(to.left) == to.left && Reach(to.top) == to.top && Reach(to.right) == to.right &&
+            Reach(to.bottom) == to.bottom) {
+            draw(to, picture);
+            return;
+        }
+        const Edges shown{std::max<std::int64_t>(to.left, 0), std::max<std::int64_t>(to.top, 0),
+                          std::min<std::int64_t>(to.right, canvasWidth_),
+                          std::min<std::int64_t>(to.bottom, canvasHeight_)};
+        StartPageBitmap piece;
+        if (shown.left >= shown.right || shown.top >= shown.bottom ||
+            !piece.Create(static_cast<int>(shown.right - shown.left),
+                          static_cast<int>(shown.bottom - shown.top))) {
+            return;
+        }
+        // The nearest of the picture's pixels to each pixel's middle.
+        const auto nearest = [](std::int64_t p, std::int64_t from, std::int64_t size, int pictureSize) {
+            return static_cast<std::size_t>((2 * (p - from) + 1) * pictureSize / (2 * size));
+        };
+        const std::vector<std::uint8_t> from = picture.Pixels();
+        const std::size_t stride = static_cast<std::size_t>(picture.Width()) * 4;
+        std::vector<std::uint8_t> pixels;
+        pixels.reserve(static_cast<std::size_t>(piece.Width()) * static_cast<std::size_t>(piece.Height()) *
+                       4);
+        for (std::int64_t y = shown.top; y < shown.bottom; ++y) {
+            const std::uint8_t* row =
+                from.data() + nearest(y, to.top, to.bottom - to.top, picture.Height()) * stride;
+            for (std::int64_t x = shown.left; x < shown.right; ++x) {
+                const std::uint8_t* pixel =
+                    row + nearest(x, to.left, to.right - to.left, picture.Width()) * 4;
+                pixels.insert(pixels.end(), pixel, pixel + 4);
+            }
+        }
+        piece.CopyFrom(pixels);
+        draw(shown, piece);
+    }
     // The lines of a text's decorations, as thick as a stroke of its face: below the baseline, through
     // the middle of the small letters, above the tallest ones.
-    static void Decorate(HDC dc, const MadeFont& font, int x, int y, int width, COLORREF colour) {
+    static void Decorate(HDC dc, const MadeFont& font, std::int64_t x, std::int64_t y, std::int64_t width,
+                         COLORREF colour) {
         const int thickness = std::max(1, font.size / 14);
-        const int baseline = y + font.ascent;
+        const std::int64_t baseline = y + font.ascent;
         if (font.decoration & litehtml::font_decoration_underline) {
             FillStartPageRect(dc, x, baseline + std::max(1, font.descent / 3), width, thickness, colour);
         }
@@ -596,6 +734,8 @@ void StartPageDocument::Draw(HDC canvas) {
 
 void StartPageDocument::DrawRows(HDC canvas, int top, int rows) {
     FillStartPageRect(canvas, 0, 0, pageWidth_, rows, 0x00FFFFFF);
+    container_->canvasWidth_ = pageWidth_;
+    container_->canvasHeight_ = rows;
     if (container_->document_) {
         const litehtml::position clip(0, 0, pageWidth_, rows);
         container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(canvas), 0, -top, &clip);
@@ -611,26 +751,27 @@ bool IsInline(const litehtml::element& element) {
 // The boxes a click lands on to reach a link, on the page, as the library's own hit test finds them: a
 // link laid out as a box of its own is its box within its borders; an inline one is the boxes of its
 // lines, which the library gives from where its parent's content starts.
-void AddBoxes(const litehtml::element& element, std::vector<litehtml::position>& boxes) {
+void AddBoxes(const litehtml::element& element, std::vector<Edges>& boxes) {
     if (IsInline(element)) {
         litehtml::position::vector lines;
         const_cast<litehtml::element&>(element).get_inline_boxes(lines);
         const litehtml::element::ptr parent = element.parent();
         const litehtml::position origin = parent ? parent->get_placement() : litehtml::position();
-        for (litehtml::position line : lines) {
-            line.x += origin.x;
-            line.y += origin.y;
-            boxes.push_back(line);
+        for (const litehtml::position& line : lines) {
+            Edges box = EdgesOf(line);
+            box.left += origin.x;
+            box.right += origin.x;
+            box.top += origin.y;
+            box.bottom += origin.y;
+            boxes.push_back(box);
         }
         return;
     }
-    litehtml::position box = element.get_placement();
-    box.x -= element.padding_left() + element.border_left();
-    box.y -= element.padding_top() + element.border_top();
-    box.width +=
-        element.padding_left() + element.padding_right() + element.border_left() + element.border_right();
-    box.height +=
-        element.padding_top() + element.padding_bottom() + element.border_top() + element.border_bottom();
+    Edges box = EdgesOf(element.get_placement());
+    box.left -= std::int64_t{element.padding_left()} + element.border_left();
+    box.top -= std::int64_t{element.padding_top()} + element.border_top();
+    box.right += std::int64_t{element.padding_right()} + element.border_right();
+    box.bottom += std::int64_t{element.padding_bottom()} + element.border_bottom();
     boxes.push_back(box);
 }
 
@@ -642,14 +783,15 @@ void CollectLinks(const litehtml::element& element, const std::function<std::str
     const char* tag = element.get_tagName();
     const char* href = tag && std::strcmp(tag, "a") == 0 ? element.get_attr("href") : nullptr;
     if (href) {
-        std::vector<litehtml::position> boxes;
+        std::vector<Edges> boxes;
         AddBoxes(element, boxes);
         const std::string address = resolve(href);
         if (address.size() > kMaxStartPageLinkBytes) {
             boxes.clear();
         }
-        for (const litehtml::position& box : boxes) {
-            StartPageLinkArea area{box.x, box.y, box.right(), box.bottom(), address};
+        for (const Edges& box : boxes) {
+            StartPageLinkArea area{PagePlace(box.left), PagePlace(box.top), PagePlace(box.right),
+                                   PagePlace(box.bottom), address};
             // The words of one line make one area.
             if (!areas.empty() && areas.back().address == address && areas.back().top == area.top &&
                 areas.back().bottom == area.bottom && areas.back().right >= area.left &&
@@ -688,16 +830,17 @@ std::optional<Span> SpanOf(const litehtml::element& element) {
             return std::nullopt;
         }
         const litehtml::element::ptr parent = element.parent();
-        const int origin = parent ? parent->get_placement().y : 0;
+        const std::int64_t origin = parent ? parent->get_placement().y : 0;
         // What follows it on its last line starts on that line.
-        return Span{lines.front().y + origin, lines.back().y + origin};
+        return Span{PagePlace(lines.front().y + origin), PagePlace(lines.back().y + origin)};
     }
-    const litehtml::position box = element.get_placement();
+    const Edges box = EdgesOf(element.get_placement());
     if (element.get_display() == litehtml::display_inline_text) {
-        return Span{box.y, box.y};
+        return Span{PagePlace(box.top), PagePlace(box.top)};
     }
-    return Span{box.y - element.padding_top() - element.border_top(),
-                box.bottom() + element.padding_bottom() + element.border_bottom() + element.margin_bottom()};
+    return Span{
+        PagePlace(box.top - element.padding_top() - element.border_top()),
+        PagePlace(box.bottom + element.padding_bottom() + element.border_bottom() + element.margin_bottom())};
 }
 
 // Where the children of one element stand in the flow, each found only when asked for: one with a box
@@ -944,12 +1087,15 @@ StartPagePicture AcceptStartPagePicture(const std::string& address, std::string 
         plat::ImageSize size;
         if (plat::PeekImageSize(bytes.data(), bytes.size(), &size)) {
             const std::string past = StartPagePicturePixelsPast(size.width, size.height, usedPixels);
-            if (!past.empty()) {
-                plat::DebugOut("start page: %s: a picture of %lldx%lld is %s\n", address.c_str(),
-                               static_cast<long long>(size.width), static_cast<long long>(size.height),
-                               past.c_str());
-                picture.state = StartPagePicture::State::Refused;
-            }
+            plat::DebugOut("start page: %s: a picture of %lldx%lld is %s\n", address.c_str(),
+                           static_cast<long long>(size.width), static_cast<long long>(size.height),
+                           past.empty() ? "damaged: it stays blank" : past.c_str());
+            picture.state = past.empty() ? picture.state : StartPagePicture::State::Refused;
+        } else if (plat::DetectImageFormat(bytes.data(), bytes.size()) == plat::ImageFormat::Unknown) {
+            plat::DebugOut("start page: %s: a picture is no PNG, JPEG, BMP or GIF: it stays blank\n",
+                           address.c_str());
+        } else {
+            plat::DebugOut("start page: %s: a picture is damaged: it stays blank\n", address.c_str());
         }
         return picture;
     }

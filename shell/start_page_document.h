@@ -199,8 +199,14 @@ int StartPageAnchorTop(const std::vector<StartPageAnchor>& anchors, const std::s
 int StartPageFirstTop(const StartPageBands& bands, int viewWidth, int viewHeight,
                       const std::vector<StartPageAnchor>& anchors, const std::string& address);
 
-// Fills a rectangle of `dc` with one colour; an empty one is nothing.
-void FillStartPageRect(HDC dc, int x, int y, int width, int height, COLORREF colour);
+// Fills a rectangle of `dc` with one colour; an empty one is nothing. A page's boxes may stand and
+// reach anywhere an int goes: the rectangle is summed in 64 bits and cut to kStartPageReach each way.
+void FillStartPageRect(HDC dc, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                       COLORREF colour);
+// How far from a canvas's corner, either way, anything of a page is drawn: far past any canvas (a
+// page's width and a band's rows are a few thousand pixels), and near enough that the drawing layer's
+// own sums of a place and a size stay within an int.
+inline constexpr std::int64_t kStartPageReach = std::int64_t{1} << 24;
 
 // The calling thread's CPU time, in microseconds: what the bounds of a page's work are measured in.
 std::uint64_t StartPageThreadCpuUs();

@@ -43,14 +43,13 @@ namespace {
 constexpr std::size_t kMaxPageBytes = 1u << 20;
 // Less than this is no time to fetch a picture in: none.
 constexpr std::uint64_t kShortestFetchMs = 100;
-// A picture's header is looked for in its first bytes as they come.
-constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 struct Trial {
     int width = 0;
     int height = 0;
     std::string address;
     std::string host;
+    std::uint64_t fetchMs = 0; // what the page's fetch time had left for its pictures
     std::uint64_t fetchDeadline = 0;
     std::uint64_t drawBoundUs = 0;
     std::string html;
@@ -60,12 +59,25 @@ struct Trial {
 
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
 // and the page's budget of pixels and bytes. A picture whose announced length, or whose header once it
-// has come, is past a bound (a picture's, or what is left of the page's) is not fetched further.
+// has come, is past a bound (a picture's, or what is left of the page's) is not fetched further. Its
+// header is looked for in its bytes as they come, each time they have grown by a quarter: one behind a
+// long run of other data (a JPEG's metadata) is found with the file fetched at most a quarter and a
+// piece past it, and the looks together read the bytes no more than five times over (a look walks a
+// JPEG's segments or a GIF's blocks from the start).
+// KALEVO_DEBUG=1 says why a picture stays blank.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
     StartPagePicture picture;
     const std::uint64_t now = plat::TickCount64();
-    if (!StartPageMayOpen(trial.host, address) || now + kShortestFetchMs > trial.fetchDeadline) {
+    const std::string fetchTime = "past the page's fetch time (" + std::to_string(trial.fetchMs) +
+                                  " ms of it were left for its pictures)";
+    if (!StartPageMayOpen(trial.host, address)) {
+        plat::DebugOut("start page: %s: a picture of another host than the page's: not fetched\n",
+                       address.c_str());
+        return picture;
+    }
+    if (now + kShortestFetchMs > trial.fetchDeadline) {
+        plat::DebugOut("start page: %s: a picture is %s: not fetched\n", address.c_str(), fetchTime.c_str());
         return picture;
     }
     const long ms = static_cast<long>(trial.fetchDeadline - now);
@@ -76,6 +88,7 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     limits.totalMs = ms;
     std::string body;
     bool sized = false;
+    std::size_t nextLook = 0;
     plat::ImageSize size;
     std::string past;
     const plat::net::HttpStreamReply reply =
@@ -86,19 +99,20 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
             if (!past.empty()) {
                 return false;
             }
-            const bool looking = body.size() < kHeaderBytes;
             body.append(piece);
-            if (!sized && looking &&
-                plat::PeekImageSize(body.data(), std::min(body.size(), kHeaderBytes), &size)) {
-                sized = true;
-                past = StartPagePicturePixelsPast(size.width, size.height, pixels);
-                return past.empty();
+            if (!sized && body.size() >= nextLook) {
+                nextLook = body.size() + body.size() / 4;
+                if (plat::PeekImageSize(body.data(), body.size(), &size)) {
+                    sized = true;
+                    past = StartPagePicturePixelsPast(size.width, size.height, pixels);
+                    return past.empty();
+                }
             }
             return true;
         });
+    const std::string of =
+        sized ? " of " + std::to_string(size.width) + "x" + std::to_string(size.height) : "";
     if (!past.empty()) {
-        const std::string of =
-            sized ? " of " + std::to_string(size.width) + "x" + std::to_string(size.height) : "";
         plat::DebugOut("start page: %s: a picture%s is %s: not fetched\n", address.c_str(), of.c_str(),
                        past.c_str());
         picture.state = StartPagePicture::State::Refused;
@@ -106,6 +120,15 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     }
     if (reply.complete) {
         picture = AcceptStartPagePicture(address, std::move(body), pixels, bytes);
+    } else if (reply.timedOut) {
+        plat::DebugOut("start page: %s: a picture%s is %s: %zu bytes of it came\n", address.c_str(),
+                       of.c_str(), fetchTime.c_str(), body.size());
+    } else if (reply.sent && reply.status != 200) {
+        plat::DebugOut("start page: %s: a picture could not be fetched: its host answered HTTP %ld\n",
+                       address.c_str(), reply.status);
+    } else {
+        plat::DebugOut("start page: %s: a picture could not be fetched: its host broke off after %zu bytes\n",
+                       address.c_str(), body.size());
     }
     if (picture.state == StartPagePicture::State::Ready) {
         pixels += static_cast<std::int64_t>(picture.width) * picture.height;
@@ -293,6 +316,7 @@ bool ReadPage(Trial& trial) {
     if (second == std::string::npos || !Number(bytes.substr(0, first).c_str(), &fetchMs)) {
         return false;
     }
+    trial.fetchMs = fetchMs;
     trial.fetchDeadline = plat::TickCount64() + fetchMs;
     trial.address = bytes.substr(first + 1, second - first - 1);
     trial.html = bytes.substr(second + 1);

@@ -154,7 +154,8 @@ struct PageOutcome {
 
 // What the debug output says of the start page: both players write "start page: ADDRESS: its trial
 // took N ms, M MB" for a page shown and "start page: ADDRESS refused: its trial WHY" for one refused,
-// and "start page: a picture of WxH took too long to draw: it stays blank" for a picture given up.
+// and a line of a picture that ends "it stays blank" for one given up (too costly to draw, on the
+// pages measured here).
 PageOutcome OutcomeOf(const std::string& log) {
     PageOutcome page;
     std::istringstream lines(log);

@@ -46,7 +46,8 @@ std::string Big32(std::uint32_t v) {
 // A PNG of 8-bit samples: its rows as stored (without their filter bytes), and chunks such as tRNS
 // and PLTE before its data.
 std::string Png(int width, int height, int colourType, const std::vector<std::string>& rows,
-                const std::vector<std::pair<std::string, std::string>>& chunks = {}) {
+                const std::vector<std::pair<std::string, std::string>>& chunks = {},
+                bool interlaced = false) {
     std::string out = "\x89PNG\r\n\x1a\n";
     const auto chunk = [&out](const std::string& type, const std::string& data) {
         const std::string typed = type + data;
@@ -55,7 +56,7 @@ std::string Png(int width, int height, int colourType, const std::vector<std::st
         out += Big32(static_cast<std::uint32_t>(data.size())) + typed + Big32(crc);
     };
     std::string header = Big32(static_cast<std::uint32_t>(width)) + Big32(static_cast<std::uint32_t>(height));
-    header += {8, static_cast<char>(colourType), 0, 0, 0};
+    header += {8, static_cast<char>(colourType), 0, 0, static_cast<char>(interlaced ? 1 : 0)};
     chunk("IHDR", header);
     for (const auto& [type, data] : chunks) {
         chunk(type, data);
@@ -261,11 +262,52 @@ private:
     std::filesystem::path folder_;
 };
 
-// A picture whose header is past what the decoder takes (16,384 pixels a side, 64 Mi pixels) is
-// refused by its header, whatever its format, the rest of its file never fetched (the host here never
-// sends it, and would hold the page's fetch to its end), and KALEVO_DEBUG=1 names the bound it passed;
-// so is one whose announced length is past a picture's bytes.
-TEST(StartPagePictureBoundsTest, APictureIsRefusedByItsHeaderWithTheBoundItPassed) {
+// A grey PNG of `width` x `height`, all black, interlaced: the filter byte and the zero samples of each
+// row of its seven passes.
+std::string InterlacedPng(int width, int height) {
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::size_t raw = 0;
+    for (const auto& [x, y, dx, dy] : passes) {
+        const std::size_t columns = width > x ? static_cast<std::size_t>((width - x + dx - 1) / dx) : 0;
+        const std::size_t rows = height > y ? static_cast<std::size_t>((height - y + dy - 1) / dy) : 0;
+        raw += columns && rows ? rows * (1 + columns) : 0;
+    }
+    return Png(width, height, 0, {std::string(raw - 1, '\0')}, {}, true);
+}
+
+// A BMP of one bit per pixel, `width` x `height`, all of its first colour.
+std::string OneBitBmp(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t stride = (width + 31) / 32 * 4;
+    std::string bytes(62 + static_cast<std::size_t>(stride) * height, '\0');
+    const auto put = [&bytes](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+        }
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bytes.size()));
+    put(10, 62);
+    put(14, 40);
+    put(18, width);
+    put(22, height);
+    bytes[26] = 1;
+    bytes[28] = 1;
+    put(54, 0x00FF0000);
+    put(58, 0x000000FF);
+    return bytes;
+}
+
+// Every picture that stays blank has a KALEVO_DEBUG=1 line naming why and the bound it passed. A
+// picture whose header is past what the decoder takes (16,384 pixels a side, 64 Mi pixels) is refused
+// by its header, whatever its format, the rest of its file never fetched (the host here never sends
+// it, and would hold the page's fetch to its end), also when the header stands behind more than a
+// quarter of a megabyte of a JPEG's metadata; so is one whose announced length is past a picture's
+// bytes. A BMP or an interlaced PNG past the pixels a decode may read whole stays blank as it is drawn.
+// A picture still coming when the page's fetch time ends, and one that had no time left to begin,
+// stay blank too.
+TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
     const std::vector<unsigned char> jpeg = jpegtest::EncodeJpeg(16, 16);
     // A JPEG's first segments, through its frame header, saying it is `width` x `height`.
     const auto jpegHeader = [&jpeg](int width, int height) {
@@ -281,6 +323,15 @@ TEST(StartPagePictureBoundsTest, APictureIsRefusedByItsHeaderWithTheBoundItPasse
             }
         }
     };
+    // Segments of metadata of some 64 KiB each, as a camera's or an editor's.
+    const auto metadata = [](int count) {
+        std::string segments;
+        for (int i = 0; i < count; ++i) {
+            segments += std::string("\xFF\xE1\xFF\xFF", 4) + std::string(0xFFFD, static_cast<char>('a' + i));
+        }
+        return segments;
+    };
+    const std::string wide = jpegHeader(12000, 9000);
     const auto bmpHeader = [](std::uint32_t width, std::uint32_t height) {
         std::string bytes(54, '\0');
         const auto put = [&bytes](std::size_t at, std::uint32_t v) {
@@ -300,43 +351,57 @@ TEST(StartPagePictureBoundsTest, APictureIsRefusedByItsHeaderWithTheBoundItPasse
     };
     struct Case {
         std::string path;
-        std::string header;
-        std::size_t length;
+        std::string bytes;  // the start of the file, or the whole of it
+        std::size_t length; // announced, of which the host sends only `bytes`; 0: the whole file
         std::string line;
+        std::string attributes = "";
     };
+    constexpr long kFetchMs = 1500;
     const std::string decoder = "is past the decoder's 16384 pixels a side and 64 Mi pixels: not fetched";
+    const std::string late = "is past the page's fetch time (" + std::to_string(kFetchMs) +
+                             " ms of it were left for its pictures)";
+    const std::string drawn = " width=\"50\" height=\"50\"";
     const Case cases[] = {
-        {"/wide.jpg", jpegHeader(12000, 9000), 3u << 20, "a picture of 12000x9000 " + decoder},
+        {"/wide.jpg", wide, 3u << 20, "a picture of 12000x9000 " + decoder},
         {"/huge.jpg", jpegHeader(65500, 65500), 3u << 20, "a picture of 65500x65500 " + decoder},
         {"/wide.bmp", bmpHeader(12000, 9000), 3u << 20, "a picture of 12000x9000 " + decoder},
         {"/huge.bmp", bmpHeader(65500, 65500), 3u << 20, "a picture of 65500x65500 " + decoder},
         {"/long.png", "\x89PNG\r\n\x1a\n", 5u << 20,
          "a picture is past a picture's bytes (4 MiB): not fetched"},
+        {"/metadata.jpg", wide.substr(0, 2) + metadata(5) + wide.substr(2) + metadata(2), 3u << 20,
+         "a picture of 12000x9000 " + decoder},
+        {"/interlaced.png", InterlacedPng(2100, 2100), 0,
+         "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank", drawn},
+        {"/one-bit.bmp", OneBitBmp(2100, 2100), 0,
+         "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank", drawn},
+        {"/late.png", "\x89PNG\r\n\x1a\n", 3u << 20, "a picture " + late + ": 8 bytes of it came"},
+        {"/after.png", "", 0, "a picture " + late + ": not fetched"},
     };
     std::string body;
+    std::map<std::string, std::string> whole;
     std::map<std::string, LoopbackSite::Begun> begun;
     for (const Case& c : cases) {
-        body += "<img src=\"" + c.path + "\">";
-        begun[c.path] = {c.header, c.length};
-    }
-    LoopbackSite site(
-        {{"/klv_player/defaultpage.html", "<html><body>" + body + "<p>Hello</p></body></html>"}},
-        LoopbackSite::Unknown::NotFound, begun);
-    const DebugTrial trial;
-    const StartPageTrialFolder folder(trial.Folder());
-    const OwnerWindow owner;
-    CStartPageView view(site.Address(""), owner.Get());
-    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 400, 300}));
-    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
-    EXPECT_EQ(view.Pictures().refused, 5);
-    const std::string lines = trial.Lines();
-    for (const Case& c : cases) {
-        if (!c.line.empty()) {
-            EXPECT_NE(lines.find("start page: " + site.Address(c.path) + ": " + c.line + "\n"),
-                      std::string::npos)
-                << c.path << " in:\n"
-                << lines;
+        body += "<img src=\"" + c.path + "\"" + c.attributes + ">";
+        if (c.length == 0) {
+            whole[c.path] = c.bytes;
+        } else {
+            begun[c.path] = {c.bytes, c.length};
         }
+    }
+    LoopbackSite site(whole, LoopbackSite::Unknown::NotFound, begun);
+    const DebugTrial debug;
+    const StartPageTrialFolder folder(debug.Folder());
+    StartPageTrial trial(400, 300, site.Host(),
+                         {"<html><body style=\"margin:0\">" + body + "<p>Hello</p></body></html>",
+                          site.Address("/klv_player/defaultpage.html"), kFetchMs});
+    const StartPageTrialResult opened = trial.Collect();
+    ASSERT_TRUE(opened.accepted) << opened.why;
+    EXPECT_EQ(opened.pictures.refused, 8) << "all but the two that had no time";
+    const std::string lines = debug.Lines();
+    for (const Case& c : cases) {
+        EXPECT_NE(lines.find("start page: " + site.Address(c.path) + ": " + c.line + "\n"), std::string::npos)
+            << c.path << " in:\n"
+            << lines;
     }
 }
 

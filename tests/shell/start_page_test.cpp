@@ -1101,4 +1101,62 @@ TEST(StartPageDocumentTest, APictureTooCostlyToDrawStaysBlank) {
     EXPECT_EQ(given.Pictures().decoded, 1);
 }
 
+// Boxes placed and sized at the ends of the layout's numbers, by attributes and by style (a position, a
+// size, margins, borders, padding, a list's marker, underlined text, pictures and backgrounds), are
+// drawn without their sums passing those numbers: the page shows, what of it is in the view drawn as
+// usual, a picture stretched over the whole view included.
+TEST_F(StartPageViewTest, BoxesAtTheEndsOfTheLayoutsNumbersAreDrawn) {
+    const std::string far = "2147483647px", near = "-2147483648px";
+    const std::string half = "-1000000000px", most = "2000000000px";
+    struct Case {
+        std::string box;
+        bool red = false; // the view's corner covered by the red picture
+    };
+    const Case cases[] = {
+        {"<img src=\"/red.bmp\" style=\"position:absolute;left:0;top:" + near +
+         ";border:1px solid blue\" width=\"10\" height=\"2147483647\">"},
+        {"<img src=\"/red.bmp\" style=\"position:absolute;left:" + near + ";top:0;width:" + far +
+         ";height:" + far + "\">"},
+        {"<img src=\"/red.bmp\" style=\"position:absolute;left:" + half + ";top:" + half + ";width:" + most +
+             ";height:" + most + "\">",
+         true},
+        {"<div style=\"position:absolute;left:" + half + ";top:" + half + ";width:" + most +
+             ";height:" + most + ";background-image:url(/red.bmp);background-size:" + most + " " + most +
+             ";background-repeat:no-repeat\"></div>",
+         true},
+        {"<div style=\"position:absolute;left:0;top:" + near + ";width:50px;height:" + far +
+         ";background-color:red;border:3px solid blue\"></div>"},
+        {"<div style=\"position:absolute;left:" + far + ";top:" + far + ";width:" + far + ";height:" + far +
+         ";background-image:url(/red.bmp);border:3px solid blue\"></div>"},
+        {"<div style=\"margin-top:" + near + ";margin-left:" + near + ";height:" + far + ";border-top:" +
+         far + " solid blue;border-left:" + far + " solid blue;padding:" + far + "\">x</div>"},
+        {"<div style=\"border-bottom:" + far + " solid blue;border-right:" + far + " solid blue\">x</div>"},
+        {"<ul style=\"position:absolute;top:" + far + ";left:" + far + "\"><li style=\"font-size:" + far +
+         "\">x</li></ul>"},
+        {"<a href=\"/x.html\" style=\"position:absolute;top:" + far + ";left:" + far + "\">under</a>"},
+        {"<a href=\"/y.html\" style=\"display:block;position:absolute;top:" + near + ";left:" + near +
+         ";width:" + far + ";height:" + far + ";padding:" + far + "\">under</a>"},
+    };
+    for (const Case& c : cases) {
+        LoopbackSite site({{"/klv_player/defaultpage.html",
+                            "<html><body style=\"margin:0;background-color:#00ff00\">" + c.box +
+                                "<p style=\"position:absolute;left:0;top:200px;width:40px;height:40px;"
+                                "margin:0;background-color:#0000ff\"></p></body></html>"},
+                           {"/red.bmp", RedBitmap()}});
+        HWND owner = MainStandIn();
+        CStartPageView view(site.Address(""), owner);
+        ASSERT_TRUE(view.Create(owner, RECT{0, 0, 400, 300}));
+        EXPECT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << c.box << ": " << view.Refusal();
+        const BYTE* blue = view.PixelAt(20, 220);
+        const BYTE* corner = view.PixelAt(300, 100);
+        if (blue && corner) {
+            EXPECT_EQ(blue[0], 0xFF) << c.box;
+            EXPECT_EQ(blue[1], 0x00) << c.box;
+            EXPECT_EQ(corner[2], c.red ? 0xFF : 0x00) << c.box;
+            EXPECT_EQ(corner[1], c.red ? 0x00 : 0xFF) << c.box;
+        }
+        DestroyWindow(owner);
+    }
+}
+
 } // namespace
