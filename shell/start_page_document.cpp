@@ -104,52 +104,24 @@ int PagePlace(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, -(std::int64_t{1} << 30), std::int64_t{1} << 30));
 }
 
-// Why a picture's decode gave nothing. The decoder does not say which of its refusals it met: until it
-// does, DecodeRefusalOf finds it from what the page knows of the picture, and can tell a damaged JPEG
-// of more than one scan from one whose decoder needs more than its memory only by that.
-enum class DecodeRefusal { Damaged, PastReadPixels, PastMemory, DamagedOrPastMemory, Stopped };
-
-// `stopped`: the decode was given up past what its piece of work may spend on pictures. A GIF, a BMP
-// and an interlaced PNG are read whole before they are resized; a JPEG of more than one scan keeps
-// every coefficient of the picture while it is read.
-DecodeRefusal DecodeRefusalOf(const StartPagePicture& picture, bool stopped) {
-    if (stopped) {
-        return DecodeRefusal::Stopped;
-    }
-    const std::string& bytes = picture.bytes;
-    const plat::ImageFormat format = plat::DetectImageFormat(bytes.data(), bytes.size());
-    constexpr std::size_t kPngInterlace = 28; // in its header chunk, the first of the file
-    const bool readWhole =
-        format == plat::ImageFormat::Gif || format == plat::ImageFormat::Bmp ||
-        (format == plat::ImageFormat::Png && bytes.size() > kPngInterlace && bytes[kPngInterlace] != 0);
-    if (readWhole && std::int64_t{picture.width} * picture.height > kMaxStartPageDrawnPicturePixels) {
-        return DecodeRefusal::PastReadPixels;
-    }
-    plat::ImageInfo info;
-    if (format == plat::ImageFormat::Jpeg && plat::ReadImageInfo(bytes.data(), bytes.size(), &info) &&
-        info.scans > 1) {
-        return DecodeRefusal::DamagedOrPastMemory;
-    }
-    return DecodeRefusal::Damaged;
-}
-
 // The reason in the words KALEVO_DEBUG=1 prints, with the bound passed: `allowanceUs` is what the
 // piece of work could spend on pictures.
-std::string DecodeRefusalText(DecodeRefusal why, std::uint64_t allowanceUs) {
-    const std::string memory =
-        "the decoder's " + std::to_string(kMaxStartPageDecoderBytes >> 20) + " MiB of memory";
+std::string DecodeRefusalText(plat::DecodeFailure why, std::uint64_t allowanceUs) {
     switch (why) {
-    case DecodeRefusal::PastReadPixels:
+    case plat::DecodeFailure::PastReadPixels:
+    case plat::DecodeFailure::InterlacedTooLarge:
         return "past the " + std::to_string(kMaxStartPageDrawnPicturePixels >> 20) +
                " Mi pixels a decode may read of it";
-    case DecodeRefusal::PastMemory:
-        return "past " + memory;
-    case DecodeRefusal::DamagedOrPastMemory:
-        return "damaged or past " + memory;
-    case DecodeRefusal::Stopped:
+    case plat::DecodeFailure::DecoderMemory:
+        return "past the decoder's " + std::to_string(kMaxStartPageDecoderBytes >> 20) + " MiB of memory";
+    case plat::DecodeFailure::TooManyScans:
+        return "past the decoder's " + std::to_string(plat::kMaxJpegScans) + " scans";
+    case plat::DecodeFailure::Stopped:
         return "past the " + std::to_string(allowanceUs / 1000) +
                " ms of processor time its part of the page may spend decoding pictures";
-    case DecodeRefusal::Damaged:
+    case plat::DecodeFailure::Damaged:
+    case plat::DecodeFailure::PastLimits: // its size was checked when it came: its header lied
+    case plat::DecodeFailure::None:
         break;
     }
     return "damaged";
@@ -465,15 +437,15 @@ private:
         limits.maxDecoderBytes = kMaxStartPageDecoderBytes;
         MakeRoom(static_cast<std::int64_t>(size.first) * size.second);
         plat::DecodedImage out;
+        plat::DecodeFailure why = plat::DecodeFailure::Stopped;
         const bool decoded =
             allowed > 0 && plat::DecodeImageToSize(source.bytes.data(), source.bytes.size(), size.first,
-                                                   size.second, &out, keepGoing, limits);
+                                                   size.second, &out, keepGoing, limits, &why);
         if (!decoded) {
             // Whatever its size, it would be refused again.
             picture.givenUp = true;
-            const DecodeRefusal why = DecodeRefusalOf(source, allowed == 0 || !keepGoing());
             pictures_.refused +=
-                why == DecodeRefusal::Damaged || why == DecodeRefusal::DamagedOrPastMemory ? 0 : 1;
+                why == plat::DecodeFailure::Damaged || why == plat::DecodeFailure::PastLimits ? 0 : 1;
             plat::DebugOut("start page: %s: a picture of %dx%d is %s: it stays blank\n",
                            picture.address.c_str(), source.width, source.height,
                            DecodeRefusalText(why, pictureAllowanceUs_).c_str());

@@ -370,10 +370,13 @@ TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
          "a picture is past a picture's bytes (4 MiB): not fetched"},
         {"/metadata.jpg", wide.substr(0, 2) + metadata(5) + wide.substr(2) + metadata(2), 3u << 20,
          "a picture of 12000x9000 " + decoder},
-        {"/interlaced.png", InterlacedPng(2100, 2100), 0,
-         "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank", drawn},
         {"/one-bit.bmp", OneBitBmp(2100, 2100), 0,
          "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank", drawn},
+        // After the one-bit BMP, as it fills the view. Drawn smaller, it is summed as its passes come; at its
+        // size, its sums too are past the bound.
+        {"/interlaced.png", InterlacedPng(2100, 2100), 0,
+         "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank",
+         " width=\"2100\" height=\"2100\""},
         {"/late.png", "\x89PNG\r\n\x1a\n", 3u << 20, "a picture " + late + ": 8 bytes of it came"},
         {"/after.png", "", 0, "a picture " + late + ": not fetched"},
     };
