@@ -11,76 +11,20 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "platform/gdi/image_decode.h"
 #include "tests/support/gif_files.h"
+#include "tests/support/png_files.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-void Chunk(Bytes& file, const char* type, const Bytes& data) {
-    const std::size_t at = file.size();
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        file.push_back(static_cast<unsigned char>(length >> shift));
-    }
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, file.data() + at + 4, static_cast<uInt>(data.size() + 4));
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        file.push_back(static_cast<unsigned char>(crc >> shift));
-    }
-}
-
-// 16 x 16 RGBA rows, then `zeros` bytes of zeros, in one compressed stream.
-Bytes PngWithTail(std::uint64_t zeros) {
-    Bytes raw;
-    for (int y = 0; y < 16; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < 16; ++x) {
-            raw.insert(raw.end(),
-                       {static_cast<unsigned char>(x * 16), static_cast<unsigned char>(y * 16), 90, 255});
-        }
-    }
-    Bytes file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    Chunk(file, "IHDR", {0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0});
-    z_stream z{};
-    deflateInit(&z, 9);
-    Bytes stream, out(1 << 20), zeroes(1 << 20, 0);
-    const auto deflateSome = [&](unsigned char* in, std::size_t size, int flush) {
-        z.next_in = in;
-        z.avail_in = static_cast<uInt>(size);
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            stream.insert(stream.end(), out.data(), out.data() + out.size() - z.avail_out);
-        } while (z.avail_out == 0);
-    };
-    deflateSome(raw.data(), raw.size(), Z_NO_FLUSH);
-    for (std::uint64_t left = zeros; left > 0; left -= std::min<std::uint64_t>(left, zeroes.size())) {
-        deflateSome(zeroes.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, zeroes.size())),
-                    Z_NO_FLUSH);
-    }
-    deflateSome(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    for (std::size_t at = 0; at < stream.size(); at += 1 << 16) {
-        Chunk(file, "IDAT",
-              Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
-                    stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + (1 << 16)))));
-    }
-    Chunk(file, "IEND", {});
-    return file;
-}
 
 // The file with a tail of 2^`log2` bytes of zeros.
 const Bytes& TailedPng(std::int64_t log2) {
     static std::map<std::int64_t, Bytes> files;
     Bytes& file = files[log2];
     if (file.empty()) {
-        file = PngWithTail(std::uint64_t{1} << log2);
+        file = pngtest::PngWithTail(false, std::uint64_t{1} << log2).file;
     }
     return file;
 }

@@ -220,6 +220,28 @@ const std::string& HandedSong(const std::string& work) {
     return path;
 }
 
+// What a walk's run starts from: the player's folder, the run's folder and the song handed over;
+// `song` empty, with the case skipped, when the player is not built or sox cannot make the song.
+struct WalkRun {
+    std::string built;
+    std::string work;
+    std::string song;
+};
+
+WalkRun WalkRunOrSkip(benchmark::State& state, const char* variable) {
+    WalkRun run;
+    run.built = BuiltOrSkip(state, variable);
+    if (run.built.empty()) {
+        return run;
+    }
+    run.work = WorkFolder();
+    run.song = HandedSong(run.work);
+    if (run.song.empty()) {
+        state.SkipWithError("sox is not installed");
+    }
+    return run;
+}
+
 // The rows of the stored list in `folder`.
 double RowsIn(const std::string& list, const std::string& folder) {
     const std::string text = bench_player::ReadAll(list);
@@ -231,16 +253,13 @@ double RowsIn(const std::string& list, const std::string& folder) {
 }
 
 void RunWalk(benchmark::State& state, const char* side, const char* variable, bool termDuringWalk) {
-    const std::string built = BuiltOrSkip(state, variable);
-    if (built.empty()) {
+    const WalkRun run = WalkRunOrSkip(state, variable);
+    if (run.song.empty()) {
         return;
     }
-    const std::string work = WorkFolder();
-    const std::string song = HandedSong(work);
-    if (song.empty()) {
-        state.SkipWithError("sox is not installed");
-        return;
-    }
+    const std::string& built = run.built;
+    const std::string& work = run.work;
+    const std::string& song = run.song;
     const std::string family = termDuringWalk ? "TermDuringWalk" : "WalkPastRowsOutOfReach";
     std::map<std::string, double> got;
     std::string failure;
@@ -378,16 +397,13 @@ bool AskToFront(const PlayerFolder& folder) {
 }
 
 void RunDeletedWalk(benchmark::State& state, const char* side, const char* variable) {
-    const std::string built = BuiltOrSkip(state, variable);
-    if (built.empty()) {
+    const WalkRun run = WalkRunOrSkip(state, variable);
+    if (run.song.empty()) {
         return;
     }
-    const std::string work = WorkFolder();
-    const std::string song = HandedSong(work);
-    if (song.empty()) {
-        state.SkipWithError("sox is not installed");
-        return;
-    }
+    const std::string& built = run.built;
+    const std::string& work = run.work;
+    const std::string& song = run.song;
     constexpr const char* kStarted = "looking past rows that do not open";
     constexpr const char* kEnded = "the look for a song that opens ended";
     constexpr const char* kHanded = "shell: handed over:";

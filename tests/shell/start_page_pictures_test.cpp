@@ -276,10 +276,11 @@ std::string InterlacedPng(int width, int height) {
     return Png(width, height, 0, {std::string(raw - 1, '\0')}, {}, true);
 }
 
-// A BMP of one bit per pixel, `width` x `height`, all of its first colour.
-std::string OneBitBmp(std::uint32_t width, std::uint32_t height) {
-    const std::uint32_t stride = (width + 31) / 32 * 4;
-    std::string bytes(62 + static_cast<std::size_t>(stride) * height, '\0');
+// A BMP's file and information headers for `bits` a pixel, its rows `rowsAt` bytes into its `size`
+// bytes (the headers' 54 and what of its colour table and rows the caller adds).
+std::string BmpHeaders(std::uint32_t width, std::uint32_t height, int bits, std::uint32_t rowsAt,
+                       std::uint32_t size) {
+    std::string bytes(size, '\0');
     const auto put = [&bytes](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
@@ -287,15 +288,21 @@ std::string OneBitBmp(std::uint32_t width, std::uint32_t height) {
     };
     bytes[0] = 'B';
     bytes[1] = 'M';
-    put(2, static_cast<std::uint32_t>(bytes.size()));
-    put(10, 62);
+    put(2, size);
+    put(10, rowsAt);
     put(14, 40);
     put(18, width);
     put(22, height);
     bytes[26] = 1;
-    bytes[28] = 1;
-    put(54, 0x00FF0000);
-    put(58, 0x000000FF);
+    bytes[28] = static_cast<char>(bits);
+    return bytes;
+}
+
+// A BMP of one bit per pixel, `width` x `height`, all of its first colour (blue, then red).
+std::string OneBitBmp(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t stride = (width + 31) / 32 * 4;
+    std::string bytes = BmpHeaders(width, height, 1, 62, 62 + stride * height);
+    bytes.replace(54, 8, std::string("\0\0\xFF\0\xFF\0\0\0", 8));
     return bytes;
 }
 
@@ -332,22 +339,9 @@ TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
         return segments;
     };
     const std::string wide = jpegHeader(12000, 9000);
+    // The headers of a 24-bit BMP alone, as a host sends them first.
     const auto bmpHeader = [](std::uint32_t width, std::uint32_t height) {
-        std::string bytes(54, '\0');
-        const auto put = [&bytes](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i) {
-                bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-            }
-        };
-        bytes[0] = 'B';
-        bytes[1] = 'M';
-        put(10, 54);
-        put(14, 40);
-        put(18, width);
-        put(22, height);
-        bytes[26] = 1;
-        bytes[28] = 24;
-        return bytes;
+        return BmpHeaders(width, height, 24, 54, 54);
     };
     struct Case {
         std::string path;
