@@ -253,13 +253,10 @@ double RowsIn(const std::string& list, const std::string& folder) {
 }
 
 void RunWalk(benchmark::State& state, const char* side, const char* variable, bool termDuringWalk) {
-    const WalkRun run = WalkRunOrSkip(state, variable);
-    if (run.song.empty()) {
+    const auto [built, work, song] = WalkRunOrSkip(state, variable);
+    if (song.empty()) {
         return;
     }
-    const std::string& built = run.built;
-    const std::string& work = run.work;
-    const std::string& song = run.song;
     const std::string family = termDuringWalk ? "TermDuringWalk" : "WalkPastRowsOutOfReach";
     std::map<std::string, double> got;
     std::string failure;
@@ -397,13 +394,10 @@ bool AskToFront(const PlayerFolder& folder) {
 }
 
 void RunDeletedWalk(benchmark::State& state, const char* side, const char* variable) {
-    const WalkRun run = WalkRunOrSkip(state, variable);
-    if (run.song.empty()) {
+    const auto [built, work, song] = WalkRunOrSkip(state, variable);
+    if (song.empty()) {
         return;
     }
-    const std::string& built = run.built;
-    const std::string& work = run.work;
-    const std::string& song = run.song;
     constexpr const char* kStarted = "looking past rows that do not open";
     constexpr const char* kEnded = "the look for a song that opens ended";
     constexpr const char* kHanded = "shell: handed over:";
