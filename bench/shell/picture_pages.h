@@ -1,8 +1,12 @@
 // Start pages of one costly picture, made by a tool nobody here wrote (ImageMagick) where the benchmark
 // runs, when it starts: a PNG of 4,096 x 4,096 with alpha (a small file) at its own size and drawn at
-// 40 x 40, and a photo-like JPEG of 4,000 x 3,000 at its own size.
+// 40 x 40, a photo-like JPEG of 4,000 x 3,000 at its own size, a GIF of 4,000 x 3,000 drawn at 200 x
+// 150, and a PNG of 16 x 16 whose compressed stream runs on past its rows for a gibibyte of zeros (a
+// 1 MB file: ImageMagick's picture, its stream written again with the zeros after its rows).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "bench/shell/tool_run.h"
 #include "bench/support/player_process.h"
+#include "tests/support/png_files.h"
 
 namespace start_pages {
 
@@ -59,6 +64,8 @@ inline PicturePages MakePicturePages(const std::string& folder) {
         {magick, "-size", "4096x4096", "xc:none", "-fill", "rgba(200,30,30,0.8)", "-draw",
          "circle 2048,2048 2048,100", "png32:big.png"},
         {magick, "-seed", "7", "-size", "4000x3000", "plasma:fractal", "-quality", "90", "photo.jpg"},
+        {magick, "-size", "4000x3000", "gradient:yellow-navy", "-colors", "32", "big.gif"},
+        {magick, "-size", "16x16", "gradient:red-blue", "small.png"},
     };
     for (const std::vector<std::string>& args : runs) {
         const ToolResult tool = RunTool(folder, args);
@@ -71,7 +78,12 @@ inline PicturePages MakePicturePages(const std::string& folder) {
     }
     const std::string png = bench_player::ReadAll((std::filesystem::path(folder) / "big.png").string());
     const std::string jpeg = bench_player::ReadAll((std::filesystem::path(folder) / "photo.jpg").string());
-    if (png.empty() || jpeg.empty()) {
+    const std::string gif = bench_player::ReadAll((std::filesystem::path(folder) / "big.gif").string());
+    const std::string small = bench_player::ReadAll((std::filesystem::path(folder) / "small.png").string());
+    const pngtest::Bytes written =
+        pngtest::WithZerosAfterItsRows(pngtest::Bytes(small.begin(), small.end()), std::uint64_t{1} << 30);
+    const std::string tailed(written.begin(), written.end());
+    if (png.empty() || jpeg.empty() || gif.empty() || tailed.empty()) {
         made.why = magick + " wrote no picture";
         return made;
     }
@@ -84,6 +96,10 @@ inline PicturePages MakePicturePages(const std::string& folder) {
         {"png4096", page("<img src=\"/big.png\">"), {{"/big.png", png}}},
         {"png4096-at40", page("<img src=\"/big.png\" width=\"40\" height=\"40\">"), {{"/big.png", png}}},
         {"jpeg4000", page("<img src=\"/photo.jpg\">"), {{"/photo.jpg", jpeg}}},
+        {"gif4000-at200", page("<img src=\"/big.gif\" width=\"200\" height=\"150\">"), {{"/big.gif", gif}}},
+        {"png16-long-stream",
+         page("<img src=\"/small.png\" width=\"64\" height=\"64\">"),
+         {{"/small.png", tailed}}},
     };
     return made;
 }

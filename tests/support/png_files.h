@@ -1,5 +1,5 @@
-// PNG files written here chunk by chunk, for what a decoder must do with a stream that runs on past
-// a picture's rows.
+// PNG files written chunk by chunk, for what a decoder must do with a stream that runs on past a
+// picture's rows: one of our own making, or another's written again with such a stream.
 #pragma once
 
 #include <png.h>
@@ -10,6 +10,87 @@
 #include <vector>
 
 namespace pngtest {
+
+using Bytes = std::vector<unsigned char>;
+
+// Appends a chunk of `type` holding `data`, with its length and its check, to `file`.
+inline void AppendChunk(Bytes& file, const char* type, const Bytes& data) {
+    const std::size_t at = file.size();
+    const auto length = static_cast<std::uint32_t>(data.size());
+    file.insert(file.end(),
+                {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
+                 static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, file.data() + at + 4, static_cast<uInt>(data.size() + 4));
+    file.insert(file.end(), {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                             static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+}
+
+// Appends IDAT chunks of at most 64 KiB to `file` holding one compressed stream: `rows` (as the
+// stream holds them, a filter byte before each), then `zeros` bytes of zeros. With `flushRows` the
+// rows are whole in the chunks before the zeros' first; the answer is the end of those chunks.
+inline std::size_t AppendStream(Bytes& file, Bytes rows, std::uint64_t zeros, bool flushRows) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    Bytes out(1 << 16), zeroes(1 << 20, 0);
+    const auto deflateSome = [&](unsigned char* in, std::size_t size, int flush) {
+        z.next_in = in;
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            if (z.avail_out < out.size()) {
+                AppendChunk(file, "IDAT", Bytes(out.data(), out.data() + out.size() - z.avail_out));
+            }
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    deflateSome(rows.data(), rows.size(), flushRows ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+    const std::size_t rowsEnd = file.size();
+    for (std::uint64_t left = zeros; left > 0; left -= std::min<std::uint64_t>(left, zeroes.size())) {
+        deflateSome(zeroes.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, zeroes.size())),
+                    Z_NO_FLUSH);
+    }
+    deflateSome(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return rowsEnd;
+}
+
+// The PNG `png` written again with its IDAT chunks as one stream that holds its rows and then `zeros`
+// bytes of zeros, every other chunk as it was; empty for a file that is no PNG whose stream inflates.
+inline Bytes WithZerosAfterItsRows(const Bytes& png, std::uint64_t zeros) {
+    const auto number = [&png](std::size_t at) {
+        return static_cast<std::size_t>(png[at]) << 24 | static_cast<std::size_t>(png[at + 1]) << 16 |
+               static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
+    };
+    Bytes head(png.begin(),
+               png.begin() + std::min<std::ptrdiff_t>(8, static_cast<std::ptrdiff_t>(png.size())));
+    Bytes stream, tail;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = number(at);
+        if (length > png.size() - at - 12) {
+            return {};
+        }
+        const auto chunk = png.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) {
+            stream.insert(stream.end(), chunk + 8, chunk + 8 + static_cast<std::ptrdiff_t>(length));
+        } else {
+            Bytes& to = stream.empty() ? head : tail;
+            to.insert(to.end(), chunk, chunk + 12 + static_cast<std::ptrdiff_t>(length));
+        }
+        at += 12 + length;
+    }
+    Bytes rows(1 << 20);
+    uLongf rowsSize = rows.size();
+    if (stream.empty() || uncompress(rows.data(), &rowsSize, stream.data(), stream.size()) != Z_OK) {
+        return {};
+    }
+    rows.resize(rowsSize);
+    AppendStream(head, std::move(rows), zeros, false);
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
 
 // A 16 x 16 PNG of pixels that each differ, in alpha too (8 or 16 bits a sample, the low byte of 16
 // the high one's complement), written here chunk by chunk: its compressed
@@ -51,46 +132,12 @@ inline TailedPng PngWithTail(bool interlaced, std::uint64_t zeros, bool sixteen 
             }
         }
     }
-    const auto chunk = [&png](const char* type, const std::vector<unsigned char>& data) {
-        const std::size_t at = png.file.size();
-        const auto length = static_cast<std::uint32_t>(data.size());
-        png.file.insert(png.file.end(),
-                        {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
-                         static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
-        png.file.insert(png.file.end(), type, type + 4);
-        png.file.insert(png.file.end(), data.begin(), data.end());
-        const uLong crc = crc32(0, png.file.data() + at + 4, static_cast<uInt>(data.size() + 4));
-        png.file.insert(png.file.end(),
-                        {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                         static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
-    };
     png.file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    chunk("IHDR", {0, 0, 0, kSide, 0, 0, 0, kSide, static_cast<unsigned char>(sixteen ? 16 : 8), 6, 0, 0,
-                   static_cast<unsigned char>(interlaced ? 1 : 0)});
-    z_stream z{};
-    deflateInit(&z, 9);
-    std::vector<unsigned char> out(1 << 16), zeroes(1 << 16, 0);
-    const auto deflateSome = [&](unsigned char* in, std::size_t size, int flush) {
-        z.next_in = in;
-        z.avail_in = static_cast<uInt>(size);
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            if (z.avail_out < out.size()) {
-                chunk("IDAT", std::vector<unsigned char>(out.data(), out.data() + out.size() - z.avail_out));
-            }
-        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
-    };
-    deflateSome(raw.data(), raw.size(), Z_SYNC_FLUSH);
-    png.rowsEnd = png.file.size();
-    for (std::uint64_t left = zeros; left > 0; left -= std::min<std::uint64_t>(left, zeroes.size())) {
-        deflateSome(zeroes.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, zeroes.size())),
-                    Z_NO_FLUSH);
-    }
-    deflateSome(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    chunk("IEND", {});
+    AppendChunk(png.file, "IHDR",
+                {0, 0, 0, kSide, 0, 0, 0, kSide, static_cast<unsigned char>(sixteen ? 16 : 8), 6, 0, 0,
+                 static_cast<unsigned char>(interlaced ? 1 : 0)});
+    png.rowsEnd = AppendStream(png.file, std::move(raw), zeros, true);
+    AppendChunk(png.file, "IEND", {});
     return png;
 }
 
