@@ -102,9 +102,6 @@ enum class DecodeFailure {
     Stopped,            // `keepGoing` said to stop
 };
 
-// A few words for a debug line ("damaged or not a picture", ...); "" for None.
-const char* DecodeFailureText(DecodeFailure failure);
-
 // The picture decoded straight to `width` x `height`, each pixel the average of those of the
 // picture it covers, its colours premultiplied by its alpha (ResizeImage's result where the picture
 // is opaque): a pixel half covered by a transparent one keeps its colour at half strength, so that

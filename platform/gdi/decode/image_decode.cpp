@@ -210,28 +210,6 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, ImageInf
     return DecodeImageReduced(data, size, 1, out, &used, info, limits, keepGoing);
 }
 
-const char* DecodeFailureText(DecodeFailure failure) {
-    switch (failure) {
-    case DecodeFailure::None:
-        return "";
-    case DecodeFailure::Damaged:
-        return "damaged or not a picture";
-    case DecodeFailure::PastLimits:
-        return "past the decoder's size limits";
-    case DecodeFailure::TooManyScans:
-        return "a JPEG of too many scans";
-    case DecodeFailure::PastReadPixels:
-        return "past the pixels its read may hold";
-    case DecodeFailure::InterlacedTooLarge:
-        return "interlaced and too large to read to its size";
-    case DecodeFailure::DecoderMemory:
-        return "past the JPEG decoder's memory";
-    case DecodeFailure::Stopped:
-        return "stopped as it took too long";
-    }
-    return "";
-}
-
 namespace {
 
 DecodeFailure ToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
