@@ -57,54 +57,50 @@ plat::DecodeLimits StartPageLimits() {
     return limits;
 }
 
-void BM_TailedPngWhole(benchmark::State& state) {
-    const Bytes& file = TailedPng(state.range(0));
+// One decode an iteration; "shown" counts those that gave a picture.
+template <class DecodeInto>
+void CountShown(benchmark::State& state, const DecodeInto& decode) {
     int shown = 0;
     for (auto _ : state) {
         plat::DecodedImage image;
-        shown += plat::DecodeImage(file.data(), file.size(), &image);
+        shown += decode(&image);
         benchmark::DoNotOptimize(image.pixels.data());
     }
     state.counters["shown"] = shown;
+}
+
+void BM_TailedPngWhole(benchmark::State& state) {
+    const Bytes& file = TailedPng(state.range(0));
+    CountShown(state, [&file](plat::DecodedImage* image) {
+        return plat::DecodeImage(file.data(), file.size(), image);
+    });
     state.counters["file_kb"] = static_cast<double>(file.size()) / 1024;
 }
 BENCHMARK(BM_TailedPngWhole)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_TailedPngReduced(benchmark::State& state) {
     const Bytes& file = TailedPng(state.range(0));
-    int shown = 0;
-    for (auto _ : state) {
-        plat::DecodedImage image;
+    CountShown(state, [&file](plat::DecodedImage* image) {
         int scale = 0;
-        shown += plat::DecodeImageReduced(file.data(), file.size(), 8, &image, &scale);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["shown"] = shown;
+        return plat::DecodeImageReduced(file.data(), file.size(), 8, image, &scale);
+    });
 }
 BENCHMARK(BM_TailedPngReduced)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_TailedPngToSize(benchmark::State& state) {
     const Bytes& file = TailedPng(state.range(0));
-    int shown = 0;
-    for (auto _ : state) {
-        plat::DecodedImage image;
-        shown += plat::DecodeImageToSize(file.data(), file.size(), 8, 8, &image, {}, StartPageLimits());
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["shown"] = shown;
+    CountShown(state, [&file](plat::DecodedImage* image) {
+        return plat::DecodeImageToSize(file.data(), file.size(), 8, 8, image, {}, StartPageLimits());
+    });
 }
 BENCHMARK(BM_TailedPngToSize)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_BigGifToSize(benchmark::State& state) {
     const std::string& file = BigGif();
     const plat::DecodeLimits limits = state.range(0) ? StartPageLimits() : plat::DecodeLimits{};
-    int shown = 0;
-    for (auto _ : state) {
-        plat::DecodedImage image;
-        shown += plat::DecodeImageToSize(file.data(), file.size(), 200, 150, &image, {}, limits);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["shown"] = shown;
+    CountShown(state, [&file, &limits](plat::DecodedImage* image) {
+        return plat::DecodeImageToSize(file.data(), file.size(), 200, 150, image, {}, limits);
+    });
 }
 // 0: the default limits, within which the picture may be read whole; 1: a start page's.
 BENCHMARK(BM_BigGifToSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

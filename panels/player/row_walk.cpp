@@ -25,6 +25,12 @@ SongFile FileOf(SongFileLook& look, const YUIChooseItem& row) {
     return path ? look(path) : SongFile::OutOfReach;
 }
 
+// Whether a row found deleted may go now (SongFileLook::FolderStillHolds); a row with no path never.
+bool MayGo(SongFileLook& look, const YUIChooseItem& row) {
+    const char* path = row.value.AsString();
+    return path && look.FolderStillHolds(path);
+}
+
 // Marks a slice of the look under way: the play-state changes its opens make do not end it.
 class WalkingNow {
 public:
@@ -228,11 +234,7 @@ int UIMainFrame::PruneGoneRows(std::vector<int>& gone, int row, bool* rowWent) {
     SongFileLook fresh;
     const int count = PlayList->Count();
     std::erase_if(gone, [this, &fresh, count](int r) {
-        if (r < 0 || r >= count) {
-            return true;
-        }
-        const char* path = PlayList->rows[static_cast<std::size_t>(r)]->value.AsString();
-        return !path || !fresh.FolderStillHolds(path);
+        return r < 0 || r >= count || !MayGo(fresh, *PlayList->rows[static_cast<std::size_t>(r)]);
     });
     if (gone.empty()) {
         return row;
