@@ -1,5 +1,6 @@
 // Image files held in memory (thumbnails, textures and a start page's pictures) through the layer's
-// decoder. The PNG, JPEG and GIF targets share this entry and differ in their seed corpora.
+// decoder, and a start page's look for a picture's size as its bytes come. The PNG, JPEG and GIF targets
+// share this entry and differ in their seed corpora.
 #include "platform/gdi/image_decode.h"
 
 #include <algorithm>
@@ -15,6 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::ImageSize peeked;
     if (read && (!plat::PeekImageSize(data, size, &peeked) || peeked.width != info.width ||
                  peeked.height != info.height))
+        __builtin_trap();
+    // The look taken up as the bytes come, in pieces the file's own bytes choose, gives what the look
+    // at the whole file gives.
+    plat::ImageSize whole, pieced;
+    const bool sized = plat::PeekImageSize(data, size, &whole);
+    plat::ImageSizeSearch search;
+    bool found = false;
+    for (std::size_t have = 0, piece = 0; have < size; ++piece) {
+        have = std::min(size, have + 1 + (data[(piece * 31) % size] + piece) % 61);
+        found = search.Look(data, have, &pieced);
+    }
+    if (size > 0 &&
+        (found != sized || (sized && (pieced.width != whole.width || pieced.height != whole.height))))
         __builtin_trap();
     plat::DecodedImage decoded;
     if (plat::DecodeImage(data, size, &decoded, nullptr, limits) && decoded.width > 1 && decoded.height > 1)

@@ -21,7 +21,7 @@ inline constexpr int kMaxJpegScans = 100;
 struct ImageInfo {
     int width = 0;
     int height = 0;
-    int bitCount = 0; // bits per pixel of the stored form (8 for a palette PNG, 24 for JPEG, ...)
+    int bitCount = 0; // bits per pixel of the stored form (8 for a palette PNG, 24 for JPEG, 32 for CMYK)
     bool hasAlpha = false;
     ImageFormat format = ImageFormat::Unknown;
     // The passes a decode makes over the picture: a JPEG's scans, counted up to kMaxJpegScans + 1;
@@ -61,6 +61,26 @@ struct ImageSize {
 // header, a JPEG's frame header (behind its other segments), a GIF's logical screen and first frame's
 // descriptor. False while those bytes have not all come, and for a file whose header gives none.
 bool PeekImageSize(const void* data, std::size_t size, ImageSize* out);
+// PeekImageSize's look, taken up where it stopped as more of a file comes: each Look is given the
+// file's bytes so far (those of the last look, and what came after them) and reads on from the segment,
+// chunk or block it stopped at, so that the looks at a file read it about once however its bytes come.
+// A look gives what PeekImageSize gives of the same bytes.
+class ImageSizeSearch {
+public:
+    bool Look(const void* data, std::size_t size, ImageSize* out);
+    // The bytes so far show that no more of them will give a size: a header that gives none, or a
+    // JPEG whose first scan comes before its frame header.
+    bool GaveUp() const { return stage_ == Stage::GaveUp; }
+
+private:
+    enum class Stage { Looking, InGifBlocks, Found, GaveUp };
+    bool Sized(ImageSize* out, std::int64_t width, std::int64_t height);
+    bool LookInGif(const unsigned char* b, std::size_t size, ImageSize* out);
+    ImageFormat format_ = ImageFormat::Unknown;
+    Stage stage_ = Stage::Looking;
+    std::size_t at_ = 0; // where the look goes on: a JPEG's next segment, a GIF's next block
+    ImageSize size_;
+};
 // Reads only the headers. False for an unknown, truncated or oversized file.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
 // False (and `out` emptied) for an unknown, damaged or oversized file, or a JPEG of more than

@@ -56,6 +56,48 @@ inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progres
     });
 }
 
+// A picture of one ink (cyan, magenta, yellow and black, 0 to 255 of each) in four components, as
+// print software writes it: each sample the paper its ink leaves, 255 less the ink, stored as CMYK or as
+// YCCK (the library turns the first three into luma and chroma as it writes), with the Adobe marker
+// that names which, or without it; plain or progressive. ImageMagick's CMYK JPEGs hold such samples:
+// its red (`convert -size 64x48 xc:red -colorspace CMYK`) is YCCK that reads back as 255, 0, 0, 255,
+// as this one's red does.
+inline std::vector<unsigned char> EncodeInk(int width, int height, const unsigned char (&ink)[4],
+                                            J_COLOR_SPACE stored, bool progressive, bool adobe = true) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, stored);
+    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i] = static_cast<unsigned char>(255 - ink[i % 4]);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<unsigned char> out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
 // A photograph-like picture: smooth ramps with a little noise, so that every scan carries data.
 inline std::vector<unsigned char> EncodePhoto(int width, int height, bool progressive) {
     unsigned seed = 12345;

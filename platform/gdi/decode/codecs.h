@@ -53,9 +53,12 @@ void Premultiply(std::uint8_t* pixels, std::size_t count);
 // segments and without decoding: segments are skipped by their lengths and entropy-coded data up to
 // its next marker, as the decoder does; the count ends at the end of the image or of the bytes.
 int CountJpegScans(const unsigned char* data, std::size_t size, int limit);
-// The size a JPEG file's frame header gives, found by its segments as CountJpegScans finds them; false
-// when the file ends, or its first scan or its end comes, before a frame header.
-bool JpegFrameSize(const unsigned char* data, std::size_t size, int* width, int* height);
+// The size a JPEG file's frame header gives, found by its segments as CountJpegScans finds them, from
+// `*at` (2 for the first look) on: Found, or None when its first scan or its end comes before a frame
+// header, or More with `*at` where a look with more of the file's bytes goes on.
+enum class JpegFrameLook { More, Found, None };
+JpegFrameLook FindJpegFrame(const unsigned char* data, std::size_t size, std::size_t* at, int* width,
+                            int* height);
 // A progressive JPEG file with only its scans of DC coefficients, every other segment kept as it is,
 // ended by an end of image; empty for any other file, or one whose segments do not follow each other.
 // Its scans are a few per cent of the file's data, and all an eighth-size decode reads of them.

@@ -46,6 +46,33 @@ void OnProgress(j_common_ptr cinfo) {
     }
 }
 
+// A four-component file (CMYK, or YCCK, which the library turns into CMYK) holds its samples as the
+// print software that writes them stores them: each the paper left by its ink, 255 less the ink. Files
+// with the Adobe marker say they come from such software; a file without it is taken the same way,
+// as browsers take every CMYK JPEG, since the writers that leave the marker out copy the same
+// convention and a picture should look here as it does on the web. Without a colour profile a
+// browser then multiplies each colour's paper by the black's: R = C x K / 255, and so on. The
+// CMYK row has the same four bytes a pixel as the BGRA row, so the row is turned in place; the
+// decoder's own memory for the fourth component is held to maxDecoderBytes as the others' is.
+bool FourComponents(const jpeg_decompress_struct& cinfo) {
+    return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+void CmykToBgra(std::uint8_t* row, std::size_t count) {
+    for (std::uint8_t* p = row; p != row + count * 4; p += 4) {
+        const unsigned k = p[3];
+        const auto times = [k](unsigned v) {
+            const unsigned product = v * k + 128u; // v x k / 255, rounded
+            return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+        };
+        const std::uint8_t red = times(p[0]), green = times(p[1]), blue = times(p[2]);
+        p[0] = blue;
+        p[1] = green;
+        p[2] = red;
+        p[3] = 255;
+    }
+}
+
 // No object with a destructor is created between setjmp and the last library call, so the jump
 // back skips nothing but the library's own frames. The scans are counted in `data`, the file; the
 // pixels are decoded from `coded`, the file or its DC scans.
@@ -76,7 +103,7 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
     const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
     if (!Allowed(width, height, limits) ||
         (cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_YCbCr &&
-         cinfo.jpeg_color_space != JCS_RGB)) {
+         cinfo.jpeg_color_space != JCS_RGB && !FourComponents(cinfo))) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -98,7 +125,8 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
     cinfo.progress = &progress.base;
     // Progressive files keep every coefficient in memory; bound what a hostile header can ask for.
     cinfo.mem->max_memory_to_use = limits.maxDecoderBytes;
-    cinfo.out_color_space = JCS_EXT_BGRA;
+    const bool cmyk = FourComponents(cinfo);
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scale);
     // Without its AC scans a progressive file would otherwise have them guessed from the DC values
@@ -112,7 +140,9 @@ bool Decode(const unsigned char* data, std::size_t size, const unsigned char* co
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out->pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * outWidth * 4;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        if (jpeg_read_scanlines(&cinfo, &row, 1) == 1 && cmyk) {
+            CmykToBgra(row, static_cast<std::size_t>(outWidth));
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

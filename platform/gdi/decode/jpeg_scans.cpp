@@ -1,6 +1,7 @@
 #include "platform/gdi/decode/codecs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -36,29 +37,61 @@ std::size_t EndOfScanData(const unsigned char* data, std::size_t size, std::size
     return size;
 }
 
-// The next marker from `at` that starts a segment (or ends the image), as the decoder finds it: past
-// entropy-coded data, fill bytes, stuffed zeros, markers without a segment and bytes a damaged file
-// puts between segments. `size` when there is none.
-std::size_t NextSegmentMarker(const unsigned char* data, std::size_t size, std::size_t at) {
-    while (at + 1 < size) {
-        const void* ff = std::memchr(data + at, 0xFF, size - at);
+// The last of a run of fill bytes (0xFF) that starts at `at`: a file may pad a marker with megabytes
+// of them, which are passed over eight at a time. `size` when the run goes on to the end of the bytes.
+std::size_t LastFillByte(const unsigned char* data, std::size_t size, std::size_t at) {
+    std::size_t past = at + 1;
+    std::uint64_t word = 0;
+    while (past + sizeof word <= size) {
+        std::memcpy(&word, data + past, sizeof word);
+        if (word != ~std::uint64_t{0}) {
+            break;
+        }
+        past += sizeof word;
+    }
+    while (past < size && data[past] == 0xFF) {
+        ++past;
+    }
+    return past < size ? past - 1 : size;
+}
+
+// The walk from `at` to the next marker that starts a segment (or ends the image), as the decoder
+// finds it: past entropy-coded data, fill bytes, stuffed zeros, markers without a segment and bytes a
+// damaged file puts between segments. True with `*at` on that marker; false, with `*at` where a walk
+// with more bytes goes on, when the bytes end first.
+bool ToSegmentMarker(const unsigned char* data, std::size_t size, std::size_t* at) {
+    std::size_t from = *at;
+    while (from + 1 < size) {
+        const void* ff = std::memchr(data + from, 0xFF, size - from);
         if (!ff) {
-            return size;
+            *at = size;
+            return false;
         }
-        at = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
-        if (at + 1 >= size) {
-            return size;
+        from = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
+        if (from + 1 >= size) {
+            break;
         }
-        const unsigned char marker = data[at + 1];
+        const unsigned char marker = data[from + 1];
         if (marker == 0xFF) {
-            ++at; // a fill byte before the marker
+            from = LastFillByte(data, size, from); // the fill bytes before a marker
+            if (from == size) {
+                from = size - 1;
+                break;
+            }
         } else if (marker == 0x00 || StandsAlone(marker)) {
-            at += 2; // a stuffed zero inside entropy-coded data, or a marker without a segment
+            from += 2; // a stuffed zero inside entropy-coded data, or a marker without a segment
         } else {
-            return at;
+            *at = from;
+            return true;
         }
     }
-    return size;
+    *at = from;
+    return false;
+}
+
+// The next marker from `at` that starts a segment, or `size` when there is none.
+std::size_t NextSegmentMarker(const unsigned char* data, std::size_t size, std::size_t at) {
+    return ToSegmentMarker(data, size, &at) ? at : size;
 }
 
 // The segment's length counts its own two bytes; one below them holds nothing more, as the decoder
@@ -137,25 +170,30 @@ int CountJpegScans(const unsigned char* data, std::size_t size, int limit) {
     return scans;
 }
 
-bool JpegFrameSize(const unsigned char* data, std::size_t size, int* width, int* height) {
-    for (std::size_t at = NextSegmentMarker(data, size, 2); at + 4 <= size;
-         at = NextSegmentMarker(data, size, PastSegment(data, at))) {
-        const unsigned char marker = data[at + 1];
+JpegFrameLook FindJpegFrame(const unsigned char* data, std::size_t size, std::size_t* at, int* width,
+                            int* height) {
+    while (ToSegmentMarker(data, size, at) && *at + 4 <= size) {
+        const std::size_t segment = *at;
+        const unsigned char marker = data[segment + 1];
         if (marker == kStartOfScan || marker == kEndOfImage) {
-            return false;
+            return JpegFrameLook::None;
         }
         // SOF0 to SOF15, but for the table and arithmetic-coding markers among them.
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            const std::size_t length = static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
-            if (at + 9 > size || length < 7) {
-                return false;
+            const std::size_t length = static_cast<std::size_t>(data[segment + 2]) << 8 | data[segment + 3];
+            if (length < 7) {
+                return JpegFrameLook::None;
             }
-            *height = data[at + 5] << 8 | data[at + 6];
-            *width = data[at + 7] << 8 | data[at + 8];
-            return true;
+            if (segment + 9 > size) {
+                return JpegFrameLook::More;
+            }
+            *height = data[segment + 5] << 8 | data[segment + 6];
+            *width = data[segment + 7] << 8 | data[segment + 8];
+            return JpegFrameLook::Found;
         }
+        *at = PastSegment(data, segment);
     }
-    return false;
+    return JpegFrameLook::More;
 }
 
 } // namespace plat::codecs

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <png.h>
@@ -70,6 +72,72 @@ TEST(Decode, JpegGivesOpaqueBgraNearTheColour) {
     EXPECT_NEAR(p[1], 100, 6);
     EXPECT_NEAR(p[0], 0, 6);
     EXPECT_EQ(p[3], 255);
+}
+
+// A CMYK or YCCK JPEG (print software's, ImageMagick's) reads as a browser shows it without a colour
+// profile: each sample taken as the paper its ink leaves, and multiplied by the black's, R = C x K /
+// 255 and so on; a file without the Adobe marker alike. So whole, reduced (at an eighth, a progressive
+// file from its DC scans alone) and decoded to a size.
+TEST(Decode, ACmykJpegReadsAsABrowserShowsIt) {
+    struct Colour {
+        const char* what;
+        unsigned char ink[4]; // cyan, magenta, yellow, black
+        int r, g, b;
+    };
+    const Colour colours[] = {
+        {"red", {0, 255, 255, 0}, 255, 0, 0},
+        {"green", {255, 0, 255, 0}, 0, 255, 0},
+        {"blue", {255, 255, 0, 0}, 0, 0, 255},
+        {"grey", {0, 0, 0, 128}, 127, 127, 127},
+        {"white", {0, 0, 0, 0}, 255, 255, 255},
+        {"black", {0, 0, 0, 255}, 0, 0, 0},
+        {"half cyan under half black", {128, 0, 0, 128}, 63, 127, 127},
+    };
+    struct Stored {
+        const char* what;
+        J_COLOR_SPACE space;
+        bool adobe;
+    };
+    const Stored kinds[] = {
+        {"CMYK", JCS_CMYK, true}, {"YCCK", JCS_YCCK, true}, {"CMYK, no Adobe marker", JCS_CMYK, false}};
+    const auto expectColour = [](const DecodedImage& image, const Colour& c) {
+        ASSERT_FALSE(image.pixels.empty());
+        const unsigned char* p =
+            image.pixels.data() +
+            (static_cast<std::size_t>(image.height / 2) * image.width + image.width / 2) * 4;
+        EXPECT_NEAR(p[2], c.r, 6);
+        EXPECT_NEAR(p[1], c.g, 6);
+        EXPECT_NEAR(p[0], c.b, 6);
+        EXPECT_EQ(p[3], 255);
+    };
+    for (const Colour& c : colours) {
+        for (const Stored& kind : kinds) {
+            for (const bool progressive : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + kind.what + (progressive ? ", progressive" : ""));
+                const auto jpeg = jpegtest::EncodeInk(64, 48, c.ink, kind.space, progressive, kind.adobe);
+                DecodedImage image;
+                ImageInfo info;
+                ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), &image, &info));
+                EXPECT_EQ(info.format, plat::ImageFormat::Jpeg);
+                EXPECT_EQ(info.bitCount, 32);
+                EXPECT_EQ(image.width, 64);
+                expectColour(image, c);
+                for (const int scale : {1, 2, 4, 8}) {
+                    SCOPED_TRACE(scale);
+                    DecodedImage reduced;
+                    int used = 0;
+                    ASSERT_TRUE(plat::DecodeImageReduced(jpeg.data(), jpeg.size(), scale, &reduced, &used));
+                    EXPECT_EQ(used, scale);
+                    EXPECT_EQ(reduced.width, 64 / scale);
+                    expectColour(reduced, c);
+                }
+                DecodedImage sized;
+                ASSERT_TRUE(plat::DecodeImageToSize(jpeg.data(), jpeg.size(), 20, 15, &sized));
+                EXPECT_EQ(sized.width, 20);
+                expectColour(sized, c);
+            }
+        }
+    }
 }
 
 TEST(Decode, DamagedTruncatedAndOversizedFilesAreRefused) {
@@ -532,6 +600,8 @@ TEST(Decode, ADecodeToASizeSaysWhyItGaveNothing) {
     const std::vector<unsigned char> jpeg = EncodeJpeg(256, 256);
     const std::vector<unsigned char> progressive = EncodeJpeg(512, 512, true);
     const std::vector<unsigned char> scans = jpegtest::WithTinyScans(progressive, 5000);
+    const unsigned char red[4] = {0, 255, 255, 0};
+    const std::vector<unsigned char> cmyk = jpegtest::EncodeInk(512, 512, red, JCS_CMYK, true);
     giftest::Frame frame;
     frame.width = 64;
     frame.height = 48;
@@ -569,6 +639,9 @@ TEST(Decode, ADecodeToASizeSaysWhyItGaveNothing) {
         {"a JPEG read past its pixels", jpeg, 200, 200, fewRead, false, plat::DecodeFailure::PastReadPixels},
         {"a JPEG past its decoder's memory", progressive, 512, 512, littleMemory, false,
          plat::DecodeFailure::DecoderMemory},
+        {"a CMYK JPEG past its decoder's memory", cmyk, 512, 512, littleMemory, false,
+         plat::DecodeFailure::DecoderMemory},
+        {"a CMYK JPEG within it", cmyk, 512, 512, {}, false, plat::DecodeFailure::None},
         {"an interlaced GIF summed within", gif, 10, 10, fewSums, false, plat::DecodeFailure::None},
         {"an interlaced GIF summed past", gif, 20, 10, fewSums, false,
          plat::DecodeFailure::InterlacedTooLarge},
@@ -662,6 +735,98 @@ TEST(Decode, AHeaderGivesItsSizeBeforeTheRestHasCome) {
         EXPECT_EQ(size.height, c.height);
         EXPECT_FALSE(plat::PeekImageSize(c.file.data(), header - 1, &size)) << "not yet";
         EXPECT_EQ(plat::ReadImageInfo(c.file.data(), c.file.size(), nullptr), c.reads);
+    }
+}
+
+// The look for a header taken up as a file's bytes come gives, after each piece, what a look at all its
+// bytes so far gives, and at the end what the whole file gives: whatever the pieces, and where they
+// split a segment, a run of fill bytes, a GIF's extension blocks or the header itself. A JPEG whose
+// first scan comes before its frame header gives none, for good.
+TEST(Decode, AHeaderLookTakenUpAsTheBytesComeGivesWhatTheBytesGive) {
+    const std::vector<unsigned char> plain = EncodeJpeg(64, 32);
+    // Behind its first bytes: metadata, the smallest segments, and a run of fill bytes before a marker.
+    std::vector<unsigned char> jpeg(plain.begin(), plain.begin() + 2);
+    jpeg.insert(jpeg.end(), {0xFF, 0xE1, 0x01, 0x2E});
+    jpeg.insert(jpeg.end(), 300, 'x');
+    for (int i = 0; i < 50; ++i) {
+        jpeg.insert(jpeg.end(), {0xFF, 0xE2, 0x00, 0x02});
+    }
+    jpeg.insert(jpeg.end(), 20, 0xFF);
+    jpeg.insert(jpeg.end(), {0xFE, 0x00, 0x05, 'a', 'b', 'c'});
+    // The fill bytes just before the frame header's marker.
+    std::size_t frame = 2;
+    while (plain[frame + 1] != 0xC0) {
+        frame += 2 + (plain[frame + 2] << 8) + plain[frame + 3];
+    }
+    jpeg.insert(jpeg.end(), plain.begin() + 2, plain.begin() + static_cast<std::ptrdiff_t>(frame));
+    jpeg.insert(jpeg.end(), 2000, 0xFF);
+    jpeg.insert(jpeg.end(), plain.begin() + static_cast<std::ptrdiff_t>(frame), plain.end());
+    std::vector<unsigned char> scanFirst(plain.begin(), plain.begin() + 2);
+    scanFirst.insert(scanFirst.end(), {0xFF, 0xDA, 0x00, 0x02});
+    scanFirst.insert(scanFirst.end(), plain.begin() + 2, plain.end());
+    giftest::Frame picture;
+    picture.width = 5;
+    picture.height = 7;
+    picture.colours = {{0, 0, 0}, {255, 255, 255}};
+    picture.indices.assign(35, 1);
+    picture.transparent = 0; // a graphic control extension before the frame
+    std::string gifFile = giftest::EncodeGif(picture);
+    // A comment extension of two blocks ahead of it.
+    gifFile.insert(13 + 6, std::string{0x21, static_cast<char>(0xFE), 3, 'a', 'b', 'c', 2, 'd', 'e', 0});
+    const std::vector<unsigned char> gif(gifFile.begin(), gifFile.end());
+    const std::vector<unsigned char> png = EncodePng();
+    struct File {
+        const char* what;
+        const std::vector<unsigned char>& bytes;
+        bool sized;
+    };
+    const File files[] = {
+        {"JPEG behind metadata and fill bytes", jpeg, true},
+        {"JPEG of a scan before its frame", scanFirst, false},
+        {"GIF behind extensions", gif, true},
+        {"PNG", png, true},
+    };
+    // The pieces, by their lengths in turn, the last repeated to the end of the file.
+    const std::vector<std::vector<std::size_t>> splits = {
+        {1 << 20}, {1}, {3}, {2, 7, 100}, {5, 1000}, {333, 2000, 4096}, {17, 2, 1, 1, 1, 5000},
+    };
+    for (const File& f : files) {
+        plat::ImageSize whole;
+        const bool wholeSized = plat::PeekImageSize(f.bytes.data(), f.bytes.size(), &whole);
+        ASSERT_EQ(wholeSized, f.sized) << f.what;
+        for (const std::vector<std::size_t>& lengths : splits) {
+            SCOPED_TRACE(std::string(f.what) + ", pieces of " + std::to_string(lengths.front()) + "...");
+            plat::ImageSizeSearch search;
+            std::size_t have = 0;
+            bool sized = false;
+            plat::ImageSize size;
+            for (std::size_t piece = 0; have < f.bytes.size(); ++piece) {
+                have = std::min(f.bytes.size(), have + lengths[std::min(piece, lengths.size() - 1)]);
+                plat::ImageSize expected;
+                const bool expectSized = plat::PeekImageSize(f.bytes.data(), have, &expected);
+                sized = search.Look(f.bytes.data(), have, &size);
+                ASSERT_EQ(sized, expectSized) << "at " << have << " bytes";
+                if (sized) {
+                    ASSERT_EQ(size.width, expected.width);
+                    ASSERT_EQ(size.height, expected.height);
+                }
+            }
+            EXPECT_EQ(sized, wholeSized);
+            EXPECT_EQ(search.GaveUp(), !f.sized);
+            if (sized) {
+                EXPECT_EQ(size.width, whole.width);
+                EXPECT_EQ(size.height, whole.height);
+            }
+        }
+        // In two pieces, split anywhere.
+        for (std::size_t split = 1; split < f.bytes.size(); ++split) {
+            plat::ImageSizeSearch search;
+            plat::ImageSize size;
+            search.Look(f.bytes.data(), split, &size);
+            ASSERT_EQ(search.Look(f.bytes.data(), f.bytes.size(), &size), wholeSized)
+                << f.what << ", split at " << split;
+            ASSERT_EQ(size.width, wholeSized ? whole.width : 0) << f.what << ", split at " << split;
+        }
     }
 }
 
