@@ -1049,9 +1049,20 @@ std::string StartPagePictureBytesPast(std::uint64_t bytes, std::size_t usedBytes
     return {};
 }
 
+bool StartPageShowsPicturesOf(const void* data, std::size_t size) {
+    // Named one by one, so that a format the decoder learns to read stays off the page.
+    const plat::ImageFormat format = plat::DetectImageFormat(data, size);
+    return format == plat::ImageFormat::Png || format == plat::ImageFormat::Jpeg ||
+           format == plat::ImageFormat::Bmp || format == plat::ImageFormat::Gif;
+}
+
 StartPagePicture AcceptStartPagePicture(const std::string& address, std::string bytes,
                                         std::int64_t usedPixels, std::size_t usedBytes) {
     StartPagePicture picture;
+    if (!StartPageShowsPicturesOf(bytes.data(), bytes.size())) {
+        plat::DebugOut("start page: %s: %s\n", address.c_str(), kStartPageUnshownFormat);
+        return picture;
+    }
     plat::ImageInfo info;
     if (!plat::ReadImageInfo(bytes.data(), bytes.size(), &info)) {
         // A header past the decoder's size is refused as such; any other file the decoder does not
@@ -1063,9 +1074,6 @@ StartPagePicture AcceptStartPagePicture(const std::string& address, std::string 
                            static_cast<long long>(size.width), static_cast<long long>(size.height),
                            past.empty() ? "damaged: it stays blank" : past.c_str());
             picture.state = past.empty() ? picture.state : StartPagePicture::State::Refused;
-        } else if (plat::DetectImageFormat(bytes.data(), bytes.size()) == plat::ImageFormat::Unknown) {
-            plat::DebugOut("start page: %s: a picture is no PNG, JPEG, BMP or GIF: it stays blank\n",
-                           address.c_str());
         } else {
             plat::DebugOut("start page: %s: a picture is damaged: it stays blank\n", address.c_str());
         }

@@ -219,6 +219,15 @@ std::uint64_t StartPageThreadCpuUs();
 std::string StartPagePicturePixelsPast(std::int64_t width, std::int64_t height, std::int64_t usedPixels);
 std::string StartPagePictureBytesPast(std::uint64_t bytes, std::size_t usedBytes);
 
+// The formats a browser shows a picture of, and so the start page: PNG, JPEG, BMP and GIF. A file of
+// any other format stays blank, whether the decoder reads it or not. The first
+// kStartPagePictureFormatBytes of a file tell whether it is one of them.
+bool StartPageShowsPicturesOf(const void* data, std::size_t size);
+inline constexpr std::size_t kStartPagePictureFormatBytes = 8; // a PNG's signature, the longest
+// What the debug line of such a picture says after its address.
+inline constexpr const char* kStartPageUnshownFormat =
+    "a picture is no PNG, JPEG, BMP or GIF: it stays blank";
+
 // A picture fetched for a page whose pictures have `usedPixels` and `usedBytes` so far: Ready if its
 // header says it fits in what is left of the page's budget; else Refused (with the bound passed
 // under `KALEVO_DEBUG=1`), or Missing.

@@ -59,11 +59,10 @@ struct Trial {
 
 // The pictures as the view's page would have them: from its host only, within the page's fetch time
 // and the page's budget of pixels and bytes. A picture whose announced length, or whose header once it
-// has come, is past a bound (a picture's, or what is left of the page's) is not fetched further. Its
-// header is looked for in its bytes as they come, each time they have grown by a quarter: one behind a
-// long run of other data (a JPEG's metadata) is found with the file fetched at most a quarter and a
-// piece past it, and the looks together read the bytes no more than five times over (a look walks a
-// JPEG's segments or a GIF's blocks from the start).
+// has come, is past a bound (a picture's, or what is left of the page's) is not fetched further, nor is
+// one whose first bytes show a format the page does not show. Its header is looked for as each piece of
+// its bytes comes, the look going on where the last stopped: one behind a long run of other data (a
+// JPEG's metadata) is found as soon as it has come, and the looks together read the file about once.
 // KALEVO_DEBUG=1 says why a picture stays blank.
 StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& bytes,
                               const std::string& address) {
@@ -88,7 +87,8 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
     limits.totalMs = ms;
     std::string body;
     bool sized = false;
-    std::size_t nextLook = 0;
+    bool unshown = false;
+    plat::ImageSizeSearch search;
     plat::ImageSize size;
     std::string past;
     const plat::net::HttpStreamReply reply =
@@ -100,16 +100,22 @@ StartPagePicture FetchPicture(Trial& trial, std::int64_t& pixels, std::size_t& b
                 return false;
             }
             body.append(piece);
-            if (!sized && body.size() >= nextLook) {
-                nextLook = body.size() + body.size() / 4;
-                if (plat::PeekImageSize(body.data(), body.size(), &size)) {
-                    sized = true;
-                    past = StartPagePicturePixelsPast(size.width, size.height, pixels);
-                    return past.empty();
-                }
+            if (body.size() >= kStartPagePictureFormatBytes &&
+                !StartPageShowsPicturesOf(body.data(), body.size())) {
+                unshown = true;
+                return false;
+            }
+            if (!sized && search.Look(body.data(), body.size(), &size)) {
+                sized = true;
+                past = StartPagePicturePixelsPast(size.width, size.height, pixels);
+                return past.empty();
             }
             return true;
         });
+    if (unshown) {
+        plat::DebugOut("start page: %s: %s\n", address.c_str(), kStartPageUnshownFormat);
+        return picture;
+    }
     const std::string of =
         sized ? " of " + std::to_string(size.width) + "x" + std::to_string(size.height) : "";
     if (!past.empty()) {

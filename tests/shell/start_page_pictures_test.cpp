@@ -306,14 +306,26 @@ std::string OneBitBmp(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// A Targa picture of 2 x 2, 24 bits, blue, green / red, white: an 18-byte header (no signature) and
+// its rows from the bottom.
+std::string Targa() {
+    std::string bytes(18, '\0');
+    bytes[2] = 2; // true colour, not compressed
+    bytes[12] = 2;
+    bytes[14] = 2;
+    bytes[16] = 24;
+    return bytes + std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12);
+}
+
 // Every picture that stays blank has a KALEVO_DEBUG=1 line naming why and the bound it passed. A
 // picture whose header is past what the decoder takes (16,384 pixels a side, 64 Mi pixels) is refused
 // by its header, whatever its format, the rest of its file never fetched (the host here never sends
 // it, and would hold the page's fetch to its end), also when the header stands behind more than a
 // quarter of a megabyte of a JPEG's metadata; so is one whose announced length is past a picture's
 // bytes. A BMP or an interlaced PNG past the pixels a decode may read whole stays blank as it is drawn.
-// A picture still coming when the page's fetch time ends, and one that had no time left to begin,
-// stay blank too.
+// A picture of a format a browser does not show stays blank, the rest of it not fetched once its
+// first bytes show the format. A picture still coming when the page's fetch time ends, and one that
+// had no time left to begin, stay blank too.
 TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
     const std::vector<unsigned char> jpeg = jpegtest::EncodeJpeg(16, 16);
     // A JPEG's first segments, through its frame header, saying it is `width` x `height`.
@@ -355,6 +367,7 @@ TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
     const std::string late = "is past the page's fetch time (" + std::to_string(kFetchMs) +
                              " ms of it were left for its pictures)";
     const std::string drawn = " width=\"50\" height=\"50\"";
+    const std::string unshown = "a picture is no PNG, JPEG, BMP or GIF: it stays blank";
     const Case cases[] = {
         {"/wide.jpg", wide, 3u << 20, "a picture of 12000x9000 " + decoder},
         {"/huge.jpg", jpegHeader(65500, 65500), 3u << 20, "a picture of 65500x65500 " + decoder},
@@ -371,6 +384,8 @@ TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
         {"/interlaced.png", InterlacedPng(2100, 2100), 0,
          "a picture of 2100x2100 is past the 4 Mi pixels a decode may read of it: it stays blank",
          " width=\"2100\" height=\"2100\""},
+        {"/picture.tga", Targa(), 0, unshown},
+        {"/held.tga", Targa(), 3u << 20, unshown},
         {"/late.png", "\x89PNG\r\n\x1a\n", 3u << 20, "a picture " + late + ": 8 bytes of it came"},
         {"/after.png", "", 0, "a picture " + late + ": not fetched"},
     };
@@ -400,6 +415,15 @@ TEST(StartPagePictureBoundsTest, EveryBlankPictureIsNamedWithTheBoundItPassed) {
             << c.path << " in:\n"
             << lines;
     }
+}
+
+// A picture whose file came whole is taken only in a format a browser shows, whatever the decoder reads.
+TEST(StartPagePictureBoundsTest, APictureOfAFormatNoBrowserShowsIsNotTaken) {
+    EXPECT_EQ(AcceptStartPagePicture("http://127.0.0.1/a.tga", Targa(), 0, 0).state,
+              StartPagePicture::State::Missing);
+    const std::string bmp = BmpHeaders(2, 2, 24, 54, 54 + 16);
+    EXPECT_EQ(AcceptStartPagePicture("http://127.0.0.1/a.bmp", bmp, 0, 0).state,
+              StartPagePicture::State::Ready);
 }
 
 // The bound a picture passes, by its size and by its bytes, for what the page's pictures have taken.
