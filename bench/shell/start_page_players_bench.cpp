@@ -4,7 +4,8 @@
 // of one side followed by the other's, the first side changing every time, on the same machine in one
 // run. The pages come from a loopback site: pydoc's HTML of standard modules, made at the start, and
 // the long pages of the in-process start page benchmark (40 sections, 1,400 paragraphs, 3,000 cells);
-// and pages of one costly picture that convert makes at the start (picture_pages.h), started only.
+// and pages of one costly picture that convert makes at the start (picture_pages.h), and of JPEGs whose
+// header comes late (late_header_pages.h), started only.
 //
 //   StartUp/PAGE        a start until the player's "start-up done": its time, the processor time of
 //                       the player and its trials (TERM 100 ms after, all of them reaped), the page
@@ -46,6 +47,17 @@
 // at 47 MB; the PNG drawn at 40 x 40 blank in old, drawn in new. The same on two cores busy with three
 // other processes.
 //
+// The pages of JPEGs whose frame header comes behind 4 MB of the smallest segments and fill bytes
+// (late_header_pages.h), measured on 2026-12-17 (load 5-10 on eight cores), five starts a side quiet and
+// two loaded, the header looked for at every piece of the bytes from where the last look stopped:
+//   against 23fa805 (a look from the file's start each time its bytes had grown by a quarter): one
+//     picture, start-up 0.66 of old and processor time 0.63, the trial's counted time 39 ms against 145;
+//     eight pictures refused by old every time ("took more than 600 ms"), quiet and loaded, shown by new
+//     every time (start-up 0.29 and processor time 0.43 of old's refusals).
+//   against e5528c3 (a picture fetched whole and decoded as it came): one picture, start-up 1.07,
+//     processor time 1.14, the trial's time 41 ms against 47; eight, start-up 0.90, processor time 1.18,
+//     the trial's time 219 ms against 260, both shown every time; loaded, start-up 0.64 and 0.86.
+//
 // How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
 // --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
 //
@@ -73,6 +85,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/shell/late_header_pages.h"
 #include "bench/shell/picture_pages.h"
 #include "bench/shell/pydoc_pages.h"
 #include "bench/shell/start_page_settings.h"
@@ -706,6 +719,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     S().picturePages = std::move(pictures.pages);
+    start_pages::PicturePages late = start_pages::MakeLateHeaderPages(S().work->Path().string());
+    if (!late.why.empty()) {
+        std::fprintf(stderr, "broken run: %s\n", late.why.c_str());
+        return 1;
+    }
+    S().picturePages.insert(S().picturePages.end(), late.pages.begin(), late.pages.end());
     benchmark::AddCustomContext("old", S().oldApp);
     benchmark::AddCustomContext("new", S().newApp);
     benchmark::AddCustomContext("load average", bench_player::ReadAll("/proc/loadavg"));

@@ -62,12 +62,15 @@ std::size_t LastFillByte(const unsigned char* data, std::size_t size, std::size_
 bool ToSegmentMarker(const unsigned char* data, std::size_t size, std::size_t* at) {
     std::size_t from = *at;
     while (from + 1 < size) {
-        const void* ff = std::memchr(data + from, 0xFF, size - from);
-        if (!ff) {
-            *at = size;
-            return false;
+        // Segments mostly follow each other: a search for the marker is for what lies between them.
+        if (data[from] != 0xFF) {
+            const void* ff = std::memchr(data + from, 0xFF, size - from);
+            if (!ff) {
+                *at = size;
+                return false;
+            }
+            from = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
         }
-        from = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - data);
         if (from + 1 >= size) {
             break;
         }
