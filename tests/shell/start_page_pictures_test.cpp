@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -234,6 +235,31 @@ TEST_F(StartPagePicturesTest, AGifIsShownWithItsTransparentColour) {
                            {"background, transparent", 105, 5, 0, 255, 0},
                            {"background, blue", 115, 15, 0, 0, 255},
                        });
+}
+
+// A CMYK JPEG, and a YCCK one as ImageMagick writes them, show in their colours as a browser shows
+// them, at their own size and drawn smaller.
+TEST_F(StartPagePicturesTest, ACmykJpegIsShownInItsColours) {
+    const unsigned char red[4] = {0, 255, 255, 0}, blue[4] = {255, 255, 0, 0};
+    const std::vector<unsigned char> cmyk = jpegtest::EncodeInk(40, 40, red, JCS_CMYK, false);
+    const std::vector<unsigned char> ycck = jpegtest::EncodeInk(80, 80, blue, JCS_YCCK, true);
+    LoopbackSite site(
+        {{"/klv_player/defaultpage.html", LimePage(Img(0, 0, "/cmyk.jpg") + Img(50, 0, "/ycck.jpg", 20, 20))},
+         {"/cmyk.jpg", std::string(cmyk.begin(), cmyk.end())},
+         {"/ycck.jpg", std::string(ycck.begin(), ycck.end())}});
+    const OwnerWindow owner;
+    CStartPageView view(site.Address(""), owner.Get());
+    ASSERT_TRUE(view.Create(owner.Get(), RECT{0, 0, 200, 100}));
+    ASSERT_TRUE(view.Navigate(StartPageAddress(site.Address("")))) << view.Refusal();
+    EXPECT_EQ(view.Pictures().decoded, 2);
+    for (const auto& [what, x, y, r, g, b] : {std::tuple{"CMYK, red", 20, 20, 255, 0, 0},
+                                              std::tuple{"YCCK drawn smaller, blue", 60, 10, 0, 0, 255}}) {
+        const std::uint8_t* p = view.PixelAt(x, y);
+        ASSERT_NE(p, nullptr) << what;
+        EXPECT_NEAR(p[2], r, 8) << what;
+        EXPECT_NEAR(p[1], g, 8) << what;
+        EXPECT_NEAR(p[0], b, 8) << what;
+    }
 }
 
 // The trial program, run with its debug lines on and its standard error kept in a file.
