@@ -1,5 +1,5 @@
 // Image files held in memory (thumbnails, textures and a start page's pictures) through the layer's
-// decoder. The PNG, JPEG and GIF targets share this entry and differ in their seed corpora.
+// decoder. The PNG, JPEG, GIF and Targa targets share this entry and differ in their seed corpora.
 #include "platform/gdi/image_decode.h"
 
 #include <algorithm>

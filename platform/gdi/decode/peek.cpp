@@ -86,6 +86,10 @@ bool PeekImageSize(const void* data, std::size_t size, ImageSize* out) {
     }
     case ImageFormat::Gif:
         return GifSize(b, size, out);
+    case ImageFormat::Tga: {
+        int width = 0, height = 0;
+        return codecs::IsTga(b, size, &width, &height) && Found(width, height, out);
+    }
     default:
         return false;
     }
