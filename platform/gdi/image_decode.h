@@ -1,7 +1,7 @@
-// Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG, JPEG,
-// GIF (its first frame) and Targa (our own reader). Every size is checked against the bytes given and against
-// a cap before anything is allocated. Used by the drawing layer, the off-screen images and the Direct3D
-// layer.
+// Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG, JPEG
+// and GIF (its first frame). Every size is checked against the bytes given and against a cap before
+// anything is allocated. Used by the drawing layer, the off-screen images and the Direct3D layer.
+// Targa pictures are read too (our own reader), for the picture lists and the presets.
 #pragma once
 
 #include <cstddef>
@@ -64,8 +64,8 @@ struct ImageSize {
 };
 // The size from the first bytes of a file, before the rest has come: a PNG's header chunk, a BMP's
 // header, a JPEG's frame header (behind its other segments), a GIF's logical screen and first frame's
-// descriptor, a Targa file's header once the file holds what it says. False while those bytes have not all
-// come, and for a file whose header gives none.
+// descriptor. False while those bytes have not all come, and for a file whose header gives none.
+// A Targa file's size comes once the file holds what its header says.
 bool PeekImageSize(const void* data, std::size_t size, ImageSize* out);
 // Reads only the headers. False for an unknown, truncated or oversized file.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
