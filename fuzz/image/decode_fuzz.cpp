@@ -1,6 +1,6 @@
 // Image files held in memory (thumbnails, textures and a start page's pictures) through the layer's
-// decoder, and a start page's look for a picture's size as its bytes come. The PNG, JPEG and GIF targets
-// share this entry and differ in their seed corpora.
+// decoder, and a start page's look for a picture's size as its bytes come. The PNG, JPEG, GIF and Targa
+// targets share this entry and differ in their seed corpora.
 #include "platform/gdi/image_decode.h"
 
 #include <algorithm>

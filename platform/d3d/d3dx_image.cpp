@@ -56,6 +56,7 @@ void FillInfo(const plat::ImageInfo& info, D3DXIMAGE_INFO* out) {
     out->ResourceType = D3DRTYPE_TEXTURE;
     out->ImageFileFormat = info.format == plat::ImageFormat::Png    ? D3DXIFF_PNG
                            : info.format == plat::ImageFormat::Jpeg ? D3DXIFF_JPG
+                           : info.format == plat::ImageFormat::Tga  ? D3DXIFF_TGA
                                                                     : D3DXIFF_BMP;
 }
 

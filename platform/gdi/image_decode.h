@@ -1,6 +1,7 @@
 // Image files held in memory to 32-bit pixels, without any device: BMP (our own reader), PNG, JPEG
 // and GIF (its first frame). Every size is checked against the bytes given and against a cap before
 // anything is allocated. Used by the drawing layer, the off-screen images and the Direct3D layer.
+// Targa pictures are read too (our own reader), for the picture lists and the presets.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace plat {
 
-enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif };
+enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif, Tga };
 
 // The most scans a JPEG file may be decoded through. A decode makes one pass over every block of a
 // scan's components, and a scan may be a few bytes long: a picture split into thousands of tiny scans
@@ -22,6 +23,8 @@ struct ImageInfo {
     int width = 0;
     int height = 0;
     int bitCount = 0; // bits per pixel of the stored form (8 for a palette PNG, 24 for JPEG, 32 for CMYK)
+    // A Targa file's header says whether it may have alpha; its decode says false where every pixel's
+    // alpha was zero, and gives them opaque.
     bool hasAlpha = false;
     ImageFormat format = ImageFormat::Unknown;
     // The passes a decode makes over the picture: a JPEG's scans, counted up to kMaxJpegScans + 1;
@@ -49,6 +52,8 @@ struct DecodeLimits {
     long maxDecoderBytes = 256L << 20;
 };
 
+// A Targa file, which has no signature, is known by a header that holds together and a file long
+// enough for what it says; it is tried after every format that has one.
 ImageFormat DetectImageFormat(const void* data, std::size_t size);
 
 // A picture's size as its header gives it, whatever the limits: the size ReadImageInfo gives of a
@@ -60,6 +65,7 @@ struct ImageSize {
 // The size from the first bytes of a file, before the rest has come: a PNG's header chunk, a BMP's
 // header, a JPEG's frame header (behind its other segments), a GIF's logical screen and first frame's
 // descriptor. False while those bytes have not all come, and for a file whose header gives none.
+// A Targa file's size comes once the file holds what its header says.
 bool PeekImageSize(const void* data, std::size_t size, ImageSize* out);
 // PeekImageSize's look, taken up where it stopped as more of a file comes: each Look is given the
 // file's bytes so far (those of the last look, and what came after them) and reads on from the segment,

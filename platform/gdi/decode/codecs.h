@@ -46,6 +46,12 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, 
 // The first frame of a GIF, asking `keepGoing` between rows.
 bool DecodeGif(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
+// Whether the bytes are a Targa file's header and what it says follows (IsTga, with its size), and
+// the picture (uncompressed or run-length, colour-mapped, true-colour or grey). A picture whose alpha
+// is zero at every pixel is given opaque, and `info->hasAlpha` false.
+bool IsTga(const unsigned char* data, std::size_t size, int* width = nullptr, int* height = nullptr);
+bool DecodeTga(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
+               const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
 // Colours multiplied by their alpha, in place: what a resize averages so that a transparent pixel's
 // colour counts for nothing.
 void Premultiply(std::uint8_t* pixels, std::size_t count);

@@ -93,6 +93,8 @@ bool Decode(const void* data, std::size_t size, DecodedImage* out, ImageInfo* in
         return codecs::DecodeJpeg(bytes, size, out, info, limits, *scale, keepGoing, outOfMemory);
     case ImageFormat::Gif:
         return codecs::DecodeGif(bytes, size, out, info, limits, keepGoing);
+    case ImageFormat::Tga:
+        return codecs::DecodeTga(bytes, size, out, info, limits, keepGoing);
     default:
         return false;
     }
@@ -177,6 +179,9 @@ ImageFormat DetectImageFormat(const void* data, std::size_t size) {
         return ImageFormat::Jpeg;
     if (size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
         return ImageFormat::Gif;
+    // No signature: last, so that a file that has one is never taken for it.
+    if (codecs::IsTga(b, size))
+        return ImageFormat::Tga;
     return ImageFormat::Unknown;
 }
 

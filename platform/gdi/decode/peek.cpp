@@ -93,6 +93,10 @@ bool ImageSizeSearch::Look(const void* data, std::size_t size, ImageSize* out) {
     }
     case ImageFormat::Gif:
         return LookInGif(b, size, out);
+    case ImageFormat::Tga: {
+        int width = 0, height = 0;
+        return codecs::IsTga(b, size, &width, &height) && Sized(out, width, height);
+    }
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "presets/library/preset_image_library.h"
 #include "shell/shell_globals.h"
 #include "tests/support/box_answerer.h"
+#include "tests/support/tga_files.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace {
@@ -205,6 +207,41 @@ TEST_F(ThumbnailListTest, AddFileTakesImageEndingsOnceEach) {
     EXPECT_TRUE(library.HasImage(png, UIListWnd::kLibraryGroup));
     EXPECT_FALSE(library.HasImage(jpeg, UIListWnd::kLibraryGroup));
     EXPECT_NE(list.CellImage(0), nullptr) << "drawn from the library's preview";
+}
+
+// A Targa picture, as the open dialog offers them, gets its picture in its cell and keeps its bytes
+// for the texture a preset makes of it: one packed with a map, left half red and right half blue.
+TEST_F(ThumbnailListTest, ATargaPictureShowsInItsCell) {
+    UIListWnd list;
+    ASSERT_TRUE(list.CreateLibraryList("BG_List", RECT{0, 0, 320, 190}, panel.GetSafeHwnd()));
+    tgatest::Picture picture;
+    picture.type = 9;
+    picture.width = 62;
+    picture.height = 45;
+    picture.depth = 8;
+    picture.mapType = 1;
+    picture.mapLength = 2;
+    picture.mapEntryBits = 24;
+    picture.map = {0, 0, 255, 255, 0, 0};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(x < picture.width / 2 ? 0 : 1);
+        }
+    }
+    const tgatest::Bytes bytes = tgatest::Encode(picture);
+    const std::string path = (folder / "halves.TGA").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    ASSERT_EQ(list.AddFile(path), 1);
+    const PresetImageEntry* entry = library.FindEntry(UIListWnd::kLibraryGroup, path);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->bytes, nullptr) << "kept for its texture";
+    YImage* cell = list.CellImage(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(wtest::PixelOf(*cell, 10, 22), RGB(255, 0, 0));
+    EXPECT_EQ(wtest::PixelOf(*cell, 50, 22), RGB(0, 0, 255));
 }
 
 TEST_F(ThumbnailListTest, OpenDialogStoresTheFolderAndTellsOnlyOfALastRefusal) {

@@ -7,6 +7,7 @@
 
 #include "presets/library/preset_image_library.h"
 #include "tests/engine/effects/effect_fixture.h"
+#include "tests/support/tga_files.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ TEST_F(LibraryTextureTest, TexturesAreMadePerScreenOnceAndPurgedToWhatIsOnScreen
     library.ReleaseTextures();
 }
 
+// As a BMP file and as a packed Targa file of 32 bits whose alpha is all opaque.
 TEST_F(LibraryTextureTest, ImageShapesDrawWithTheirBlackKeyedOut) {
-    CPresetImageLibrary library;
     // A white plus on black, 16 x 16.
     std::vector<std::uint32_t> plus(256, 0x000000);
     for (int i = 0; i < 16; ++i) {
@@ -200,29 +201,51 @@ TEST_F(LibraryTextureTest, ImageShapesDrawWithTheirBlackKeyedOut) {
             plus[static_cast<std::size_t>(k * 16 + i)] = 0xFFFFFF;
         }
     }
-    ASSERT_TRUE(library.AddCommonImage("plus.bmp", Bmp(16, 16, plus), 79, 59));
-    ASSERT_TRUE(library.LoadCommonTexture("plus.bmp", kShapeTextureFilter, device, 0, kShapeTextureLevels));
-    PlainShapeEffect effect;
-    Attach(effect);
-    preset.bImageShape = 1;
-    preset.nShapeCnt = 1;
-    preset.aStrShape[0] = "plus.bmp";
-    preset.nBgRed = 200; // a red background shows through the keyed-out corners
-    ASSERT_TRUE(effect.CreateResources(device));
-    ShapeRecord* shapes = effect.GetNewShapes();
-    shapes[0].size = 0.5f; // 64 pixels across the 128-pixel target
-    shapes[0].red = shapes[0].green = shapes[0].blue = 255;
-    effect.NewShapeCount = 1;
-    ASSERT_TRUE(effect.Render());
-    const auto pixels = ReadTarget();
-    auto at = [&](int x, int y) { return Rgb(pixels[static_cast<std::size_t>(y * kSize + x)]); };
-    EXPECT_EQ(at(64, 64), 0xFFFFFFu); // the plus
-    EXPECT_EQ(at(64, 36), 0xFFFFFFu);
-    EXPECT_EQ(at(40, 40), 0xC80000u); // its black corners keyed out
-    EXPECT_EQ(at(88, 88), 0xC80000u);
-    EXPECT_EQ(at(4, 4), 0xC80000u); // outside the quad
-    effect.ReleaseResources();
-    library.ReleaseTextures();
+    tgatest::Picture targa;
+    targa.type = 10;
+    targa.width = 16;
+    targa.height = 16;
+    targa.depth = 32;
+    targa.alphaBits = 8;
+    for (const std::uint32_t c : plus) {
+        targa.pixels.insert(targa.pixels.end(),
+                            {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                             static_cast<unsigned char>(c >> 16), 255});
+    }
+    const tgatest::Bytes tga = tgatest::Encode(targa);
+    for (const char* name : {"plus.bmp", "plus.tga"}) {
+        SCOPED_TRACE(name);
+        CPresetImageLibrary library;
+        std::unique_ptr<ImageBytes> file = Bmp(16, 16, plus);
+        if (std::strcmp(name, "plus.tga") == 0) {
+            file->size = static_cast<int>(tga.size());
+            file->data = std::make_unique<char[]>(tga.size());
+            std::memcpy(file->data.get(), tga.data(), tga.size());
+        }
+        ASSERT_TRUE(library.AddCommonImage(name, std::move(file), 79, 59));
+        ASSERT_TRUE(library.LoadCommonTexture(name, kShapeTextureFilter, device, 0, kShapeTextureLevels));
+        PlainShapeEffect effect;
+        Attach(effect);
+        preset.bImageShape = 1;
+        preset.nShapeCnt = 1;
+        preset.aStrShape[0] = name;
+        preset.nBgRed = 200; // a red background shows through the keyed-out corners
+        ASSERT_TRUE(effect.CreateResources(device));
+        ShapeRecord* shapes = effect.GetNewShapes();
+        shapes[0].size = 0.5f; // 64 pixels across the 128-pixel target
+        shapes[0].red = shapes[0].green = shapes[0].blue = 255;
+        effect.NewShapeCount = 1;
+        ASSERT_TRUE(effect.Render());
+        const auto pixels = ReadTarget();
+        auto at = [&](int x, int y) { return Rgb(pixels[static_cast<std::size_t>(y * kSize + x)]); };
+        EXPECT_EQ(at(64, 64), 0xFFFFFFu); // the plus
+        EXPECT_EQ(at(64, 36), 0xFFFFFFu);
+        EXPECT_EQ(at(40, 40), 0xC80000u); // its black corners keyed out
+        EXPECT_EQ(at(88, 88), 0xC80000u);
+        EXPECT_EQ(at(4, 4), 0xC80000u); // outside the quad
+        effect.ReleaseResources();
+        library.ReleaseTextures();
+    }
 }
 
 } // namespace
