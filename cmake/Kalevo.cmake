@@ -27,19 +27,30 @@ set(KALEVO_TEST_ENV
 
 # The standard headers that most of our sources include, parsed once per library instead of once per
 # source: under clang the parsing of headers is most of a source's compile time. Only with clang, whose
-# precompiled headers the compiler cache can keep (scripts/test sets its sloppiness for them); the g++
-# release tree compiles every source on its own, so an include that a source forgot still fails there.
+# precompiled headers the compiler cache can keep (scripts/test sets its sloppiness for them). No tree
+# reliably finds a source that forgot one of these headers: the clang trees have them precompiled, and
+# the g++ release tree is a unity build (scripts/build-release), where the sources before it in its
+# batch may bring the header in. The AddressSanitizer tree compiles every source on its own, so an
+# include of one of our own headers that a source forgot fails there.
 set(KALEVO_STD_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <map> <memory> <mutex> <optional> <string> <string_view> <vector>)
 function(kalevo_std_headers name)
+    _kalevo_precompile(${name} ${KALEVO_STD_HEADERS})
+endfunction()
+
+# clang stamps a precompiled header with the times of the headers it read, so a new tree's header
+# differs from the cached one and the cache missed every source that uses it; without the stamp the
+# header is the same in every tree, and the cache serves those sources too.
+function(_kalevo_precompile name)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_precompile_headers(${name} PRIVATE ${KALEVO_STD_HEADERS})
+        target_precompile_headers(${name} PRIVATE ${ARGN})
+        target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     endif()
 endfunction()
 
 # kalevo_compile_alone(<sources...>): sources of the current folder that a unity build (the release
-# build's) compiles on their own, as their file-local names or the system headers they include clash
-# with another source of the same library.
+# and the ThreadSanitizer trees') compiles on their own, as their file-local names or the system headers
+# they include clash with another source of the same library.
 function(kalevo_compile_alone)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
@@ -92,28 +103,34 @@ function(kalevo_add_module name)
     endif()
 endfunction()
 
-# Whether any of `libs` is `target` or links it, directly or through the libraries it links.
-function(_kalevo_links_target out target)
+# kalevo_link_closure(<out> <libs>...): the targets among `libs` and every target they link, directly
+# or through the libraries they link.
+function(kalevo_link_closure out)
     set(pending ${ARGN})
     set(seen)
-    set(found FALSE)
-    while(pending AND NOT found)
+    while(pending)
         list(POP_FRONT pending lib)
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
         if(lib IN_LIST seen OR NOT TARGET ${lib})
             continue()
         endif()
         list(APPEND seen ${lib})
-        if(lib STREQUAL target)
-            set(found TRUE)
-        else()
-            get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
-            if(linked)
-                list(APPEND pending ${linked})
-            endif()
+        get_target_property(linked ${lib} INTERFACE_LINK_LIBRARIES)
+        if(linked)
+            list(APPEND pending ${linked})
         endif()
     endwhile()
-    set(${out} ${found} PARENT_SCOPE)
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Whether any of `libs` is `target` or links it, directly or through the libraries it links.
+function(_kalevo_links_target out target)
+    kalevo_link_closure(linked ${ARGN})
+    if(target IN_LIST linked)
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
 endfunction()
 
 # kalevo_add_test(<name> [LIBS...] [DEPENDS targets...] [SOURCES...])
@@ -178,9 +195,7 @@ endfunction()
 # a test source's compile time under clang. Only with clang, whose precompiled headers the compiler
 # cache can keep (scripts/test sets its sloppiness for them).
 function(kalevo_test_headers name)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${KALEVO_STD_HEADERS})
-    endif()
+    _kalevo_precompile(${name} <gtest/gtest.h> ${KALEVO_STD_HEADERS})
 endfunction()
 
 # kalevo_add_bench(<name> SOURCES... [LIBS...] [SMOKE_FILTER regex]): a Google Benchmark program, plus a

@@ -99,6 +99,24 @@ HWND Owner() {
     return owner;
 }
 
+// In the player a quit link closes the main window. Here the close is taken and nothing closes: were
+// it the owner, every later input would open its view in a window that is gone.
+LRESULT KeepOpen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_CLOSE ? 0 : DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND CloseTarget() {
+    static HWND target = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &KeepOpen;
+        wc.lpszClassName = "StartPageFuzzCloseTarget";
+        RegisterClass(&wc);
+        return CreateWindowEx(0, "StartPageFuzzCloseTarget", "main", WS_POPUP, 0, 0, 320, 240, nullptr,
+                              nullptr, nullptr, nullptr);
+    }();
+    return target;
+}
+
 } // namespace
 
 // The page trial is found in the build's program folder; without it every page would be refused.
@@ -130,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     site.SetBody(body);
     const std::string host = "http://" + site.Host();
-    CStartPageView view(host, Owner());
+    CStartPageView view(host, CloseTarget());
     if (!view.Create(Owner(), RECT{0, 0, 320, 240})) {
         std::abort();
     }

@@ -22,6 +22,11 @@ std::string AppDir() {
     return dir ? dir : "";
 }
 
+fs::path ShippedSettingsFolder() {
+    const char* root = std::getenv("KALEVO_SOURCE_DIR");
+    return fs::path(root ? root : "") / "data/config";
+}
+
 } // namespace
 
 AppFolder::AppFolder(const AppFolderParts& parts) {
@@ -37,20 +42,23 @@ AppFolder::AppFolder(const AppFolderParts& parts) {
             fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
         }
     }
-    // Every shipped package but the ones a test leaves out; the settings files are copied, as the
-    // player writes them.
+    // Every shipped package but the ones a test leaves out. The settings files in the built data
+    // folder are what the build put there once and a player run may have written since: each test
+    // starts from the shipped defaults instead, copied, as the player writes them.
     for (const auto& entry : fs::directory_iterator(fs::path(app) / "Kalevo/dat")) {
         const std::string name = entry.path().filename().string();
         if ((name == "image.dat" && !parts.imagePackage) || (name == "config.dat" && !parts.configPackage)) {
             continue;
         }
-        const bool settings =
-            std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) !=
-            std::end(plat::kSettingsFileNames);
-        if (!settings) {
+        if (std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) ==
+            std::end(plat::kSettingsFileNames)) {
             fs::create_symlink(entry.path(), Data(name.c_str()));
-        } else if (name != "config.ini" || parts.configIni) {
-            fs::copy_file(entry.path(), Data(name.c_str()));
+        }
+    }
+    for (const char* name : plat::kSettingsFileNames) {
+        const fs::path shipped = ShippedSettingsFolder() / name;
+        if (fs::exists(shipped) && (std::string(name) != "config.ini" || parts.configIni)) {
+            fs::copy_file(shipped, Data(name));
         }
     }
     if (parts.program) {

@@ -28,9 +28,13 @@ TEST_F(PlayerTest, PlayListCommandsAndKeys) {
     EXPECT_EQ(list.selection.size(), 2u);
     SendMessage(list.GetSafeHwnd(), WM_COMMAND, res::kCmdDeleteRows, 0);
     EXPECT_EQ(list.Count(), 0);
-    AddRows({File("d.wav")});
+    // Clear empties the list but leaves the rows' preset lists loaded.
+    AddRows({File("d.wav"), File("f.wav")});
+    list.rows[1]->secondValue = PropValue("/lists/set.psl");
+    OpenedPresetLists.PutPresetList(entry.name, entry);
     SendMessage(list.GetSafeHwnd(), WM_COMMAND, res::kCmdClear, 0);
     EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(OpenedPresetLists.HasList("/lists/set.psl"));
 
     // The last row deleted while stopped clears the song display.
     AddRows({File("e.wav")});

@@ -43,14 +43,20 @@ public:
                 fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
             }
         }
+        // The packages; the settings files start from the shipped defaults, not from whatever a
+        // player run wrote into the built data folder.
         for (const auto& entry : fs::directory_iterator(app / "Kalevo/dat")) {
             const std::string name = entry.path().filename().string();
-            const fs::path to = fs::path(path_) / "Kalevo/dat" / name;
-            if (std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) !=
+            if (std::find(std::begin(plat::kSettingsFileNames), std::end(plat::kSettingsFileNames), name) ==
                 std::end(plat::kSettingsFileNames)) {
-                fs::copy_file(entry.path(), to);
-            } else {
-                fs::create_symlink(entry.path(), to);
+                fs::create_symlink(entry.path(), fs::path(path_) / "Kalevo/dat" / name);
+            }
+        }
+        const char* root = std::getenv("KALEVO_SOURCE_DIR");
+        const fs::path shipped = fs::path(root ? root : "") / "data/config";
+        for (const char* name : plat::kSettingsFileNames) {
+            if (fs::exists(shipped / name)) {
+                fs::copy_file(shipped / name, fs::path(path_) / "Kalevo/dat" / name);
             }
         }
     }
