@@ -36,8 +36,8 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
     return static_cast<int>(source->reader.Read(out, n));
 }
 
-// The data bytes of the frame whose sub-blocks start at `at` (its code size read), found by their
-// lengths alone; what is there when the file ends before the frame's terminator.
+// The data bytes of the frame whose sub-blocks start where `reader` stands (its code size read),
+// found by their lengths alone; those there are when the file ends before the frame's terminator.
 std::uint64_t FrameDataBytes(const MemoryReader& reader) {
     std::uint64_t bytes = 0;
     for (std::size_t at = reader.at; at < reader.size && reader.data[at] != 0; at += 1 + reader.data[at]) {
