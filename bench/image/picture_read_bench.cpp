@@ -13,6 +13,13 @@
 // each read as its header (info), whole (a texture), as a thumbnail (reduced by 8) and to a size as
 // a start page draws it (tosize: the PNG at its own size, the GIF at 32 x 32, within a start page's
 // limits); and SixteenBitPng/SIDE, a 1024 x 1024 PNG of 16-bit samples decoded whole.
+//
+// Measured on 2026-12-17 (g++ release, load 3-6 on eight cores), medians of five, new against
+// 23fa805: the large text-chunk PNG 0.35-0.74 ms against 1.7-3.6 s (0.0002 of old's) on every read,
+// the large clear-code GIF refused in 0.17-0.25 ms against 3.3 s decoded (0.00007), though its header
+// alone, which old read without its codes, takes 0.17 ms to be refused (old: 0.001 ms); the plain
+// PNG and GIF 0.99-1.03 of old's on every decode (the PNG's header read 0.5 us against 0.3 us); the
+// 16-bit PNG 0.93.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
