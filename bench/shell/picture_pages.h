@@ -1,8 +1,11 @@
 // Start pages of one costly picture, made by a tool nobody here wrote (ImageMagick) where the benchmark
 // runs, when it starts: a PNG of 4,096 x 4,096 with alpha (a small file) at its own size and drawn at
 // 40 x 40, a photo-like JPEG of 4,000 x 3,000 at its own size, a GIF of 4,000 x 3,000 drawn at 200 x
-// 150, and a PNG of 16 x 16 whose compressed stream runs on past its rows for a gibibyte of zeros (a
-// 1 MB file: ImageMagick's picture, its stream written again with the zeros after its rows).
+// 150, a PNG of 16 x 16 whose compressed stream runs on past its rows for a gibibyte of zeros (a
+// 1 MB file: ImageMagick's picture, its stream written again with the zeros after its rows), the same
+// PNG behind 128 compressed text chunks that each inflate to 8 MB (a 1 MB file), and a GIF of 64 x 64
+// in 4 colours whose codes start with 10.3 million clear codes (a 3.9 MB file: ImageMagick's picture,
+// its codes written again behind them).
 #pragma once
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 
 #include "bench/shell/tool_run.h"
 #include "bench/support/player_process.h"
+#include "tests/support/gif_files.h"
 #include "tests/support/png_files.h"
 
 namespace start_pages {
@@ -66,6 +70,7 @@ inline PicturePages MakePicturePages(const std::string& folder) {
         {magick, "-seed", "7", "-size", "4000x3000", "plasma:fractal", "-quality", "90", "photo.jpg"},
         {magick, "-size", "4000x3000", "gradient:yellow-navy", "-colors", "32", "big.gif"},
         {magick, "-size", "16x16", "gradient:red-blue", "small.png"},
+        {magick, "-size", "64x64", "gradient:yellow-navy", "-colors", "4", "small.gif"},
     };
     for (const std::vector<std::string>& args : runs) {
         const ToolResult tool = RunTool(folder, args);
@@ -83,7 +88,14 @@ inline PicturePages MakePicturePages(const std::string& folder) {
     const pngtest::Bytes written =
         pngtest::WithZerosAfterItsRows(pngtest::Bytes(small.begin(), small.end()), std::uint64_t{1} << 30);
     const std::string tailed(written.begin(), written.end());
-    if (png.empty() || jpeg.empty() || gif.empty() || tailed.empty()) {
+    pngtest::Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const pngtest::Bytes texted =
+        pngtest::WithChunksAfterItsHeader(pngtest::Bytes(small.begin(), small.end()),
+                                          {{"zTXt", pngtest::CompressedChunkData(text, 7999000)}}, 128);
+    const std::string textPng(texted.begin(), texted.end());
+    const std::string clearGif = giftest::WithClearCodesBeforeItsPixels(
+        bench_player::ReadAll((std::filesystem::path(folder) / "small.gif").string()), 10300000);
+    if (png.empty() || jpeg.empty() || gif.empty() || tailed.empty() || textPng.empty() || clearGif.empty()) {
         made.why = magick + " wrote no picture";
         return made;
     }
@@ -100,6 +112,10 @@ inline PicturePages MakePicturePages(const std::string& folder) {
         {"png16-long-stream",
          page("<img src=\"/small.png\" width=\"64\" height=\"64\">"),
          {{"/small.png", tailed}}},
+        {"png16-text-chunks",
+         page("<img src=\"/text.png\" width=\"64\" height=\"64\">"),
+         {{"/text.png", textPng}}},
+        {"gif64-clear-codes", page("<img src=\"/clears.gif\">"), {{"/clears.gif", clearGif}}},
     };
     return made;
 }

@@ -58,6 +58,12 @@
 //     processor time 1.14, the trial's time 41 ms against 47; eight, start-up 0.90, processor time 1.18,
 //     the trial's time 219 ms against 260, both shown every time; loaded, start-up 0.64 and 0.86.
 //
+// The PNG behind compressed text chunks and the GIF of clear codes, measured on 2026-12-17 (load 6-9 on
+// eight cores), three starts a side and one loaded, against 23fa805 (the decoder inflated a PNG's text
+// chunks and decoded every code of a GIF's frame): both refused by old every time ("took more than
+// 1000 ms with its pictures' decoding"), shown by new every time, start-up 0.11-0.15 of old's; the PNG
+// drawn, the GIF left blank (refused as damaged, its codes past what its pixels can need).
+//
 // How many starts of each side a page has: --starts=N (quiet), --loaded_starts=N; how many clicks:
 // --clicks=N in each of --click_rounds=N starts of a side. scripts/test runs a short configuration.
 //

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     plat::DecodeLimits limits;
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
     // A PNG's or a GIF's read to a size, summed as its rows come, an interlaced one's passes too where
-    // its whole pixels are past what a read may hold. It says why when it gives nothing; a GIF's gives
-    // exactly what its whole decode, premultiplied and resized, gives.
+    // its whole pixels are past what a read may hold. It says why when it gives nothing; it gives what
+    // its whole decode, premultiplied and resized, gives: a GIF's exactly, a PNG's within the rounding
+    // of its premultiplied colours (the same tone, whatever its samples and its gamma).
     if (info.width > 0 && info.height > 0 &&
         (info.format == plat::ImageFormat::Png || info.format == plat::ImageFormat::Gif)) {
         const int width = std::max(1, info.width / 4), height = std::max(1, info.height / 4);
@@ -74,14 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool ok = plat::DecodeImageToSize(data, size, width, height, &drawn, {}, summed, &why);
         if (ok != (why == plat::DecodeFailure::None))
             __builtin_trap();
-        if (ok && info.format == plat::ImageFormat::Gif &&
-            plat::DecodeImage(data, size, &whole, nullptr, limits)) {
+        if (ok && plat::DecodeImage(data, size, &whole, nullptr, limits)) {
             for (std::size_t i = 0; i < whole.pixels.size(); i += 4)
                 for (std::size_t c = 0; c < 3; ++c)
                     whole.pixels[i + c] =
                         static_cast<std::uint8_t>((whole.pixels[i + c] * whole.pixels[i + 3] + 127) / 255);
-            if (!plat::ResizeImage(whole, width, height, &resized) || resized.pixels != drawn.pixels)
+            if (!plat::ResizeImage(whole, width, height, &resized) ||
+                resized.pixels.size() != drawn.pixels.size())
                 __builtin_trap();
+            const int rounding = info.format == plat::ImageFormat::Gif ? 0 : 1;
+            for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
+                if (std::abs(drawn.pixels[i] - resized.pixels[i]) > rounding)
+                    __builtin_trap();
         }
     }
     return 0;

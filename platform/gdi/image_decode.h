@@ -34,7 +34,9 @@ struct ImageInfo {
 };
 
 // Decoded pixels: top-down rows of width x 4 bytes, B, G, R, A per pixel (A is 255 where the file
-// has no alpha).
+// has no alpha). A PNG's are the same however it is stored and read, as a browser draws it: 16-bit
+// samples rounded to 8 bits, corrected from the file's gamma to sRGB's where it gives one and names
+// no colour space (an sRGB chunk or a profile) of its own.
 struct DecodedImage {
     int width = 0;
     int height = 0;
@@ -87,7 +89,8 @@ private:
     std::size_t at_ = 0; // where the look goes on: a JPEG's next segment, a GIF's next block
     ImageSize size_;
 };
-// Reads only the headers. False for an unknown, truncated or oversized file.
+// Reads only the headers. False for an unknown, truncated or oversized file, and for a GIF whose first
+// frame holds more codes than its pixels can need.
 bool ReadImageInfo(const void* data, std::size_t size, ImageInfo* info, const DecodeLimits& limits = {});
 // False (and `out` emptied) for an unknown, damaged or oversized file, or a JPEG of more than
 // kMaxJpegScans scans. A decode reads a picture's rows and stops there: what a file holds after its
@@ -140,8 +143,8 @@ enum class DecodeFailure {
 // before the resize holds at most limits.maxReadPixels: a JPEG is then read at the finest scale within
 // them, and `out` is that read when it is smaller than the size asked (each pixel its block's average,
 // to be stretched); any other picture past them is refused. `keepGoing`, when given, is asked between
-// rows (of a JPEG, as it reads its scans too); false gives up. Refuses what DecodeImage refuses; `why`,
-// when given, gets the reason (None on success).
+// rows (of a JPEG as it reads its scans, of a GIF as its codes come, too); false gives up. Refuses what
+// DecodeImage refuses; `why`, when given, gets the reason (None on success).
 bool DecodeImageToSize(const void* data, std::size_t size, int width, int height, DecodedImage* out,
                        const std::function<bool()>& keepGoing = {}, const DecodeLimits& limits = {},
                        DecodeFailure* why = nullptr);

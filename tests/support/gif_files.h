@@ -1,10 +1,15 @@
 // GIF files made in memory with the library the decoder reads them with: one frame of palette indices,
-// a transparent index or none, interlaced or not, placed on a logical screen of its own size or larger.
+// a transparent index or none, interlaced or not, placed on a logical screen of its own size or larger;
+// and a file's first frame written again with codes of our own choosing.
 #pragma once
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace giftest {
@@ -76,6 +81,132 @@ inline std::string EncodeGif(const Frame& frame) {
     GifFreeMapObject(map);
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     return ok ? out : std::string();
+}
+
+// The first frame of a GIF file taken apart: what comes before its codes (through its code size),
+// its codes as the bytes of its sub-blocks, and what follows them.
+struct FirstFrameCodes {
+    std::string head;
+    int codeSize = 0;
+    std::string codes;
+    std::string tail;
+};
+
+// False for a file that is no GIF of a frame whose blocks follow each other.
+inline bool SplitFirstFrame(const std::string& gif, FirstFrameCodes* out) {
+    const auto byte = [&gif](std::size_t at) { return static_cast<unsigned char>(gif[at]); };
+    // Past a colour table that the flags byte at `flags` says follows.
+    const auto table = [&byte](std::size_t flags) {
+        return (byte(flags) & 0x80) ? std::size_t{3} << ((byte(flags) & 7) + 1) : 0;
+    };
+    if (gif.size() < 13) {
+        return false;
+    }
+    std::size_t at = 13 + table(10);
+    while (at < gif.size() && byte(at) == 0x21) { // extensions: label, then sub-blocks
+        at += 2;
+        while (at < gif.size() && byte(at) != 0) {
+            at += 1 + byte(at);
+        }
+        ++at;
+    }
+    if (at + 11 > gif.size() || byte(at) != 0x2C) {
+        return false;
+    }
+    at += 10 + table(at + 9);
+    if (at >= gif.size()) {
+        return false;
+    }
+    out->head = gif.substr(0, at + 1);
+    out->codeSize = byte(at);
+    out->codes.clear();
+    for (++at; at < gif.size() && byte(at) != 0; at += 1 + byte(at)) {
+        out->codes += gif.substr(at + 1, byte(at));
+    }
+    if (at >= gif.size()) {
+        return false;
+    }
+    out->tail = gif.substr(at + 1);
+    return true;
+}
+
+// The file again, its codes in sub-blocks of 255 bytes.
+inline std::string JoinFirstFrame(const FirstFrameCodes& frame) {
+    std::string out = frame.head;
+    for (std::size_t at = 0; at < frame.codes.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, frame.codes.size() - at);
+        out += static_cast<char>(n);
+        out += frame.codes.substr(at, n);
+    }
+    out += '\0';
+    return out + frame.tail;
+}
+
+// Codes packed as a GIF holds them, the first in the lowest bits.
+class CodeWriter {
+public:
+    void Put(std::uint32_t code, int bits) {
+        pending_ |= static_cast<std::uint64_t>(code) << count_;
+        count_ += bits;
+        while (count_ >= 8) {
+            bytes_ += static_cast<char>(pending_ & 0xFF);
+            pending_ >>= 8;
+            count_ -= 8;
+        }
+    }
+    std::string Finish() {
+        if (count_ > 0) {
+            bytes_ += static_cast<char>(pending_ & 0xFF);
+        }
+        pending_ = 0;
+        count_ = 0;
+        return std::move(bytes_);
+    }
+
+private:
+    std::string bytes_;
+    std::uint64_t pending_ = 0;
+    int count_ = 0;
+};
+
+// The GIF with `count` clear codes before its first frame's codes: the same pixels, decoded after
+// that many resets of the code table. Empty for a file SplitFirstFrame does not take.
+inline std::string WithClearCodesBeforeItsPixels(const std::string& gif, std::uint64_t count) {
+    FirstFrameCodes frame;
+    if (!SplitFirstFrame(gif, &frame)) {
+        return {};
+    }
+    // A stream starts as it is after a clear code: the clears change nothing but its length.
+    const int bits = frame.codeSize + 1;
+    CodeWriter writer;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        writer.Put(1u << frame.codeSize, bits);
+    }
+    for (const char c : frame.codes) {
+        writer.Put(static_cast<unsigned char>(c), 8);
+    }
+    frame.codes = writer.Finish();
+    return JoinFirstFrame(frame);
+}
+
+// The GIF with its first frame's codes written again as the widest stream of codes there is for its
+// pixels of 8 bits (`indices`, in the file's order of rows): a 9-bit code for each pixel, each
+// followed by a clear code, so that the table never grows.
+inline std::string WithAClearCodeAfterEveryPixel(const std::string& gif,
+                                                 const std::vector<unsigned char>& indices) {
+    FirstFrameCodes frame;
+    if (!SplitFirstFrame(gif, &frame) || frame.codeSize != 8) {
+        return {};
+    }
+    CodeWriter writer;
+    writer.Put(256, 9);
+    for (const unsigned char index : indices) {
+        writer.Put(index, 9);
+        writer.Put(256, 9);
+    }
+    writer.Put(257, 9);
+    frame.codes = writer.Finish();
+    return JoinFirstFrame(frame);
 }
 
 } // namespace giftest

@@ -1,12 +1,15 @@
-// PNG files written chunk by chunk, for what a decoder must do with a stream that runs on past a
-// picture's rows: one of our own making, or another's written again with such a stream.
+// PNG files written chunk by chunk, for what a decoder must do with what a file holds besides its
+// pixels: a stream that runs on past a picture's rows, in one of our own making or another's written
+// again; chunks of any kind before its data (a gamma, compressed text); samples of 16 bits.
 #pragma once
 
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pngtest {
@@ -92,6 +95,97 @@ inline Bytes WithZerosAfterItsRows(const Bytes& png, std::uint64_t zeros) {
     return head;
 }
 
+// The rows of a picture of `width` x `height` pixels of `bytesPerPixel` bytes each (as a file stores
+// them, 8 or 16 bits a sample, row by row in `pixels`) as its compressed stream holds them: a filter
+// byte (none) before each row, an interlaced picture's passes in turn.
+inline Bytes StreamRows(int width, int height, int bytesPerPixel, bool interlaced, const Bytes& pixels) {
+    Bytes raw;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const int rows = interlaced ? static_cast<int>(PNG_PASS_ROWS(height, pass)) : height;
+        const int columns = interlaced ? static_cast<int>(PNG_PASS_COLS(width, pass)) : width;
+        if (columns == 0) {
+            continue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            raw.push_back(0);
+            const int y = interlaced ? static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)) : r;
+            for (int c = 0; c < columns; ++c) {
+                const int x = interlaced ? static_cast<int>(PNG_COL_FROM_PASS_COL(c, pass)) : c;
+                const auto at = pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * bytesPerPixel;
+                raw.insert(raw.end(), at, at + bytesPerPixel);
+            }
+        }
+    }
+    return raw;
+}
+
+// A PNG written chunk by chunk: its header, `chunks` (type and data) before its data, its pixels
+// (8 or 16 bits a sample, as StreamRows takes them) in one compressed stream, its end.
+struct ChunkedPng {
+    int width = 0;
+    int height = 0;
+    int depth = 8;
+    int colourType = PNG_COLOR_TYPE_GRAY;
+    bool interlaced = false;
+    std::vector<std::pair<const char*, Bytes>> chunks;
+    Bytes pixels;
+};
+
+inline Bytes WritePng(const ChunkedPng& png) {
+    const int channels = png.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                         : png.colourType == PNG_COLOR_TYPE_RGB     ? 3
+                         : png.colourType == PNG_COLOR_TYPE_GA      ? 2
+                                                                    : 1;
+    const auto number = [](std::uint32_t v) {
+        return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                     static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    };
+    Bytes file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes header = number(static_cast<std::uint32_t>(png.width));
+    const Bytes height = number(static_cast<std::uint32_t>(png.height));
+    header.insert(header.end(), height.begin(), height.end());
+    header.insert(header.end(),
+                  {static_cast<unsigned char>(png.depth), static_cast<unsigned char>(png.colourType), 0, 0,
+                   static_cast<unsigned char>(png.interlaced ? 1 : 0)});
+    AppendChunk(file, "IHDR", header);
+    for (const auto& [type, data] : png.chunks) {
+        AppendChunk(file, type, data);
+    }
+    AppendStream(file,
+                 StreamRows(png.width, png.height, channels * png.depth / 8, png.interlaced, png.pixels), 0,
+                 false);
+    AppendChunk(file, "IEND", {});
+    return file;
+}
+
+// A chunk of `type` whose data is `head` and then a compressed stream of `inflated` bytes of
+// zeros (as a zTXt chunk holds its text after its keyword, or an iCCP chunk its profile).
+inline Bytes CompressedChunkData(Bytes head, std::size_t inflated) {
+    Bytes zeros(inflated, 0);
+    uLongf size = compressBound(static_cast<uLong>(inflated));
+    Bytes stream(size);
+    compress2(stream.data(), &size, zeros.data(), static_cast<uLong>(inflated), 9);
+    head.insert(head.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+    return head;
+}
+
+// The PNG `png` with `chunks` (type and data) after its header chunk, `times` over.
+inline Bytes WithChunksAfterItsHeader(const Bytes& png,
+                                      const std::vector<std::pair<const char*, Bytes>>& chunks, int times) {
+    constexpr std::size_t kHeaderEnd = 8 + 12 + 13;
+    if (png.size() < kHeaderEnd) {
+        return {};
+    }
+    Bytes out(png.begin(), png.begin() + kHeaderEnd);
+    for (int i = 0; i < times; ++i) {
+        for (const auto& [type, data] : chunks) {
+            AppendChunk(out, type, data);
+        }
+    }
+    out.insert(out.end(), png.begin() + kHeaderEnd, png.end());
+    return out;
+}
+
 // A 16 x 16 PNG of pixels that each differ, in alpha too (8 or 16 bits a sample, the low byte of 16
 // the high one's complement), written here chunk by chunk: its compressed
 // stream holds its rows, flushed so that they are whole in the first IDAT chunk, then `zeros` bytes
@@ -112,26 +206,14 @@ inline TailedPng PngWithTail(bool interlaced, std::uint64_t zeros, bool sixteen 
                              static_cast<unsigned char>(x * y), static_cast<unsigned char>(255 - x - y * 9)});
         }
     }
-    // The rows as the stream holds them: a filter byte (none) before each, the passes' pixels in turn.
-    std::vector<unsigned char> raw;
-    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
-        const int rows = interlaced ? static_cast<int>(PNG_PASS_ROWS(kSide, pass)) : kSide;
-        const int columns = interlaced ? static_cast<int>(PNG_PASS_COLS(kSide, pass)) : kSide;
-        for (int r = 0; r < rows; ++r) {
-            raw.push_back(0);
-            const int y = interlaced ? static_cast<int>(PNG_ROW_FROM_PASS_ROW(r, pass)) : r;
-            for (int c = 0; c < columns; ++c) {
-                const int x = interlaced ? static_cast<int>(PNG_COL_FROM_PASS_COL(c, pass)) : c;
-                const unsigned char* p = png.rgba.data() + (y * kSide + x) * 4;
-                for (int k = 0; k < 4; ++k) {
-                    raw.push_back(p[k]);
-                    if (sixteen) {
-                        raw.push_back(static_cast<unsigned char>(~p[k]));
-                    }
-                }
-            }
+    Bytes stored;
+    for (std::size_t i = 0; i < png.rgba.size(); ++i) {
+        stored.push_back(png.rgba[i]);
+        if (sixteen) {
+            stored.push_back(static_cast<unsigned char>(~png.rgba[i]));
         }
     }
+    Bytes raw = StreamRows(kSide, kSide, sixteen ? 8 : 4, interlaced, stored);
     png.file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     AppendChunk(png.file, "IHDR",
                 {0, 0, 0, kSide, 0, 0, 0, kSide, static_cast<unsigned char>(sixteen ? 16 : 8), 6, 0, 0,

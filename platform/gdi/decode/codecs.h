@@ -43,7 +43,8 @@ bool DecodeGifToSize(const unsigned char* data, std::size_t size, int width, int
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                 const DecodeLimits& limits, int scale = 1, const std::function<bool()>* keepGoing = nullptr,
                 bool* outOfMemory = nullptr);
-// The first frame of a GIF, asking `keepGoing` between rows.
+// The first frame of a GIF, asking `keepGoing` as its codes are read. A frame of more codes than its
+// pixels can need is refused, as its header is read.
 bool DecodeGif(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);
 // Whether the bytes are a Targa file's header and what it says follows (IsTga, with its size), and

@@ -12,9 +12,48 @@ namespace plat::codecs {
 
 namespace {
 
+// The file as giflib reads it. Its codes are decoded as they are read, and one row may take many of
+// them: `keepGoing`, when given, is asked as they come, every kAskEvery bytes; false ends the file
+// there, and the read fails.
+struct GifSource {
+    static constexpr std::size_t kAskEvery = 4096;
+
+    MemoryReader reader;
+    const std::function<bool()>* keepGoing = nullptr;
+    std::size_t unasked = 0; // bytes read since keepGoing was last asked
+};
+
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    return static_cast<int>(reader->Read(out, static_cast<std::size_t>(std::max(length, 0))));
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const auto n = static_cast<std::size_t>(std::max(length, 0));
+    source->unasked += n;
+    if (source->unasked >= GifSource::kAskEvery && source->keepGoing && *source->keepGoing) {
+        source->unasked = 0;
+        if (!(*source->keepGoing)()) {
+            return 0;
+        }
+    }
+    return static_cast<int>(source->reader.Read(out, n));
+}
+
+// The data bytes of the frame whose sub-blocks start where `reader` stands (its code size read),
+// found by their lengths alone; those there are when the file ends before the frame's terminator.
+std::uint64_t FrameDataBytes(const MemoryReader& reader) {
+    std::uint64_t bytes = 0;
+    for (std::size_t at = reader.at; at < reader.size && reader.data[at] != 0; at += 1 + reader.data[at]) {
+        bytes += reader.data[at];
+    }
+    return bytes;
+}
+
+// The most data a frame of `pixels` may hold: two codes a pixel of the widest there is, 12 bits. A
+// code gives at least one pixel, and a stream of codes can need no more than one such code and one
+// clear code for each (encoders write 9 to 12 bits a pixel at worst, with a clear code every few
+// hundred codes), besides a few codes at its start and its end. A stream past this holds codes that
+// give no pixel (a file of millions of clear codes before its first pixel holds a decode for
+// seconds), or codes after its last: it is damaged.
+std::uint64_t MostFrameDataBytes(std::uint64_t pixels) {
+    return pixels * 3 + 1024;
 }
 
 struct CloseGif {
@@ -63,7 +102,7 @@ bool ReadToFirstFrame(GifFileType* gif, int* transparent) {
 // the frame where that passes its edges (as browsers show such files); what the frame leaves
 // uncovered is transparent, as is its transparent colour. Later frames are not read.
 struct FirstFrame {
-    MemoryReader reader;
+    GifSource source;
     GifFile gif;
     int width = 0; // of the picture
     int height = 0;
@@ -72,16 +111,20 @@ struct FirstFrame {
     // black past the colour table.
     std::uint32_t colours[256] = {};
 
-    FirstFrame(const unsigned char* data, std::size_t size) : reader{data, size, 0} {}
+    FirstFrame(const unsigned char* data, std::size_t size) : source{MemoryReader{data, size, 0}} {}
 
     bool Open(const DecodeLimits& limits) {
         int error = 0;
-        gif.reset(DGifOpen(&reader, &ReadFromMemory, &error));
+        gif.reset(DGifOpen(&source, &ReadFromMemory, &error));
         int transparent = NO_TRANSPARENT_COLOR;
         if (!gif || !ReadToFirstFrame(gif.get(), &transparent)) {
             return false;
         }
         const GifImageDesc& frame = gif->Image;
+        if (FrameDataBytes(source.reader) > MostFrameDataBytes(static_cast<std::uint64_t>(frame.Width) *
+                                                               static_cast<std::uint64_t>(frame.Height))) {
+            return false;
+        }
         width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
         height = std::max<int>(gif->SHeight, frame.Top + frame.Height);
         const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
@@ -111,6 +154,7 @@ struct FirstFrame {
     template <class Row>
     bool ReadRows(const std::function<bool()>* keepGoing, const Row& row) {
         const GifImageDesc& frame = gif->Image;
+        source.keepGoing = keepGoing;
         std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(1, frame.Width)));
         std::vector<std::uint32_t> pixels(line.size());
         // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth

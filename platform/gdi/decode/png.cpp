@@ -58,10 +58,35 @@ void TakeLastRow(png_structp png, png_row_infop row, png_bytep pixels) {
     png_longjmp(png, 1);
 }
 
+// Whether a chunk before the picture's data is an sRGB chunk or an ICC profile: a browser then takes
+// the samples in that space and leaves a gamma chunk aside. Only the chunks' headers are read; a file
+// cut short says what its chunks up to the cut say.
+bool NamesColourSpace(const unsigned char* data, std::size_t size) {
+    for (std::size_t at = 8; at <= size && size - at >= 8;) {
+        const std::size_t length = static_cast<std::size_t>(data[at]) << 24 |
+                                   static_cast<std::size_t>(data[at + 1]) << 16 |
+                                   static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
+        const unsigned char* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            return false;
+        }
+        if (std::memcmp(type, "sRGB", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0) {
+            return true;
+        }
+        if (length > size - at - 8) {
+            return false;
+        }
+        at += 8 + length + 4;
+    }
+    return false;
+}
+
 struct PngFile {
     png_structp png = nullptr;
     png_infop info = nullptr;
     PngRead read;
+    // The chunks before the picture's data name a colour space of their own (sRGB, or an ICC profile).
+    bool namedSpace = false;
 
     PngFile(const unsigned char* data, std::size_t size) : read{MemoryReader{data, size, 0}} {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
@@ -69,6 +94,7 @@ struct PngFile {
         if (info) {
             png_set_read_fn(png, &read, &ReadFromMemory);
         }
+        namedSpace = NamesColourSpace(data, size);
     }
     ~PngFile() { png_destroy_read_struct(&png, &info, nullptr); }
     PngFile(const PngFile&) = delete;
@@ -91,6 +117,12 @@ bool ReadHeader(png_structp png, png_infop info, Header* header) {
         return false;
     }
     png_set_benign_errors(png, 1);
+    // Every ancillary chunk but the gamma and the transparency is read past by its length: no decode
+    // uses them, and a text chunk or a profile is inflated to read it (a small file of compressed
+    // text chunks holds the header read for seconds).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kGamma[] = "gAMA";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kGamma, 1);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colour = 0, interlace = 0;
@@ -110,43 +142,27 @@ bool ReadHeader(png_structp png, png_infop info, Header* header) {
     return true;
 }
 
-enum class Transforms {
-    // As libpng's simplified reader gives B, G, R, A of 8 bits: 16-bit samples taken as linear
-    // light (where the file names no gamma) and scaled to sRGB, other samples corrected from the
-    // file's gamma to sRGB.
-    Whole,
-    // The samples' top 8 bits as they are: what the reads to a size sum.
-    Plain,
-};
-
-// Sets the transforms to B, G, R, A of 8 bits (libpng's interlace handling with `handleInterlace`,
-// the last transform taking the stream's last row) and says where that row is; false when they do
-// not give 4 bytes a pixel.
-bool StartRows(PngFile& file, const Header& header, Transforms transforms, bool handleInterlace) {
+// Sets the transforms to B, G, R, A of 8 bits, the same for every read of a file so that its pixels
+// are the same however it is read (libpng's interlace handling with `handleInterlace`, the last
+// transform taking the stream's last row), and says where that row is; false when they do not give
+// 4 bytes a pixel. 16-bit samples are rounded to 8 bits as they are. As a browser draws a picture,
+// the samples are corrected from the file's gamma to sRGB's where the file gives its gamma and no
+// colour space of its own, and are taken as sRGB's otherwise.
+bool StartRows(PngFile& file, const Header& header, bool handleInterlace) {
     png_structp png = file.png;
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_set_expand(png);
-    if (transforms == Transforms::Whole) {
-        if (!header.colour) {
-            png_set_gray_to_rgb(png);
-        }
-        png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, header.sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-        if (header.sixteen) {
-            png_set_scale_16(png);
-        }
-        if (!header.alpha) {
-            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-        }
-        png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
-        png_set_bgr(png);
-    } else {
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_bgr(png);
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_fixed_point gamma = 0;
+    if (file.namedSpace || !png_get_gAMA_fixed(png, file.info, &gamma) || gamma <= 0) {
+        gamma = PNG_DEFAULT_sRGB;
     }
+    png_set_gamma_fixed(png, PNG_DEFAULT_sRGB, gamma);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
     png_set_read_user_transform_fn(png, &TakeLastRow);
     if (handleInterlace) {
         png_set_interlace_handling(png);
@@ -202,7 +218,7 @@ bool DecodePngToSize(const unsigned char* data, std::size_t size, int width, int
         height > header.height) {
         return false;
     }
-    if (!StartRows(file, header, Transforms::Plain, false)) {
+    if (!StartRows(file, header, false)) {
         return false;
     }
     RowSums sums(header.width, header.height, width, height, header.alpha, header.interlaced);
@@ -256,7 +272,7 @@ bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, I
     if (!out) {
         return true;
     }
-    if (!StartRows(file, header, Transforms::Whole, true)) {
+    if (!StartRows(file, header, true)) {
         return false;
     }
     DecodedImage result;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -591,6 +593,252 @@ TEST(Decode, AnInterlacedSixteenBitPngDecodesAsItsPlainTwin) {
     ASSERT_TRUE(plat::DecodeImage(interlaced.file.data(), interlaced.file.size(), &a));
     ASSERT_TRUE(plat::DecodeImage(plain.file.data(), plain.file.size(), &b));
     EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// One tone for a picture however it is stored and however it is read: 16-bit samples show as their
+// 8-bit twins, and a gamma chunk (one of 1.0 here) is taken from the file's gamma to sRGB's, as a
+// browser takes it, unless the file names sRGB or an ICC profile; without one nothing is corrected.
+// The whole decode, the thumbnail's and the reads to a size (interlaced ones decoded whole or summed)
+// give the same pixels within rounding.
+TEST(Decode, APngHasOneToneOnEveryPath) {
+    constexpr int kSide = 16;
+    const pngtest::Bytes linear = {0, 1, 0x86, 0xA0}; // gAMA 1.0
+    const pngtest::Bytes profile = pngtest::CompressedChunkData({'x', 0, 0}, 3000);
+    // Sample `v` of 8 bits as the file's gamma of 1.0 makes it on an sRGB display.
+    const auto corrected = [](int v) {
+        return static_cast<int>(std::lround(255 * std::pow(v / 255.0, 1 / 2.2)));
+    };
+    const auto same = [](int v) { return v; };
+    struct Case {
+        const char* what;
+        int depth;
+        int colourType;
+        std::vector<std::pair<const char*, pngtest::Bytes>> chunks;
+        bool gamma; // the samples corrected
+    };
+    const Case cases[] = {
+        {"grey, 16 bits", 16, PNG_COLOR_TYPE_GRAY, {}, false},
+        {"grey, 8 bits", 8, PNG_COLOR_TYPE_GRAY, {}, false},
+        {"grey, 8 bits, gamma 1.0", 8, PNG_COLOR_TYPE_GRAY, {{"gAMA", linear}}, true},
+        {"grey, 16 bits, gamma 1.0", 16, PNG_COLOR_TYPE_GRAY, {{"gAMA", linear}}, true},
+        {"gamma 1.0 and sRGB", 8, PNG_COLOR_TYPE_GRAY, {{"gAMA", linear}, {"sRGB", {0}}}, false},
+        {"gamma 1.0 and a profile", 16, PNG_COLOR_TYPE_GRAY, {{"iCCP", profile}, {"gAMA", linear}}, false},
+        {"palette with transparency, gamma 1.0", 8, PNG_COLOR_TYPE_PALETTE, {{"gAMA", linear}}, true},
+        {"RGBA, 16 bits", 16, PNG_COLOR_TYPE_RGB_ALPHA, {}, false},
+    };
+    for (const Case& c : cases) {
+        // Each pixel's 8-bit samples R, G, B, A, and what the file stores of them.
+        std::vector<int> rgba;
+        pngtest::ChunkedPng png;
+        png.width = png.height = kSide;
+        png.depth = c.depth;
+        png.colourType = c.colourType;
+        png.chunks = c.chunks;
+        const auto store = [&png, &c](int v) {
+            png.pixels.push_back(static_cast<unsigned char>(v));
+            if (c.depth == 16) {
+                png.pixels.push_back(static_cast<unsigned char>(v)); // v x 257
+            }
+        };
+        pngtest::Bytes palette, alphas;
+        for (int i = 0; i < 16; ++i) {
+            palette.insert(palette.end(), {static_cast<unsigned char>(i * 16 + 8), 128,
+                                           static_cast<unsigned char>(255 - i * 9)});
+            alphas.push_back(static_cast<unsigned char>(255 - i * 17));
+        }
+        if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
+            png.chunks.push_back({"PLTE", palette});
+            png.chunks.push_back({"tRNS", alphas});
+        }
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const int v = (x * 16 + y * 7) & 0xFF; // 128 at (8, 0)
+                if (c.colourType == PNG_COLOR_TYPE_GRAY) {
+                    store(v);
+                    rgba.insert(rgba.end(), {v, v, v, 255});
+                } else if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
+                    const int i = (x + y) % 16;
+                    store(i);
+                    rgba.insert(rgba.end(),
+                                {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], alphas[i]});
+                } else {
+                    const int a = 255 - y * 3;
+                    for (const int s : {v, 255 - v, x * y, a}) {
+                        store(s);
+                    }
+                    rgba.insert(rgba.end(), {v, 255 - v, x * y, a});
+                }
+            }
+        }
+        for (const bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (interlaced ? ", interlaced" : ""));
+            png.interlaced = interlaced;
+            const pngtest::Bytes file = pngtest::WritePng(png);
+            DecodedImage whole;
+            ASSERT_TRUE(plat::DecodeImage(file.data(), file.size(), &whole));
+            ASSERT_EQ(whole.pixels.size(), rgba.size());
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                const auto tone = c.gamma ? +corrected : +same;
+                const int bgra[4] = {tone(rgba[i + 2]), tone(rgba[i + 1]), tone(rgba[i]), rgba[i + 3]};
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_NEAR(whole.pixels[i + k], bgra[k], 1) << "pixel " << i / 4 << ", channel " << k;
+                }
+            }
+            DecodedImage reduced;
+            int scale = 0;
+            ASSERT_TRUE(plat::DecodeImageReduced(file.data(), file.size(), 8, &reduced, &scale));
+            EXPECT_EQ(reduced.pixels, whole.pixels);
+            Premultiply(whole);
+            struct Read {
+                int side;
+                std::int64_t maxReadPixels; // 255: an interlaced picture is summed, not decoded whole
+            };
+            for (const Read read : {Read{kSide, 64LL << 20}, Read{5, 64LL << 20}, Read{5, 255}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "to " << read.side << ", read pixels " << read.maxReadPixels);
+                DecodedImage expected, direct;
+                ASSERT_TRUE(plat::ResizeImage(whole, read.side, read.side, &expected));
+                plat::DecodeLimits limits;
+                limits.maxReadPixels = read.maxReadPixels;
+                ASSERT_TRUE(plat::DecodeImageToSize(file.data(), file.size(), read.side, read.side, &direct,
+                                                    {}, limits));
+                ASSERT_EQ(direct.pixels.size(), expected.pixels.size());
+                for (std::size_t i = 0; i < direct.pixels.size(); ++i) {
+                    ASSERT_NEAR(direct.pixels[i], expected.pixels[i], 1) << "byte " << i;
+                }
+            }
+        }
+    }
+}
+
+// No decode reads a file's text or its colour profile: a small file of compressed ones (here 36
+// inflating to 7 MiB each, which held every read of the file for half a second) is read past them by
+// their lengths; its header reads, and every read gives its exact pixels.
+TEST(Decode, APngsCompressedTextIsReadPast) {
+    const pngtest::TailedPng plain = pngtest::PngWithTail(false, 0);
+    constexpr std::size_t kInflated = 7 << 20;
+    const std::string keyword = "Comment";
+    pngtest::Bytes text(keyword.begin(), keyword.end());
+    text.push_back(0);
+    pngtest::Bytes international = text;
+    international.insert(international.end(), {1, 0, 0, 0}); // compressed, no language, no translation
+    text.push_back(0);
+    const pngtest::Bytes file =
+        pngtest::WithChunksAfterItsHeader(plain.file,
+                                          {{"zTXt", pngtest::CompressedChunkData(text, kInflated)},
+                                           {"iTXt", pngtest::CompressedChunkData(international, kInflated)},
+                                           {"iCCP", pngtest::CompressedChunkData({'x', 0, 0}, kInflated)}},
+                                          12);
+    ImageInfo info;
+    ASSERT_TRUE(plat::ReadImageInfo(file.data(), file.size(), &info));
+    EXPECT_EQ(info.width, 16);
+    EXPECT_EQ(info.height, 16);
+    EXPECT_TRUE(info.hasAlpha);
+    DecodedImage image, reduced, small;
+    ASSERT_TRUE(plat::DecodeImage(file.data(), file.size(), &image));
+    ASSERT_EQ(image.pixels.size(), plain.rgba.size());
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const unsigned char* p = plain.rgba.data() + i;
+        const unsigned char bgra[4] = {p[2], p[1], p[0], p[3]};
+        ASSERT_EQ(std::memcmp(image.pixels.data() + i, bgra, 4), 0) << "pixel " << i / 4;
+    }
+    int scale = 0;
+    ASSERT_TRUE(plat::DecodeImageReduced(file.data(), file.size(), 8, &reduced, &scale));
+    EXPECT_EQ(reduced.pixels, image.pixels);
+    DecodedImage expected;
+    ASSERT_TRUE(plat::DecodeImageToSize(plain.file.data(), plain.file.size(), 5, 3, &expected));
+    ASSERT_TRUE(plat::DecodeImageToSize(file.data(), file.size(), 5, 3, &small));
+    EXPECT_EQ(small.pixels, expected.pixels);
+}
+
+// A GIF of noise, 256 colours (a 64 x 64 one unless given), as giflib writes it.
+giftest::Frame NoisyGif(int width = 64, int height = 64) {
+    giftest::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    for (int i = 0; i < 256; ++i) {
+        frame.colours.push_back({static_cast<GifByteType>(i), static_cast<GifByteType>(i * 7),
+                                 static_cast<GifByteType>(255 - i)});
+    }
+    std::uint32_t state = 12345;
+    for (int i = 0; i < width * height; ++i) {
+        state = state * 1103515245 + 12345;
+        frame.indices.push_back(static_cast<unsigned char>(state >> 16));
+    }
+    return frame;
+}
+
+// A frame's codes are bounded by what its pixels can need: one holding more (clear codes before its
+// first pixel, each resetting the code table inside the first row's read, held a decode for seconds)
+// is refused as damaged before a code of it is decoded, by every read. The widest streams encoders
+// write decode: noise as giflib writes it, and a 9-bit code for each pixel followed by a clear code.
+TEST(Decode, AGifOfMoreCodesThanItsPixelsNeedIsRefused) {
+    const giftest::Frame noise = NoisyGif();
+    const std::string plain = giftest::EncodeGif(noise);
+    const std::string widest = giftest::WithAClearCodeAfterEveryPixel(plain, noise.indices);
+    ASSERT_GT(widest.size(), 64u * 64u * 2u);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"noise", plain, true},
+        {"a clear code after every pixel", widest, true},
+        {"a thousand clear codes before its pixels", giftest::WithClearCodesBeforeItsPixels(plain, 1000),
+         true},
+        {"a clear code for every bit of its pixels",
+         giftest::WithClearCodesBeforeItsPixels(plain, 64 * 64 * 8), false},
+        {"a frame of one pixel and many clear codes",
+         giftest::WithClearCodesBeforeItsPixels(giftest::EncodeGif(NoisyGif(1, 1)), 2000), false},
+    };
+    DecodedImage expected;
+    ASSERT_TRUE(plat::DecodeImage(plain.data(), plain.size(), &expected));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        EXPECT_EQ(plat::ReadImageInfo(c.file.data(), c.file.size(), nullptr), c.reads);
+        DecodedImage whole, reduced, small;
+        ASSERT_EQ(plat::DecodeImage(c.file.data(), c.file.size(), &whole), c.reads);
+        int scale = 0;
+        ASSERT_EQ(plat::DecodeImageReduced(c.file.data(), c.file.size(), 8, &reduced, &scale), c.reads);
+        int asked = 0;
+        plat::DecodeFailure why = plat::DecodeFailure::None;
+        ASSERT_EQ(plat::DecodeImageToSize(
+                      c.file.data(), c.file.size(), 8, 8, &small, [&asked] { return ++asked > 0; }, {}, &why),
+                  c.reads);
+        if (c.reads) {
+            EXPECT_EQ(whole.pixels, expected.pixels);
+            EXPECT_EQ(reduced.pixels, whole.pixels);
+        } else {
+            EXPECT_EQ(why, plat::DecodeFailure::Damaged);
+            EXPECT_EQ(asked, 0) << "refused before its rows";
+        }
+    }
+}
+
+// A GIF's codes are decoded as they are read, and one row may hold many: the allowance is asked as
+// they come, not only between rows, so that a read told to stop inside a row stops there.
+TEST(Decode, AGifAsksToGoOnAsItsCodesCome) {
+    const std::string gif = giftest::EncodeGif(NoisyGif(16000, 1));
+    ASSERT_GT(gif.size(), 16000u);
+    int asked = 0;
+    DecodedImage image;
+    ASSERT_TRUE(
+        plat::DecodeImageToSize(gif.data(), gif.size(), 100, 1, &image, [&asked] { return ++asked > 0; }));
+    EXPECT_GE(asked, 3) << "asked " << asked << " times in a row of " << gif.size() << " bytes";
+    for (const bool toSize : {true, false}) {
+        SCOPED_TRACE(toSize ? "to a size" : "whole");
+        asked = 0;
+        const auto once = [&asked] { return ++asked < 2; };
+        plat::DecodeFailure why = plat::DecodeFailure::None;
+        EXPECT_FALSE(toSize ? plat::DecodeImageToSize(gif.data(), gif.size(), 100, 1, &image, once, {}, &why)
+                            : plat::DecodeImage(gif.data(), gif.size(), &image, nullptr, {}, once));
+        EXPECT_EQ(asked, 2);
+        if (toSize) {
+            EXPECT_EQ(why, plat::DecodeFailure::Stopped);
+        }
+    }
 }
 
 // Why a decode to a size gave nothing, for the page that draws it to say; and a whole decode asked to
