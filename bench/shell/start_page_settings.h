@@ -1,5 +1,6 @@
 // The settings a player of a program folder starts with to show a start page of a loopback site: the
-// folder's shipped config.ini with its "StartPage" section set to the site and the page's title.
+// folder's shipped config.ini (not the one a user's runs left in it) with its "StartPage" section set to
+// the site and the page's title.
 #pragma once
 
 #include <sstream>
@@ -11,7 +12,7 @@ namespace start_pages {
 
 // The shipped settings with the start page on the loopback site.
 inline std::string SettingsFor(const std::string& app, const std::string& host, const std::string& title) {
-    std::istringstream shipped(bench_player::ReadAll(app + "/Kalevo/dat/config.ini"));
+    std::istringstream shipped(bench_player::ReadAll(bench_player::ShippedSettingsFile(app, "config.ini")));
     std::string settings, line;
     bool inStartPage = false;
     while (std::getline(shipped, line)) {

@@ -133,8 +133,21 @@ inline int TakeBothPlayers(const char* benchmark, const char* oldCommit, std::st
     return oldApp->empty() || newApp->empty() ? 77 : 1;
 }
 
+// The settings files a player writes into its data folder. The build puts the defaults of the first two
+// there only where none stands and keeps what a user or a player wrote, so a built folder may hold a
+// user's own (a start page, saved presets, a play list).
+inline const char* const kPlayerWrittenFiles[] = {"config.ini",    "userpresetlist.dat", "option.dat",
+                                                  "directory.dat", "musicdirectory.ini", "playlist.dat"};
+
+// The shipped default of a settings file for the program folder `built`, SOURCES/build/app as
+// scripts/build-release and scripts/build-old-release make it: SOURCES/data/config/NAME.
+inline std::string ShippedSettingsFile(const std::string& built, const std::string& name) {
+    return (fs::path(built) / ".." / ".." / "data" / "config" / name).lexically_normal().string();
+}
+
 // A copy of a built program folder in `work`: the programs and plug-ins linked, the data folder copied,
-// so that what the player writes stays in the copy and each side starts from the same files.
+// so that what the player writes stays in the copy and each side starts from the same files: the
+// shipped settings, whatever a user's runs left in the built folder.
 class PlayerFolder {
 public:
     PlayerFolder(const std::string& built, const std::string& work) : path_(work) {
@@ -150,6 +163,13 @@ public:
             }
         }
         fs::copy(fs::path(built) / "Kalevo/dat", path_ + "/Kalevo/dat", fs::copy_options::recursive);
+        for (const char* name : kPlayerWrittenFiles) {
+            fs::remove(Data(name));
+            const std::string shipped = ShippedSettingsFile(built, name);
+            if (fs::exists(shipped)) {
+                fs::copy_file(shipped, Data(name));
+            }
+        }
         fs::create_directories(path_ + "/run");
         fs::permissions(path_ + "/run", fs::perms::owner_all);
     }
