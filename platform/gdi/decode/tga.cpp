@@ -15,7 +15,7 @@ constexpr std::uint64_t kMostPixelsOfAPacket = 128;
 
 enum class Kind { Mapped, TrueColour, Grey };
 
-struct Header {
+struct TgaHeader {
     Kind kind = Kind::TrueColour;
     bool packed = false;
     int width = 0;
@@ -44,7 +44,7 @@ bool EntryBitsValid(int bits) {
 // holds with the others and the file holds what the header says comes after it (the ID, the map, and
 // the pixels' bytes, or the fewest bytes its packets could give them in). What follows the pixels (a
 // footer, extension and developer areas) is not read.
-bool ReadHeader(const unsigned char* b, std::size_t size, Header* h) {
+bool ReadTgaHeader(const unsigned char* b, std::size_t size, TgaHeader* h) {
     if (!b || size < kHeaderBytes) {
         return false;
     }
@@ -148,7 +148,7 @@ void ToBgra(const unsigned char* p, int bits, bool alpha, std::uint8_t* d) {
 // bytes it reads, are no more than what is left of the picture and of the file.
 class PixelReader {
 public:
-    PixelReader(const unsigned char* data, std::size_t size, const Header& header)
+    PixelReader(const unsigned char* data, std::size_t size, const TgaHeader& header)
         : at_(data + header.pixelsOffset), end_(data + size),
           bytes_(static_cast<std::size_t>(header.pixelBytes)), packed_(header.packed) {}
 
@@ -207,7 +207,7 @@ private:
 };
 
 template <class Pixel>
-bool ReadPixels(const unsigned char* data, std::size_t size, const Header& h, DecodedImage* out,
+bool ReadPixels(const unsigned char* data, std::size_t size, const TgaHeader& h, DecodedImage* out,
                 const std::function<bool()>* keepGoing, const Pixel& pixel) {
     PixelReader reader(data, size, h);
     const std::size_t stride = static_cast<std::size_t>(h.width) * 4;
@@ -226,7 +226,7 @@ bool ReadPixels(const unsigned char* data, std::size_t size, const Header& h, De
 
 // Whether the picture has alpha: the descriptor's alpha bits for its stored pixels or its map's
 // entries of 16 or 32 bits.
-bool HasAlpha(const Header& h) {
+bool HasAlpha(const TgaHeader& h) {
     const int bits = h.kind == Kind::Mapped ? h.mapEntryBits : h.depth;
     return h.alphaBits && (bits == 16 || bits == 32);
 }
@@ -234,8 +234,8 @@ bool HasAlpha(const Header& h) {
 } // namespace
 
 bool IsTga(const unsigned char* data, std::size_t size, int* width, int* height) {
-    Header h;
-    if (!ReadHeader(data, size, &h)) {
+    TgaHeader h;
+    if (!ReadTgaHeader(data, size, &h)) {
         return false;
     }
     if (width) {
@@ -249,8 +249,8 @@ bool IsTga(const unsigned char* data, std::size_t size, int* width, int* height)
 
 bool DecodeTga(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing) {
-    Header h;
-    if (!ReadHeader(data, size, &h) || !Allowed(h.width, h.height, limits)) {
+    TgaHeader h;
+    if (!ReadTgaHeader(data, size, &h) || !Allowed(h.width, h.height, limits)) {
         return false;
     }
     const bool alpha = HasAlpha(h);
