@@ -13,8 +13,11 @@
 
 namespace jpegtest {
 
-// A picture of the rows `fill` writes (R, G, B bytes), at the quality given, plain or progressive.
-inline std::vector<unsigned char> EncodeRows(int width, int height, bool progressive, int quality,
+// A picture of the rows `fill` writes (`components` bytes a pixel in `input`'s colour space), at the
+// quality given, plain or progressive; `setup` may change the compressor's settings after the defaults.
+inline std::vector<unsigned char> EncodeWith(int width, int height, int components, J_COLOR_SPACE input,
+                                             bool progressive, int quality,
+                                             const std::function<void(jpeg_compress_struct&)>& setup,
                                              const std::function<void(int y, unsigned char* row)>& fill) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
@@ -25,15 +28,18 @@ inline std::vector<unsigned char> EncodeRows(int width, int height, bool progres
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = input;
     jpeg_set_defaults(&cinfo);
+    if (setup) {
+        setup(cinfo);
+    }
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * components);
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(static_cast<int>(cinfo.next_scanline), row.data());
         JSAMPROW r = row.data();
@@ -44,6 +50,12 @@ inline std::vector<unsigned char> EncodeRows(int width, int height, bool progres
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+// A picture of the rows `fill` writes (R, G, B bytes), at the quality given, plain or progressive.
+inline std::vector<unsigned char> EncodeRows(int width, int height, bool progressive, int quality,
+                                             const std::function<void(int y, unsigned char* row)>& fill) {
+    return EncodeWith(width, height, 3, JCS_RGB, progressive, quality, {}, fill);
 }
 
 inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progressive = false) {
@@ -64,38 +76,17 @@ inline std::vector<unsigned char> EncodeJpeg(int width, int height, bool progres
 // as this one's red does.
 inline std::vector<unsigned char> EncodeInk(int width, int height, const unsigned char (&ink)[4],
                                             J_COLOR_SPACE stored, bool progressive, bool adobe = true) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, stored);
-    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (progressive) {
-        jpeg_simple_progression(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        row[i] = static_cast<unsigned char>(255 - ink[i % 4]);
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return EncodeWith(
+        width, height, 4, JCS_CMYK, progressive, 95,
+        [stored, adobe](jpeg_compress_struct& cinfo) {
+            jpeg_set_colorspace(&cinfo, stored);
+            cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+        },
+        [&ink, width](int, unsigned char* row) {
+            for (int i = 0; i < width * 4; ++i) {
+                row[i] = static_cast<unsigned char>(255 - ink[i % 4]);
+            }
+        });
 }
 
 // A photograph-like picture: smooth ramps with a little noise, so that every scan carries data.
