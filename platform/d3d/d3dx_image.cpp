@@ -41,7 +41,9 @@ D3DFORMAT FormatOf(const plat::ImageInfo& info) {
     case 24:
         return D3DFMT_R8G8B8;
     case 16:
-        return D3DFMT_X1R5G5B5;
+        // Five bits of each colour in a BMP or a Targa picture; one grey sample in a PNG, which
+        // keeps its eight high bits as the 8-bit twin of the picture does.
+        return info.format == plat::ImageFormat::Png ? D3DFMT_X8R8G8B8 : D3DFMT_X1R5G5B5;
     default:
         return info.bitCount <= 8 ? D3DFMT_P8 : D3DFMT_X8R8G8B8;
     }

@@ -1,6 +1,7 @@
 #include "core/d3d/dx_resources.h"
 #include "platform/d3d/d3dx9.h"
 #include "tests/core/d3d/d3d_env.h"
+#include "tests/support/png_files.h"
 
 #include <cstring>
 #include <vector>
@@ -158,6 +159,35 @@ TEST_F(ResourceTest, TextureFromBitmapPadsWithFilterNoneAndStretchesWithPoint) {
     EXPECT_EQ(texels[127 * 512 + 511], Source(299, 99)); // the last row
     EXPECT_EQ(none.CreateFromFileInMemory(device, bmp.data(), 20, D3DX_FILTER_NONE, 1), 0);
     EXPECT_EQ(none.GetInterface(), nullptr);
+}
+
+// A grey PNG of 16-bit samples makes the texture its 8-bit twin makes: the samples' high bytes, not
+// five bits of them.
+TEST_F(ResourceTest, SixteenBitGreyPngGivesTheTexelsOfItsEightBitTwin) {
+    Start();
+    for (const unsigned grey : {0x80u, 0xC1u}) {
+        for (const int depth : {8, 16}) {
+            pngtest::ChunkedPng png{4, 2, depth, PNG_COLOR_TYPE_GRAY, false, {}, {}};
+            for (int i = 0; i < png.width * png.height; ++i) {
+                png.pixels.push_back(static_cast<unsigned char>(grey));
+                if (depth == 16) {
+                    png.pixels.push_back(static_cast<unsigned char>(grey));
+                }
+            }
+            const pngtest::Bytes file = pngtest::WritePng(png);
+            YDXTexture texture;
+            ASSERT_EQ(texture.CreateFromFileInMemory(device, file.data(), unsigned(file.size()),
+                                                     D3DX_FILTER_NONE, 1),
+                      1);
+            IDirect3DSurface9* level = nullptr;
+            texture.GetInterface()->GetSurfaceLevel(0, &level);
+            std::vector<std::uint32_t> texels;
+            UINT w = 0, h = 0;
+            ASSERT_EQ(plat::d3d::ReadSurface(level, &texels, &w, &h), D3D_OK);
+            level->Release();
+            EXPECT_EQ(texels[0], 0xFF000000u | grey << 16 | grey << 8 | grey) << depth << " bits, " << grey;
+        }
+    }
 }
 
 TEST_F(ResourceTest, SurfaceCopiesScaleFromRenderTargets) {
