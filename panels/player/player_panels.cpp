@@ -370,6 +370,8 @@ void CPlayerPanels::ClearUserPresets(bool presetList) {
     UIPresetListWnd& list = set_->PresetList;
     list.SelectAll();
     list.RemoveSelectedItems();
+    // The presets that take the cleared positions bring thumbnails of their own.
+    list.ReleaseCellCache();
     list.ClearSelection();
     list.history.Clear();
     OpenedPresetLists.Clear();

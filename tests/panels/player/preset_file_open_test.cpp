@@ -60,6 +60,28 @@ TEST_F(PresetFileOpen, APresetFileOnTheCommandLineIsListedAtStart) {
     Close(main);
 }
 
+// Preset files handed to the running player take the place of the listed ones: each cell shows the
+// thumbnail of the preset now at its position, not the one its position held before.
+TEST_F(PresetFileOpen, HandedOverPresetFilesShowTheirOwnThumbnails) {
+    CKLV main;
+    ASSERT_TRUE(Start(main, ""));
+    const int position = UIPresetListWnd::kBuiltInCount;
+    for (const COLORREF colour : {RGB(200, 30, 40), RGB(20, 190, 60)}) {
+        const std::string file = folder.Path() + (colour == RGB(200, 30, 40) ? "/Red.KLV" : "/Green.KLV");
+        ASSERT_EQ(main.PresetFile.SavePresetFile(file, 0, 0, "look", Thumbnail(colour), nullptr, nullptr,
+                                                 nullptr, -1),
+                  1);
+        ASSERT_EQ(main.OpenCommandLine("\"" + file + "\"", 1, 1), 1);
+        ASSERT_EQ(Presets().GetItemName(position), file);
+        const RECT cell = Presets().GetCellRect(position);
+        YImage shown;
+        ASSERT_EQ(shown.Create(cell.right + 1, cell.bottom + 1, 32), 1);
+        Presets().DrawCell(position, &shown);
+        EXPECT_EQ(GetPixel(shown, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), colour);
+    }
+    Close(main);
+}
+
 // A preset file whose image background has no picture the player can draw: one that names a file
 // it does not carry (its background list left empty, so the import finds nothing missing), and one
 // that carries bytes no picture decoder takes. The player plays it without the picture and stays
