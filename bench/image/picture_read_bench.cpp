@@ -12,7 +12,9 @@
 //                            100,000; large: 10.3 million, a 3.9 MB file), and the plain GIF;
 // each read as its header (info), whole (a texture), as a thumbnail (reduced by 8) and to a size as
 // a start page draws it (tosize: the PNG at its own size, the GIF at 32 x 32, within a start page's
-// limits); and SixteenBitPng/SIDE, a 1024 x 1024 PNG of 16-bit samples decoded whole.
+// limits); SixteenBitPng/SIDE, a 1024 x 1024 PNG of 16-bit samples decoded whole; and
+//   LargeGif/SIDE/READ/KIND  a 4000 x 4000 GIF of noise, of one colour, or of a clear code after
+//                            every pixel, decoded whole and to 200 x 200 within a start page's limits.
 //
 // Measured on 2026-12-17 (g++ release, load 3-6 on eight cores), medians of five, new against
 // 23fa805: the large text-chunk PNG 0.35-0.74 ms against 1.7-3.6 s (0.0002 of old's) on every read,
@@ -20,6 +22,10 @@
 // alone, which old read without its codes, takes 0.17 ms to be refused (old: 0.001 ms); the plain
 // PNG and GIF 0.99-1.03 of old's on every decode (the PNG's header read 0.5 us against 0.3 us); the
 // 16-bit PNG 0.93.
+// Measured on 2026-12-18 (the same build and load), medians of five, new against 23fa805: the 4000 x
+// 4000 GIFs whole and to 200 x 200, noise 0.85 and 0.87 of old's (120 ms, 115 ms), one colour 0.64 and
+// 0.61 (86 ms, 77 ms), a clear code after every pixel 0.024 and 0.023 (124 ms and 119 ms, about the
+// noise's, against 5.2 s); the plain 64 x 64 GIF 0.75-0.82.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,6 +183,43 @@ const Bytes& ClearGif(const std::string& kind) {
     return file;
 }
 
+// A 4000 x 4000 GIF: "noisy", 256 colours of noise as giflib writes it; "flat", one colour as giflib
+// writes it; "clears", 4 colours each written as a 3-bit code followed by a clear code (0.75 bytes a
+// pixel, within the bound on a frame's bytes), which giflib read at the cost of a wipe of its table
+// of 4096 entries a pixel.
+const Bytes& LargeGif(const std::string& kind) {
+    static std::map<std::string, Bytes> files;
+    Bytes& file = files[kind];
+    if (file.empty()) {
+        constexpr int kSide = 4000;
+        giftest::Frame frame;
+        frame.width = frame.height = kSide;
+        for (int i = 0; i < (kind == "noisy" ? 256 : 4); ++i) {
+            frame.colours.push_back({static_cast<GifByteType>(i), static_cast<GifByteType>(i * 7),
+                                     static_cast<GifByteType>(255 - i)});
+        }
+        frame.indices.resize(static_cast<std::size_t>(kSide) * kSide, 1);
+        std::uint32_t state = 12345;
+        for (unsigned char& index : frame.indices) {
+            state = state * 1103515245 + 12345;
+            index = kind == "noisy"    ? static_cast<unsigned char>(state >> 16)
+                    : kind == "clears" ? static_cast<unsigned char>((state >> 16) & 3)
+                                       : index;
+        }
+        std::string gif = giftest::EncodeGif(frame);
+        if (kind == "clears") {
+            giftest::LzwCodes codes(2);
+            codes.Code(codes.ClearCode());
+            for (const unsigned char index : frame.indices) {
+                codes.Code(index).Code(codes.ClearCode());
+            }
+            gif = giftest::WithCodes(gif, 2, codes.Code(codes.EndCode()).Finish());
+        }
+        file.assign(gif.begin(), gif.end());
+    }
+    return file;
+}
+
 const Bytes& SixteenBitPng() {
     static const Bytes file = [] {
         pngtest::ChunkedPng png;
@@ -295,6 +338,11 @@ const bool kRegistered = [] {
             }
         }
         Register("SixteenBitPng/" + name, &SixteenBitPngOf, "", side.readOnce, Read::Whole, 0);
+        for (const char* kind : {"noisy", "flat", "clears"}) {
+            Register("LargeGif/" + name + "/whole/" + kind, &LargeGif, kind, side.readOnce, Read::Whole, 0);
+            Register("LargeGif/" + name + "/tosize/" + kind, &LargeGif, kind, side.readOnce, Read::ToSize,
+                     200);
+        }
     }
     return true;
 }();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,103 @@ inline std::string WithAClearCodeAfterEveryPixel(const std::string& gif,
     writer.Put(257, 9);
     frame.codes = writer.Finish();
     return JoinFirstFrame(frame);
+}
+
+// Codes at the widths a decoder reads them, for a frame of code size `codeSize`: each is as wide as
+// the table is then, growing as each code after the first since a clear code makes an entry, up to 12
+// bits, where a full table stays until a clear code.
+class LzwCodes {
+public:
+    explicit LzwCodes(int codeSize) : codeSize_(codeSize) { Reset(); }
+    int ClearCode() const { return 1 << codeSize_; }
+    int EndCode() const { return ClearCode() + 1; }
+    LzwCodes& Code(int code) {
+        writer_.Put(static_cast<std::uint32_t>(code), width_);
+        if (code == ClearCode()) {
+            Reset();
+        } else if (running_ < 4097 && ++running_ > (1 << width_) && width_ < 12) {
+            ++width_;
+        }
+        return *this;
+    }
+    LzwCodes& Codes(std::initializer_list<int> codes) {
+        for (const int code : codes) {
+            Code(code);
+        }
+        return *this;
+    }
+    std::string Finish() { return writer_.Finish(); }
+
+private:
+    void Reset() {
+        running_ = ClearCode() + 2;
+        width_ = codeSize_ + 1;
+    }
+    CodeWriter writer_;
+    int codeSize_;
+    int running_ = 0; // the next code's number, counted as giflib counts it
+    int width_ = 0;
+};
+
+// The GIF with its first frame's codes replaced by `codes` of code size `codeSize`, in sub-blocks of
+// 255 bytes ended by an empty one. Empty for a file SplitFirstFrame does not take.
+inline std::string WithCodes(const std::string& gif, int codeSize, const std::string& codes) {
+    FirstFrameCodes frame;
+    if (!SplitFirstFrame(gif, &frame)) {
+        return {};
+    }
+    frame.head.back() = static_cast<char>(codeSize);
+    frame.codes = codes;
+    return JoinFirstFrame(frame);
+}
+
+// The first frame's indices in the file's order of rows as giflib itself reads them, or false where
+// it fails.
+inline bool GiflibIndices(const std::string& gif, std::vector<unsigned char>* indices) {
+    struct Source {
+        const std::string* file;
+        std::size_t at;
+    } source{&gif, 0};
+    const auto read = [](GifFileType* file, GifByteType* out, int length) {
+        auto* s = static_cast<Source*>(file->UserData);
+        const std::size_t n = std::min(static_cast<std::size_t>(length), s->file->size() - s->at);
+        std::copy_n(s->file->data() + s->at, n, out);
+        s->at += n;
+        return static_cast<int>(n);
+    };
+    int error = 0;
+    GifFileType* file = DGifOpen(&source, read, &error);
+    if (!file) {
+        return false;
+    }
+    bool ok = false;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file, &type) != GIF_OK) {
+            break;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            ok = DGifGetImageDesc(file) == GIF_OK;
+            break;
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (type != EXTENSION_RECORD_TYPE || DGifGetExtension(file, &code, &block) != GIF_OK) {
+            break;
+        }
+        while (block && DGifGetExtensionNext(file, &block) == GIF_OK) {
+        }
+        if (block) {
+            break;
+        }
+    }
+    const int width = ok ? file->Image.Width : 0;
+    indices->assign(static_cast<std::size_t>(width) * (ok ? file->Image.Height : 0), 0);
+    for (std::size_t at = 0; ok && at < indices->size(); at += static_cast<std::size_t>(width)) {
+        ok = DGifGetLine(file, indices->data() + at, width) == GIF_OK;
+    }
+    DGifCloseFile(file, &error);
+    return ok;
 }
 
 } // namespace giftest

@@ -1,4 +1,5 @@
 #include "platform/gdi/decode/codecs.h"
+#include "platform/gdi/decode/gif_lzw.h"
 #include "platform/gdi/decode/row_sums.h"
 
 #include <gif_lib.h>
@@ -12,28 +13,14 @@ namespace plat::codecs {
 
 namespace {
 
-// The file as giflib reads it. Its codes are decoded as they are read, and one row may take many of
-// them: `keepGoing`, when given, is asked as they come, every kAskEvery bytes; false ends the file
-// there, and the read fails.
+// The file as giflib reads it, up to the first frame's codes, which GifLzw reads.
 struct GifSource {
-    static constexpr std::size_t kAskEvery = 4096;
-
     MemoryReader reader;
-    const std::function<bool()>* keepGoing = nullptr;
-    std::size_t unasked = 0; // bytes read since keepGoing was last asked
 };
 
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* source = static_cast<GifSource*>(gif->UserData);
-    const auto n = static_cast<std::size_t>(std::max(length, 0));
-    source->unasked += n;
-    if (source->unasked >= GifSource::kAskEvery && source->keepGoing && *source->keepGoing) {
-        source->unasked = 0;
-        if (!(*source->keepGoing)()) {
-            return 0;
-        }
-    }
-    return static_cast<int>(source->reader.Read(out, n));
+    return static_cast<int>(source->reader.Read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 // The data bytes of the frame whose sub-blocks start where `reader` stands (its code size read),
@@ -150,12 +137,16 @@ struct FirstFrame {
     }
 
     // Reads the frame's rows in the file's order, `row(y, pixels)` given each (y in the frame) as
-    // B, G, R, A; false when the file ends or `keepGoing` says to stop.
+    // B, G, R, A; false when the file ends or `keepGoing` says to stop. giflib has read the frame's
+    // code size, the byte before its first sub-block (one it refuses past 8).
     template <class Row>
     bool ReadRows(const std::function<bool()>* keepGoing, const Row& row) {
         const GifImageDesc& frame = gif->Image;
-        source.keepGoing = keepGoing;
-        std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(1, frame.Width)));
+        if (source.reader.at < 1 || source.reader.data[source.reader.at - 1] > 8) {
+            return false;
+        }
+        GifLzw codes(&source.reader, source.reader.data[source.reader.at - 1], keepGoing);
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(1, frame.Width)));
         std::vector<std::uint32_t> pixels(line.size());
         // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth
         // from 2, every second from 1.
@@ -169,7 +160,7 @@ struct FirstFrame {
                 if ((read & 31) == 0 && keepGoing && *keepGoing && !(*keepGoing)()) {
                     return false;
                 }
-                if (DGifGetLine(gif.get(), line.data(), frame.Width) != GIF_OK) {
+                if (!codes.Read(line.data(), static_cast<std::size_t>(frame.Width))) {
                     return false;
                 }
                 for (int x = 0; x < frame.Width; ++x) {

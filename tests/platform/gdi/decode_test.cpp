@@ -841,6 +841,135 @@ TEST(Decode, AGifAsksToGoOnAsItsCodesCome) {
     }
 }
 
+// A GIF of 4 colours, `width` x `height`, whose first frame holds `codes` of code size `codeSize`.
+std::string GifOfCodes(int width, int height, int codeSize, const std::string& codes) {
+    giftest::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.colours = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {90, 90, 90}};
+    frame.indices.assign(static_cast<std::size_t>(width) * height, 0);
+    return giftest::WithCodes(giftest::EncodeGif(frame), codeSize, codes);
+}
+
+// The B, G, R, A a GIF of GifOfCodes shows for `indices`: opaque black past its 4 colours.
+std::vector<std::uint8_t> ColoursOf(const std::vector<unsigned char>& indices) {
+    const std::uint8_t colours[4][4] = {
+        {0, 0, 200, 255}, {0, 200, 0, 255}, {200, 0, 0, 255}, {90, 90, 90, 255}};
+    std::vector<std::uint8_t> pixels;
+    for (const unsigned char index : indices) {
+        static const std::uint8_t black[4] = {0, 0, 0, 255};
+        const std::uint8_t* colour = index < 4 ? colours[index] : black;
+        pixels.insert(pixels.end(), colour, colour + 4);
+    }
+    return pixels;
+}
+
+// A frame of a clear code after every pixel (code size 2: 3-bit codes, a quarter of the bytes a pixel
+// the byte bound allows) reads to its exact pixels, its reads to a size too, asked to go on as its
+// bytes and rows come: a clear code costs what another code costs (giflib wiped its table of 4096
+// entries at each, seconds for a large frame).
+TEST(Decode, AGifOfAClearCodeAfterEveryPixelReadsAsItsBytesCome) {
+    constexpr int kSide = 512;
+    giftest::LzwCodes codes(2);
+    std::vector<unsigned char> indices;
+    codes.Code(codes.ClearCode());
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            indices.push_back(static_cast<unsigned char>((x / 3 + y * 5) % 4));
+            codes.Code(indices.back()).Code(codes.ClearCode());
+        }
+    }
+    const std::string data = codes.Code(codes.EndCode()).Finish();
+    const std::string gif = GifOfCodes(kSide, kSide, 2, data);
+    ASSERT_FALSE(gif.empty());
+    const int mostAsks = static_cast<int>(gif.size() / 4096) + kSide / 32 + 2;
+    int asked = 0;
+    const auto count = [&asked] { return ++asked > 0; };
+    DecodedImage whole;
+    ASSERT_TRUE(plat::DecodeImage(gif.data(), gif.size(), &whole, nullptr, {}, count));
+    EXPECT_EQ(whole.pixels, ColoursOf(indices));
+    EXPECT_GE(asked, static_cast<int>(data.size() / 4096));
+    EXPECT_LE(asked, mostAsks);
+    asked = 0;
+    DecodedImage small, resized;
+    ASSERT_TRUE(plat::DecodeImageToSize(gif.data(), gif.size(), 64, 64, &small, count));
+    ASSERT_TRUE(plat::ResizeImage(whole, 64, 64, &resized));
+    EXPECT_EQ(small.pixels, resized.pixels);
+    EXPECT_LE(asked, mostAsks);
+}
+
+// A frame's codes give the indices giflib gives for them, damaged ones too: one past the table gives
+// what giflib makes of it (its last code's indices and the low byte of its mark for no entry), one
+// that leads to an entry not made fails, and the stream must hold every pixel. What
+// follows its last pixel is not read, where giflib reads on to the frame's last sub-block.
+TEST(Decode, AGifsCodesGiveWhatGiflibGives) {
+    using giftest::LzwCodes;
+    const auto codes = [](int codeSize, std::initializer_list<int> list) {
+        LzwCodes writer(codeSize);
+        return writer.Codes(list).Finish();
+    };
+    // A full table: 4091 literals make entries 6 to 4095 (entry 6 + j: literals j and j + 1); then
+    // 12-bit codes without a clear code, which make none.
+    LzwCodes full(2);
+    std::vector<unsigned char> fullIndices;
+    full.Code(4);
+    for (int k = 0; k < 4091; ++k) {
+        fullIndices.push_back(static_cast<unsigned char>(k % 4));
+        full.Code(k % 4);
+    }
+    full.Codes({4095, 6, 3, 4095});
+    fullIndices.insert(fullIndices.end(), {1, 2, 0, 1, 3, 1, 2});
+    const std::string fullCodes = full.Code(5).Finish();
+    const std::string literals = GifOfCodes(3, 1, 2, codes(2, {4, 1, 2, 3, 5}));
+    giftest::FirstFrameCodes split;
+    ASSERT_TRUE(giftest::SplitFirstFrame(literals, &split));
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<unsigned char> indices; // empty: the read fails
+        bool giflibReads;
+    };
+    const Case cases[] = {
+        {"literals", literals, {1, 2, 3}, true},
+        {"codes the table is about to make",
+         GifOfCodes(6, 1, 2, codes(2, {4, 1, 6, 7, 5})),
+         {1, 1, 1, 1, 1, 1},
+         true},
+        {"a table full without a clear code", GifOfCodes(4098, 1, 2, fullCodes), fullIndices, true},
+        {"a code size of 1", GifOfCodes(3, 1, 1, codes(1, {2, 1, 0, 1, 3})), {1, 0, 1}, true},
+        {"a code size of 0", GifOfCodes(4, 1, 0, codes(0, {1, 0, 0, 3})), {0, 0, 0, 0}, true},
+        {"a code size of 9", GifOfCodes(3, 1, 9, codes(9, {512, 1, 2, 3, 513})), {}, false},
+        {"a code past the table", GifOfCodes(3, 1, 2, codes(2, {4, 1, 7, 5})), {1, 1, 2}, true},
+        {"a chain of codes past the table", GifOfCodes(5, 1, 2, codes(2, {4, 1, 7, 7, 5})), {}, false},
+        {"a first code past the literals", GifOfCodes(3, 1, 2, codes(2, {4, 7, 1, 2, 5})), {}, false},
+        {"an end code before its last pixel", GifOfCodes(4, 1, 2, codes(2, {4, 1, 5, 2, 3})), {}, false},
+        {"codes that end before its last pixel", GifOfCodes(5, 1, 2, codes(2, {4, 1, 2})), {}, false},
+        {"codes past its last pixel",
+         GifOfCodes(3, 1, 2, codes(2, {4, 1, 2, 3, 3, 7, 8, 1})),
+         {1, 2, 3},
+         true},
+        {"a sub-block the file cuts short", literals.substr(0, split.head.size() + 1), {}, false},
+        {"no end to its sub-blocks after its last pixel",
+         literals.substr(0, split.head.size() + 1 + split.codes.size()),
+         {1, 2, 3},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        std::vector<unsigned char> giflib;
+        EXPECT_EQ(giftest::GiflibIndices(c.file, &giflib), c.giflibReads);
+        if (c.giflibReads) {
+            EXPECT_EQ(giflib, c.indices);
+        }
+        DecodedImage image;
+        ASSERT_EQ(plat::DecodeImage(c.file.data(), c.file.size(), &image), !c.indices.empty());
+        if (!c.indices.empty()) {
+            EXPECT_EQ(image.pixels, ColoursOf(c.indices));
+        }
+    }
+}
+
 // Why a decode to a size gave nothing, for the page that draws it to say; and a whole decode asked to
 // stop stops.
 TEST(Decode, ADecodeToASizeSaysWhyItGaveNothing) {
