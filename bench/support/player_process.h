@@ -135,7 +135,8 @@ inline int TakeBothPlayers(const char* benchmark, const char* oldCommit, std::st
 
 // The settings files a player writes into its data folder. The build puts the defaults of the first two
 // there only where none stands and keeps what a user or a player wrote, so a built folder may hold a
-// user's own (a start page, saved presets, a play list).
+// user's own (a start page, saved presets, a play list). The names of plat::kSettingsFileNames, which
+// this header cannot take without linking the player's libraries.
 inline const char* const kPlayerWrittenFiles[] = {"config.ini",    "userpresetlist.dat", "option.dat",
                                                   "directory.dat", "musicdirectory.ini", "playlist.dat"};
 

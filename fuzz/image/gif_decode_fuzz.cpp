@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include "platform/gdi/decode/gif_lzw.h"
+#include "tests/support/gif_files.h"
 
 namespace {
 
@@ -25,46 +26,12 @@ void Close(GifFileType* gif) {
     DGifCloseFile(gif, &error);
 }
 
-// The file opened and read to its first frame's codes past its code size, as the decoder reads it;
-// null where giflib does not get there.
-GifFileType* OpenToFirstFrame(MemoryReader* reader) {
-    int error = 0;
-    GifFileType* gif = DGifOpen(reader, &ReadFromMemory, &error);
-    if (!gif) {
-        return nullptr;
-    }
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        int code = 0;
-        GifByteType* block = nullptr;
-        if (DGifGetRecordType(gif, &type) != GIF_OK) {
-            break;
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif) == GIF_OK) {
-                return gif;
-            }
-            break;
-        }
-        if (type != EXTENSION_RECORD_TYPE || DGifGetExtension(gif, &code, &block) != GIF_OK) {
-            break;
-        }
-        while (block && DGifGetExtensionNext(gif, &block) == GIF_OK) {
-        }
-        if (block) {
-            break;
-        }
-    }
-    Close(gif);
-    return nullptr;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CheckImageDecodes(data, size);
     MemoryReader theirs{data, size, 0}, ours{data, size, 0};
-    GifFileType* gif = OpenToFirstFrame(&theirs);
+    GifFileType* gif = giftest::OpenToFirstFrame(&theirs, &ReadFromMemory);
     if (!gif) {
         return 0;
     }
@@ -86,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool theyRead = allButLast && DGifGetLine(gif, expected.data() + pixels - 1, 1) == GIF_OK;
     Close(gif);
 
-    gif = OpenToFirstFrame(&ours);
+    gif = giftest::OpenToFirstFrame(&ours, &ReadFromMemory);
     if (!gif || ours.at < 1 || ours.data[ours.at - 1] > 8) {
         __builtin_trap();
     }

@@ -87,15 +87,18 @@ private:
     std::string other_;
 };
 
+// A top-level window of a class of its own, made once.
+HWND MakeWindow(const char* className, WNDPROC procedure, DWORD style) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = procedure;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+    return CreateWindowEx(0, className, className, WS_POPUP | style, 0, 0, 320, 240, nullptr, nullptr,
+                          nullptr, nullptr);
+}
+
 HWND Owner() {
-    static HWND owner = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &DefWindowProc;
-        wc.lpszClassName = "StartPageFuzzOwner";
-        RegisterClass(&wc);
-        return CreateWindowEx(0, "StartPageFuzzOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
-                              nullptr, nullptr, nullptr, nullptr);
-    }();
+    static HWND owner = MakeWindow("StartPageFuzzOwner", &DefWindowProc, WS_VISIBLE);
     return owner;
 }
 
@@ -106,14 +109,7 @@ LRESULT KeepOpen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND CloseTarget() {
-    static HWND target = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = &KeepOpen;
-        wc.lpszClassName = "StartPageFuzzCloseTarget";
-        RegisterClass(&wc);
-        return CreateWindowEx(0, "StartPageFuzzCloseTarget", "main", WS_POPUP, 0, 0, 320, 240, nullptr,
-                              nullptr, nullptr, nullptr);
-    }();
+    static HWND target = MakeWindow("StartPageFuzzCloseTarget", &KeepOpen, 0);
     return target;
 }
 

@@ -258,6 +258,41 @@ inline std::string WithCodes(const std::string& gif, int codeSize, const std::st
     return JoinFirstFrame(frame);
 }
 
+// The file opened through `read` and read past its extensions to its first frame's descriptor, as the
+// decoder reads it: `source`'s reader then stands at the frame's codes, past their code size. Null where
+// giflib does not get there; DGifCloseFile closes what it gives.
+inline GifFileType* OpenToFirstFrame(void* source, InputFunc read) {
+    int error = 0;
+    GifFileType* file = DGifOpen(source, read, &error);
+    if (!file) {
+        return nullptr;
+    }
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file, &type) != GIF_OK) {
+            break;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(file) == GIF_OK) {
+                return file;
+            }
+            break;
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (type != EXTENSION_RECORD_TYPE || DGifGetExtension(file, &code, &block) != GIF_OK) {
+            break;
+        }
+        while (block && DGifGetExtensionNext(file, &block) == GIF_OK) {
+        }
+        if (block) {
+            break;
+        }
+    }
+    DGifCloseFile(file, &error);
+    return nullptr;
+}
+
 // The first frame's indices in the file's order of rows as giflib itself reads them, or false where
 // it fails.
 inline bool GiflibIndices(const std::string& gif, std::vector<unsigned char>* indices) {
@@ -272,38 +307,17 @@ inline bool GiflibIndices(const std::string& gif, std::vector<unsigned char>* in
         s->at += n;
         return static_cast<int>(n);
     };
-    int error = 0;
-    GifFileType* file = DGifOpen(&source, read, &error);
-    if (!file) {
-        return false;
-    }
-    bool ok = false;
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(file, &type) != GIF_OK) {
-            break;
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            ok = DGifGetImageDesc(file) == GIF_OK;
-            break;
-        }
-        int code = 0;
-        GifByteType* block = nullptr;
-        if (type != EXTENSION_RECORD_TYPE || DGifGetExtension(file, &code, &block) != GIF_OK) {
-            break;
-        }
-        while (block && DGifGetExtensionNext(file, &block) == GIF_OK) {
-        }
-        if (block) {
-            break;
-        }
-    }
+    GifFileType* file = OpenToFirstFrame(&source, read);
+    bool ok = file != nullptr;
     const int width = ok ? file->Image.Width : 0;
     indices->assign(static_cast<std::size_t>(width) * (ok ? file->Image.Height : 0), 0);
     for (std::size_t at = 0; ok && at < indices->size(); at += static_cast<std::size_t>(width)) {
         ok = DGifGetLine(file, indices->data() + at, width) == GIF_OK;
     }
-    DGifCloseFile(file, &error);
+    if (file) {
+        int error = 0;
+        DGifCloseFile(file, &error);
+    }
     return ok;
 }
 

@@ -26,6 +26,14 @@ struct MemoryReader {
 };
 
 bool Allowed(int width, int height, const DecodeLimits& limits);
+// A pixel of five bits a colour (blue in the low bits, as a BMP and a Targa file store it) to B, G, R,
+// each colour's bits repeated into the low ones so that 31 gives 255.
+inline void Bgr555ToBgr(unsigned v, std::uint8_t* d) {
+    const auto expand = [](unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); };
+    d[0] = expand(v & 31);
+    d[1] = expand((v >> 5) & 31);
+    d[2] = expand((v >> 10) & 31);
+}
 // `keepGoing`, where a decoder takes one, is asked as it reads the picture's rows; false gives up.
 bool DecodePng(const unsigned char* data, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits, const std::function<bool()>* keepGoing = nullptr);

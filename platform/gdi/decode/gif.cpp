@@ -14,13 +14,9 @@ namespace plat::codecs {
 namespace {
 
 // The file as giflib reads it, up to the first frame's codes, which GifLzw reads.
-struct GifSource {
-    MemoryReader reader;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-    auto* source = static_cast<GifSource*>(gif->UserData);
-    return static_cast<int>(source->reader.Read(out, static_cast<std::size_t>(std::max(length, 0))));
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    return static_cast<int>(reader->Read(out, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 // The data bytes of the frame whose sub-blocks start where `reader` stands (its code size read),
@@ -89,7 +85,7 @@ bool ReadToFirstFrame(GifFileType* gif, int* transparent) {
 // the frame where that passes its edges (as browsers show such files); what the frame leaves
 // uncovered is transparent, as is its transparent colour. Later frames are not read.
 struct FirstFrame {
-    GifSource source;
+    MemoryReader reader;
     GifFile gif;
     int width = 0; // of the picture
     int height = 0;
@@ -98,18 +94,18 @@ struct FirstFrame {
     // black past the colour table.
     std::uint32_t colours[256] = {};
 
-    FirstFrame(const unsigned char* data, std::size_t size) : source{MemoryReader{data, size, 0}} {}
+    FirstFrame(const unsigned char* data, std::size_t size) : reader{data, size, 0} {}
 
     bool Open(const DecodeLimits& limits) {
         int error = 0;
-        gif.reset(DGifOpen(&source, &ReadFromMemory, &error));
+        gif.reset(DGifOpen(&reader, &ReadFromMemory, &error));
         int transparent = NO_TRANSPARENT_COLOR;
         if (!gif || !ReadToFirstFrame(gif.get(), &transparent)) {
             return false;
         }
         const GifImageDesc& frame = gif->Image;
-        if (FrameDataBytes(source.reader) > MostFrameDataBytes(static_cast<std::uint64_t>(frame.Width) *
-                                                               static_cast<std::uint64_t>(frame.Height))) {
+        if (FrameDataBytes(reader) > MostFrameDataBytes(static_cast<std::uint64_t>(frame.Width) *
+                                                        static_cast<std::uint64_t>(frame.Height))) {
             return false;
         }
         width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
@@ -142,10 +138,10 @@ struct FirstFrame {
     template <class Row>
     bool ReadRows(const std::function<bool()>* keepGoing, const Row& row) {
         const GifImageDesc& frame = gif->Image;
-        if (source.reader.at < 1 || source.reader.data[source.reader.at - 1] > 8) {
+        if (reader.at < 1 || reader.data[reader.at - 1] > 8) {
             return false;
         }
-        GifLzw codes(&source.reader, source.reader.data[source.reader.at - 1], keepGoing);
+        GifLzw codes(&reader, reader.data[reader.at - 1], keepGoing);
         std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(1, frame.Width)));
         std::vector<std::uint32_t> pixels(line.size());
         // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth

@@ -17,10 +17,6 @@ bool WithinLimits(int width, int height, const DecodeLimits& limits) {
            static_cast<std::int64_t>(width) * height <= limits.maxPixels;
 }
 
-std::uint8_t Expand5(unsigned v) {
-    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
-}
-
 bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, ImageInfo* info,
                const DecodeLimits& limits) {
     BmpLayout layout;
@@ -52,9 +48,7 @@ bool DecodeBmp(const unsigned char* bytes, std::size_t size, DecodedImage* out, 
             }
             case 16: {
                 const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-                d[0] = Expand5(v & 31);
-                d[1] = Expand5((v >> 5) & 31);
-                d[2] = Expand5((v >> 10) & 31);
+                codecs::Bgr555ToBgr(v, d);
                 break;
             }
             default: {

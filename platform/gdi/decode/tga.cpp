@@ -111,10 +111,6 @@ bool ReadTgaHeader(const unsigned char* b, std::size_t size, TgaHeader* h) {
     return true;
 }
 
-std::uint8_t Expand5(unsigned v) {
-    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
-}
-
 // One stored pixel or map entry of `bits` to B, G, R, A. A 16-bit value's top bit and a 32-bit
 // value's fourth byte are its alpha where the descriptor says the picture has alpha bits; a 15-bit
 // value's top bit is never alpha.
@@ -127,9 +123,7 @@ void ToBgra(const unsigned char* p, int bits, bool alpha, std::uint8_t* d) {
     case 15:
     case 16: {
         const unsigned v = Little16(p);
-        d[0] = Expand5(v & 31);
-        d[1] = Expand5((v >> 5) & 31);
-        d[2] = Expand5((v >> 10) & 31);
+        Bgr555ToBgr(v, d);
         d[3] = bits == 16 && alpha && (v & 0x8000) == 0 ? 0 : 255;
         break;
     }
