@@ -4,10 +4,12 @@
 #include "platform/d3d/gl/gl.h"
 
 #include <SDL.h>
-#include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace plat::d3d::gl {
 
@@ -60,7 +62,8 @@ std::unique_ptr<Context> Context::Create() {
         return nullptr;
     }
     GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    // Current here since its creation, before any thread holds it: not a checked call.
+    (glGetIntegerv)(GL_MAX_TEXTURE_SIZE, &size);
     context->info_.maxTextureSize = size;
     SDL_GL_MakeCurrent(n.window, nullptr);
     return context;
@@ -80,16 +83,23 @@ Context::~Context() {
     }
 }
 
-// Gives the context back when a thread ends while holding it, so that other threads can go on.
+// Gives the context back when a thread ends while it is current there, so that other threads can go
+// on. A thread_local's destructor runs while the thread's OpenGL and SDL records still stand, before
+// the thread-specific data of the libraries is torn down (as a pthread key's destructor would run,
+// in an order nobody sets): released later, the driver's record kept the context current on the
+// ended thread, and every other thread's MakeCurrent of it failed from then on.
 struct ThreadHold {
-    static void Ended(void* context) { static_cast<Context*>(context)->ReleaseFromEndingThread(); }
-    static pthread_key_t Key() {
-        static pthread_key_t key;
-        static std::once_flag once;
-        std::call_once(once, [] { pthread_key_create(&key, &ThreadHold::Ended); });
-        return key;
+    Context* context = nullptr;
+    ~ThreadHold() {
+        if (context) {
+            context->ReleaseFromEndingThread();
+        }
     }
 };
+
+namespace {
+thread_local ThreadHold threadHold;
+} // namespace
 
 void Context::lock() {
     auto me = std::this_thread::get_id();
@@ -145,11 +155,53 @@ void Context::MakeCurrent() {
         return;
     }
     // Code outside the layer may have made its own context current here since.
-    SDL_GL_MakeCurrent(native_->window, native_->context);
+    if (SDL_GL_MakeCurrent(native_->window, native_->context) != 0) {
+        // The calls until the device is left reach no context: nothing is drawn, nothing is harmed.
+        plat::DebugOut("d3d: the context cannot be made current here: %s\n", SDL_GetError());
+        return;
+    }
     currentHere = this;
-    pthread_setspecific(ThreadHold::Key(), this);
+    threadHold.context = this;
     std::lock_guard<std::mutex> guard(mutex_);
     currentOn_ = me;
+}
+
+bool Context::HeldHere() const {
+    const auto me = std::this_thread::get_id();
+    return holder_.load(std::memory_order_relaxed) == me &&
+           currentOn_.load(std::memory_order_relaxed) == me && SDL_GL_GetCurrentContext() == native_->context;
+}
+
+#if KALEVO_GL_THREAD_CHECKS
+void CheckCallingThread(const char* call) {
+    Context* context = currentHere;
+    if (context) {
+        context->NoteDriverCall();
+        if (context->HeldHere()) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "d3d: %s called on a thread that does not hold the device's context (%s)\n", call,
+                 context ? context->WhyNotHeldHere().c_str() : "no device's context is current here");
+    std::abort();
+}
+#endif
+
+std::string Context::WhyNotHeldHere() const {
+    const auto me = std::this_thread::get_id();
+    std::string why;
+    if (holder_.load(std::memory_order_relaxed) != me) {
+        why = "the device lock is not taken here";
+    }
+    if (currentOn_.load(std::memory_order_relaxed) != me) {
+        why += why.empty() ? "" : "; ";
+        why += "the device counts its context current on another thread or none";
+    }
+    if (SDL_GL_GetCurrentContext() != native_->context) {
+        why += why.empty() ? "" : "; ";
+        why += "OpenGL has another context current here";
+    }
+    return why;
 }
 
 void Context::KeepOnThisThread() {
@@ -181,7 +233,7 @@ void Context::ReleaseHere(bool ending) {
     currentOn_ = std::thread::id();
     if (currentHere == this) {
         currentHere = nullptr;
-        pthread_setspecific(ThreadHold::Key(), nullptr);
+        threadHold.context = nullptr;
     }
 }
 

@@ -6,9 +6,11 @@
 // the device, and when the holding thread ends.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace plat::d3d::gl {
@@ -41,6 +43,16 @@ public:
     // for its drawing is released as a present releases it, so another thread that takes the device
     // meanwhile does not wait for this one's next call.
     void LeaveFrame();
+    // This thread holds the device lock and the context is current on it: it may call OpenGL. Asked
+    // without the lock's mutex, so that ThreadSanitizer sees no order between two threads' calls
+    // that the device lock itself does not give.
+    bool HeldHere() const;
+    // What of HeldHere does not hold, said for the report of a call that fails it.
+    std::string WhyNotHeldHere() const;
+    // Stands for the driver's state of the context, which ThreadSanitizer cannot see: each OpenGL
+    // call writes it (gl/gl.h), so two threads that call the driver without the device lock's order
+    // between them are reported as a race of ours, whatever the driver's suppressions hide.
+    void NoteDriverCall() { ++driverCalls_; }
 
 private:
     Context() = default;
@@ -55,12 +67,14 @@ private:
     ContextInfo info_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::thread::id holder_;    // the thread inside the device
-    int depth_ = 0;             // its nesting
-    std::thread::id currentOn_; // the thread the context is current on, inside the device or not
-    std::thread::id drawing_;   // the thread that keeps it between calls
+    // Written under mutex_; HeldHere reads them without it.
+    std::atomic<std::thread::id> holder_;    // the thread inside the device
+    int depth_ = 0;                          // its nesting
+    std::atomic<std::thread::id> currentOn_; // the thread the context is current on, inside the device or not
+    std::thread::id drawing_;                // the thread that keeps it between calls
     int waiting_ = 0;
     bool releaseOnLeave_ = false;
+    unsigned char driverCalls_ = 0;
 };
 
 // Holds the device lock and the context current on this thread until the end of the scope.

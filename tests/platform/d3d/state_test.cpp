@@ -94,6 +94,20 @@ TEST_F(DeviceTest, DrawsFromAnotherThreadAndBack) {
     EXPECT_EQ(PixelAt(12, 12), 0xFF0000FFu);
 }
 
+// A thread that drew ends with the context still current on it, as the engine's thread does at the
+// close: the context goes back with it, and the next thread's drawing reaches the device.
+TEST_F(DeviceTest, DrawsAfterTheThreadThatDrewEnded) {
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    std::thread([&] { DrawFullQuad(0xFF0000FFu); }).join();
+    ScreenVertex v[6];
+    Quad(v, 0, 0, 8, 8, 0xFFFF0000u);
+    DrawVertices(v, 6);
+    EXPECT_EQ(PixelAt(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(12, 12), 0xFF0000FFu);
+}
+
 void ExpectMatrix(const D3DXMATRIX& m, const float (&expected)[16]) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(m.m[i / 4][i % 4], expected[i], 1e-5f) << "element " << i;
