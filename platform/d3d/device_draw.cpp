@@ -586,6 +586,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
         // A fresh store for every draw (the driver recycles them): what this draw uses is copied
         // now, whatever the caller writes into its buffer afterwards.
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl::DriverReads(bytes.data() + start, length);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(length), bytes.data() + start, GL_STREAM_DRAW);
     } else {
         buffer = state_.stream->BindStore(GL_ARRAY_BUFFER);
@@ -598,6 +599,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
     } else if (state_.indices->Streamed()) {
         // Rebased to the first vertex used.
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        gl::DriverReads(indexScratch_.data(), count * 2);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * 2), indexScratch_.data(),
                      GL_STREAM_DRAW);
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr, vertexBase);
@@ -626,6 +628,7 @@ HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::
                            static_cast<GLint>(level));
     pixels->resize(static_cast<size_t>(l.width) * l.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl::DriverWrites(pixels->data(), pixels->size() * sizeof(std::uint32_t));
     glReadPixels(0, 0, static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels->data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

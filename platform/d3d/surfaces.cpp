@@ -146,6 +146,7 @@ unsigned Buffer::BindStore(unsigned target) {
     }
     glBindBuffer(target, gl_);
     if (storeStale_) {
+        gl::DriverReads(memory_.data(), memory_.size());
         glBufferData(target, static_cast<GLsizeiptr>(memory_.size()), memory_.data(), GL_STATIC_DRAW);
         storeStale_ = false;
     }

@@ -147,6 +147,7 @@ unsigned Texture::Prepare(bool* bound) {
     for (size_t i = 0; i < levels_.size(); ++i) {
         TextureLevel& l = levels_[i];
         if (l.dirty && !l.memory.empty()) {
+            gl::DriverReads(l.memory.data(), l.memory.size());
             glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), 0, 0, static_cast<GLsizei>(l.width),
                             static_cast<GLsizei>(l.height), storage.format, storage.type, l.memory.data());
             l.dirty = false;
