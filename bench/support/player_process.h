@@ -200,6 +200,8 @@ private:
 struct PlayerEnd {
     bool exited = false; // on its own, within the time given
     int status = -1;     // the exit code, or -1
+    int signal = 0;      // the signal that ended it, or 0
+    bool core = false;   // it left a core dump
     double ms = 0;       // from the Term (or the Wait) to the end
     double cpuMs = 0;    // the player's processor time with the children it reaped (its trials)
     double peakMiB = 0;  // the player's peak resident memory
@@ -401,6 +403,7 @@ public:
             from = logRead_.size() >= text.size() ? logRead_.size() - text.size() + 1 : 0;
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG | __WALL) == pid_) {
+                reaped_ = status;
                 MarkEnded();
                 break;
             }
@@ -491,8 +494,16 @@ public:
         kill(pid_, SIGTERM);
     }
 
-    PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang).
+    PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60), int hangSignal = SIGKILL) {
         PlayerEnd end;
+        if (reaped_) {
+            // It ended while a wait for its log looked.
+            end.exited = true;
+            end.status = WIFEXITED(*reaped_) ? WEXITSTATUS(*reaped_) : -1;
+            end.signal = WIFSIGNALED(*reaped_) ? WTERMSIG(*reaped_) : 0;
+            end.core = WIFSIGNALED(*reaped_) && WCOREDUMP(*reaped_);
+        }
         if (pid_ <= 0 || ended_) {
             return end;
         }
@@ -506,11 +517,15 @@ public:
                 MarkEnded();
                 end.exited = true;
                 end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+                end.core = WIFSIGNALED(status) && WCOREDUMP(status);
                 break;
             }
             if (Clock::now() >= deadline) {
-                kill(pid_, SIGKILL);
+                kill(pid_, hangSignal);
                 wait4(pid_, &status, 0, &usage);
+                end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+                end.core = WIFSIGNALED(status) && WCOREDUMP(status);
                 MarkEnded();
                 break;
             }
@@ -638,6 +653,7 @@ private:
 
     pid_t pid_ = -1;
     bool ended_ = false;
+    std::optional<int> reaped_; // the status a wait for the log took
     std::string log_;
     std::string logRead_; // what WaitForLog has read of the log so far
     std::string folder_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -267,6 +268,41 @@ bool Desktop::Click(Window window, int x, int y) {
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+    return true;
+}
+
+bool Desktop::Keys(Window window, const std::string& chord) {
+    if (!display_) {
+        return false;
+    }
+    ::Display* d = X(display_);
+    std::vector<KeyCode> codes;
+    for (std::size_t from = 0; from <= chord.size();) {
+        const std::size_t plus = std::min(chord.find('+', from), chord.size());
+        const KeySym sym = XStringToKeysym(chord.substr(from, plus - from).c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (code == 0) {
+            return false;
+        }
+        codes.push_back(code);
+        from = plus + 1;
+    }
+    // A window the manager has just mapped may not have the focus yet: the keys go where it is.
+    XRaiseWindow(d, window);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    // As a hand types: the window takes the focus first, and each key is held a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    for (const KeyCode code : codes) {
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+        XTestFakeKeyEvent(d, *code, False, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
     return true;
 }
 

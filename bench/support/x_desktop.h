@@ -54,6 +54,10 @@ public:
     bool Click(Window window, int x, int y);
     // The pixels of a part of the window (an empty picture when they cannot be read).
     Picture Pixels(Window window, int x, int y, int width, int height);
+    // Gives the window the keyboard's focus and presses the keys of `chord` ("x", "Right", "Alt_L+F4":
+    // key names as X names them, held in order and let go in reverse), as a user's keyboard does;
+    // the events have reached the server when it returns. False for a name X does not know.
+    bool Keys(Window window, const std::string& chord);
 
 private:
     void* display_ = nullptr; // the benchmark's own connection

@@ -1,0 +1,446 @@
+// The soak: the built player run again and again as a user runs it, to catch what goes wrong once in
+// hundreds of runs. Each run starts the player with a preset file whose background is a picture and
+// a song, presses Play (x) a second or so after its start-up, changes the preset (Right) and closes
+// it (Alt+F4), on a desktop of its own (Xvfb with openbox, keys through XTest). Several players run
+// at once, pinned with any busy processes to a few cores. Every abnormal end (a signal, an exit
+// status but 0, a hang, a sanitizer's report in the log) is counted and kept: its log, its core dump
+// and every thread's stack.
+//
+//   player-soak --app=build/app --runs=3000 --players=6 --cores=0,1 --busy=2 --keep=soak-out
+//
+// Options: --app (the program folder, required), --runs (300), --players (4), --cores (the last
+// two this process may use), --busy (0: processes that spin on those cores), --desktops (1: the
+// players share that many X servers in turn), --minutes (no limit: stop
+// starting runs after that), --picture (a PNG made here: the background, any picture file),
+// --env=NAME=VALUE (again for more: the players' environment, as MALLOC_CHECK_=3 with the C library's
+// checking allocator preloaded),
+// --keep (soak-YYYYmmdd-HHMMSS). The exit status is 0 when every run ended normally and some run
+// played, 1 otherwise, 2 for a soak that could not start.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/soak/soak_fixtures.h"
+#include "bench/support/player_process.h"
+#include "bench/support/x_desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Set by SIGINT or SIGTERM: no run starts after it, and the runs under way end as usual, so that the
+// players, the X servers and the busy processes go with the soak.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void AskStop(int) {
+    stopAsked = 1;
+}
+using namespace std::chrono_literals;
+using bench_player::PlayerEnd;
+using bench_player::PlayerFolder;
+using bench_player::PlayerProcess;
+
+struct Options {
+    std::string app;
+    int runs = 300;
+    int players = 4;
+    std::vector<int> cores;
+    int busy = 0;
+    int desktops = 1;
+    double minutes = 0;
+    std::string picture;
+    std::string keep;
+    std::vector<std::string> env; // NAME=VALUE for every player
+};
+
+std::vector<int> ParseCores(const std::string& list) {
+    std::vector<int> cores;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        cores.push_back(std::atoi(item.c_str()));
+    }
+    return cores;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+        if (name == "--app") {
+            o->app = value;
+        } else if (name == "--runs") {
+            o->runs = std::max(1, std::atoi(value.c_str()));
+        } else if (name == "--players") {
+            o->players = std::max(1, std::atoi(value.c_str()));
+        } else if (name == "--cores") {
+            o->cores = ParseCores(value);
+        } else if (name == "--busy") {
+            o->busy = std::max(0, std::atoi(value.c_str()));
+        } else if (name == "--desktops") {
+            o->desktops = std::max(1, std::atoi(value.c_str()));
+        } else if (name == "--minutes") {
+            o->minutes = std::atof(value.c_str());
+        } else if (name == "--env" && value.find('=') != std::string::npos) {
+            o->env.push_back(value);
+        } else if (name == "--picture") {
+            o->picture = value;
+        } else if (name == "--keep") {
+            o->keep = value;
+        } else {
+            std::fprintf(stderr, "player-soak: unknown option %s\n", arg.c_str());
+            return false;
+        }
+    }
+    if (o->app.empty() || !fs::exists(o->app + "/kalevo")) {
+        std::fprintf(stderr, "player-soak: --app=FOLDER must name a built program folder (build/app)\n");
+        return false;
+    }
+    if (o->cores.empty()) {
+        const std::vector<int> allowed = bench_player::AllowedCores();
+        o->cores.assign(allowed.end() -
+                            std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(allowed.size())),
+                        allowed.end());
+    }
+    if (o->keep.empty()) {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(stamp, sizeof stamp, "soak-%Y%m%d-%H%M%S", std::localtime(&now));
+        o->keep = stamp;
+    }
+    return true;
+}
+
+// The line of a log that tells a sanitizer reported something, or empty.
+std::string SanitizerReport(const std::string& log) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                             "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer"}) {
+        const std::size_t at = log.find(mark);
+        if (at != std::string::npos) {
+            const std::size_t end = log.find('\n', at);
+            return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+    }
+    return {};
+}
+
+// Every thread's stack of a core dump, through gdb; what gdb said when it could not.
+std::string Stacks(const std::string& program, const std::string& core) {
+    const std::string command = "gdb -batch -nx -ex 'set pagination off' -ex 'info threads' "
+                                "-ex 'thread apply all bt' '" +
+                                program + "' '" + core + "' 2>&1";
+    std::string text;
+    if (FILE* gdb = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, gdb)) > 0) {
+            text.append(buffer, n);
+        }
+        pclose(gdb);
+    }
+    return text;
+}
+
+// The core file a process of the folder left (core, or core.PID where the kernel adds the id).
+std::string FindCore(const std::string& folder, pid_t pid) {
+    for (const std::string& name : {"core." + std::to_string(pid), std::string("core")}) {
+        if (fs::exists(folder + "/" + name)) {
+            return folder + "/" + name;
+        }
+    }
+    return {};
+}
+
+// A desktop and the lock that keeps one player's focus and keys together where players share it.
+struct SharedDesktop {
+    bench_x::Desktop x;
+    std::mutex lock;
+
+    bench_x::Window WindowOf(pid_t pid) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (const bench_x::Window window = x.WindowOf(pid, 0ms)) {
+                    return window;
+                }
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return 0;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    bench_x::Picture Pixels(bench_x::Window window) {
+        const std::lock_guard<std::mutex> hold(lock);
+        return x.Pixels(window);
+    }
+    bool Keys(bench_x::Window window, const std::string& chord) {
+        const std::lock_guard<std::mutex> hold(lock);
+        return x.Keys(window, chord);
+    }
+};
+
+class Soak {
+public:
+    explicit Soak(Options options) : o_(std::move(options)) {}
+
+    int Run() {
+        fs::create_directories(o_.keep + "/fixtures");
+        const std::string fixtures = fs::absolute(o_.keep + "/fixtures").string();
+        song_ = fixtures + "/soak-song.wav";
+        preset_ = fixtures + "/Soak.KLV";
+        std::string picture = o_.picture;
+        if (picture.empty()) {
+            picture = fixtures + "/soak-background.png";
+            if (!soak::WritePicture(picture)) {
+                std::fprintf(stderr, "player-soak: cannot write %s\n", picture.c_str());
+                return 2;
+            }
+        }
+        const std::string base = SourceFolder() + "/fuzz/corpus/fuzz_preset_file/stars_v20.klv";
+        const std::string why = soak::WritePicturePreset(base, picture, preset_);
+        if (!why.empty() || !soak::WriteSong(song_, 60)) {
+            std::fprintf(stderr, "player-soak: %s\n", why.empty() ? "cannot write the song" : why.c_str());
+            return 2;
+        }
+        // Core dumps of any size, in the player's folder (the kernel's pattern permitting).
+        rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_CORE, &core);
+        std::string pattern = bench_player::ReadAll("/proc/sys/kernel/core_pattern");
+        if (!pattern.empty() && pattern[0] == '|') {
+            std::fprintf(stderr, "player-soak: core dumps go to %s: the runs' stacks cannot be kept\n",
+                         pattern.c_str());
+        }
+        std::printf("player-soak: %d runs of %s, %d at once on cores", o_.runs, o_.app.c_str(), o_.players);
+        for (const int c : o_.cores) {
+            std::printf(" %d", c);
+        }
+        std::printf(" with %d busy processes; kept in %s\n", o_.busy, o_.keep.c_str());
+        std::fflush(stdout);
+        start_ = std::chrono::steady_clock::now();
+        {
+            bench_player::ScopedAffinity pin(o_.cores);
+            bench_player::BusyProcesses busy(o_.busy);
+            // Made here, one after another: Xlib's threads are set up by the first. The players share
+            // them in turn, as several players share a user's display.
+            const int count = std::min(o_.desktops, o_.players);
+            for (int d = 0; d < count; ++d) {
+                desktops_.push_back(std::make_unique<SharedDesktop>());
+            }
+            std::vector<std::thread> slots;
+            for (int slot = 0; slot < o_.players; ++slot) {
+                slots.emplace_back(
+                    [this, slot, count] { Slot(slot, *desktops_[static_cast<std::size_t>(slot % count)]); });
+            }
+            for (std::thread& t : slots) {
+                t.join();
+            }
+        }
+        std::printf("player-soak: %d runs, %d ended abnormally (%d aborts or signals, %d exit statuses, %d "
+                    "hangs, %d sanitizer reports), %d could not be driven, %d showed no change after Play; "
+                    "in %.0f s\n",
+                    done_.load(), abnormal_.load(), signals_.load(), statuses_.load(), hangs_.load(),
+                    reports_.load(), undriven_.load(), notPlayed_.load(), Seconds());
+        // A run that could not be driven or whose Play did not show (a key lost on a loaded desktop)
+        // tested less, but nothing of the player's; a soak in which no run played tested nothing.
+        const bool played = done_.load() > undriven_.load() + notPlayed_.load();
+        if (!played) {
+            std::printf("player-soak: no run played its song\n");
+        }
+        return abnormal_.load() == 0 && played ? 0 : 1;
+    }
+
+private:
+    static std::string SourceFolder() {
+        // The program sits in a tree of the sources (build*/bench/): the sources are two folders up.
+        std::error_code ec;
+        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        return self.parent_path().parent_path().parent_path().string();
+    }
+
+    double Seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    bool TakeRun(int* run) {
+        if (stopAsked || (o_.minutes > 0 && Seconds() > o_.minutes * 60)) {
+            return false;
+        }
+        *run = next_++;
+        return *run < o_.runs;
+    }
+
+    void Say(const std::string& line) {
+        const std::lock_guard<std::mutex> hold(printing_);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+    void Slot(int slot, SharedDesktop& desktop) {
+        if (!desktop.x.Ok()) {
+            Say("slot " + std::to_string(slot) + ": " + desktop.x.Why());
+            ++undriven_;
+            return;
+        }
+        std::mt19937 random(static_cast<unsigned>(slot) * 7919u + static_cast<unsigned>(std::time(nullptr)));
+        const std::string folderPath = fs::absolute(o_.keep + "/slot" + std::to_string(slot)).string();
+        for (int run; TakeRun(&run);) {
+            // A fresh copy of the program folder each run: every run starts from the shipped settings.
+            PlayerFolder folder(o_.app, folderPath);
+            RunOnce(run, desktop, folder, random);
+        }
+    }
+
+    void RunOnce(int run, SharedDesktop& desktop, const PlayerFolder& folder, std::mt19937& random) {
+        auto between = [&random](int lowMs, int highMs) {
+            return std::chrono::milliseconds(std::uniform_int_distribution<int>(lowMs, highMs)(random));
+        };
+        // One thread of the software renderer's own, as on a machine of few cores.
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.x.Name(),
+                                        "LP_NUM_THREADS=1"};
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value);
+            }
+        }
+        env.insert(env.end(), o_.env.begin(), o_.env.end());
+        PlayerProcess player(folder, env, {preset_, song_});
+        std::string step = "start-up";
+        bool driven = player.WaitForLog("start-up done") >= 0;
+        if (driven) {
+            step = "window";
+            const bench_x::Window window = desktop.WindowOf(player.Pid());
+            driven = window != 0;
+            // Play a second or so after the start. Once the view shows the preset in place of the
+            // help pages, the next preset, and then the close.
+            std::this_thread::sleep_for(between(1000, 1500));
+            const bench_x::Picture help = desktop.Pixels(window);
+            step = "x";
+            driven = desktop.Keys(window, "x");
+            if (driven && !ViewChanges(desktop, window, help, 10s)) {
+                ++notPlayed_;
+            }
+            const struct {
+                std::chrono::milliseconds wait;
+                const char* keys;
+            } steps[] = {{between(300, 2000), "Right"}, {between(300, 1500), "Alt_L+F4"}};
+            for (const auto& s : steps) {
+                if (!driven) {
+                    break;
+                }
+                std::this_thread::sleep_for(s.wait);
+                step = s.keys;
+                driven = desktop.Keys(window, s.keys);
+            }
+        }
+        const PlayerEnd end = player.Wait(driven ? 30s : 5s, SIGABRT);
+        ++done_;
+        const std::string log = player.Log();
+        const std::string report = SanitizerReport(log);
+        std::string what;
+        if (!end.exited) {
+            what = "did not end within 30 s of its close (ended with SIGABRT)";
+            ++hangs_;
+        } else if (end.signal != 0) {
+            what = "ended by signal " + std::to_string(end.signal) + " (" + strsignal(end.signal) + ")";
+            ++signals_;
+        } else if (end.status != 0) {
+            what = "ended with status " + std::to_string(end.status);
+            ++statuses_;
+        } else if (!report.empty()) {
+            what = "had a sanitizer report: " + report;
+            ++reports_;
+        } else if (!driven) {
+            what = "could not be driven at step " + step;
+            ++undriven_;
+        }
+        if (what.empty()) {
+            if (done_.load() % 50 == 0) {
+                Say("player-soak: " + std::to_string(done_.load()) + " runs, " +
+                    std::to_string(abnormal_.load()) + " abnormal, " + std::to_string(notPlayed_.load()) +
+                    " not playing, " + std::to_string(static_cast<int>(Seconds())) + " s");
+            }
+            return;
+        }
+        if (!end.exited || end.signal != 0 || end.status != 0 || !report.empty()) {
+            ++abnormal_;
+        }
+        Keep(run, folder, player, end, log, "run " + std::to_string(run) + " (at " + step + ") " + what);
+    }
+
+    // True once the window's pixels differ from `from`, within `limit`.
+    static bool ViewChanges(SharedDesktop& desktop, bench_x::Window window, const bench_x::Picture& from,
+                            std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+            if (desktop.Pixels(window).pixels != from.pixels) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Keep(int run, const PlayerFolder& folder, const PlayerProcess& player, const PlayerEnd& end,
+              const std::string& log, const std::string& what) {
+        const std::string into = o_.keep + "/run" + std::to_string(run);
+        fs::create_directories(into);
+        std::ofstream(into + "/player.log") << log;
+        const std::string core = FindCore(folder.Path(), player.Pid());
+        std::string kept = "log";
+        if (!core.empty()) {
+            std::error_code ec;
+            fs::rename(core, into + "/core", ec);
+            if (ec) {
+                fs::copy_file(core, into + "/core", ec);
+            }
+            // The program itself, for the stacks to be read again after a rebuild.
+            fs::copy_file(fs::canonical(o_.app + "/kalevo"), into + "/kalevo", ec);
+            std::ofstream(into + "/stacks.txt") << Stacks(into + "/kalevo", into + "/core");
+            kept += ", core, stacks.txt";
+        } else if (end.core) {
+            kept += " (the core dump went where the kernel's pattern sends it)";
+        }
+        std::ofstream(into + "/what.txt") << what << "\n";
+        Say("player-soak: " + what + "; kept in " + into + ": " + kept);
+    }
+
+    Options o_;
+    std::string song_, preset_;
+    std::chrono::steady_clock::time_point start_;
+    std::atomic<int> next_{0}, done_{0}, abnormal_{0}, signals_{0}, statuses_{0}, hangs_{0}, reports_{0},
+        undriven_{0}, notPlayed_{0};
+    std::mutex printing_;
+    std::vector<std::unique_ptr<SharedDesktop>> desktops_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGINT, AskStop);
+    std::signal(SIGTERM, AskStop);
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        return 2;
+    }
+    return Soak(std::move(options)).Run();
+}
