@@ -1,7 +1,8 @@
 # The build keeps the settings files of the data folder: a tree of data/config alone, in a scratch
 # copy, is built, its files edited as the player or a user would, the shipped defaults changed and the
-# tree built again; whatever else stands under their names (a file the building user cannot read, a
-# link, a folder) is kept as well; then a deleted file comes back as the shipped default.
+# tree built again, and cleaned and built; whatever else stands under their names (a file the building
+# user cannot read, a link, a folder) is kept as well; then a deleted file comes back as the shipped
+# default.
 #   cmake -DSOURCE=<repository> -DWORK=<scratch folder> -DGENERATOR=<generator> -DMAKE_PROGRAM=<tool>
 #     -P default_settings_kept.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -30,7 +31,9 @@ endfunction()
 # Byte for byte: file(READ) drops the CR of CR LF lines.
 function(expect_same file expected why)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${expected} RESULT_VARIABLE differs)
-    if(differs)
+    if(differs AND NOT EXISTS ${file})
+        message(FATAL_ERROR "${why}: ${file} is gone")
+    elseif(differs)
         file(READ ${file} text)
         message(FATAL_ERROR "${why}: ${file} holds\n${text}")
     endif()
@@ -55,6 +58,35 @@ run(${CMAKE_COMMAND} -S ${WORK}/src -B ${WORK}/build)
 build()
 expect_same(${data}/config.ini ${WORK}/edited-config.ini "a changed default replaced the user's settings")
 expect_same(${data}/userpresetlist.dat ${WORK}/edited-list.dat "a changed default replaced the user's preset list")
+# Ninja builds nothing where nothing changed, so that a release build after a small edit stays quick.
+function(expect_no_work why)
+    if(GENERATOR MATCHES "Ninja")
+        execute_process(COMMAND ${MAKE_PROGRAM} -C ${WORK}/build -n OUTPUT_VARIABLE out)
+        if(NOT out MATCHES "no work to do")
+            message(FATAL_ERROR "${why}:\n${out}")
+        endif()
+    endif()
+endfunction()
+expect_no_work("a build with nothing changed runs steps")
+
+# A clean removes what the build made, never what the player or a user wrote; the build after it puts
+# nothing over them.
+set(cleans target)
+if(GENERATOR MATCHES "Ninja")
+    list(APPEND cleans tool)
+endif()
+foreach(clean IN LISTS cleans)
+    if(clean STREQUAL "target")
+        run(${CMAKE_COMMAND} --build ${WORK}/build --target clean)
+    else()
+        run(${MAKE_PROGRAM} -C ${WORK}/build -t clean)
+    endif()
+    expect_same(${data}/config.ini ${WORK}/edited-config.ini "the clean ${clean} removed the user's settings")
+    expect_same(${data}/userpresetlist.dat ${WORK}/edited-list.dat "the clean ${clean} removed the user's preset list")
+    build()
+    expect_same(${data}/config.ini ${WORK}/edited-config.ini "the build after the clean ${clean} replaced the user's settings")
+    expect_same(${data}/userpresetlist.dat ${WORK}/edited-list.dat "the build after the clean ${clean} replaced the user's preset list")
+endforeach()
 
 # Nothing else under the names is replaced either, even where the step runs over it: Ninja runs it
 # where it cannot see the file (a dangling link), and runs every step again wherever the command
@@ -133,6 +165,8 @@ foreach(name config.ini userpresetlist.dat)
     file(COPY_FILE ${mine_${name}} ${data}/${name})
 endforeach()
 
+build()
+expect_no_work("a build after the player wrote its files back runs steps again")
 file(REMOVE ${data}/config.ini)
 build()
 expect_same(${data}/config.ini ${shipped}/config.ini "a deleted settings file comes back as the default")
