@@ -28,10 +28,15 @@
 namespace {
 
 // Something at the path that is no regular file: a folder, a FIFO (which a read would wait on), a
-// device. Unlike a missing or damaged settings file it says nothing of the install.
+// device, a link that leads to none (dangling, or in a loop). Unlike a missing or damaged settings
+// file it says nothing of the install.
 bool IsThereButNoFile(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        return false;
+    }
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 // The settings file, or the shipped settings where its name is taken by something that is no file:

@@ -302,22 +302,43 @@ TEST_F(StartupTest, AnUnreadableOptionsFileIsNeverWrittenOver) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.Data("option.dat")));
 }
 
-// Something at the settings file's name that is no file (a folder; a FIFO, which a read would wait on)
-// leaves the player on the shipped settings. The close keeps it as it is and names it on standard
-// error, and saves every other file.
+// Something at the settings file's name that is no file (a folder; a FIFO, which a read would wait on;
+// a link that leads to no file) leaves the player on the shipped settings. The close keeps it as it is
+// and names it on standard error, and saves every other file.
 TEST_F(StartupTest, ASettingsFileThatIsNoFileLeavesThePlayerOnTheShippedSettings) {
-    for (const bool fifo : {false, true}) {
-        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    enum class Kind { Folder, Fifo, DanglingLink, LinkLoop };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a folder", Kind::Folder},
+        {"a FIFO", Kind::Fifo},
+        {"a dangling link", Kind::DanglingLink},
+        {"a link to itself", Kind::LinkLoop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         AppFolder folder;
         const std::string config = folder.Data("config.ini");
+        const std::string gone = folder.Path() + "/gone.ini";
         std::filesystem::remove(config);
         std::unique_ptr<testsupport::Fifo> pipe;
-        if (fifo) {
+        switch (c.kind) {
+        case Kind::Folder:
+            std::filesystem::create_directory(config);
+            break;
+        case Kind::Fifo:
             pipe = std::make_unique<testsupport::Fifo>(config);
             ASSERT_TRUE(pipe->Made());
-        } else {
-            std::filesystem::create_directory(config);
+            break;
+        case Kind::DanglingLink:
+            std::filesystem::create_symlink(gone, config);
+            break;
+        case Kind::LinkLoop:
+            std::filesystem::create_symlink(config, config);
+            break;
         }
+        const std::filesystem::file_type before = std::filesystem::symlink_status(config).type();
         FailingPanels panels;
         CKLV main;
         main.SetPanelHost(&panels);
@@ -336,11 +357,44 @@ TEST_F(StartupTest, ASettingsFileThatIsNoFileLeavesThePlayerOnTheShippedSettings
         EXPECT_NE(said.find("kalevo: could not save " + config + ": "), std::string::npos) << said;
         EXPECT_EQ(said.find("could not save " + folder.Data("directory.dat")), std::string::npos) << said;
         EXPECT_EQ(ReadText(folder.Data("directory.dat")), "\r\n\r\n\r\n/music\r\n");
-        EXPECT_TRUE(fifo ? std::filesystem::is_fifo(config) : std::filesystem::is_directory(config));
+        EXPECT_EQ(std::filesystem::symlink_status(config).type(), before);
+        if (c.kind == Kind::DanglingLink) {
+            EXPECT_EQ(std::filesystem::read_symlink(config), gone);
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(gone)));
+        }
         if (pipe) {
             EXPECT_FALSE(pipe->Rescued());
         }
     }
+}
+
+// A settings file behind a link is read through it, and the close writes the file behind it: the link
+// stays where the user put it.
+TEST_F(StartupTest, ASettingsFileBehindALinkIsReadAndSavedThroughIt) {
+    AppFolderParts parts;
+    parts.configText = "[Info]\nPositionX = 10\nPositionY = 20\nShapeSize = 128\n";
+    AppFolder folder(parts);
+    const std::string config = folder.Data("config.ini");
+    const std::string behind = folder.Path() + "/behind.ini";
+    std::filesystem::rename(config, behind);
+    std::filesystem::create_symlink(behind, config);
+    FailingPanels panels;
+    CKLV main;
+    main.SetPanelHost(&panels);
+    ASSERT_TRUE(Start(folder, main)) << (errors.empty() ? "" : errors.front());
+    RECT r{};
+    GetWindowRect(main.Window(), &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    testing::internal::CaptureStderr();
+    Close(main);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("could not save " + config), std::string::npos) << said;
+    ASSERT_TRUE(std::filesystem::is_symlink(config));
+    EXPECT_EQ(std::filesystem::read_symlink(config), behind);
+    const std::string saved = ReadText(behind);
+    EXPECT_NE(saved.find("FirstStart = 0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("PositionX = 10"), std::string::npos) << saved;
 }
 
 TEST_F(StartupTest, TheMainWindowTakesTheOutlineOfItsPanels) {
