@@ -35,17 +35,23 @@ D3DFORMAT FormatOf(const plat::ImageInfo& info) {
     if (info.format == plat::ImageFormat::Jpeg) {
         return D3DFMT_X8R8G8B8;
     }
-    switch (info.bitCount) {
+    int bits = info.bitCount;
+    // A PNG's 16-bit samples are rounded to 8 bits as it is decoded: it is described as its 8-bit twin
+    // is, so that the same picture makes the same texture. Without alpha it holds one sample a pixel
+    // (grey) or three.
+    if (info.format == plat::ImageFormat::Png && (bits == 16 || bits == 48)) {
+        bits /= 2;
+    }
+    switch (bits) {
     case 32:
         return D3DFMT_X8R8G8B8;
     case 24:
         return D3DFMT_R8G8B8;
     case 16:
-        // Five bits of each colour in a BMP or a Targa picture; one grey sample in a PNG, which
-        // keeps its eight high bits as the 8-bit twin of the picture does.
-        return info.format == plat::ImageFormat::Png ? D3DFMT_X8R8G8B8 : D3DFMT_X1R5G5B5;
+        // Five bits of each colour in a BMP or a Targa picture.
+        return D3DFMT_X1R5G5B5;
     default:
-        return info.bitCount <= 8 ? D3DFMT_P8 : D3DFMT_X8R8G8B8;
+        return bits <= 8 ? D3DFMT_P8 : D3DFMT_X8R8G8B8;
     }
 }
 

@@ -89,7 +89,7 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
     Item& item = items_[file];
     item.bytes = ToImageBytes(ReadPackageEntry(package, file));
     if (!item.bytes) {
-        item.bytes = ReadRegularFile(file);
+        item.bytes = ReadRegularFile(file, &item.missing);
     }
     if (!item.bytes) {
         return true;
@@ -104,11 +104,14 @@ bool CImportImages::Add(CInFiArchive& package, const std::string& file) {
     return Charge(*cost);
 }
 
-bool CImportImages::Place(const std::string& group, const std::string& file) {
+bool CImportImages::Place(const std::string& group, const std::string& file, std::string* why) {
     if (file.empty()) {
         return true;
     }
     if (!library_) {
+        if (why) {
+            *why = "no image library to take it";
+        }
         return false;
     }
     if (library_->HasImage(file, group)) {
@@ -116,6 +119,9 @@ bool CImportImages::Place(const std::string& group, const std::string& file) {
     }
     auto it = items_.find(file);
     if (it == items_.end() || !it->second.found) {
+        if (why) {
+            *why = it == items_.end() ? "not looked for" : "not packed, and " + it->second.missing;
+        }
         return false;
     }
     Item& item = it->second;

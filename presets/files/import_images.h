@@ -54,17 +54,19 @@ public:
 
     // Charges a preset's thumbnail (when it has one) and reads and measures every image the record's
     // boxes name that is not built in; false, reported, when the import went over the budget. A name
-    // neither packed nor on disk is not an error here.
+    // neither packed nor a picture on disk is not an error here: Place says so.
     bool AddPreset(CInFiArchive& package, const YImage* thumbnail, const PresetFileRecord& record);
     // Puts the image into the group, shared with the groups it went to before; false when the name
-    // was found nowhere. A name the group or the built-in shapes have is left as it is.
-    bool Place(const std::string& group, const std::string& file);
+    // was found nowhere, and `why`, when given, then says what was found where it was looked for. A
+    // name the group or the built-in shapes have is left as it is.
+    bool Place(const std::string& group, const std::string& file, std::string* why = nullptr);
 
 private:
     struct Item {
         std::unique_ptr<ImageBytes> bytes; // until the first group takes it
         CPresetImageLibrary::Entry entry;  // from then on
         bool found = false;
+        std::string missing; // what was found in its place, when it was not
     };
 
     // Reads and measures one image (from the package, else a regular picture file of that path);

@@ -1,6 +1,9 @@
 #include "presets/files/package_bytes.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "core/infi/infi_archive.h"
 #include "platform/base/regular_file.h"
@@ -39,13 +42,24 @@ std::unique_ptr<ImageBytes> ToImageBytes(const std::vector<unsigned char>& bytes
     return bytes.empty() ? nullptr : CopyToImageBytes(bytes.data(), bytes.size());
 }
 
-std::unique_ptr<ImageBytes> ReadRegularFile(const std::string& path) {
+std::unique_ptr<ImageBytes> ReadRegularFile(const std::string& path, std::string* why) {
     std::string bytes;
-    // Only picture files: a preset must not pull arbitrary files of the user's into the program
-    // (and from there into the next file saved and shared).
-    if (!plat::ReadRegularFile(path, kImageFileCap, bytes) ||
-        plat::DetectImageFormat(bytes.data(), bytes.size()) == plat::ImageFormat::Unknown) {
-        return nullptr;
+    plat::FileRefusal refusal = plat::FileRefusal::None;
+    std::string whyNot;
+    if (!plat::ReadRegularFile(path, kImageFileCap, bytes, &refusal)) {
+        std::error_code error;
+        whyNot = refusal == plat::FileRefusal::CannotOpen && !std::filesystem::exists(path, error)
+                     ? "not on disk"
+                     : std::string("on disk but ") + plat::RefusalText(refusal);
+    } else if (plat::DetectImageFormat(bytes.data(), bytes.size()) == plat::ImageFormat::Unknown) {
+        // Only picture files: a preset must not pull arbitrary files of the user's into the program
+        // (and from there into the next file saved and shared).
+        whyNot = "on disk but no picture the player reads (BMP, PNG, JPEG, GIF, Targa), or a damaged one";
+    } else {
+        return CopyToImageBytes(bytes.data(), bytes.size());
     }
-    return CopyToImageBytes(bytes.data(), bytes.size());
+    if (why) {
+        *why = std::move(whyNot);
+    }
+    return nullptr;
 }

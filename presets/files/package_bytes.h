@@ -19,5 +19,6 @@ constexpr std::size_t kImageFileCap = 32u << 20;
 std::vector<unsigned char> ReadPackageEntry(CInFiArchive& package, const std::string& name);
 // The bytes as an image file in memory; null for none.
 std::unique_ptr<ImageBytes> ToImageBytes(const std::vector<unsigned char>& bytes);
-// A regular picture file of at most kImageFileCap bytes; null for anything else.
-std::unique_ptr<ImageBytes> ReadRegularFile(const std::string& path);
+// A regular picture file of at most kImageFileCap bytes; null for anything else, and `why`, when
+// given, then says what is at the path, for a log line ("not on disk", "on disk but too large", ...).
+std::unique_ptr<ImageBytes> ReadRegularFile(const std::string& path, std::string* why = nullptr);

@@ -276,10 +276,11 @@ int CPresetFile::ReleaseImages() {
 }
 
 bool CPresetFile::PlaceImage(CImportImages& images, const std::string& fileName, const std::string& group) {
-    if (images.Place(group, fileName)) {
+    std::string why;
+    if (images.Place(group, fileName, &why)) {
         return true;
     }
-    plat::DebugOut("presetfile: image %s is neither packed nor on disk\n", fileName.c_str());
+    plat::DebugOut("presetfile: image %s: %s\n", fileName.c_str(), why.c_str());
     return false;
 }
 

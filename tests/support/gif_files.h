@@ -210,6 +210,17 @@ inline std::string WithAClearCodeAfterEveryPixel(const std::string& gif,
     return JoinFirstFrame(frame);
 }
 
+// The GIF with `count` bytes of zeros after its first frame's codes, in its sub-blocks: what some
+// writers pad a frame with after its end code. Empty for a file SplitFirstFrame does not take.
+inline std::string WithZerosAfterItsCodes(const std::string& gif, std::size_t count) {
+    FirstFrameCodes frame;
+    if (!SplitFirstFrame(gif, &frame)) {
+        return {};
+    }
+    frame.codes.append(count, '\0');
+    return JoinFirstFrame(frame);
+}
+
 // Codes at the widths a decoder reads them, for a frame of code size `codeSize`: each is as wide as
 // the table is then, growing as each code after the first since a clear code makes an entry, up to 12
 // bits, where a full table stays until a clear code.

@@ -29,12 +29,13 @@ std::uint64_t FrameDataBytes(const MemoryReader& reader) {
     return bytes;
 }
 
-// The most data a frame of `pixels` may hold: two codes a pixel of the widest there is, 12 bits. A
-// code gives at least one pixel, and a stream of codes can need no more than one such code and one
-// clear code for each (encoders write 9 to 12 bits a pixel at worst, with a clear code every few
-// hundred codes), besides a few codes at its start and its end. A stream past this holds codes that
-// give no pixel (a file of millions of clear codes before its first pixel holds a decode for
-// seconds), or codes after its last: it is damaged.
+// The most data a frame of `pixels` may take up to its end code or its last pixel: two codes a
+// pixel of the widest there is, 12 bits. A code gives at least one pixel, and a stream of codes can
+// need no more than one such code and one clear code for each (encoders write 9 to 12 bits a pixel at
+// worst, with a clear code every few hundred codes), besides a few codes at its start and its end. A
+// stream that needs more holds codes that give no pixel (a file of millions of clear codes before its
+// first pixel held a decode for seconds): it is damaged. What follows its end is never read, and some
+// writers pad a frame with sub-blocks there: those are not counted.
 std::uint64_t MostFrameDataBytes(std::uint64_t pixels) {
     return pixels * 3 + 1024;
 }
@@ -93,6 +94,7 @@ struct FirstFrame {
     // B, G, R, A of each index: its colour, transparent black for the transparent colour, opaque
     // black past the colour table.
     std::uint32_t colours[256] = {};
+    std::uint64_t mostDataBytes = 0;
 
     FirstFrame(const unsigned char* data, std::size_t size) : reader{data, size, 0} {}
 
@@ -104,8 +106,13 @@ struct FirstFrame {
             return false;
         }
         const GifImageDesc& frame = gif->Image;
-        if (FrameDataBytes(reader) > MostFrameDataBytes(static_cast<std::uint64_t>(frame.Width) *
-                                                        static_cast<std::uint64_t>(frame.Height))) {
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height);
+        mostDataBytes = MostFrameDataBytes(pixels);
+        // Only a frame whose sub-blocks pass the bound has its codes followed to their end.
+        if (FrameDataBytes(reader) > mostDataBytes &&
+            (CodeSize() > 8 ||
+             GifLzw::BytesToRead(reader, CodeSize(), pixels, mostDataBytes) > mostDataBytes)) {
             return false;
         }
         width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
@@ -132,16 +139,19 @@ struct FirstFrame {
         return true;
     }
 
+    // The frame's code size, the byte before its first sub-block, which giflib has read; a read takes
+    // none past 8 (9 where there is none).
+    int CodeSize() const { return reader.at < 1 ? 9 : reader.data[reader.at - 1]; }
+
     // Reads the frame's rows in the file's order, `row(y, pixels)` given each (y in the frame) as
-    // B, G, R, A; false when the file ends or `keepGoing` says to stop. giflib has read the frame's
-    // code size, the byte before its first sub-block (one it refuses past 8).
+    // B, G, R, A; false when the file ends or `keepGoing` says to stop.
     template <class Row>
     bool ReadRows(const std::function<bool()>* keepGoing, const Row& row) {
         const GifImageDesc& frame = gif->Image;
-        if (reader.at < 1 || reader.data[reader.at - 1] > 8) {
+        if (CodeSize() > 8) {
             return false;
         }
-        GifLzw codes(&reader, reader.data[reader.at - 1], keepGoing);
+        GifLzw codes(&reader, CodeSize(), keepGoing, mostDataBytes);
         std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(1, frame.Width)));
         std::vector<std::uint32_t> pixels(line.size());
         // An interlaced frame comes in four passes: every eighth row from 0, from 4, every fourth

@@ -30,9 +30,10 @@ constexpr std::uint32_t kEpochs = 1u << (32 - kLinkBits);
 
 } // namespace
 
-GifLzw::GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing)
-    : reader_(reader), keepGoing_(keepGoing), table_(std::make_unique<Table>()), codeSize_(codeSize),
-      clear_(1 << codeSize), end_(clear_ + 1), running_(end_ + 1), width_(codeSize + 1),
+GifLzw::GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing,
+               std::uint64_t mostBytes)
+    : reader_(reader), keepGoing_(keepGoing), table_(std::make_unique<Table>()), mostBytes_(mostBytes),
+      codeSize_(codeSize), clear_(1 << codeSize), end_(clear_ + 1), running_(end_ + 1), width_(codeSize + 1),
       widthEnds_(1 << width_), last_(kNoCode) {}
 
 GifLzw::~GifLzw() = default;
@@ -45,6 +46,10 @@ bool GifLzw::NextBlock() {
     }
     const std::size_t length = reader_->data[reader_->at];
     if (length == 0 || reader_->Left() < 1 + length) {
+        return false;
+    }
+    taken_ += length;
+    if (taken_ > mostBytes_) {
         return false;
     }
     unasked_ += 1 + length;
@@ -190,6 +195,92 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
     last_ = last;
     epoch_ = epoch;
     return ok;
+}
+
+namespace {
+
+// The count of indices each entry gives, valid in the epoch it was made in.
+struct EntryLengths {
+    std::uint32_t epoch[kLastCode + 1] = {};
+    std::uint32_t length[kLastCode + 1] = {};
+};
+
+} // namespace
+
+std::uint64_t GifLzw::BytesToRead(const MemoryReader& reader, int codeSize, std::uint64_t pixels,
+                                  std::uint64_t most) {
+    const auto entries = std::make_unique<EntryLengths>();
+    const int clear = 1 << codeSize;
+    const int end = clear + 1;
+    std::uint64_t bytes = 0;
+    std::uint64_t given = 0;
+    std::size_t at = reader.at;
+    std::size_t blockLeft = 0;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    int running = end + 1;
+    int width = codeSize + 1;
+    int widthEnds = 1 << width;
+    int last = kNoCode;
+    std::uint32_t lastLength = 0;
+    std::uint32_t epoch = 1;
+    for (;;) {
+        while (bitCount < width) {
+            if (blockLeft == 0) {
+                // A sub-block taken as NextBlock takes it.
+                if (at >= reader.size || reader.data[at] == 0 || reader.size - at < 1u + reader.data[at]) {
+                    return bytes;
+                }
+                blockLeft = reader.data[at++];
+                bytes += blockLeft;
+                if (bytes > most) {
+                    return bytes;
+                }
+            }
+            bits |= static_cast<std::uint32_t>(reader.data[at++]) << bitCount;
+            --blockLeft;
+            bitCount += 8;
+        }
+        const int code = static_cast<int>(bits & ((1u << width) - 1));
+        bits >>= width;
+        bitCount -= width;
+        if (running < kLastCode + 2 && ++running > widthEnds && width < kWidest) {
+            widthEnds <<= 1;
+            ++width;
+        }
+        if (code == end) {
+            return bytes;
+        }
+        if (code == clear) {
+            if (++epoch == 0) {
+                std::fill(entries->epoch, entries->epoch + kLastCode + 1, 0u);
+                epoch = 1;
+            }
+            running = end + 1;
+            width = codeSize + 1;
+            widthEnds = 1 << width;
+            last = kNoCode;
+            continue;
+        }
+        // A code past the table gives the last code's indices and one more, whether it is the entry
+        // about to be made or, in a damaged stream, another; after a clear code the read fails there.
+        const bool made = code < clear || entries->epoch[code] == epoch;
+        if (!made && last == kNoCode) {
+            return bytes;
+        }
+        const std::uint32_t length = code < clear ? 1 : made ? entries->length[code] : lastLength + 1;
+        given += length;
+        if (given >= pixels) {
+            return bytes;
+        }
+        const int next = running - 2;
+        if (last != kNoCode && next <= kLastCode && entries->epoch[next] != epoch) {
+            entries->epoch[next] = epoch;
+            entries->length[next] = lastLength + 1;
+        }
+        last = code;
+        lastLength = length;
+    }
 }
 
 } // namespace plat::codecs

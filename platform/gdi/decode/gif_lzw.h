@@ -17,18 +17,28 @@ class GifLzw {
 public:
     // The codes in the sub-blocks from where `reader` stands (past the frame's code size, `codeSize`:
     // 0 to 8, as giflib takes). `keepGoing`, when given, is asked every kAskEvery bytes read; false
-    // ends the read.
-    GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing);
+    // ends the read, and so does a sub-block that takes the data read past `mostBytes`.
+    GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing,
+           std::uint64_t mostBytes = UINT64_MAX);
     ~GifLzw();
     GifLzw(const GifLzw&) = delete;
     GifLzw& operator=(const GifLzw&) = delete;
 
     // The next `count` indices into `out`; false when the stream ends before them (the file's end, an
-    // empty sub-block, the end code), holds a code giflib calls a defect, or `keepGoing` says to stop.
-    // Nothing past the codes that give them is read.
+    // empty sub-block, the end code), holds a code giflib calls a defect, passes `mostBytes`, or
+    // `keepGoing` says to stop. Nothing past the codes that give them is read.
     bool Read(std::uint8_t* out, std::size_t count);
 
     static constexpr std::size_t kAskEvery = 4096;
+
+    // The data bytes of the sub-blocks from where `reader` stands that Reads of `pixels` indices in
+    // all take: through the one that holds the end code or the code of the last index, or up to
+    // where the sub-blocks end; counted up to past `most`. The codes are followed without their
+    // indices, each code's count of them from those of the entries it makes, so that the cost of a
+    // frame's data is known before a row of it is decoded, at a fraction of a decode's. For a damaged
+    // stream (an entry made of a code past the table) it may differ from what the Reads take.
+    static std::uint64_t BytesToRead(const MemoryReader& reader, int codeSize, std::uint64_t pixels,
+                                     std::uint64_t most);
 
 private:
     struct Table;
@@ -41,6 +51,8 @@ private:
     const std::uint8_t* block_ = nullptr; // what is left of the sub-block being read
     std::size_t blockLeft_ = 0;
     std::size_t unasked_ = 0;
+    std::uint64_t taken_ = 0; // data bytes of the sub-blocks taken
+    std::uint64_t mostBytes_;
     std::uint32_t bits_ = 0; // read, not yet taken as codes
     int bitCount_ = 0;
     int codeSize_;

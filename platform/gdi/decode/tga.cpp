@@ -111,9 +111,10 @@ bool ReadTgaHeader(const unsigned char* b, std::size_t size, TgaHeader* h) {
     return true;
 }
 
-// One stored pixel or map entry of `bits` to B, G, R, A. A 16-bit value's top bit and a 32-bit
-// value's fourth byte are its alpha where the descriptor says the picture has alpha bits; a 15-bit
-// value's top bit is never alpha.
+// One stored pixel or map entry of `bits` to B, G, R, A. A 32-bit value's fourth byte is its alpha
+// whatever the descriptor says: netpbm writes its alpha under a descriptor of no alpha bits, and
+// every other reader takes it. A 16-bit value's top bit is its alpha only where the descriptor says
+// the picture has alpha bits; a 15-bit value's top bit never is.
 void ToBgra(const unsigned char* p, int bits, bool alpha, std::uint8_t* d) {
     switch (bits) {
     case 8:
@@ -131,7 +132,7 @@ void ToBgra(const unsigned char* p, int bits, bool alpha, std::uint8_t* d) {
         d[0] = p[0];
         d[1] = p[1];
         d[2] = p[2];
-        d[3] = bits == 32 && alpha ? p[3] : 255;
+        d[3] = bits == 32 ? p[3] : 255;
         break;
     }
 }
@@ -218,11 +219,11 @@ bool ReadPixels(const unsigned char* data, std::size_t size, const TgaHeader& h,
     return reader.Ended();
 }
 
-// Whether the picture has alpha: the descriptor's alpha bits for its stored pixels or its map's
-// entries of 16 or 32 bits.
+// Whether the picture has alpha, as ToBgra takes it: stored pixels or map entries of 32 bits, or of
+// 16 under the descriptor's alpha bits.
 bool HasAlpha(const TgaHeader& h) {
     const int bits = h.kind == Kind::Mapped ? h.mapEntryBits : h.depth;
-    return h.alphaBits && (bits == 16 || bits == 32);
+    return bits == 32 || (h.alphaBits && bits == 16);
 }
 
 } // namespace
@@ -284,8 +285,8 @@ bool DecodeTga(const unsigned char* data, std::size_t size, DecodedImage* out, I
     if (!read) {
         return false;
     }
-    // Writers that keep no alpha often leave its bits zero and still declare them: a picture whose
-    // every pixel would be transparent shows nothing anywhere, and is taken as opaque instead.
+    // Writers that keep no alpha often leave its bits zero, declared or not: a picture whose every
+    // pixel would be transparent shows nothing anywhere, and is taken as opaque instead.
     if (alpha) {
         bool seen = false;
         for (std::size_t i = 3; i < result.pixels.size() && !seen; i += 4) {

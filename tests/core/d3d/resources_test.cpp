@@ -161,32 +161,92 @@ TEST_F(ResourceTest, TextureFromBitmapPadsWithFilterNoneAndStretchesWithPoint) {
     EXPECT_EQ(none.GetInterface(), nullptr);
 }
 
-// A grey PNG of 16-bit samples makes the texture its 8-bit twin makes: the samples' high bytes, not
-// five bits of them.
-TEST_F(ResourceTest, SixteenBitGreyPngGivesTheTexelsOfItsEightBitTwin) {
+// What a texture made from a PNG file is: the format the file is described with, the format and the
+// texels of the texture the wrapper makes of it (which keys opaque black out where the format has
+// alpha).
+struct PngTexture {
+    D3DFORMAT described = D3DFMT_UNKNOWN;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    std::vector<std::uint32_t> texels;
+};
+
+void MakePngTexture(IDirect3DDevice9* device, const pngtest::Bytes& file, PngTexture* out) {
+    D3DXIMAGE_INFO info;
+    ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), UINT(file.size()), &info), D3D_OK);
+    out->described = info.Format;
+    YDXTexture texture;
+    ASSERT_EQ(texture.CreateFromFileInMemory(device, file.data(), unsigned(file.size()), D3DX_FILTER_NONE, 1),
+              1);
+    D3DSURFACE_DESC desc;
+    texture.GetInterface()->GetLevelDesc(0, &desc);
+    out->format = desc.Format;
+    IDirect3DSurface9* level = nullptr;
+    texture.GetInterface()->GetSurfaceLevel(0, &level);
+    UINT w = 0, h = 0;
+    ASSERT_EQ(plat::d3d::ReadSurface(level, &out->texels, &w, &h), D3D_OK);
+    level->Release();
+}
+
+// A PNG of 16-bit samples makes the texture its 8-bit twin makes: the samples' high bytes, not five
+// bits of them, in a texture of the same format, so that its black is keyed out where its twin's is
+// (a grey or RGB picture without alpha keeps it in the one, not in the other) and its alpha is kept
+// where its twin's is.
+TEST_F(ResourceTest, SixteenBitPngsMakeTheTexturesOfTheirEightBitTwins) {
     Start();
-    for (const unsigned grey : {0x80u, 0xC1u}) {
+    struct Kind {
+        const char* what;
+        int colourType;
+        bool transparentColour; // a tRNS chunk naming the third pixel's colour
+    };
+    const Kind kinds[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, false},
+        {"grey with a transparent colour", PNG_COLOR_TYPE_GRAY, true},
+        {"grey and alpha", PNG_COLOR_TYPE_GA, false},
+        {"RGB", PNG_COLOR_TYPE_RGB, false},
+        {"RGB with a transparent colour", PNG_COLOR_TYPE_RGB, true},
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, false},
+    };
+    // 4 x 2 pixels of R, G, B, A (a grey picture takes R): black, and colours opaque but the last.
+    const unsigned char rgba[8][4] = {
+        {0, 0, 0, 255},          {0x80, 0x40, 0x20, 255}, {0xC1, 0xC1, 0xC1, 255}, {255, 255, 255, 255},
+        {0x10, 0x20, 0x30, 255}, {0, 0, 0, 255},          {0x77, 0x10, 0xEE, 255}, {0x33, 0x66, 0x99, 0x40}};
+    for (const Kind& kind : kinds) {
+        const bool grey = (kind.colourType & PNG_COLOR_MASK_COLOR) == 0;
+        const bool alpha = (kind.colourType & PNG_COLOR_MASK_ALPHA) != 0;
+        PngTexture twins[2];
         for (const int depth : {8, 16}) {
-            pngtest::ChunkedPng png{4, 2, depth, PNG_COLOR_TYPE_GRAY, false, {}, {}};
-            for (int i = 0; i < png.width * png.height; ++i) {
-                png.pixels.push_back(static_cast<unsigned char>(grey));
-                if (depth == 16) {
-                    png.pixels.push_back(static_cast<unsigned char>(grey));
+            SCOPED_TRACE(::testing::Message() << kind.what << ", " << depth << " bits");
+            pngtest::ChunkedPng png{4, 2, depth, kind.colourType, false, {}, {}};
+            // A sample of 16 bits holds the 8-bit one in both its bytes.
+            const auto put = [&](pngtest::Bytes& bytes, unsigned char sample) {
+                bytes.insert(bytes.end(), static_cast<std::size_t>(depth / 8), sample);
+            };
+            for (const auto& pixel : rgba) {
+                for (int c = 0; c < (grey ? 1 : 3); ++c) {
+                    put(png.pixels, pixel[c]);
+                }
+                if (alpha) {
+                    put(png.pixels, pixel[3]);
                 }
             }
-            const pngtest::Bytes file = pngtest::WritePng(png);
-            YDXTexture texture;
-            ASSERT_EQ(texture.CreateFromFileInMemory(device, file.data(), unsigned(file.size()),
-                                                     D3DX_FILTER_NONE, 1),
-                      1);
-            IDirect3DSurface9* level = nullptr;
-            texture.GetInterface()->GetSurfaceLevel(0, &level);
-            std::vector<std::uint32_t> texels;
-            UINT w = 0, h = 0;
-            ASSERT_EQ(plat::d3d::ReadSurface(level, &texels, &w, &h), D3D_OK);
-            level->Release();
-            EXPECT_EQ(texels[0], 0xFF000000u | grey << 16 | grey << 8 | grey) << depth << " bits, " << grey;
+            if (kind.transparentColour) {
+                pngtest::Bytes colour;
+                for (int c = 0; c < (grey ? 1 : 3); ++c) {
+                    colour.push_back(depth == 16 ? rgba[2][c] : 0);
+                    colour.push_back(rgba[2][c]);
+                }
+                png.chunks.emplace_back("tRNS", colour);
+            }
+            ASSERT_NO_FATAL_FAILURE(MakePngTexture(device, pngtest::WritePng(png), &twins[depth / 16]));
         }
+        SCOPED_TRACE(kind.what);
+        EXPECT_EQ(twins[1].described, twins[0].described);
+        EXPECT_EQ(twins[1].format, twins[0].format);
+        EXPECT_EQ(twins[1].texels, twins[0].texels);
+        const bool hasAlpha = alpha || kind.transparentColour;
+        EXPECT_EQ(twins[1].format == D3DFMT_A8R8G8B8, hasAlpha || !grey);
+        ASSERT_EQ(twins[1].texels.size(), 8u);
+        EXPECT_EQ(twins[1].texels[1] & 0xFFFFFFu, grey ? 0x808080u : 0x804020u);
     }
 }
 

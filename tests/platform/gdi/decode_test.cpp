@@ -772,31 +772,52 @@ giftest::Frame NoisyGif(int width = 64, int height = 64) {
 // first pixel, each resetting the code table inside the first row's read, held a decode for seconds)
 // is refused as damaged before a code of it is decoded, by every read. The widest streams encoders
 // write decode: noise as giflib writes it, and a 9-bit code for each pixel followed by a clear code.
+// Sub-blocks after a frame's end code are never read and count for nothing, however long (some
+// writers pad a frame of one pixel to nearly 2 KiB).
 TEST(Decode, AGifOfMoreCodesThanItsPixelsNeedIsRefused) {
     const giftest::Frame noise = NoisyGif();
     const std::string plain = giftest::EncodeGif(noise);
     const std::string widest = giftest::WithAClearCodeAfterEveryPixel(plain, noise.indices);
+    const std::string tiny = giftest::EncodeGif(NoisyGif(1, 1));
     ASSERT_GT(widest.size(), 64u * 64u * 2u);
+    const std::size_t pastTheBound = 64 * 64 * 3 + 1024;
+    const std::string manyClearCodes = giftest::WithClearCodesBeforeItsPixels(plain, 64 * 64 * 8);
     struct Case {
         const char* what;
         std::string file;
         bool reads;
+        std::string twin; // whose pixels it gives: `plain` where empty
     };
     const Case cases[] = {
-        {"noise", plain, true},
-        {"a clear code after every pixel", widest, true},
-        {"a thousand clear codes before its pixels", giftest::WithClearCodesBeforeItsPixels(plain, 1000),
-         true},
-        {"a clear code for every bit of its pixels",
-         giftest::WithClearCodesBeforeItsPixels(plain, 64 * 64 * 8), false},
+        {"noise", plain, true, {}},
+        {"a clear code after every pixel", widest, true, {}},
+        {"a thousand clear codes before its pixels",
+         giftest::WithClearCodesBeforeItsPixels(plain, 1000),
+         true,
+         {}},
+        {"a clear code for every bit of its pixels", manyClearCodes, false, {}},
         {"a frame of one pixel and many clear codes",
-         giftest::WithClearCodesBeforeItsPixels(giftest::EncodeGif(NoisyGif(1, 1)), 2000), false},
+         giftest::WithClearCodesBeforeItsPixels(tiny, 2000),
+         false,
+         {}},
+        {"a frame of one pixel padded after its end code", giftest::WithZerosAfterItsCodes(tiny, 1784), true,
+         tiny},
+        {"noise padded after its end code", giftest::WithZerosAfterItsCodes(plain, pastTheBound), true, {}},
+        {"a clear code after every pixel, padded after its end code",
+         giftest::WithZerosAfterItsCodes(widest, pastTheBound),
+         true,
+         {}},
+        {"a clear code for every bit of its pixels, padded after its end code",
+         giftest::WithZerosAfterItsCodes(manyClearCodes, pastTheBound),
+         false,
+         {}},
     };
-    DecodedImage expected;
-    ASSERT_TRUE(plat::DecodeImage(plain.data(), plain.size(), &expected));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.file.empty());
+        const std::string& twin = c.twin.empty() ? plain : c.twin;
+        DecodedImage expected;
+        ASSERT_TRUE(plat::DecodeImage(twin.data(), twin.size(), &expected));
         EXPECT_EQ(plat::ReadImageInfo(c.file.data(), c.file.size(), nullptr), c.reads);
         DecodedImage whole, reduced, small;
         ASSERT_EQ(plat::DecodeImage(c.file.data(), c.file.size(), &whole), c.reads);
@@ -804,9 +825,11 @@ TEST(Decode, AGifOfMoreCodesThanItsPixelsNeedIsRefused) {
         ASSERT_EQ(plat::DecodeImageReduced(c.file.data(), c.file.size(), 8, &reduced, &scale), c.reads);
         int asked = 0;
         plat::DecodeFailure why = plat::DecodeFailure::None;
-        ASSERT_EQ(plat::DecodeImageToSize(
-                      c.file.data(), c.file.size(), 8, 8, &small, [&asked] { return ++asked > 0; }, {}, &why),
-                  c.reads);
+        const int side = std::min(8, expected.width);
+        ASSERT_EQ(
+            plat::DecodeImageToSize(
+                c.file.data(), c.file.size(), side, side, &small, [&asked] { return ++asked > 0; }, {}, &why),
+            c.reads);
         if (c.reads) {
             EXPECT_EQ(whole.pixels, expected.pixels);
             EXPECT_EQ(reduced.pixels, whole.pixels);
@@ -948,6 +971,10 @@ TEST(Decode, AGifsCodesGiveWhatGiflibGives) {
          GifOfCodes(3, 1, 2, codes(2, {4, 1, 2, 3, 3, 7, 8, 1})),
          {1, 2, 3},
          true},
+        {"sub-blocks past its last pixel, past the bound on its bytes",
+         GifOfCodes(3, 1, 2, codes(2, {4, 1, 2, 3}) + std::string(2000, '\x55')),
+         {1, 2, 3},
+         true},
         {"a sub-block the file cuts short", literals.substr(0, split.head.size() + 1), {}, false},
         {"no end to its sub-blocks after its last pixel",
          literals.substr(0, split.head.size() + 1 + split.codes.size()),
@@ -968,6 +995,45 @@ TEST(Decode, AGifsCodesGiveWhatGiflibGives) {
             EXPECT_EQ(image.pixels, ColoursOf(c.indices));
         }
     }
+}
+
+// An entry made of a code past the table, which the table makes later of shorter ones, gives fewer
+// indices than it seemed to as it was made: the header's look at a damaged frame's codes may find
+// its last pixel within the bound on its bytes where the read does not. The read is refused as it
+// passes the bound, though giflib reads the frame to its end.
+TEST(Decode, AGifWhoseReadPassesTheBoundOnItsBytesIsRefusedThere) {
+    giftest::LzwCodes codes(2);
+    codes.Code(1); // indices 1
+    for (int entry = 6; entry <= 15; ++entry) {
+        codes.Code(entry); // each the one about to be made: 2 to 11 indices
+    }
+    // 18, past the table (16 is about to be made): 12 indices. 17 is made of it, 18 then of 1 and 2,
+    // so that 17 gives 3 indices, not the 13 it seemed to.
+    codes.Codes({18, 1, 2});
+    constexpr int kShort = 100;
+    for (int i = 0; i < kShort; ++i) {
+        codes.Code(17);
+    }
+    // Taken for more than the picture's last pixels, they are followed by clear codes past the bound
+    // and by the pixels they lacked.
+    constexpr int kLacked = 1000;
+    constexpr int kPixels = 66 + 12 + 2 + 3 * kShort + kLacked;
+    for (int i = 0; i < (kPixels * 3 + 1024) * 8 / 3; ++i) {
+        codes.Code(codes.ClearCode());
+    }
+    for (int i = 0; i < kLacked; ++i) {
+        codes.Code(3);
+    }
+    const std::string gif = GifOfCodes(kPixels, 1, 2, codes.Code(codes.EndCode()).Finish());
+    std::vector<unsigned char> indices;
+    ASSERT_TRUE(giftest::GiflibIndices(gif, &indices));
+    EXPECT_EQ(std::count(indices.begin(), indices.end(), 3), kLacked);
+    EXPECT_TRUE(plat::ReadImageInfo(gif.data(), gif.size(), nullptr));
+    DecodedImage image;
+    EXPECT_FALSE(plat::DecodeImage(gif.data(), gif.size(), &image));
+    plat::DecodeFailure why = plat::DecodeFailure::None;
+    EXPECT_FALSE(plat::DecodeImageToSize(gif.data(), gif.size(), 10, 1, &image, {}, {}, &why));
+    EXPECT_EQ(why, plat::DecodeFailure::Damaged);
 }
 
 // Why a decode to a size gave nothing, for the page that draws it to say; and a whole decode asked to

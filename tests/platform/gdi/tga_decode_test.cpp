@@ -79,7 +79,8 @@ std::vector<Kind> Kinds() {
     return {
         {"24-bit", 2, 24, 0, false, bgr, opaque, 0, 0, {}},
         {"32-bit with 8 alpha bits", 2, 32, 8, true, bgra, bgra, 0, 0, {}},
-        {"32-bit without alpha bits", 2, 32, 0, false, bgra, opaque, 0, 0, {}},
+        // netpbm writes its alpha so, and other readers take the fourth byte as alpha all the same.
+        {"32-bit without alpha bits", 2, 32, 0, true, bgra, bgra, 0, 0, {}},
         {"16-bit with an alpha bit", 2, 16, 1, true, sixteen(values16Alpha), colours16Alpha, 0, 0, {}},
         {"16-bit without one", 2, 16, 0, false, sixteen(values16Alpha), colours16, 0, 0, {}},
         {"15-bit, its top bit no alpha", 2, 15, 1, false, sixteen(values16Alpha), colours16, 0, 0, {}},
@@ -87,7 +88,7 @@ std::vector<Kind> Kinds() {
         {"24-bit map from index 2", 1, 8, 0, false, indices, mapped, 2, 24,
          Bytes(bgr.begin(), bgr.begin() + 12)},
         {"32-bit map with alpha bits", 1, 8, 8, true, indices, mappedAlpha, 2, 32, bgraMap},
-        {"32-bit map without them", 1, 8, 0, false, indices, mapped, 2, 32, bgraMap},
+        {"32-bit map without them", 1, 8, 0, true, indices, mappedAlpha, 2, 32, bgraMap},
         {"16-bit map with an alpha bit", 1, 8, 1, true, indices, mapped16Alpha, 2, 16,
          sixteen({0xFC00, 0x03E0, 0x801F, 0xFFFF})},
         {"15-bit map", 1, 8, 0, false, indices, mapped, 2, 15, sixteen({0x7C00, 0x03E0, 0x001F, 0x7FFF})},
@@ -202,21 +203,36 @@ TEST(TgaDecode, StoredOrderFollowsTheDescriptor) {
     EXPECT_EQ(image.pixels, picture({pixel(2), pixel(1), pixel(4), pixel(3)}));
 }
 
-// Writers that keep no alpha still declare its bits and leave them zero: such a picture would show
-// nothing anywhere, and reads opaque; one transparent pixel among opaque ones keeps its alpha.
+// Writers that keep no alpha leave its bits zero, whether they declare them or not: such a picture
+// would show nothing anywhere, and reads opaque; one transparent pixel among opaque ones keeps its
+// alpha.
 TEST(TgaDecode, AlphaZeroAtEveryPixelReadsOpaque) {
     struct Case {
         const char* what;
         int depth;
+        int alphaBits;
         Bytes stored; // 2 pixels
         Bgra expected;
         bool hasAlpha;
     };
     const Case cases[] = {
-        {"32-bit, both zero", 32, {1, 2, 3, 0, 4, 5, 6, 0}, {1, 2, 3, 255, 4, 5, 6, 255}, false},
-        {"32-bit, one not", 32, {1, 2, 3, 0, 4, 5, 6, 9}, {1, 2, 3, 0, 4, 5, 6, 9}, true},
+        {"32-bit, both zero", 32, 8, {1, 2, 3, 0, 4, 5, 6, 0}, {1, 2, 3, 255, 4, 5, 6, 255}, false},
+        {"32-bit, one not", 32, 8, {1, 2, 3, 0, 4, 5, 6, 9}, {1, 2, 3, 0, 4, 5, 6, 9}, true},
+        {"32-bit without alpha bits, both zero",
+         32,
+         0,
+         {1, 2, 3, 0, 4, 5, 6, 0},
+         {1, 2, 3, 255, 4, 5, 6, 255},
+         false},
+        {"32-bit without alpha bits, one not",
+         32,
+         0,
+         {1, 2, 3, 0, 4, 5, 6, 9},
+         {1, 2, 3, 0, 4, 5, 6, 9},
+         true},
         {"16-bit, both top bits clear",
          16,
+         1,
          {0x1F, 0x00, 0xE0, 0x03},
          {255, 0, 0, 255, 0, 255, 0, 255},
          false},
@@ -227,7 +243,7 @@ TEST(TgaDecode, AlphaZeroAtEveryPixelReadsOpaque) {
         p.width = 2;
         p.height = 1;
         p.depth = c.depth;
-        p.alphaBits = c.depth == 32 ? 8 : 1;
+        p.alphaBits = c.alphaBits;
         p.pixels = c.stored;
         const Bytes file = tgatest::Encode(p);
         ImageInfo header, decoded;

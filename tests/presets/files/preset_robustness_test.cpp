@@ -195,6 +195,48 @@ TEST_F(Robustness, HostileImageNamesReachNoFileOutsideThePackage) {
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{fifo.string()});
 }
 
+// A picture a preset names that is neither packed nor taken from disk fails the preset's import, and
+// the reason the import gives for it says what is at its path.
+TEST_F(Robustness, APictureNotTakenFromDiskFailsItsImportAndSaysWhy) {
+    const fs::path webp = dir / "sky.webp"; // a picture of a format the player does not read
+    // Its header alone: the format is known by it.
+    const std::string riff("RIFF\x0c\0\0\0WEBPVP8L\0\0\0\0", 20);
+    WriteFile(webp, Bytes(riff.begin(), riff.end()));
+    const fs::path folder = dir / "folder.bmp";
+    fs::create_directories(folder);
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"nothing there", (dir / "absent.bmp").string(), "not packed, and not on disk"},
+        {"a WebP picture", webp.string(),
+         "not packed, and on disk but no picture the player reads (BMP, PNG, JPEG, GIF, Targa), or a damaged "
+         "one"},
+        {"a folder", folder.string(), "not packed, and on disk but not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes record = WithBackgrounds(entry, "p", {c.name});
+        const fs::path path = dir / "unread.KLV";
+        ASSERT_TRUE(WritePackage(path, {{"PresetData", record},
+                                        {"_STAR.BMP", Entry(good, "_STAR.BMP")},
+                                        {"_SKY.BMP", Entry(good, "_SKY.BMP")}}));
+        EXPECT_EQ(file.ImportPresetFile(path.string()), 0);
+        EXPECT_EQ(host.items.size(), items);
+        CInFiArchive package;
+        ASSERT_TRUE(package.Open(path.c_str()));
+        PresetEntryParts parts;
+        ASSERT_TRUE(ParsePresetEntry(record.data(), record.size(), parts));
+        CImportImages images(&library);
+        ASSERT_TRUE(images.AddPreset(package, nullptr, *parts.record));
+        std::string why;
+        EXPECT_FALSE(images.Place("p", c.name, &why));
+        EXPECT_EQ(why, c.why);
+    }
+}
+
 TEST_F(Robustness, ImportsOverTheirImageBudgetAreRefusedWhole) {
     // 64 million pixels each, the most the image reader takes of one picture.
     const Bytes huge = PngHead(16384, 4096);
