@@ -13,18 +13,13 @@
 #include "core/infi/infi_archive.h"
 #include "core/infi/infi_writer.h"
 #include "presets/files/preset_entry.h"
+#include "tests/plugins/decoders/wav_maker.h"
 
 namespace soak {
 
 namespace {
 
-void PutLittle(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
-}
-
-bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
@@ -54,34 +49,19 @@ void KeepBuiltInShapes(std::int32_t* count, std::int32_t* index, char (&names)[S
 
 bool WriteSong(const std::string& path, int seconds) {
     constexpr int kRate = 44100;
-    const auto frames = static_cast<std::uint32_t>(kRate * seconds);
-    std::vector<unsigned char> wav;
-    wav.reserve(44 + static_cast<std::size_t>(frames) * 4);
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    PutLittle(wav, 36 + frames * 4, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittle(wav, 16, 4);
-    PutLittle(wav, 1, 2);
-    PutLittle(wav, 2, 2);
-    PutLittle(wav, kRate, 4);
-    PutLittle(wav, kRate * 4, 4);
-    PutLittle(wav, 4, 2);
-    PutLittle(wav, 16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    PutLittle(wav, frames * 4, 4);
+    const auto frames = static_cast<std::size_t>(kRate) * static_cast<std::size_t>(seconds);
+    std::vector<std::int16_t> samples(frames * 2);
     double phase = 0;
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
         // Up through six octaves every ten seconds, with a beat of four a second.
         const double frequency = 55.0 * std::pow(2.0, std::fmod(t, 10.0) * 0.6);
         phase += 2 * M_PI * frequency / kRate;
         const double beat = std::exp(-std::fmod(t, 0.25) * 20.0);
         const double value = 0.5 * std::sin(phase) + 0.3 * beat * std::sin(2 * M_PI * 80.0 * t);
-        const auto sample = static_cast<std::int16_t>(std::lround(value * 30000.0));
-        PutLittle(wav, static_cast<std::uint16_t>(sample), 2);
-        PutLittle(wav, static_cast<std::uint16_t>(sample), 2);
+        samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(std::lround(value * 30000.0));
     }
-    return WriteBytes(path, wav);
+    return WriteBytes(path, wavtest::MakeWav(2, 16, kRate, samples));
 }
 
 bool WritePicture(const std::string& path) {
