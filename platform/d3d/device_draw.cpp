@@ -220,6 +220,8 @@ bool Device::BindFramebuffer() {
     UINT level = renderTarget_->Level();
     if (!applied_.framebuffer || applied_.colour != colour || applied_.level != level ||
         applied_.depth != depth || applied_.stencil != stencil) {
+        // The scene drawn into the old target ends here (gl/scene_fences.h says why it is held).
+        sceneFences_.HoldSceneEnd();
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour,
                                static_cast<GLint>(level));
@@ -628,6 +630,8 @@ HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::
                            static_cast<GLint>(level));
     pixels->resize(static_cast<size_t>(l.width) * l.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The read-back waits for the scene drawn so far (gl/scene_fences.h says why it is held).
+    sceneFences_.HoldSceneEnd();
     gl::DriverWrites(pixels->data(), pixels->size() * sizeof(std::uint32_t));
     glReadPixels(0, 0, static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels->data());
