@@ -9,8 +9,8 @@
 //   player-soak --app=build/app --runs=3000 --players=6 --cores=0,1 --busy=2 --keep=soak-out
 //
 // Options: --app (the program folder, required), --runs (300), --players (4), --cores (the last
-// two this process may use), --busy (0: processes that spin on those cores), --desktops (1: the
-// players share that many X servers in turn), --minutes (no limit: stop
+// two this process may use), --busy (0: processes that spin on those cores), --desktops (one a
+// player: the players share that many X servers in turn), --minutes (no limit: stop
 // starting runs after that), --picture (a PNG made here: the background, any picture file),
 // --env=NAME=VALUE (again for more: the players' environment, as MALLOC_CHECK_=3 with the C library's
 // checking allocator preloaded),
@@ -62,7 +62,7 @@ struct Options {
     int players = 4;
     std::vector<int> cores;
     int busy = 0;
-    int desktops = 1;
+    int desktops = 0; // 0: one a player
     double minutes = 0;
     std::string picture;
     std::string keep;
@@ -242,7 +242,7 @@ public:
             bench_player::BusyProcesses busy(o_.busy);
             // Made here, one after another: Xlib's threads are set up by the first. The players share
             // them in turn, as several players share a user's display.
-            const int count = std::min(o_.desktops, o_.players);
+            const int count = o_.desktops > 0 ? std::min(o_.desktops, o_.players) : o_.players;
             for (int d = 0; d < count; ++d) {
                 desktops_.push_back(std::make_unique<SharedDesktop>());
             }
