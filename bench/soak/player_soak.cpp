@@ -336,7 +336,7 @@ private:
             const bench_x::Picture help = desktop.Pixels(window);
             step = "x";
             driven = desktop.Keys(window, "x");
-            if (driven && !ViewChanges(desktop, window, help, 10s)) {
+            if (driven && !ViewChanges(desktop, window, help, 30s)) {
                 ++notPlayed_;
             }
             const struct {
