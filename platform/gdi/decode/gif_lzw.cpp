@@ -30,11 +30,37 @@ constexpr std::uint32_t kEpochs = 1u << (32 - kLinkBits);
 
 } // namespace
 
+void GifLzw::Cutter::Restart(int codeSize) {
+    running = (1 << codeSize) + 2;
+    width = codeSize + 1;
+    widthEnds = 1 << width;
+}
+
+template <class NextByte>
+inline bool GifLzw::Cutter::Next(NextByte&& nextByte, int* code) {
+    while (bitCount < width) {
+        std::uint8_t byte;
+        if (!nextByte(&byte)) {
+            return false;
+        }
+        bits |= static_cast<std::uint32_t>(byte) << bitCount;
+        bitCount += 8;
+    }
+    *code = static_cast<int>(bits & ((1u << width) - 1));
+    bits >>= width;
+    bitCount -= width;
+    // Past 4095 the table is full: codes stay 12 bits and make no entries until a clear code.
+    if (running < kLastCode + 2 && ++running > widthEnds && width < kWidest) {
+        widthEnds <<= 1;
+        ++width;
+    }
+    return true;
+}
+
 GifLzw::GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing,
                std::uint64_t mostBytes)
     : reader_(reader), keepGoing_(keepGoing), table_(std::make_unique<Table>()), mostBytes_(mostBytes),
-      codeSize_(codeSize), clear_(1 << codeSize), end_(clear_ + 1), running_(end_ + 1), width_(codeSize + 1),
-      widthEnds_(1 << width_), last_(kNoCode) {}
+      cutter_(codeSize), codeSize_(codeSize), clear_(1 << codeSize), end_(clear_ + 1), last_(kNoCode) {}
 
 GifLzw::~GifLzw() = default;
 
@@ -74,11 +100,7 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
     std::uint8_t* const stack = table.stack;
     const int clear = clear_;
     const int end = end_;
-    std::uint32_t bits = bits_;
-    int bitCount = bitCount_;
-    int running = running_;
-    int width = width_;
-    int widthEnds = widthEnds_;
+    Cutter cutter = cutter_;
     int last = last_;
     std::uint32_t epoch = epoch_;
     const std::uint8_t* block = block_;
@@ -94,32 +116,25 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
     while (sp > 0 && i < count) {
         out[i++] = stack[--sp];
     }
-    while (i < count) {
-        // Bytes are taken only as the code needs them, as giflib takes them, so that a stream that
-        // ends just past its last needed code reads.
-        while (bitCount < width) {
-            if (blockLeft == 0) {
-                if (!NextBlock()) {
-                    ok = false;
-                    break;
-                }
-                block = block_;
-                blockLeft = blockLeft_;
+    // Bytes are taken only as a code needs them, as giflib takes them, so that a stream that ends just
+    // past its last needed code reads.
+    const auto nextByte = [this, &block, &blockLeft](std::uint8_t* byte) {
+        if (blockLeft == 0) {
+            if (!NextBlock()) {
+                return false;
             }
-            bits |= static_cast<std::uint32_t>(*block++) << bitCount;
-            --blockLeft;
-            bitCount += 8;
+            block = block_;
+            blockLeft = blockLeft_;
         }
-        if (!ok) {
+        *byte = *block++;
+        --blockLeft;
+        return true;
+    };
+    while (i < count) {
+        int code;
+        if (!cutter.Next(nextByte, &code)) {
+            ok = false;
             break;
-        }
-        const int code = static_cast<int>(bits & ((1u << width) - 1));
-        bits >>= width;
-        bitCount -= width;
-        // Past 4095 the table is full: codes stay 12 bits and make no entries until a clear code.
-        if (running < kLastCode + 2 && ++running > widthEnds && width < kWidest) {
-            widthEnds <<= 1;
-            ++width;
         }
         if (code == end) {
             ok = false;
@@ -130,14 +145,12 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
                 std::fill(link, link + kLastCode + 1, 0u);
                 epoch = 1;
             }
-            running = end + 1;
-            width = codeSize_ + 1;
-            widthEnds = 1 << width;
+            cutter.Restart(codeSize_);
             last = kNoCode;
             continue;
         }
-        const int next = running - 2; // the entry this code makes
-        int first = code;             // the code's first index, once known
+        const int next = cutter.running - 2; // the entry this code makes
+        int first = code;                    // the code's first index, once known
         if (code < clear) {
             out[i++] = static_cast<std::uint8_t>(code);
         } else {
@@ -187,11 +200,7 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
     stacked_ = sp;
     block_ = block;
     blockLeft_ = blockLeft;
-    bits_ = bits;
-    bitCount_ = bitCount;
-    running_ = running;
-    width_ = width;
-    widthEnds_ = widthEnds;
+    cutter_ = cutter;
     last_ = last;
     epoch_ = epoch;
     return ok;
@@ -216,37 +225,30 @@ std::uint64_t GifLzw::BytesToRead(const MemoryReader& reader, int codeSize, std:
     std::uint64_t given = 0;
     std::size_t at = reader.at;
     std::size_t blockLeft = 0;
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    int running = end + 1;
-    int width = codeSize + 1;
-    int widthEnds = 1 << width;
+    Cutter cutter(codeSize);
     int last = kNoCode;
     std::uint32_t lastLength = 0;
     std::uint32_t epoch = 1;
-    for (;;) {
-        while (bitCount < width) {
-            if (blockLeft == 0) {
-                // A sub-block taken as NextBlock takes it.
-                if (at >= reader.size || reader.data[at] == 0 || reader.size - at < 1u + reader.data[at]) {
-                    return bytes;
-                }
-                blockLeft = reader.data[at++];
-                bytes += blockLeft;
-                if (bytes > most) {
-                    return bytes;
-                }
+    const auto nextByte = [&reader, &at, &blockLeft, &bytes, most](std::uint8_t* byte) {
+        if (blockLeft == 0) {
+            // A sub-block taken as NextBlock takes it.
+            if (at >= reader.size || reader.data[at] == 0 || reader.size - at < 1u + reader.data[at]) {
+                return false;
             }
-            bits |= static_cast<std::uint32_t>(reader.data[at++]) << bitCount;
-            --blockLeft;
-            bitCount += 8;
+            blockLeft = reader.data[at++];
+            bytes += blockLeft;
+            if (bytes > most) {
+                return false;
+            }
         }
-        const int code = static_cast<int>(bits & ((1u << width) - 1));
-        bits >>= width;
-        bitCount -= width;
-        if (running < kLastCode + 2 && ++running > widthEnds && width < kWidest) {
-            widthEnds <<= 1;
-            ++width;
+        *byte = reader.data[at++];
+        --blockLeft;
+        return true;
+    };
+    for (;;) {
+        int code;
+        if (!cutter.Next(nextByte, &code)) {
+            return bytes;
         }
         if (code == end) {
             return bytes;
@@ -256,9 +258,7 @@ std::uint64_t GifLzw::BytesToRead(const MemoryReader& reader, int codeSize, std:
                 std::fill(entries->epoch, entries->epoch + kLastCode + 1, 0u);
                 epoch = 1;
             }
-            running = end + 1;
-            width = codeSize + 1;
-            widthEnds = 1 << width;
+            cutter.Restart(codeSize);
             last = kNoCode;
             continue;
         }
@@ -273,7 +273,7 @@ std::uint64_t GifLzw::BytesToRead(const MemoryReader& reader, int codeSize, std:
         if (given >= pixels) {
             return bytes;
         }
-        const int next = running - 2;
+        const int next = cutter.running - 2;
         if (last != kNoCode && next <= kLastCode && entries->epoch[next] != epoch) {
             entries->epoch[next] = epoch;
             entries->length[next] = lastLength + 1;

@@ -41,6 +41,23 @@ public:
                                      std::uint64_t most);
 
 private:
+    // How a frame's codes are cut from its bytes, as giflib cuts them: each code is as wide as the
+    // table's next entry needs, from one bit past the code size up to 12 bits, and a clear code
+    // starts the widths again. The decoder and the count of its bytes both cut with it.
+    struct Cutter {
+        explicit Cutter(int codeSize) { Restart(codeSize); }
+        void Restart(int codeSize);
+        // The next code into `code`, taking bytes only as it needs them, each from `nextByte(&byte)`;
+        // false where that has none.
+        template <class NextByte>
+        bool Next(NextByte&& nextByte, int* code);
+
+        std::uint32_t bits = 0; // read, not yet taken as codes
+        int bitCount = 0;
+        int running; // the next free code + 2, as giflib counts it: the next code's number
+        int width;   // of the next code, in bits
+        int widthEnds;
+    };
     struct Table;
 
     bool NextBlock();
@@ -53,14 +70,10 @@ private:
     std::size_t unasked_ = 0;
     std::uint64_t taken_ = 0; // data bytes of the sub-blocks taken
     std::uint64_t mostBytes_;
-    std::uint32_t bits_ = 0; // read, not yet taken as codes
-    int bitCount_ = 0;
+    Cutter cutter_;
     int codeSize_;
     int clear_;
     int end_;
-    int running_; // the next free code + 2, as giflib counts it: the next code's number
-    int width_;   // of the next code, in bits
-    int widthEnds_;
     int last_;
     int stacked_ = 0; // indices of the last code not yet given
     std::uint32_t epoch_ = 1;
