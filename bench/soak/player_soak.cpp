@@ -142,11 +142,12 @@ std::string SanitizerReport(const std::string& log) {
     return {};
 }
 
-// Every thread's stack of a core dump, through gdb; what gdb said when it could not.
-std::string Stacks(const std::string& program, const std::string& core) {
+// Every thread's stack, through gdb, of a core dump (`what`: the program and the core) or of a
+// running process (`what`: -p PID); what gdb said when it could not.
+std::string Stacks(const std::string& what) {
     const std::string command = "gdb -batch -nx -ex 'set pagination off' -ex 'info threads' "
-                                "-ex 'thread apply all bt' '" +
-                                program + "' '" + core + "' 2>&1";
+                                "-ex 'thread apply all bt' " +
+                                what + " 2>&1";
     std::string text;
     if (FILE* gdb = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -352,7 +353,11 @@ private:
                 driven = desktop.Keys(window, s.keys);
             }
         }
-        const PlayerEnd end = player.Wait(driven ? 30s : 5s, SIGABRT);
+        // A hang's stacks are taken from the running player: a sanitized one leaves no core dump.
+        std::string hangStacks;
+        const PlayerEnd end = player.Wait(driven ? 30s : 5s, SIGABRT, [&hangStacks](pid_t pid) {
+            hangStacks = Stacks("-p " + std::to_string(pid));
+        });
         ++done_;
         const std::string log = player.Log();
         const std::string report = SanitizerReport(log);
@@ -384,7 +389,8 @@ private:
         if (!end.exited || end.signal != 0 || end.status != 0 || !report.empty()) {
             ++abnormal_;
         }
-        Keep(run, folder, player, end, log, "run " + std::to_string(run) + " (at " + step + ") " + what);
+        Keep(run, folder, player, end, log, hangStacks,
+             "run " + std::to_string(run) + " (at " + step + ") " + what);
     }
 
     // True once the window's pixels differ from `from`, within `limit`.
@@ -401,10 +407,13 @@ private:
     }
 
     void Keep(int run, const PlayerFolder& folder, const PlayerProcess& player, const PlayerEnd& end,
-              const std::string& log, const std::string& what) {
+              const std::string& log, const std::string& hangStacks, const std::string& what) {
         const std::string into = o_.keep + "/run" + std::to_string(run);
         fs::create_directories(into);
         std::ofstream(into + "/player.log") << log;
+        if (!hangStacks.empty()) {
+            std::ofstream(into + "/hang-stacks.txt") << hangStacks;
+        }
         const std::string core = FindCore(folder.Path(), player.Pid());
         std::string kept = "log";
         if (!core.empty()) {
@@ -415,10 +424,13 @@ private:
             }
             // The program itself, for the stacks to be read again after a rebuild.
             fs::copy_file(fs::canonical(o_.app + "/kalevo"), into + "/kalevo", ec);
-            std::ofstream(into + "/stacks.txt") << Stacks(into + "/kalevo", into + "/core");
+            std::ofstream(into + "/stacks.txt") << Stacks("'" + into + "/kalevo' '" + into + "/core'");
             kept += ", core, stacks.txt";
         } else if (end.core) {
             kept += " (the core dump went where the kernel's pattern sends it)";
+        }
+        if (!hangStacks.empty()) {
+            kept += ", hang-stacks.txt";
         }
         std::ofstream(into + "/what.txt") << what << "\n";
         Say("player-soak: " + what + "; kept in " + into + ": " + kept);

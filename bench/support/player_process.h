@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -494,8 +495,10 @@ public:
         kill(pid_, SIGTERM);
     }
 
-    // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang).
-    PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60), int hangSignal = SIGKILL) {
+    // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang),
+    // after `beforeHangSignal`, when given, has looked at it still running.
+    PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60), int hangSignal = SIGKILL,
+                   const std::function<void(pid_t)>& beforeHangSignal = nullptr) {
         PlayerEnd end;
         if (reaped_) {
             // It ended while a wait for its log looked.
@@ -522,6 +525,9 @@ public:
                 break;
             }
             if (Clock::now() >= deadline) {
+                if (beforeHangSignal) {
+                    beforeHangSignal(pid_);
+                }
                 kill(pid_, hangSignal);
                 wait4(pid_, &status, 0, &usage);
                 end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
