@@ -24,8 +24,7 @@ std::span<const char* const> PresetExtensions();
 std::string UpperExtension(const std::string& path);
 
 // The message for paths that could not be added.
-inline constexpr const char* kOpenFailedText =
-    "Could not open the file because it is not it is not the proper format.";
+inline constexpr const char* kOpenFailedText = "Could not open the file because it is not the proper format.";
 
 // Sorts and adds the paths; 1 when every recognised path was added. `showError` is called once when
 // any failed.

@@ -8,7 +8,7 @@ namespace plat {
 struct DataFolders {
     std::string root;     // the program folder + "/Kalevo"
     std::string shipped;  // root + "/dat": the data packages, always read from here
-    std::string settings; // where the settings files, hand-off file and captures are read and written
+    std::string settings; // where the settings files are read and written (captures go to root + "/Capture")
 };
 
 // The settings folder is the shipped one when that is writable (a copy the user unpacked), else
