@@ -23,8 +23,10 @@ std::span<const char* const> PresetExtensions();
 // The extension after the last '.', upper-cased (the whole path when it has no '.').
 std::string UpperExtension(const std::string& path);
 
-// The message for paths that could not be added.
-inline constexpr const char* kOpenFailedText = "Could not open the file because it is not the proper format.";
+// The message for paths that could not be added, word for word as the player has always shown it
+// (its doubled words too).
+inline constexpr const char* kOpenFailedText =
+    "Could not open the file because it is not it is not the proper format.";
 
 // Sorts and adds the paths; 1 when every recognised path was added. `showError` is called once when
 // any failed.

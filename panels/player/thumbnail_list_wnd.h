@@ -31,7 +31,7 @@ public:
     static constexpr int kLibraryCellHeight = 45;
     static constexpr const char* kLibraryGroup = "Library";
     static constexpr const char* kFormatMessage =
-        "Could not open the file because it is not the proper format.";
+        "Could not open the file because it is not it is not the proper format.";
 
     UIListWnd();
     ~UIListWnd() override;
