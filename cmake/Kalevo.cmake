@@ -39,13 +39,22 @@ function(kalevo_std_headers name)
 endfunction()
 
 # clang stamps a precompiled header with the times of the headers it read, so a new tree's header
-# differs from the cached one and the cache missed every source that uses it; without the stamp the
-# header is the same in every tree, and the cache serves those sources too.
+# differed from the cached one and the cache missed every source that uses it; without the stamp a
+# tree made again in the same clone gets the same header, and the cache serves those sources too (in
+# another clone the header holds other paths: cmake/cache-launcher).
 function(_kalevo_precompile name)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         target_precompile_headers(${name} PRIVATE ${ARGN})
         target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     endif()
+endfunction()
+
+# kalevo_source_paths(<source> <NAME="path">...): paths of this build tree that one test source
+# compiles in. They go to that source alone, not to its whole program: a definition on the program
+# puts the clone's folder into every source's command line, and the compiler cache then serves none
+# of the program's sources to another clone.
+function(kalevo_source_paths source)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
 endfunction()
 
 # kalevo_compile_alone(<sources...>): sources of the current folder that a unity build (the release
