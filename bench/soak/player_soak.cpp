@@ -326,7 +326,12 @@ private:
         env.insert(env.end(), o_.env.begin(), o_.env.end());
         PlayerProcess player(folder, env, {preset_, song_});
         std::string step = "start-up";
-        bool driven = player.WaitForLog("start-up done") >= 0;
+        const double startupMs = player.WaitForLog("start-up done");
+        bool driven = startupMs >= 0;
+        // The close is given as long as twice the start-up took, and at least 30 s: a sanitized player
+        // on a loaded machine takes half a minute to start and as long to close, yet ends.
+        const auto closeLimit = std::max<std::chrono::milliseconds>(
+            30s, std::chrono::milliseconds(static_cast<long long>(2 * std::max(startupMs, 0.0))));
         if (driven) {
             step = "window";
             const bench_x::Window window = desktop.WindowOf(player.Pid());
@@ -355,15 +360,16 @@ private:
         }
         // A hang's stacks are taken from the running player: a sanitized one leaves no core dump.
         std::string hangStacks;
-        const PlayerEnd end = player.Wait(driven ? 30s : 5s, SIGABRT, [&hangStacks](pid_t pid) {
-            hangStacks = Stacks("-p " + std::to_string(pid));
-        });
+        const std::chrono::milliseconds limit = driven ? closeLimit : 5s;
+        const PlayerEnd end = player.Wait(
+            limit, SIGABRT, [&hangStacks](pid_t pid) { hangStacks = Stacks("-p " + std::to_string(pid)); });
         ++done_;
         const std::string log = player.Log();
         const std::string report = SanitizerReport(log);
         std::string what;
         if (!end.exited) {
-            what = "did not end within 30 s of its close (ended with SIGABRT)";
+            what = "did not end within " + std::to_string(limit.count() / 1000) +
+                   " s of its close (ended with SIGABRT)";
             ++hangs_;
         } else if (end.signal != 0) {
             what = "ended by signal " + std::to_string(end.signal) + " (" + strsignal(end.signal) + ")";
