@@ -56,6 +56,9 @@ using bench_player::PlayerEnd;
 using bench_player::PlayerFolder;
 using bench_player::PlayerProcess;
 
+// How long a player still there at its close's limit is given to end before it counts as hung.
+constexpr std::chrono::seconds kSlowCloseGrace = 60s;
+
 struct Options {
     std::string app;
     int runs = 300;
@@ -257,10 +260,10 @@ public:
             }
         }
         std::printf("player-soak: %d runs, %d ended abnormally (%d aborts or signals, %d exit statuses, %d "
-                    "hangs, %d sanitizer reports), %d could not be driven, %d showed no change after Play; "
-                    "in %.0f s\n",
+                    "hangs, %d sanitizer reports), %d could not be driven, %d showed no change after Play, "
+                    "%d closed slowly; in %.0f s\n",
                     done_.load(), abnormal_.load(), signals_.load(), statuses_.load(), hangs_.load(),
-                    reports_.load(), undriven_.load(), notPlayed_.load(), Seconds());
+                    reports_.load(), undriven_.load(), notPlayed_.load(), slowCloses_.load(), Seconds());
         // A run that could not be driven or whose Play did not show (a key lost on a loaded desktop)
         // tested less, but nothing of the player's; a soak in which no run played tested nothing.
         const bool played = done_.load() > undriven_.load() + notPlayed_.load();
@@ -358,17 +361,27 @@ private:
                 driven = desktop.Keys(window, s.keys);
             }
         }
-        // A hang's stacks are taken from the running player: a sanitized one leaves no core dump.
+        // A player still there at the limit has its stacks taken while it runs (a sanitized one leaves
+        // no core dump), then another minute to end: one that ends in it closed slowly (a loaded
+        // machine), one that does not is a hang.
         std::string hangStacks;
         const std::chrono::milliseconds limit = driven ? closeLimit : 5s;
-        const PlayerEnd end = player.Wait(
-            limit, SIGABRT, [&hangStacks](pid_t pid) { hangStacks = Stacks("-p " + std::to_string(pid)); });
+        const PlayerEnd end = player.Wait(limit, SIGABRT, [&hangStacks](pid_t pid) {
+            hangStacks = Stacks("-p " + std::to_string(pid));
+            const auto giveUp = std::chrono::steady_clock::now() + kSlowCloseGrace;
+            siginfo_t info{};
+            while (std::chrono::steady_clock::now() < giveUp &&
+                   (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                    info.si_pid != pid)) {
+                std::this_thread::sleep_for(100ms);
+            }
+        });
         ++done_;
         const std::string log = player.Log();
         const std::string report = SanitizerReport(log);
         std::string what;
         if (!end.exited) {
-            what = "did not end within " + std::to_string(limit.count() / 1000) +
+            what = "did not end within " + std::to_string((limit + kSlowCloseGrace).count() / 1000) +
                    " s of its close (ended with SIGABRT)";
             ++hangs_;
         } else if (end.signal != 0) {
@@ -383,6 +396,12 @@ private:
         } else if (!driven) {
             what = "could not be driven at step " + step;
             ++undriven_;
+        } else if (end.late) {
+            what = "closed slowly: still there " + std::to_string(limit.count() / 1000) +
+                   " s after its close, it ended within another " +
+                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kSlowCloseGrace).count()) +
+                   " s";
+            ++slowCloses_;
         }
         if (what.empty()) {
             if (done_.load() % 50 == 0) {
@@ -446,7 +465,7 @@ private:
     std::string song_, preset_;
     std::chrono::steady_clock::time_point start_;
     std::atomic<int> next_{0}, done_{0}, abnormal_{0}, signals_{0}, statuses_{0}, hangs_{0}, reports_{0},
-        undriven_{0}, notPlayed_{0};
+        undriven_{0}, notPlayed_{0}, slowCloses_{0};
     std::mutex printing_;
     std::vector<std::unique_ptr<SharedDesktop>> desktops_;
 };

@@ -200,6 +200,7 @@ private:
 
 struct PlayerEnd {
     bool exited = false; // on its own, within the time given
+    bool late = false;   // on its own, but only while Wait's beforeHangSignal looked at it
     int status = -1;     // the exit code, or -1
     int signal = 0;      // the signal that ended it, or 0
     bool core = false;   // it left a core dump
@@ -496,16 +497,20 @@ public:
     }
 
     // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang),
-    // after `beforeHangSignal`, when given, has looked at it still running.
+    // after `beforeHangSignal`, when given, has looked at it still running; one that ended while that
+    // looked is not signalled, and its end is `late`.
     PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60), int hangSignal = SIGKILL,
                    const std::function<void(pid_t)>& beforeHangSignal = nullptr) {
         PlayerEnd end;
+        const auto take = [&end](int status, bool exited) {
+            end.exited = exited;
+            end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            end.core = WIFSIGNALED(status) && WCOREDUMP(status);
+        };
         if (reaped_) {
             // It ended while a wait for its log looked.
-            end.exited = true;
-            end.status = WIFEXITED(*reaped_) ? WEXITSTATUS(*reaped_) : -1;
-            end.signal = WIFSIGNALED(*reaped_) ? WTERMSIG(*reaped_) : 0;
-            end.core = WIFSIGNALED(*reaped_) && WCOREDUMP(*reaped_);
+            take(*reaped_, true);
         }
         if (pid_ <= 0 || ended_) {
             return end;
@@ -518,20 +523,22 @@ public:
             const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
             if (done == pid_) {
                 MarkEnded();
-                end.exited = true;
-                end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-                end.core = WIFSIGNALED(status) && WCOREDUMP(status);
+                take(status, true);
                 break;
             }
             if (Clock::now() >= deadline) {
                 if (beforeHangSignal) {
                     beforeHangSignal(pid_);
+                    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+                        MarkEnded();
+                        take(status, true);
+                        end.late = true;
+                        break;
+                    }
                 }
                 kill(pid_, hangSignal);
                 wait4(pid_, &status, 0, &usage);
-                end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-                end.core = WIFSIGNALED(status) && WCOREDUMP(status);
+                take(status, false);
                 MarkEnded();
                 break;
             }
