@@ -30,23 +30,17 @@ constexpr std::uint32_t kEpochs = 1u << (32 - kLinkBits);
 
 } // namespace
 
-void GifLzw::Cutter::Restart(int codeSize) {
-    running = (1 << codeSize) + 2;
-    width = codeSize + 1;
-    widthEnds = 1 << width;
-}
-
 template <class NextByte>
-inline bool GifLzw::Cutter::Next(NextByte&& nextByte, int* code) {
+inline int GifLzw::Cutter::Next(NextByte&& nextByte) {
     while (bitCount < width) {
         std::uint8_t byte;
         if (!nextByte(&byte)) {
-            return false;
+            return -1;
         }
         bits |= static_cast<std::uint32_t>(byte) << bitCount;
         bitCount += 8;
     }
-    *code = static_cast<int>(bits & ((1u << width) - 1));
+    const int code = static_cast<int>(bits & ((1u << width) - 1));
     bits >>= width;
     bitCount -= width;
     // Past 4095 the table is full: codes stay 12 bits and make no entries until a clear code.
@@ -54,7 +48,7 @@ inline bool GifLzw::Cutter::Next(NextByte&& nextByte, int* code) {
         widthEnds <<= 1;
         ++width;
     }
-    return true;
+    return code;
 }
 
 GifLzw::GifLzw(MemoryReader* reader, int codeSize, const std::function<bool()>* keepGoing,
@@ -131,8 +125,8 @@ bool GifLzw::Read(std::uint8_t* out, std::size_t count) {
         return true;
     };
     while (i < count) {
-        int code;
-        if (!cutter.Next(nextByte, &code)) {
+        const int code = cutter.Next(nextByte);
+        if (code < 0) {
             ok = false;
             break;
         }
@@ -246,11 +240,8 @@ std::uint64_t GifLzw::BytesToRead(const MemoryReader& reader, int codeSize, std:
         return true;
     };
     for (;;) {
-        int code;
-        if (!cutter.Next(nextByte, &code)) {
-            return bytes;
-        }
-        if (code == end) {
+        const int code = cutter.Next(nextByte);
+        if (code < 0 || code == end) {
             return bytes;
         }
         if (code == clear) {

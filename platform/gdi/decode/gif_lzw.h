@@ -46,11 +46,15 @@ private:
     // starts the widths again. The decoder and the count of its bytes both cut with it.
     struct Cutter {
         explicit Cutter(int codeSize) { Restart(codeSize); }
-        void Restart(int codeSize);
-        // The next code into `code`, taking bytes only as it needs them, each from `nextByte(&byte)`;
-        // false where that has none.
+        void Restart(int codeSize) {
+            running = (1 << codeSize) + 2;
+            width = codeSize + 1;
+            widthEnds = 1 << width;
+        }
+        // The next code, taking bytes only as it needs them, each from `nextByte(&byte)`; -1 where
+        // that has none.
         template <class NextByte>
-        bool Next(NextByte&& nextByte, int* code);
+        int Next(NextByte&& nextByte);
 
         std::uint32_t bits = 0; // read, not yet taken as codes
         int bitCount = 0;
