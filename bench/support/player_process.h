@@ -165,10 +165,14 @@ public:
             }
         }
         fs::copy(fs::path(built) / "Kalevo/dat", path_ + "/Kalevo/dat", fs::copy_options::recursive);
+        // A program folder away from its sources (a copy kept for a long soak) keeps the files it has.
+        const bool besideSources = fs::exists(ShippedSettingsFile(built, "config.ini"));
         for (const char* name : kPlayerWrittenFiles) {
-            fs::remove(Data(name));
             const std::string shipped = ShippedSettingsFile(built, name);
-            if (fs::exists(shipped)) {
+            if (besideSources) {
+                fs::remove(Data(name));
+            }
+            if (besideSources && fs::exists(shipped)) {
                 fs::copy_file(shipped, Data(name));
             }
         }
