@@ -19,8 +19,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -331,10 +333,6 @@ private:
         std::string step = "start-up";
         const double startupMs = player.WaitForLog("start-up done");
         bool driven = startupMs >= 0;
-        // The close is given as long as twice the start-up took, and at least 30 s: a sanitized player
-        // on a loaded machine takes half a minute to start and as long to close, yet ends.
-        const auto closeLimit = std::max<std::chrono::milliseconds>(
-            30s, std::chrono::milliseconds(static_cast<long long>(2 * std::max(startupMs, 0.0))));
         if (driven) {
             step = "window";
             const bench_x::Window window = desktop.WindowOf(player.Pid());
@@ -361,21 +359,19 @@ private:
                 driven = desktop.Keys(window, s.keys);
             }
         }
+        // The close is given as long as twice the start-up took, and at least 30 s: a sanitized player
+        // on a loaded machine takes half a minute to start and as long to close, yet ends.
+        const std::chrono::milliseconds limit =
+            driven ? std::max<std::chrono::milliseconds>(
+                         30s, std::chrono::milliseconds(std::llround(2 * startupMs)))
+                   : 5s;
         // A player still there at the limit has its stacks taken while it runs (a sanitized one leaves
         // no core dump), then another minute to end: one that ends in it closed slowly (a loaded
         // machine), one that does not is a hang.
         std::string hangStacks;
-        const std::chrono::milliseconds limit = driven ? closeLimit : 5s;
-        const PlayerEnd end = player.Wait(limit, SIGABRT, [&hangStacks](pid_t pid) {
-            hangStacks = Stacks("-p " + std::to_string(pid));
-            const auto giveUp = std::chrono::steady_clock::now() + kSlowCloseGrace;
-            siginfo_t info{};
-            while (std::chrono::steady_clock::now() < giveUp &&
-                   (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                    info.si_pid != pid)) {
-                std::this_thread::sleep_for(100ms);
-            }
-        });
+        const PlayerEnd end = player.Wait(
+            limit, SIGABRT, [&hangStacks](pid_t pid) { hangStacks = Stacks("-p " + std::to_string(pid)); },
+            kSlowCloseGrace);
         ++done_;
         const std::string log = player.Log();
         const std::string report = SanitizerReport(log);

@@ -166,14 +166,13 @@ public:
         }
         fs::copy(fs::path(built) / "Kalevo/dat", path_ + "/Kalevo/dat", fs::copy_options::recursive);
         // A program folder away from its sources (a copy kept for a long soak) keeps the files it has.
-        const bool besideSources = fs::exists(ShippedSettingsFile(built, "config.ini"));
-        for (const char* name : kPlayerWrittenFiles) {
-            const std::string shipped = ShippedSettingsFile(built, name);
-            if (besideSources) {
+        if (fs::exists(ShippedSettingsFile(built, "config.ini"))) {
+            for (const char* name : kPlayerWrittenFiles) {
                 fs::remove(Data(name));
-            }
-            if (besideSources && fs::exists(shipped)) {
-                fs::copy_file(shipped, Data(name));
+                const std::string shipped = ShippedSettingsFile(built, name);
+                if (fs::exists(shipped)) {
+                    fs::copy_file(shipped, Data(name));
+                }
             }
         }
         fs::create_directories(path_ + "/run");
@@ -204,7 +203,7 @@ private:
 
 struct PlayerEnd {
     bool exited = false; // on its own, within the time given
-    bool late = false;   // on its own, but only while Wait's beforeHangSignal looked at it
+    bool late = false;   // on its own, but only in Wait's grace past its limit
     int status = -1;     // the exit code, or -1
     int signal = 0;      // the signal that ended it, or 0
     bool core = false;   // it left a core dump
@@ -500,11 +499,12 @@ public:
         kill(pid_, SIGTERM);
     }
 
-    // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang),
-    // after `beforeHangSignal`, when given, has looked at it still running; one that ended while that
-    // looked is not signalled, and its end is `late`.
+    // Past `limit` the player is ended with `hangSignal` (a SIGABRT leaves a core dump of the hang).
+    // With `atLimit`, that is first called with the player still running, and the player then has
+    // `grace` more to end on its own; an end in that time is `late`.
     PlayerEnd Wait(std::chrono::milliseconds limit = std::chrono::seconds(60), int hangSignal = SIGKILL,
-                   const std::function<void(pid_t)>& beforeHangSignal = nullptr) {
+                   const std::function<void(pid_t)>& atLimit = nullptr,
+                   std::chrono::milliseconds grace = std::chrono::milliseconds(0)) {
         PlayerEnd end;
         const auto take = [&end](int status, bool exited) {
             end.exited = exited;
@@ -520,7 +520,8 @@ public:
             return end;
         }
         const auto from = termAt_ ? *termAt_ : Clock::now();
-        const auto deadline = Clock::now() + limit;
+        auto deadline = Clock::now() + limit;
+        bool pastLimit = false;
         int status = 0;
         rusage usage{};
         for (;;) {
@@ -528,17 +529,15 @@ public:
             if (done == pid_) {
                 MarkEnded();
                 take(status, true);
+                end.late = pastLimit;
                 break;
             }
             if (Clock::now() >= deadline) {
-                if (beforeHangSignal) {
-                    beforeHangSignal(pid_);
-                    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
-                        MarkEnded();
-                        take(status, true);
-                        end.late = true;
-                        break;
-                    }
+                if (atLimit && !pastLimit) {
+                    pastLimit = true;
+                    atLimit(pid_);
+                    deadline = Clock::now() + grace;
+                    continue;
                 }
                 kill(pid_, hangSignal);
                 wait4(pid_, &status, 0, &usage);
