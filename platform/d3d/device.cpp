@@ -179,7 +179,7 @@ void Device::LastPublicReleased() {
 Device::~Device() {
     if (context_) {
         gl::Scope scope(*context_);
-        sceneFences_.Release();
+        context_->Fences().Release();
         programs_.Release();
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);

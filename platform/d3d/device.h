@@ -6,7 +6,6 @@
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/gl/context.h"
 #include "platform/d3d/gl/program.h"
-#include "platform/d3d/gl/scene_fences.h"
 #include "platform/d3d/object.h"
 #include "platform/d3d/resources.h"
 
@@ -183,7 +182,6 @@ private:
     D3DCAPS9 caps_{};
     std::unique_ptr<gl::Context> context_;
     gl::Programs programs_;
-    gl::SceneFences sceneFences_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, drawFbo_ = 0, readFbo_ = 0;
     Texture* backBuffer_ = nullptr;
     DepthSurface* autoDepth_ = nullptr;

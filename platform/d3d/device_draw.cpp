@@ -221,7 +221,7 @@ bool Device::BindFramebuffer() {
     if (!applied_.framebuffer || applied_.colour != colour || applied_.level != level ||
         applied_.depth != depth || applied_.stencil != stencil) {
         // The scene drawn into the old target ends here (gl/scene_fences.h says why it is held).
-        sceneFences_.HoldSceneEnd();
+        context_->Fences().HoldIfDrawn();
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour,
                                static_cast<GLint>(level));
@@ -355,6 +355,11 @@ void Device::BindStageTextures(gl::PipelineSetup* setup) {
         if (!texture) {
             continue; // the program does not sample this unit
         }
+        // Sampling a target an unfinished scene draws into, or writing a texture a scene samples,
+        // makes the driver end the scene on its own: the device ends it first (gl/scene_fences.h).
+        if (texture->IsRenderTarget() || texture->UploadPending()) {
+            context_->Fences().HoldIfDrawn();
+        }
         ActiveUnit(s);
         bool uploaded = false;
         GLuint name = texture->Prepare(&uploaded);
@@ -466,6 +471,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         if (x2 > x1 && y2 > y1) {
             glScissor(x1, y1, x2 - x1, y2 - y1);
             glClear(bits);
+            context_->Fences().NoteDrawn();
         }
     };
     if (count == 0 || !rects) {
@@ -596,6 +602,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT firstVerte
         vertexBase = static_cast<GLint>(firstVertex);
     }
     ApplyVertexLayout(state_.fvf, static_cast<UINT>(stride), buffer, base);
+    context_->Fences().NoteDrawn();
     if (!indices) {
         glDrawArrays(mode, vertexBase, static_cast<GLsizei>(count));
     } else if (state_.indices->Streamed()) {
@@ -631,7 +638,7 @@ HRESULT Device::ReadRenderTarget(Texture* texture, UINT level, std::vector<std::
     pixels->resize(static_cast<size_t>(l.width) * l.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // The read-back waits for the scene drawn so far (gl/scene_fences.h says why it is held).
-    sceneFences_.HoldSceneEnd();
+    context_->Fences().HoldIfDrawn();
     gl::DriverWrites(pixels->data(), pixels->size() * sizeof(std::uint32_t));
     glReadPixels(0, 0, static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels->data());

@@ -81,6 +81,8 @@ public:
     // Under the device's context: the OpenGL texture with every dirty level uploaded. Uploading
     // binds it to the active texture unit, and then sets `bound`.
     unsigned Prepare(bool* bound = nullptr);
+    // A Prepare now would upload: a level written since, or no OpenGL texture yet.
+    bool UploadPending() const;
     // Under the device's context: the OpenGL texture name (0 before the first Prepare).
     unsigned Name() const { return gl_; }
     HRESULT ReadLevel(UINT level, std::vector<std::uint32_t>* pixels);

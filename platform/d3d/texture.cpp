@@ -114,12 +114,16 @@ HRESULT Texture::UnlockRect(UINT level) {
     return D3D_OK;
 }
 
-unsigned Texture::Prepare(bool* bound) {
+bool Texture::UploadPending() const {
     bool dirty = !gl_;
     for (const TextureLevel& l : levels_) {
         dirty = dirty || (l.dirty && !l.memory.empty());
     }
-    if (!dirty) {
+    return dirty;
+}
+
+unsigned Texture::Prepare(bool* bound) {
+    if (!UploadPending()) {
         return gl_; // nothing to upload: the texture stays wherever it is bound
     }
     if (bound) {

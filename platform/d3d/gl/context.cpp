@@ -144,6 +144,10 @@ void Context::MakeCurrent() {
         // A thread has one current context: the one it held before is now released.
         if (currentHere) {
             Context* other = currentHere;
+            // Made current here, this context ends the other's scene: the other ends it first.
+            if (SDL_GL_GetCurrentContext() == other->native_->context) {
+                other->fences_.HoldIfDrawn();
+            }
             {
                 std::lock_guard<std::mutex> guard(other->mutex_);
                 other->currentOn_ = std::thread::id();
@@ -227,7 +231,12 @@ void Context::LeaveFrame() {
 
 void Context::ReleaseHere(bool ending) {
     // An ending thread's own record of its current context may already be gone.
-    if (ending || SDL_GL_GetCurrentContext() == native_->context) {
+    const bool currentInRecord = SDL_GL_GetCurrentContext() == native_->context;
+    if (currentInRecord) {
+        // The release flushes a scene begun: it ends here, held, rather than in the driver.
+        fences_.HoldIfDrawn();
+    }
+    if (ending || currentInRecord) {
         SDL_GL_MakeCurrent(native_->window, nullptr);
     }
     currentOn_ = std::thread::id();

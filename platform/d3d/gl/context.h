@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/d3d/gl/scene_fences.h"
+
 namespace plat::d3d::gl {
 
 struct ContextInfo {
@@ -53,6 +55,8 @@ public:
     // call writes it (gl/gl.h), so two threads that call the driver without the device lock's order
     // between them are reported as a race of ours, whatever the driver's suppressions hide.
     void NoteDriverCall() { ++driverCalls_; }
+    // The fences of the scenes drawn with this context; a release ends the scene begun first.
+    SceneFences& Fences() { return fences_; }
 
 private:
     Context() = default;
@@ -75,6 +79,7 @@ private:
     int waiting_ = 0;
     bool releaseOnLeave_ = false;
     unsigned char driverCalls_ = 0;
+    SceneFences fences_;
 };
 
 // Holds the device lock and the context current on this thread until the end of the scope.
