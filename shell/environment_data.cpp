@@ -16,7 +16,7 @@
 #include "platform/base/debug.h"
 #include "platform/base/paths.h"
 #include "presets/library/preset_image_library.h"
-#include "presets/record/preset_options.h"
+#include "presets/store/preset_options_text.h"
 #include "presets/store/preset_store.h"
 #include "shell/folder_files.h"
 #include "shell/info_settings.h"
@@ -256,34 +256,8 @@ int CKLV::LoadResources() {
         addBoxes(preset->aStrShapeBox, preset->nShapeBoxCnt);
         addBoxes(preset->aStrBgBox, preset->nBgBoxCnt);
     }
-    const int m = StoreAsInt(PresetOptionsStore, "Base", "nValidCnt");
-    for (int j = 0; j < m; ++j) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "strValid[%d]", j);
-        const PropValue nameValue = PresetOptionsStore.GetEntry("Base", key);
-        const std::string section = nameValue.GetType() == PROP_STRING ? nameValue.AsString() : "";
-        const auto read = [&](const char* k) { return StoreAsInt(PresetOptionsStore, section.c_str(), k); };
-        PresetOptions o{};
-        o.nAxisInternal = read("nAxisInternal");
-        o.nTotalShape = read("nTotalShape");
-        o.bFillInside = read("bFillInside");
-        o.bMainTone = read("bMainTone");
-        o.bSameFreq = read("bSameFreq");
-        o.bSizeFreeze = read("bSizeFreeze");
-        o.bSmoothOutline = read("bSmoothOutline");
-        o.color = read("color");
-        o.colorPercent = read("colorPercent");
-        o.freqMode = read("freqMode");
-        o.nMainAxis = read("nMainAxis");
-        o.nSoundSource = read("nSoundSource");
-        const PropValue fade = PresetOptionsStore.GetEntry(section.c_str(), "fFadeInTime");
-        o.fFadeInTime = fade.GetType() == PROP_FLOAT ? fade.AsFloat()
-                        : fade.GetType() == PROP_INT ? static_cast<float>(fade.AsInt())
-                                                     : 0.0f;
-        o.cFadeSize = static_cast<std::int8_t>(read("cFadeSize") & 0xFF);
-        o.waveType = read("waveType");
-        PutPresetOptions(section, o);
-    }
+    // The options blocks of the built-in presets, through the reader the tools and the fuzzer share.
+    PutPresetOptionsFromText(PresetOptionsStore);
     for (const char* file : kCommonImages) {
         AddShapeImage(file);
     }

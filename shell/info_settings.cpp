@@ -9,17 +9,9 @@ int InfoAsInt(CIniFile& store, const char* key) {
 }
 
 int StoreAsInt(CIniFile& store, const char* section, const char* key) {
-    const PropValue v = store.GetEntry(section, key);
-    switch (v.GetType()) {
-    case PROP_BOOL:
-        return v.AsBool() ? 1 : 0;
-    case PROP_INT:
-        return v.AsInt();
-    case PROP_FLOAT:
-        return static_cast<int>(v.AsFloat());
-    default:
-        return 0;
-    }
+    // The value's own int reading: a hand-edited float beyond the int range has none and reads 0,
+    // where a plain cast would be undefined.
+    return store.GetEntry(section, key).AsInt();
 }
 
 float InfoAsFloat(CIniFile& store, const char* key) {

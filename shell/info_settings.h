@@ -4,8 +4,9 @@
 #include "core/settings/ini_file.h"
 #include "shell/shell_globals.h"
 
-// The three readings of a stored value: an integer (bool 0/1, float truncated, anything else 0), a
-// float (int converted, bool 0.0/1.0, anything else 0.0) and a flag (bool as is, int 1 -> 1, else 0).
+// The three readings of a stored value: an integer (bool 0/1, float truncated, 0 beyond the int range,
+// anything else 0), a float (int converted, bool 0.0/1.0, anything else 0.0) and a flag (bool as is,
+// int 1 -> 1, else 0).
 int InfoAsInt(CIniFile& store, const char* key);
 // The integer reading of any section's key.
 int StoreAsInt(CIniFile& store, const char* section, const char* key);

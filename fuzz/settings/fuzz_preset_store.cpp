@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    ReadPresetOptionsSection(store, "Preset1");
+    // The same text as an options text, read as the player's start-up reads its options blocks; the
+    // map is emptied so that no run sees another's blocks.
+    PutPresetOptionsFromText(store);
+    PresetOptionsMap.clear();
     return 0;
 }

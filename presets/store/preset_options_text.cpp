@@ -12,6 +12,14 @@ int IntKey(CIniFile& text, const char* section, const char* key) {
     return value;
 }
 
+// The name a directory entry gives its block: its text, or the empty name where the value reads as
+// anything else (a number, a truth value, a point), as the start-up has always taken it.
+std::string BlockName(const std::string& entry) {
+    PropValue value;
+    CIniFile::ParseTypedValue(entry, value);
+    return value.GetType() == PROP_STRING ? value.AsString() : std::string();
+}
+
 } // namespace
 
 PresetOptions ReadPresetOptionsSection(CIniFile& text, const char* section) {
@@ -35,9 +43,17 @@ PresetOptions ReadPresetOptionsSection(CIniFile& text, const char* section) {
 }
 
 int PutPresetOptionsFromText(CIniFile& text) {
-    const std::vector<std::string> names = ListedPresetSections(text);
-    for (const std::string& name : names) {
+    int count = 0;
+    text.GetInt("Base", "nValidCnt", count);
+    const std::vector<std::string> entries = ListedPresetSections(text);
+    // A number below the count without its key names no section: its block is the empty name's. Every
+    // such number reads the same section, so one put stands for them all.
+    if (static_cast<int>(entries.size()) < count) {
+        PutPresetOptions("", ReadPresetOptionsSection(text, ""));
+    }
+    for (const std::string& entry : entries) {
+        const std::string name = BlockName(entry);
         PutPresetOptions(name, ReadPresetOptionsSection(text, name.c_str()));
     }
-    return static_cast<int>(names.size());
+    return static_cast<int>(entries.size());
 }

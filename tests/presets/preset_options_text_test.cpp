@@ -1,6 +1,7 @@
 #include "presets/store/preset_options_text.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,33 @@ TEST(PresetOptionsText, ReadsEachKeyAsItsSlotAllowsAndMissingKeysAsZero) {
     EXPECT_EQ(o.nTotalShape, 0); // missing: 0, not the default 100
     EXPECT_EQ(o.nAxisInternal, 0);
     EXPECT_EQ(o.cFadeSizeRest[0], 0);
+}
+
+TEST(PresetOptionsText, AnEntryThatIsNoTextOrIsMissingGivesTheEmptyName) {
+    struct Case {
+        const char* what;
+        const char* base;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"a number", "nValidCnt = 1\nstrValid[0] = 7\n", {""}},
+        {"a gap below the count", "nValidCnt = 2\nstrValid[1] = Q\n", {"", "Q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresetOptionsMap.clear();
+        const std::string body = std::string("[Base]\n") + c.base + "[Q]\nnMainAxis = 6\n";
+        CIniFile text;
+        ASSERT_EQ(text.LoadFromMemory(body.data(), static_cast<unsigned>(body.size()), 0), 1);
+        PutPresetOptionsFromText(text);
+        std::vector<std::string> names;
+        for (const auto& [name, options] : PresetOptionsMap) {
+            names.push_back(name);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(PresetOptionsMap[""].nMainAxis, 0); // the empty name's own section: none
+    }
+    PresetOptionsMap.clear();
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(FilesTest, FolderFiles) {
 TEST_F(FilesTest, InfoSectionReadingsAndWriting) {
     CIniFile store;
     const std::string text = "[Info]\nScreenResolution = 2.9f\nTransitionDelay = 1\nSFL = 2\nFFT = 2048\n"
-                             "PositionX = -5\nShapeSize = 128\nUnknown = kept\n";
+                             "PositionX = -5\nPositionY = 3000000000.0f\nShapeSize = 128\nUnknown = kept\n";
     ASSERT_EQ(store.LoadFromMemory(text.data(), static_cast<unsigned>(text.size()), 0), 1);
     const InfoSettingsRecord r = ReadInfoSettings(store);
     EXPECT_EQ(r.ScreenResolution, 2);
@@ -191,7 +191,7 @@ TEST_F(FilesTest, InfoSectionReadingsAndWriting) {
     EXPECT_EQ(r.SFL, 0);
     EXPECT_EQ(r.FFT, 2048);
     EXPECT_EQ(r.PositionX, -5);
-    EXPECT_EQ(r.PositionY, 0);
+    EXPECT_EQ(r.PositionY, 0); // a float beyond the int range
 
     InfoSaveValues v;
     v.byTimeSeconds = 12.9f;

@@ -24,6 +24,7 @@
 #include "platform/sys/power_off.h"
 #include "platform/win/test_hooks.h"
 #include "platform/win/windows.h"
+#include "presets/record/preset_options.h"
 #include "shell/directx_probe.h"
 #include "shell/display_host.h"
 #include "shell/hand_off.h"
@@ -533,6 +534,25 @@ TEST_F(StartupTest, WithoutTheLayoutPackageTheStartUpGoesOnWithEmptyStores) {
     ASSERT_NE(Analyzer, nullptr);
     EXPECT_TRUE(Analyzer->IsRunning());
     Close(main);
+}
+
+} // namespace
+
+namespace {
+
+// The resources step itself, on the options text alone: no shape package, no presets, no device.
+TEST_F(StartupTest, TheResourcesStepReadsEachOptionsKeyAsItsSlotTakesIt) {
+    const std::string text = "[Base]\nnValidCnt = 1\nstrValid[0] = P\n"
+                             "[P]\nfFadeInTime = true\nnTotalShape = 3000000000.0f\nnMainAxis = 20.9f\n";
+    ConfigStore.Clear();
+    ASSERT_EQ(PresetOptionsStore.LoadFromMemory(text.data(), static_cast<unsigned>(text.size()), 0), 1);
+    CKLV main;
+    ASSERT_EQ(main.LoadResources(), 1);
+    ASSERT_EQ(PresetOptionsMap.count("P"), 1u);
+    const PresetOptions& o = PresetOptionsMap.at("P");
+    EXPECT_EQ(o.fFadeInTime, 1.0f); // a truth value taken as a float
+    EXPECT_EQ(o.nTotalShape, 0);    // beyond an int: no int value
+    EXPECT_EQ(o.nMainAxis, 20);     // a float cut towards zero
 }
 
 } // namespace
