@@ -25,6 +25,7 @@ YImage SoundControlSkin;
 int NtFamilyFlag = 0;
 std::atomic<int> StartupDone{0};
 std::atomic<int> CurrentIsMidi{0};
+int AspiPresent = -1;
 int StartPageState = 0;
 int RenderViewShown = 0;
 CKLV* MainWindow = nullptr;

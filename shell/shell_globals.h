@@ -59,6 +59,9 @@ extern int RenderViewShown;
 // 1 while the opened play-list entry plays through the MIDI-file player (the player bar writes it;
 // the engine reads it every frame, so both as relaxed atomics).
 extern std::atomic<int> CurrentIsMidi;
+// Whether CD tracks can be read here: -1 not asked yet (the first song added asks), 0 the CD reader
+// and the CD library it loads with could not be loaded, 1 they were (and stay loaded for the run).
+extern int AspiPresent;
 // The one main window; set when it is constructed.
 extern CKLV* MainWindow;
 

@@ -74,7 +74,13 @@ int InitAudioPlugins(HWND playerBar, const char* midiInPort) {
     if (!(CurrentAudioOut->create(playerBar) & 0xFF))
         return 0;
 
-    if (!PlaybackDecoders.LoadDecoders() || !ProbeDecoders.LoadDecoders())
+    // The CD reader loads only where the CD library it is linked with loads too: without it files
+    // still play, and adding a CD track says why it is not added. No file decoder stops the start-up.
+    const auto loadDecoders = [](CDecoderRegistry& registry) {
+        registry.LoadDecoders();
+        return registry.FileDecoderCount() > 0;
+    };
+    if (!loadDecoders(PlaybackDecoders) || !loadDecoders(ProbeDecoders))
         return 0;
 
     // A missing or busy MIDI input port never stops the start-up.

@@ -67,6 +67,19 @@ std::string MeasuredLengthText(const std::string& path) {
     return seconds ? LengthText(*seconds, LengthStyle::Decoder) : std::string();
 }
 
+// Asked once a run, at the first song added. CD tracks are read by the CD reader plug-in, which is
+// linked with the CD library: the plug-in loads only where that library loads too, so a CD reader
+// that the start-up bound is the library loaded, and kept loaded for the run.
+void ProbeCdLibrary() {
+    if (AspiPresent == -1) {
+        AspiPresent = ProbeDecoders.CDReaderCount() > 0 ? 1 : 0;
+        if (AspiPresent == 0) {
+            plat::DebugOut("player: no CD reader could be loaded (it needs its CD library); CD tracks are "
+                           "not added\n");
+        }
+    }
+}
+
 // The user is told the limits in whole megabytes and songs.
 static_assert(textmode::kTextFileCap == 64u << 20, "the play list's messages name the limit");
 static_assert(kPlayListRowCap == 1'000'000, "the play list's messages name the limit");
@@ -122,6 +135,15 @@ int UIMainFrame::AddFileToPlayList(const char* path, const char* presetListPath)
     }
     const std::string file = path;
     const std::string ext = UpperExtension(file);
+    ProbeCdLibrary();
+    if (ext == "CDA" && AspiPresent == 0) {
+        // Set before the box: what the box's own loop adds meanwhile is not told again.
+        if (CdaNoticeShown == 0) {
+            CdaNoticeShown = 1;
+            MessageBox(nullptr, kCdaNoticeMessage, kMainWindowTitle, MB_OK);
+        }
+        return 0;
+    }
     int result = 0;
     if (ext == "M3U") {
         result = ReadM3U(path);

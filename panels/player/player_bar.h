@@ -224,6 +224,9 @@ public:
     static constexpr const char* kStoredListTooLargeMessage =
         "The stored play list was not added: with it, the play list would pass the 1,000,000 songs or "
         "the 64 MB of song titles and paths it can hold. The stored play list is kept as it was.";
+    // Why a CD track is not added where the CD library cannot load.
+    static constexpr const char* kCdaNoticeMessage =
+        "aspi driver has not installed. Please install aspi driver if you want to play cda file format";
     // Posted to the bar to write the stored play list once the additions at hand are in.
     static constexpr UINT kStorePlayListMessage = WM_APP + 40;
 
@@ -262,6 +265,9 @@ public:
     int BatchRefused = 0;
     // Set when the last AddFileToPlayList was refused for the stored list's limit (the user was told).
     int RefusedForRoom = 0;
+    // Set once the user was told that CD tracks cannot be read here; an open dialog clears it, so
+    // each dialog tells it once (and the additions before the first dialog once).
+    int CdaNoticeShown = 0;
     int ListClosed = 1;
     int SongShown = 0;
     int SeekDragging = 0;

@@ -78,6 +78,8 @@ int UIMainFrame::OpenMediaFiles() {
     dialog.SetFileBuffer(kMediaFileBufferSize);
     const std::string start = OpenStartFolder();
     dialog.m_ofn.lpstrInitialDir = start.c_str();
+    // Each dialog tells once that CD tracks cannot be read.
+    CdaNoticeShown = 0;
     const int first = PlayList ? PlayList->Count() : 0;
     int added = 0;
     if (dialog.DoModal() == IDOK) {
@@ -99,6 +101,7 @@ int UIMainFrame::OpenPlayListDialog() {
                        kPlayListOpenFilter, nullptr);
     const std::string start = OpenStartFolder();
     dialog.m_ofn.lpstrInitialDir = start.c_str();
+    CdaNoticeShown = 0;
     if (dialog.DoModal() == IDOK && PlayList) {
         const std::string path = dialog.GetPathName();
         PlayList->RemoveAll();

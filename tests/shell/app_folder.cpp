@@ -22,6 +22,8 @@ std::string AppDir() {
     return dir ? dir : "";
 }
 
+constexpr const char* kCdReaderFile = "kalevo-audio-cd.so";
+
 fs::path ShippedSettingsFolder() {
     const char* root = std::getenv("KALEVO_SOURCE_DIR");
     return fs::path(root ? root : "") / "data/config";
@@ -38,6 +40,9 @@ AppFolder::AppFolder(const AppFolderParts& parts) {
     const std::string app = AppDir();
     for (const auto& entry : fs::directory_iterator(app)) {
         // The plug-ins, and the page trial the start page view runs.
+        if (!parts.cdReader && entry.path().filename() == kCdReaderFile) {
+            continue;
+        }
         if (entry.path().extension() == ".so" || entry.path().filename() == "kalevo-pagetrial") {
             fs::create_symlink(entry.path(), path_ + "/" + entry.path().filename().string());
         }

@@ -10,6 +10,8 @@ struct AppFolderParts {
     // The built layout and preset package; without it the start-up goes on with empty stores.
     bool configPackage = true;
     bool program = false; // a hard link (or copy) of the built player, for tests that run it
+    // The CD reader plug-in; a folder without it reads no CD tracks, as where its CD library is missing.
+    bool cdReader = true;
     // "config.ini": the shipped one when empty.
     std::string configText;
 };

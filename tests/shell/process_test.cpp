@@ -629,6 +629,27 @@ TEST_F(ProcessTest, APlayerUnderTestEndsAtOnceAtAnErrorBoxAndOnTermWhileOneWaits
     EXPECT_TRUE(LockIsFree());
 }
 
+// Where the CD reader cannot load (here it is missing, as where the CD library it loads with is), the
+// player starts all the same, and a CD track on its command line brings the notice, in its own words
+// under the player's title, as the first box (the unattended player ends there with the box's text).
+TEST_F(ProcessTest, WithoutTheCdLibraryTheStartGoesOnAndACdTrackBringsTheNotice) {
+    AppFolderParts parts;
+    parts.program = true;
+    parts.cdReader = false;
+    const AppFolder folder(parts);
+    const std::string track = folder.Path() + "/Track01.cda";
+    WriteText(track, "a track of the disc in the drive");
+    const std::string log = folder.Path() + "/player.log";
+    Player player(folder, runtime_, log, {track});
+    EXPECT_EQ(player.Wait(60s), plat::win::kUnansweredBoxStatus) << ReadText(log);
+    EXPECT_NE(
+        ReadText(log).find("kalevo: a message box that nobody answers: [Kalevo v2.2 Player] aspi driver has "
+                           "not installed. Please install aspi driver if you want to play cda file "
+                           "format\n"),
+        std::string::npos)
+        << ReadText(log);
+}
+
 // Where the hand-off cannot be written, the later start still brings the player to the front, and
 // says on standard error that its files were not handed over: nothing it was given vanishes unsaid.
 TEST_F(ProcessTest, ALaterStartThatCannotWriteTheHandOffSaysSoAndStillBringsThePlayerToTheFront) {

@@ -84,8 +84,8 @@ struct FailCase {
 TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
     const FailCase cases[] = {
         {"full", ";IAudioOut_create;", "IAudioOut_create", "IManageFile_createObject", false},
-        // File decoders without a CD reader: the playback decoders fail, the probe ones are never scanned.
-        {"nocd", "", "IManageFile_createObject(0)", "IAudioIn_init", false},
+        // No file decoder: the playback decoders fail, their CD readers are never scanned.
+        {"nofile", "", "IAudioOut_create", "IManageCD_createObject", false},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(std::string(c.fake) + c.failing);
@@ -99,6 +99,22 @@ TEST_F(AudioStartup, EachFailingStepStopsTheStartUpWithZero) {
         EXPECT_EQ(CountCalls(log, c.neverCall), 0) << log;
         EXPECT_EQ(midi.calls.size() > 2, c.midiOpened);
     }
+}
+
+// Where the CD reader cannot load (the CD library it loads with is missing), files still play: the
+// start-up succeeds with the file decoders alone.
+TEST_F(AudioStartup, WithoutACdReaderTheStartUpSucceedsWithTheFileDecoders) {
+    PluginFolder folder;
+    FakeControl fake(folder.AddFake("nocd", "kalevo-audio-a.so"));
+    fake.Script();
+    ASSERT_EQ(InitAudioPlugins(playerBar, nullptr), 1);
+    for (const CDecoderRegistry* registry : {&PlaybackDecoders, &ProbeDecoders}) {
+        EXPECT_EQ(registry->FileDecoderCount(), 1u);
+        EXPECT_EQ(registry->CDReaderCount(), 0u);
+    }
+    EXPECT_TRUE(
+        InOrder(fake.Log(), {"IManageFile_createObject(0)", "IManageFile_createObject(0)", "IAudioIn_init"}))
+        << fake.Log();
 }
 
 // A machine that plays sound but has nothing to record from: the start-up succeeds whichever step of

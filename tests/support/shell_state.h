@@ -1,8 +1,8 @@
 // The shell's globals: the program folder the test chose, the folders the start-up derives from it
 // (the settings folder among them), the "Info" settings and the settings stores a start-up loads, the
-// start-up and preview flags and the main window pointer. A ShellState keeps them as it found them and puts
-// them back when it goes; a test that starts the player, or points the settings folder somewhere, holds one.
-// Header only: for programs that link the shell.
+// start-up and preview flags, the CD library's probe and the main window pointer. A ShellState keeps them as
+// it found them and puts them back when it goes; a test that starts the player, or points the settings folder
+// somewhere, holds one. Header only: for programs that link the shell.
 #pragma once
 
 #include <atomic>
@@ -37,6 +37,7 @@ private:
     Kept<int> startPage_{StartPageState};
     Kept<int> renderViewShown_{RenderViewShown};
     Kept<std::atomic<int>> currentIsMidi_{CurrentIsMidi};
+    Kept<int> aspiPresent_{AspiPresent};
     Kept<CKLV*> mainWindow_{MainWindow};
 };
 

@@ -1,10 +1,13 @@
 // The player bar's dialogs: the media open filter, several files opened at once through the open
-// dialog driven by injected keys, and a play list saved and opened again.
+// dialog driven by injected keys, a play list saved and opened again, and CD tracks where the CD
+// library is missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panels/player/m3u_file.h"
@@ -12,6 +15,7 @@
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/input.h"
+#include "platform/win/message_box.h"
 #include "resources/player/player_resources.h"
 #include "shell/music_open_filter.h"
 #include "sound/plugin_api/audio_plugin.h"
@@ -161,6 +165,108 @@ TEST_F(PlayerDialogs, SavedListOpensAgainInPlaceOfTheRows) {
     EXPECT_EQ(Titles(), (std::vector<std::string>{"a/4:00", "b/1:02:03"}));
     EXPECT_EQ(list.currentRow, 0);
     EXPECT_EQ(PlayState.load(), Stopped) << "opening a list plays nothing";
+}
+
+// The player bar reading CD tracks with the CD readers of a program folder: the build's own, or one
+// without the CD reader plug-in, as where the CD library it loads with is missing.
+class CdTracks : public PlayerDialogs {
+protected:
+    void TearDown() override {
+        // The other tests find no CD reader, as before.
+        UseCdReadersOf(noCdReader_);
+        PlayerDialogs::TearDown();
+    }
+    static AppFolderParts WithoutCdReader() {
+        AppFolderParts parts;
+        parts.cdReader = false;
+        return parts;
+    }
+    void UseCdReadersOf(const AppFolder& folder) {
+        plat::OverrideProgramFolder(folder.Path());
+        ProbeDecoders.EnumerateCDReaders();
+    }
+    // A track file of the documents folder naming the disc's first track.
+    std::string Track(const char* name) {
+        std::vector<std::uint8_t> cda = {'R', 'I', 'F', 'F'};
+        wavtest::Put32(cda, 36);
+        cda.insert(cda.end(), {'C', 'D', 'D', 'A', 'f', 'm', 't', ' '});
+        wavtest::Put32(cda, 24);
+        wavtest::Put16(cda, 1);
+        wavtest::Put16(cda, 1);
+        for (int i = 0; i < 5; ++i) {
+            wavtest::Put32(cda, i == 2 ? 1000 : 0);
+        }
+        const std::string path = (documents_ / name).string();
+        EXPECT_TRUE(wavtest::WriteFile(path, cda));
+        return path;
+    }
+
+    AppFolder noCdReader_{WithoutCdReader()};
+};
+
+TEST_F(CdTracks, WithoutTheCdLibraryTracksAreToldOncePerDialogAndNeverAdded) {
+    UseCdReadersOf(noCdReader_);
+    const std::string one = Track("one.cda");
+    const std::string two = Track("two.cda");
+    const std::string song = Song("song.wav", 44100 * 2);
+    int notices = 0;
+    // The notice: an OK box under the player's title.
+    const auto answerNotice = [&notices] {
+        HWND box = FindWindow(kMessageBoxClass, "Kalevo v2.2 Player");
+        ASSERT_NE(box, nullptr);
+        ++notices;
+        EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+        Press(VK_RETURN);
+    };
+
+    // Before the first dialog (the command line, a drop, a later start's files): told once.
+    WithSteps({answerNotice}, [&] { EXPECT_EQ(bar.AddFileToPlayList(one.c_str(), ""), 0); });
+    EXPECT_EQ(notices, 1);
+    {
+        BoxAnswerer answerer;
+        EXPECT_EQ(bar.AddFileToPlayList(two.c_str(), ""), 0);
+        EXPECT_EQ(bar.AddFileToPlayList(song.c_str(), ""), 1) << "other songs are added as ever";
+        EXPECT_EQ(bar.AddFileToPlayList(one.c_str(), ""), 0);
+        EXPECT_EQ(answerer.boxes, 0);
+    }
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"song/ 0:02"}));
+
+    // Each open dialog tells it once again.
+    const std::vector<std::pair<const char*, std::function<int()>>> dialogs = {
+        {"media", [this] { return bar.OpenMediaFiles(); }},
+        {"play list", [this] { return bar.OpenPlayListDialog(); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        SCOPED_TRACE(name);
+        const int before = notices;
+        WithSteps({[] {
+                       Type("TWO.CDA");
+                       Press(VK_RETURN);
+                   },
+                   answerNotice},
+                  open);
+        EXPECT_EQ(notices, before + 1);
+        BoxAnswerer answerer;
+        EXPECT_EQ(bar.AddFileToPlayList(one.c_str(), ""), 0);
+        EXPECT_EQ(answerer.boxes, 0) << "once per dialog";
+    }
+    // The play list dialog empties the list before it adds.
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(CdTracks, WithTheCdLibraryTracksGoToTheCdReaderWithoutANotice) {
+    UseCdReadersOf(app_);
+    const std::string track = Track("one.cda");
+    quor::IManageCD* reader = ProbeDecoders.FindCDReader("CDA");
+    ASSERT_NE(reader, nullptr);
+    // What the CD reader makes of the track (nothing, without a disc in the drive) is what is added.
+    const int opens = reader->openFile(track.c_str()) == 1 ? 1 : 0;
+    reader->close();
+    BoxAnswerer answerer;
+    EXPECT_EQ(bar.AddFileToPlayList(track.c_str(), ""), opens);
+    EXPECT_EQ(answerer.boxes, 0);
+    EXPECT_EQ(list.Count(), opens);
 }
 
 } // namespace

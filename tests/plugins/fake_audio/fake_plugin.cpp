@@ -226,12 +226,14 @@ OP3(IAudioOut3DBuffer, setVelocity)
         return ToPluginWord(text);                                                                           \
     }
 
+#ifndef FAKE_NO_FILE
 CONTRACT(IManageFile, kManageFile)
 MAJOR(IManageFile)
 DATA_BUFFER(IManageFile)
 OP1(IManageFile, openFile)
 OP2(IManageFile, openBuffer)
 FILTER(IManageFile, "Fake Files (*.fak)|*.fak|")
+#endif
 
 #ifndef FAKE_NO_CD
 CONTRACT(IManageCD, kManageCD)
