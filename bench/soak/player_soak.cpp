@@ -1,20 +1,24 @@
 // The soak: the built player run again and again as a user runs it, to catch what goes wrong once in
 // hundreds of runs. Each run starts the player with a preset file whose background is a picture and
-// a song, presses Play (x) a second or so after its start-up, changes the preset (Right) and closes
-// it (Alt+F4), on a desktop of its own (Xvfb with openbox, keys through XTest). Several players run
-// at once, pinned with any busy processes to a few cores. Every abnormal end (a signal, an exit
-// status but 0, a hang, a sanitizer's report in the log) is counted and kept: its log, its core dump
-// and every thread's stack.
+// a song and takes it through the steps of --steps (soak_routes.h): by default it presses Play (x) a
+// second or so after its start-up, changes the preset (Right) and closes it (Alt+F4), on a desktop of
+// its own (Xvfb with openbox, keys and clicks through XTest). Several players run at once, pinned with
+// any busy processes to a few cores. Every abnormal end (a signal, an exit status but 0, a hang, a
+// sanitizer's report in the log, a free the fence probe saw) is counted and kept: its log, its core
+// dump and every thread's stack, with the last step that reached the player's window.
 //
 //   player-soak --app=build/app --runs=3000 --players=6 --cores=0,1 --busy=2 --keep=soak-out
 //
 // Options: --app (the program folder, required), --runs (300), --players (4), --cores (the last
 // two this process may use), --busy (0: processes that spin on those cores), --desktops (one a
-// player: the players share that many X servers in turn), --minutes (no limit: stop
-// starting runs after that), --picture (a PNG made here: the background, any picture file),
+// player: the players share that many X servers in turn), --display=N (the X servers take the first
+// free displays from :N up; by default the lowest free ones), --minutes (no limit: stop starting runs
+// after that), --picture (a PNG made here: the background, any picture file), --steps (play,right,close;
+// "all": play,right,minimise,mini,simple,open,close), --fence-probe (the release player only: the
+// fence probe preloaded, fence_probe.c; a run whose probe saw a free in the span is abnormal),
 // --env=NAME=VALUE (again for more: the players' environment, as MALLOC_CHECK_=3 with the C library's
-// checking allocator preloaded),
-// --keep (soak-YYYYmmdd-HHMMSS). The exit status is 0 when every run ended normally and some run
+// checking allocator preloaded), --keep (soak-YYYYmmdd-HHMMSS: the folder that keeps what went wrong,
+// removed again when nothing did). The exit status is 0 when every run ended normally and some run
 // played, 1 otherwise, 2 for a soak that could not start.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@
 #include <vector>
 
 #include "bench/soak/soak_fixtures.h"
+#include "bench/soak/soak_routes.h"
 #include "bench/support/player_process.h"
 #include "bench/support/x_desktop.h"
 
@@ -72,7 +77,44 @@ struct Options {
     std::string picture;
     std::string keep;
     std::vector<std::string> env; // NAME=VALUE for every player
+    std::vector<soak::Step> steps = soak::DefaultSteps();
+    bool fenceProbe = false;
+    int firstDisplay = -1; // -1: the lowest free displays
 };
+
+// A soak built with a sanitizer runs a sanitized player, whose allocator takes free() before any
+// preloaded library: the fence probe would count nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedTree = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizedTree = true;
+#else
+constexpr bool kSanitizedTree = false;
+#endif
+#else
+constexpr bool kSanitizedTree = false;
+#endif
+
+// The fence probe's library, built beside the soak (bench/soak/CMakeLists.txt).
+std::string FenceProbePath() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "libkalevo-fence-probe.so").string();
+}
+
+// The lines the probe writes as it sees a free in the span, and once at the player's normal end.
+constexpr const char* kProbeFreeLine = "fence probe: free in the span";
+constexpr const char* kProbeEndLine = " frees in the span";
+constexpr const char* kProbeCannotRun = "fence probe: cannot run";
+
+int CountOf(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
 
 std::vector<int> ParseCores(const std::string& list) {
     std::vector<int> cores;
@@ -110,6 +152,16 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             o->picture = value;
         } else if (name == "--keep") {
             o->keep = value;
+        } else if (name == "--steps") {
+            const std::string why = soak::ParseSteps(value, &o->steps);
+            if (!why.empty()) {
+                std::fprintf(stderr, "player-soak: %s\n", why.c_str());
+                return false;
+            }
+        } else if (name == "--fence-probe" && eq == std::string::npos) {
+            o->fenceProbe = true;
+        } else if (name == "--display" && !value.empty()) {
+            o->firstDisplay = std::max(0, std::atoi(value.c_str()));
         } else {
             std::fprintf(stderr, "player-soak: unknown option %s\n", arg.c_str());
             return false;
@@ -125,12 +177,25 @@ bool ParseOptions(int argc, char** argv, Options* o) {
                             std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(allowed.size())),
                         allowed.end());
     }
+    if (o->fenceProbe && kSanitizedTree) {
+        std::fprintf(stderr, "player-soak: --fence-probe runs with the release player only (build-bench): a "
+                             "sanitizer's allocator takes free() before a preloaded library\n");
+        return false;
+    }
+    if (o->fenceProbe && !fs::exists(FenceProbePath())) {
+        std::fprintf(stderr,
+                     "player-soak: no fence probe at %s (cmake --build TREE --target kalevo-fence-probe)\n",
+                     FenceProbePath().c_str());
+        return false;
+    }
     if (o->keep.empty()) {
         char stamp[32];
         const std::time_t now = std::time(nullptr);
         std::strftime(stamp, sizeof stamp, "soak-%Y%m%d-%H%M%S", std::localtime(&now));
         o->keep = stamp;
     }
+    // Whole: the sanitized soak runs in the test runner's folder, not the one it was started from.
+    o->keep = fs::absolute(o->keep).lexically_normal().string();
     return true;
 }
 
@@ -175,43 +240,18 @@ std::string FindCore(const std::string& folder, pid_t pid) {
     return {};
 }
 
-// A desktop and the lock that keeps one player's focus and keys together where players share it.
-struct SharedDesktop {
-    bench_x::Desktop x;
-    std::mutex lock;
-
-    bench_x::Window WindowOf(pid_t pid) {
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        for (;;) {
-            {
-                const std::lock_guard<std::mutex> hold(lock);
-                if (const bench_x::Window window = x.WindowOf(pid, 0ms)) {
-                    return window;
-                }
-            }
-            if (std::chrono::steady_clock::now() > end) {
-                return 0;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    bench_x::Picture Pixels(bench_x::Window window) {
-        const std::lock_guard<std::mutex> hold(lock);
-        return x.Pixels(window);
-    }
-    bool Keys(bench_x::Window window, const std::string& chord) {
-        const std::lock_guard<std::mutex> hold(lock);
-        return x.Keys(window, chord);
-    }
-};
+using soak::SharedDesktop;
 
 class Soak {
 public:
     explicit Soak(Options options) : o_(std::move(options)) {}
 
     int Run() {
-        fs::create_directories(o_.keep + "/fixtures");
-        const std::string fixtures = fs::absolute(o_.keep + "/fixtures").string();
+        // The folder may hold an earlier soak's runs: only what this one made goes again at its end.
+        keepWasThere_ = fs::exists(o_.keep);
+        fixtures_ = o_.keep + "/fixtures";
+        fs::create_directories(fixtures_);
+        const std::string& fixtures = fixtures_;
         song_ = fixtures + "/soak-song.wav";
         preset_ = fixtures + "/Soak.KLV";
         std::string picture = o_.picture;
@@ -240,7 +280,9 @@ public:
         for (const int c : o_.cores) {
             std::printf(" %d", c);
         }
-        std::printf(" with %d busy processes; kept in %s\n", o_.busy, o_.keep.c_str());
+        std::printf(" with %d busy processes, steps %s%s; what goes wrong is kept in %s\n", o_.busy,
+                    soak::StepsText(o_.steps).c_str(), o_.fenceProbe ? ", the fence probe preloaded" : "",
+                    o_.keep.c_str());
         std::fflush(stdout);
         start_ = std::chrono::steady_clock::now();
         {
@@ -250,7 +292,7 @@ public:
             // them in turn, as several players share a user's display.
             const int count = o_.desktops > 0 ? std::min(o_.desktops, o_.players) : o_.players;
             for (int d = 0; d < count; ++d) {
-                desktops_.push_back(std::make_unique<SharedDesktop>());
+                desktops_.push_back(std::make_unique<SharedDesktop>(o_.firstDisplay));
             }
             std::vector<std::thread> slots;
             for (int slot = 0; slot < o_.players; ++slot) {
@@ -268,14 +310,36 @@ public:
                     reports_.load(), undriven_.load(), notPlayed_.load(), slowCloses_.load(), Seconds());
         // A run that could not be driven or whose Play did not show (a key lost on a loaded desktop)
         // tested less, but nothing of the player's; a soak in which no run played tested nothing.
+        if (o_.fenceProbe) {
+            std::printf("player-soak: fence probe: %ld frees in the span, in %d runs\n", fenceFrees_.load(),
+                        fenceRuns_.load());
+        }
         const bool played = done_.load() > undriven_.load() + notPlayed_.load();
         if (!played) {
             std::printf("player-soak: no run played its song\n");
         }
+        LeaveWhatIsNeeded();
         return abnormal_.load() == 0 && played ? 0 : 1;
     }
 
 private:
+    // The song, the picture and the preset stay where a kept run may be started again with them;
+    // a soak that kept nothing leaves nothing (the song alone is 10 MB).
+    void LeaveWhatIsNeeded() {
+        std::error_code ec;
+        if (kept_.load() > 0) {
+            std::printf("player-soak: kept in %s (its fixtures folder holds the song, picture and preset)\n",
+                        o_.keep.c_str());
+            return;
+        }
+        fs::remove_all(fixtures_, ec);
+        if (!keepWasThere_ && fs::is_empty(o_.keep, ec) && fs::remove(o_.keep, ec)) {
+            std::printf("player-soak: nothing kept; %s removed\n", o_.keep.c_str());
+        } else {
+            std::printf("player-soak: nothing kept in %s\n", o_.keep.c_str());
+        }
+    }
+
     static std::string SourceFolder() {
         // The program sits in a tree of the sources (build*/bench/): the sources are two folders up.
         std::error_code ec;
@@ -308,7 +372,7 @@ private:
             return;
         }
         std::mt19937 random(static_cast<unsigned>(slot) * 7919u + static_cast<unsigned>(std::time(nullptr)));
-        const std::string folderPath = fs::absolute(o_.keep + "/slot" + std::to_string(slot)).string();
+        const std::string folderPath = o_.keep + "/slot" + std::to_string(slot);
         for (int run; TakeRun(&run);) {
             // A fresh copy of the program folder each run: every run starts from the shipped settings.
             PlayerFolder folder(o_.app, folderPath);
@@ -317,9 +381,6 @@ private:
     }
 
     void RunOnce(int run, SharedDesktop& desktop, const PlayerFolder& folder, std::mt19937& random) {
-        auto between = [&random](int lowMs, int highMs) {
-            return std::chrono::milliseconds(std::uniform_int_distribution<int>(lowMs, highMs)(random));
-        };
         // One thread of the software renderer's own, as on a machine of few cores.
         std::vector<std::string> env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + desktop.x.Name(),
                                         "LP_NUM_THREADS=1"};
@@ -329,42 +390,48 @@ private:
             }
         }
         env.insert(env.end(), o_.env.begin(), o_.env.end());
+        if (o_.fenceProbe) {
+            // Before whatever the soak's --env preloads.
+            std::string preload = "LD_PRELOAD=" + FenceProbePath();
+            for (const std::string& v : env) {
+                if (v.rfind("LD_PRELOAD=", 0) == 0 && v.size() > 11) {
+                    preload = "LD_PRELOAD=" + FenceProbePath() + ":" + v.substr(11);
+                }
+            }
+            env.push_back(preload);
+        }
         PlayerProcess player(folder, env, {preset_, song_});
-        std::string step = "start-up";
+        soak::RouteProgress progress;
         const double startupMs = player.WaitForLog("start-up done");
         bool driven = startupMs >= 0;
-        if (driven) {
-            step = "window";
-            const bench_x::Window window = desktop.WindowOf(player.Pid());
+        bool closeSent = false;
+        if (!driven) {
+            progress.notDriven = "start-up: the player did not say it started";
+        } else {
+            progress.Reached("start-up");
+            const bench_x::Window window = desktop.WindowOf(player.Pid(), 20s);
             driven = window != 0;
-            // Play a second or so after the start. Once the view shows the preset in place of the
-            // help pages, the next preset, and then the close.
-            std::this_thread::sleep_for(between(1000, 1500));
-            const bench_x::Picture help = desktop.Pixels(window);
-            step = "x";
-            driven = desktop.Keys(window, "x");
-            if (driven && !ViewChanges(desktop, window, help, 30s)) {
-                ++notPlayed_;
-            }
-            const struct {
-                std::chrono::milliseconds wait;
-                const char* keys;
-            } steps[] = {{between(300, 2000), "Right"}, {between(300, 1500), "Alt_L+F4"}};
-            for (const auto& s : steps) {
-                if (!driven) {
-                    break;
+            if (!driven) {
+                progress.notDriven = "window: no window showed";
+            } else {
+                progress.Reached("window");
+                driven = soak::DriveRoute(desktop, player.Pid(), window, o_.steps, random, &progress);
+                closeSent = driven;
+                if (!progress.played) {
+                    ++notPlayed_;
                 }
-                std::this_thread::sleep_for(s.wait);
-                step = s.keys;
-                driven = desktop.Keys(window, s.keys);
+                // A step that did not take leaves the player open: closed here, as the route would have.
+                if (!driven && desktop.Exists(window)) {
+                    closeSent = desktop.Keys(window, "Escape") && desktop.Keys(window, "Alt_L+F4");
+                }
             }
         }
         // The close is given as long as twice the start-up took, and at least 30 s: a sanitized player
         // on a loaded machine takes half a minute to start and as long to close, yet ends.
         const std::chrono::milliseconds limit =
-            driven ? std::max<std::chrono::milliseconds>(
-                         30s, std::chrono::milliseconds(std::llround(2 * startupMs)))
-                   : 5s;
+            closeSent ? std::max<std::chrono::milliseconds>(
+                            30s, std::chrono::milliseconds(std::llround(2 * startupMs)))
+                      : 5s;
         // A player still there at the limit has its stacks taken while it runs (a sanitized one leaves
         // no core dump), then another minute to end: one that ends in it closed slowly (a loaded
         // machine), one that does not is a hang.
@@ -372,9 +439,20 @@ private:
         const PlayerEnd end = player.Wait(
             limit, SIGABRT, [&hangStacks](pid_t pid) { hangStacks = Stacks("-p " + std::to_string(pid)); },
             kSlowCloseGrace);
+        const auto endedAt = std::chrono::steady_clock::now();
         ++done_;
         const std::string log = player.Log();
         const std::string report = SanitizerReport(log);
+        // The probe says each free as it happens (so a run that crashes counts too), and its total at
+        // a normal end: a run that ended normally without that total ran without the probe.
+        const int frees = o_.fenceProbe ? CountOf(log, kProbeFreeLine) : 0;
+        const bool probeSilent = o_.fenceProbe && (log.find(kProbeCannotRun) != std::string::npos ||
+                                                   (end.exited && end.signal == 0 && end.status == 0 &&
+                                                    log.find(kProbeEndLine) == std::string::npos));
+        if (frees > 0) {
+            fenceFrees_ += frees;
+            ++fenceRuns_;
+        }
         std::string what;
         if (!end.exited) {
             what = "did not end within " + std::to_string((limit + kSlowCloseGrace).count() / 1000) +
@@ -389,8 +467,12 @@ private:
         } else if (!report.empty()) {
             what = "had a sanitizer report: " + report;
             ++reports_;
+        } else if (frees > 0) {
+            what = "freed a fence in its signal's span " + std::to_string(frees) + " times (fence probe)";
+        } else if (probeSilent) {
+            what = "ran without the fence probe (no count in its log)";
         } else if (!driven) {
-            what = "could not be driven at step " + step;
+            what = "could not be driven: " + progress.notDriven;
             ++undriven_;
         } else if (end.late) {
             what = "closed slowly: still there " + std::to_string(limit.count() / 1000) +
@@ -407,24 +489,15 @@ private:
             }
             return;
         }
-        if (!end.exited || end.signal != 0 || end.status != 0 || !report.empty()) {
+        if (!end.exited || end.signal != 0 || end.status != 0 || !report.empty() || frees > 0 ||
+            probeSilent) {
             ++abnormal_;
-        }
-        Keep(run, folder, player, end, log, hangStacks,
-             "run " + std::to_string(run) + " (at " + step + ") " + what);
-    }
-
-    // True once the window's pixels differ from `from`, within `limit`.
-    static bool ViewChanges(SharedDesktop& desktop, bench_x::Window window, const bench_x::Picture& from,
-                            std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
-            if (desktop.Pixels(window).pixels != from.pixels) {
-                return true;
+            if (!driven) {
+                what += "; its route stopped at " + progress.notDriven;
             }
         }
-        return false;
+        Keep(run, folder, player, end, log, hangStacks,
+             "run " + std::to_string(run) + " " + progress.Where(endedAt) + " " + what);
     }
 
     void Keep(int run, const PlayerFolder& folder, const PlayerProcess& player, const PlayerEnd& end,
@@ -454,6 +527,7 @@ private:
             kept += ", hang-stacks.txt";
         }
         std::ofstream(into + "/what.txt") << what << "\n";
+        ++kept_;
         Say("player-soak: " + what + "; kept in " + into + ": " + kept);
     }
 
@@ -461,7 +535,10 @@ private:
     std::string song_, preset_;
     std::chrono::steady_clock::time_point start_;
     std::atomic<int> next_{0}, done_{0}, abnormal_{0}, signals_{0}, statuses_{0}, hangs_{0}, reports_{0},
-        undriven_{0}, notPlayed_{0}, slowCloses_{0};
+        undriven_{0}, notPlayed_{0}, slowCloses_{0}, fenceRuns_{0}, kept_{0};
+    std::atomic<long> fenceFrees_{0};
+    std::string fixtures_;
+    bool keepWasThere_ = false;
     std::mutex printing_;
     std::vector<std::unique_ptr<SharedDesktop>> desktops_;
 };

@@ -142,12 +142,16 @@ bool ManagerTakesWindows(::Display* x) {
 
 } // namespace
 
-Desktop::Desktop() {
+Desktop::Desktop(int firstDisplay) {
     // The hands move the pointer on threads of their own, each on its connection.
     XInitThreads();
-    name_ = testsupport::StartXvfb("1600x1000x24", &server_);
+    name_ = firstDisplay >= 0 ? testsupport::StartXvfbFrom("1600x1000x24", firstDisplay, &server_)
+                              : testsupport::StartXvfb("1600x1000x24", &server_);
     if (name_.empty()) {
-        why_ = "Xvfb did not start (scripts/setup-deps installs it)";
+        why_ = firstDisplay >= 0
+                   ? "Xvfb did not start on a free display from :" + std::to_string(firstDisplay) +
+                         " up (scripts/setup-deps installs it)"
+                   : "Xvfb did not start (scripts/setup-deps installs it)";
         return;
     }
     ::Display* x = XOpenDisplay(name_.c_str());
@@ -187,7 +191,7 @@ Desktop::~Desktop() {
     }
 }
 
-Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit) {
+Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit, Window except) {
     if (!display_) {
         return 0;
     }
@@ -200,7 +204,7 @@ Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit) {
                  Property(x, DefaultRootWindow(x), "_NET_CLIENT_LIST", XA_WINDOW)) {
                 const std::vector<unsigned long> owner = Property(x, client, "_NET_WM_PID", XA_CARDINAL);
                 XWindowAttributes a;
-                if (owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
+                if (client != except && owner.size() == 1 && static_cast<pid_t>(owner[0]) == pid &&
                     XGetWindowAttributes(x, client, &a) && a.map_state == IsViewable &&
                     static_cast<long>(a.width) * a.height > largest) {
                     largest = static_cast<long>(a.width) * a.height;
@@ -211,6 +215,51 @@ Window Desktop::WindowOf(pid_t pid, std::chrono::milliseconds limit) {
         },
         limit);
     return found;
+}
+
+bool Desktop::Exists(Window window) {
+    XWindowAttributes a;
+    return display_ && window != 0 && XGetWindowAttributes(X(display_), window, &a);
+}
+
+bool Desktop::Shown(Window window) {
+    XWindowAttributes a;
+    return display_ && window != 0 && XGetWindowAttributes(X(display_), window, &a) &&
+           a.map_state == IsViewable;
+}
+
+void Desktop::Size(Window window, int* width, int* height) {
+    XWindowAttributes a;
+    const bool known = display_ && window != 0 && XGetWindowAttributes(X(display_), window, &a);
+    *width = known ? a.width : 0;
+    *height = known ? a.height : 0;
+}
+
+bool Desktop::Minimise(Window window, std::chrono::milliseconds limit) {
+    if (!Exists(window)) {
+        return false;
+    }
+    ::Display* d = X(display_);
+    XIconifyWindow(d, window, DefaultScreen(d));
+    XSync(d, False);
+    return WaitFor([this, window] { return !Shown(window); }, limit);
+}
+
+bool Desktop::Restore(Window window, std::chrono::milliseconds limit) {
+    if (!Exists(window)) {
+        return false;
+    }
+    ::Display* d = X(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = AtomOf(d, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager or task bar: the manager does as asked
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(d, False);
+    return WaitFor([this, window] { return Shown(window); }, limit);
 }
 
 Picture Desktop::Pixels(Window window) {
@@ -258,7 +307,7 @@ std::uint32_t Desktop::Pixel(Window window, int x, int y) {
 }
 
 bool Desktop::Click(Window window, int x, int y) {
-    if (!display_) {
+    if (!Exists(window)) {
         return false;
     }
     ::Display* d = X(display_);
@@ -293,6 +342,10 @@ bool Desktop::Keys(Window window, const std::string& chord) {
     XSync(d, False);
     // As a hand types: the window takes the focus first, and each key is held a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Keys pressed after the window went reach whatever has the focus then: not the player's.
+    if (!Exists(window)) {
+        return false;
+    }
     for (const KeyCode code : codes) {
         XTestFakeKeyEvent(d, code, True, CurrentTime);
         XSync(d, False);

@@ -31,7 +31,9 @@ struct Picture {
 
 class Desktop {
 public:
-    Desktop();
+    // On the lowest free display (Xvfb's choice), or with `firstDisplay` >= 0 on the first free one from
+    // :firstDisplay up.
+    explicit Desktop(int firstDisplay = -1);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -43,20 +45,33 @@ public:
     const std::string& Name() const { return name_; }
 
     // The top-level window the window manager lists for process `pid` (by _NET_WM_PID), once it is
-    // mapped; 0 when none shows within `limit`.
-    Window WindowOf(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // mapped, the largest where there are several but `except`; 0 when none shows within `limit`.
+    Window WindowOf(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(30), Window except = 0);
+    // True while the window exists (shown or minimised); false once its program closed or lost it.
+    bool Exists(Window window);
+    // True while the window is shown (mapped, not minimised).
+    bool Shown(Window window);
+    // The window's size, or 0 x 0 when it is gone.
+    void Size(Window window, int* width, int* height);
+    // Asks the window manager to minimise the window, as its title bar's menu or a task bar does; true
+    // once it is hidden within `limit`.
+    bool Minimise(Window window, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Asks the window manager to show a minimised window again and give it the focus, as a task bar
+    // does; true once it shows within `limit`.
+    bool Restore(Window window, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // The window's pixels (an empty picture when it cannot be read), or one pixel of it (0xFF000000
     // when it cannot be read).
     Picture Pixels(Window window);
     std::uint32_t Pixel(Window window, int x, int y);
     // Moves the pointer to a point of the window and clicks the left button there; the events have
-    // reached the server when it returns.
+    // reached the server when it returns. False when the window is gone.
     bool Click(Window window, int x, int y);
     // The pixels of a part of the window (an empty picture when they cannot be read).
     Picture Pixels(Window window, int x, int y, int width, int height);
     // Gives the window the keyboard's focus and presses the keys of `chord` ("x", "Right", "Alt_L+F4":
     // key names as X names them, held in order and let go in reverse), as a user's keyboard does;
-    // the events have reached the server when it returns. False for a name X does not know.
+    // the events have reached the server when it returns. False for a name X does not know, and when
+    // the window is gone before the keys are pressed: they reached no window then.
     bool Keys(Window window, const std::string& chord);
 
 private:

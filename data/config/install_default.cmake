@@ -20,6 +20,9 @@ file(REMOVE "${written}")
 if(renamed AND NOT renamed STREQUAL "NO_REPLACE")
     message(FATAL_ERROR "cannot put ${INSTALLED}: ${renamed}")
 endif()
+if(renamed STREQUAL "0")
+    message(NOTICE "Putting the default ${name} in the data folder")
+endif()
 
 # The build runs the step again where the file in the data folder is missing (an input learnt from a
 # depfile that cannot be found makes the stamp out of date, where a declared one would stop the build)

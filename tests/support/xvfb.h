@@ -11,10 +11,11 @@
 
 namespace testsupport {
 
-// Starts Xvfb with one screen of `screen` ("WIDTHxHEIGHTxDEPTH") and waits until it takes connections:
-// the display's name (":N"), empty when no server came up. *pid is the server's process whenever one
-// was started (the caller ends and reaps it), else 0.
-inline std::string StartXvfb(const char* screen, pid_t* pid) {
+// Starts Xvfb with one screen of `screen` ("WIDTHxHEIGHTxDEPTH") on `display` (":N"; empty: the
+// lowest free number, the server's own choice) and waits until it takes connections: the display's name,
+// empty when no server came up. *pid is the server's process whenever one came up (the caller ends and
+// reaps it), else 0.
+inline std::string StartXvfbOn(const char* screen, const std::string& display, pid_t* pid) {
     *pid = 0;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -26,7 +27,12 @@ inline std::string StartXvfb(const char* screen, pid_t* pid) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen, nullptr};
+    std::string name = display;
+    const char* withDisplay[] = {"Xvfb", name.c_str(), "-displayfd", "3",    "-nolisten",
+                                 "tcp",  "-screen",    "0",          screen, nullptr};
+    const char* withoutDisplay[] = {"Xvfb",    "-displayfd", "3",    "-nolisten", "tcp",
+                                    "-screen", "0",          screen, nullptr};
+    const char* const* argv = display.empty() ? withoutDisplay : withDisplay;
     pid_t server = 0;
     const bool started =
         posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
@@ -41,8 +47,35 @@ inline std::string StartXvfb(const char* screen, pid_t* pid) {
     if (!started) {
         return {};
     }
+    if (number.empty()) {
+        // It ended without taking connections (the display in use): reaped here.
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        return {};
+    }
     *pid = server;
-    return number.empty() ? std::string() : ":" + number;
+    return ":" + number;
+}
+
+inline std::string StartXvfb(const char* screen, pid_t* pid) {
+    return StartXvfbOn(screen, "", pid);
+}
+
+// The same on the first display from :`first` up that no server holds (no /tmp/.X`N`-lock, and the
+// server starts there), trying `tries` numbers: a shared machine's users each keep to a range of their
+// own, where the lowest free number may be the one another is about to take.
+inline std::string StartXvfbFrom(const char* screen, int first, pid_t* pid, int tries = 100) {
+    *pid = 0;
+    for (int n = first; n < first + tries; ++n) {
+        if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) {
+            continue;
+        }
+        const std::string name = StartXvfbOn(screen, ":" + std::to_string(n), pid);
+        if (!name.empty()) {
+            return name;
+        }
+    }
+    return {};
 }
 
 // The server held for a test (or, as a static, for the process), stopped when the holder goes.
