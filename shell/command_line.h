@@ -23,8 +23,8 @@ std::span<const char* const> PresetExtensions();
 // The extension after the last '.', upper-cased (the whole path when it has no '.').
 std::string UpperExtension(const std::string& path);
 
-// The message for paths that could not be added, word for word as the player has always shown it
-// (its doubled words too).
+// The message for paths that could not be added, here and in the picture lists' open dialog, word
+// for word as the player has always shown it (its doubled words too).
 inline constexpr const char* kOpenFailedText =
     "Could not open the file because it is not it is not the proper format.";
 

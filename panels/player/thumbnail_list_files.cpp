@@ -12,6 +12,7 @@
 #include "platform/win/windows.h"
 #include "presets/library/preset_image_library.h"
 #include "presets/record/preset_record.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -79,7 +80,7 @@ int UIListWnd::OpenFiles() {
     }
     history.CommitPending(kListRemovePositions);
     if (result != 1) {
-        MessageBox(nullptr, kFormatMessage, kMainWindowTitle, MB_OK);
+        MessageBox(nullptr, kOpenFailedText, kMainWindowTitle, MB_OK);
     }
     return result;
 }

@@ -30,8 +30,6 @@ public:
     static constexpr int kLibraryCellWidth = 62;
     static constexpr int kLibraryCellHeight = 45;
     static constexpr const char* kLibraryGroup = "Library";
-    static constexpr const char* kFormatMessage =
-        "Could not open the file because it is not it is not the proper format.";
 
     UIListWnd();
     ~UIListWnd() override;

@@ -121,7 +121,8 @@ TEST(CommandLineTest, FailuresShowOneMessageAndKeepWhatWasAdded) {
     EXPECT_EQ(lists.media, (std::vector<std::string>{"/good.mp3"}));
     EXPECT_EQ(lists.shown, (std::vector<int>{20}));
     ASSERT_EQ(shownErrors.size(), 1u);
-    EXPECT_EQ(shownErrors[0], kOpenFailedText);
+    // The words as the box shows them, its doubled words too.
+    EXPECT_EQ(shownErrors[0], "Could not open the file because it is not it is not the proper format.");
 }
 
 TEST(CommandLineTest, AReplacingPresetListEmptiesTheListsAndStartsItsMusic) {

@@ -52,8 +52,15 @@ TEST(EnvironmentDialogTest, StoredOptionsComeBackAsTheyWereWritten) {
 }
 
 TEST(EnvironmentDialogTest, OddStoredValues) {
-    OptionsMapType map = {{"BYTIME", "OFF"}, {"PLAYMODE", "TAPE"}, {"BGTYPE", "ODD"}};
+    OptionsMapType map = {{"BYTIME", "OFF"},
+                          {"PLAYMODE", "TAPE"},
+                          {"BGTYPE", "ODD"},
+                          {"BGINCLUDE", "true"},
+                          {"SHAPEINCLUDE", ""}};
     EnvironmentValues v = EnvironmentFromOptions(map);
+    // Only "TRUE" (or no key) ticks the include checks.
+    EXPECT_FALSE(v.bgInclude);
+    EXPECT_FALSE(v.shapeInclude);
     EXPECT_TRUE(v.ticked["BYTIME"]);
     EXPECT_EQ(v.edits[1035], "0");
     EXPECT_EQ(v.edits[1036], "0");

@@ -33,11 +33,15 @@ TEST_F(MixerControl, MasterVolumeTruncatesAndDrivesEveryChannel) {
     EXPECT_EQ(Values(0, MIXERCONTROL_CONTROLTYPE_VOLUME), (std::vector<LONG>{37, 37}));
     EXPECT_EQ(fader.GetFaderValue(), 37.0f);
 
-    // Sub-type 3 lifts both channels to the louder one, whatever value it is given.
-    CMixerFader left, both;
+    // Sub-types 0 and 1 drive one channel each; 3 lifts both to the louder one, whatever value it is
+    // given.
+    CMixerFader left, right, both;
     ASSERT_TRUE(left.Init(4, kMixerNoSourceLine, MIXERCONTROL_CONTROLTYPE_VOLUME, 0, kWindow));
     ASSERT_TRUE(left.SetFaderValue(500));
     EXPECT_EQ(Values(0, MIXERCONTROL_CONTROLTYPE_VOLUME), (std::vector<LONG>{500, 37}));
+    ASSERT_TRUE(right.Init(4, kMixerNoSourceLine, MIXERCONTROL_CONTROLTYPE_VOLUME, 1, kWindow));
+    ASSERT_TRUE(right.SetFaderValue(20));
+    EXPECT_EQ(Values(0, MIXERCONTROL_CONTROLTYPE_VOLUME), (std::vector<LONG>{500, 20}));
     ASSERT_TRUE(both.Init(4, kMixerNoSourceLine, MIXERCONTROL_CONTROLTYPE_VOLUME, 3, kWindow));
     ASSERT_TRUE(both.SetFaderValue(1));
     EXPECT_EQ(Values(0, MIXERCONTROL_CONTROLTYPE_VOLUME), (std::vector<LONG>{500, 500}));

@@ -179,6 +179,19 @@ TEST_F(Slider, LeaveDuringADragEndsIt) {
     EXPECT_EQ(Count(YUIN_SLIDER_DRAG), 0) << "no drag goes on with the button up";
 }
 
+TEST_F(Slider, APopupOverTheSliderEndsItsHover) {
+    Make();
+    // The slider spans screen x 110 .. 310; the popup covers it from x 200 on.
+    YUIWnd popup;
+    ASSERT_TRUE(popup.Create("Popup", WS_POPUP | WS_VISIBLE, 200, 100, 400, 300, panel.m_hWnd, 0));
+    Pump();
+    MoveTo(slider.m_hWnd, 50, 5);
+    EXPECT_EQ(GetCapture(), slider.m_hWnd) << "the hover holds the mouse";
+    // The move itself lets it go, before any leave the pointer's way over the popup brings.
+    SendMessage(slider.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(150, 5));
+    EXPECT_NE(GetCapture(), slider.m_hWnd) << "a covered point lets it go";
+}
+
 TEST_F(Slider, ThumbShowsMinutesAndSecondsWithoutHours) {
     Make(0.0f, 10000.0f);
     slider.SetValue(3725.0f, 0, 1);

@@ -56,6 +56,10 @@ TEST(ShapeWave, SinglePartialExportsAroundTheMidline) {
     EXPECT_DOUBLE_EQ(out[0], 16383.5);
     EXPECT_DOUBLE_EQ(*std::max_element(out.begin(), out.end()), 32767.0);
     EXPECT_DOUBLE_EQ(*std::min_element(out.begin(), out.end()), 0.0);
+    // The phase wraps at each period: the last whole period reaches both extremes as the first does.
+    const auto lastPeriod = out.end() - 101;
+    EXPECT_DOUBLE_EQ(*std::max_element(lastPeriod, out.end()), 32767.0);
+    EXPECT_DOUBLE_EQ(*std::min_element(lastPeriod, out.end()), 0.0);
     wave.Export(out.data(), 32767.0f, 2);
     EXPECT_DOUBLE_EQ(*std::max_element(out.begin(), out.end()), 32767.0);
     EXPECT_DOUBLE_EQ(*std::min_element(out.begin(), out.end()), -32767.0);

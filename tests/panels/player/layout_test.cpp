@@ -1,9 +1,18 @@
 // The player bar's six layouts and the scale switches: sizes, shapes, and every child back in its
 // place after a switch and its way back.
+#include "shell/render_windows.h"
 #include "tests/panels/player/player_fixture.h"
 
 namespace ptest {
 namespace {
+
+// A child's rectangle in its parent's coordinates.
+RECT ViewRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
 
 SIZE WindowSize(HWND hwnd) {
     RECT r{};
@@ -71,10 +80,20 @@ TEST_F(PlayerTest, MiniScaleTwiceRestoresEveryChildAndText) {
 }
 
 TEST_F(PlayerTest, SimpleScaleClosesThePlayListAndComesBack) {
+    // The preview the main window makes, which the scales move.
+    CRenderSurface surface;
+    ASSERT_EQ(surface.Create("RenderSurface", WS_CHILD, RECT{7, 18, 407, 318}, parent.GetSafeHwnd(), 0), 1);
+    RenderSurfaceWindow = &surface;
+    struct Unset {
+        ~Unset() { RenderSurfaceWindow = nullptr; }
+    } unset;
     bar.ToggleMiniScale();
     bar.TogglePlayListPart();
     EXPECT_EQ(bar.ListClosed, 0);
     const auto rects = bar.ChildRects;
+    const RECT view = ViewRect(surface.Window());
+    EXPECT_EQ(view.right - view.left, 226);
+    EXPECT_EQ(view.bottom - view.top, 170);
     bar.ToggleSimpleScale();
     EXPECT_EQ(bar.SimpleScale, 1);
     EXPECT_EQ(bar.ListClosed, 1);
@@ -92,6 +111,9 @@ TEST_F(PlayerTest, SimpleScaleClosesThePlayListAndComesBack) {
             EqualRect(&bar.ChildRects[static_cast<std::size_t>(i)], &rects[static_cast<std::size_t>(i)]))
             << i;
     }
+    const RECT back = ViewRect(surface.Window());
+    EXPECT_TRUE(EqualRect(&back, &view))
+        << back.left << "," << back.top << " " << back.right << "," << back.bottom;
 }
 
 TEST_F(PlayerTest, ThePlayListPartTogglesTheListLayout) {

@@ -134,7 +134,7 @@ TEST_F(LivePlayer, LineInAndMicWithoutARecordingDeviceSaySoAndTheSongPlaysOn) {
             SCOPED_TRACE(c.name);
             int boxes = 0;
             testsupport::WithSteps({[&] {
-                                       HWND box = FindWindow(kMessageBoxClass, kMainWindowTitle);
+                                       HWND box = FindWindow(kMessageBoxClass, "Kalevo v2.2 Player");
                                        ASSERT_NE(box, nullptr);
                                        ++boxes;
                                        EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
