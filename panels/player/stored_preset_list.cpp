@@ -1,6 +1,5 @@
 #include "panels/player/stored_preset_list.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <set>
