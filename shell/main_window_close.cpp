@@ -82,10 +82,18 @@ void CKLV::SaveSettings() {
     const std::string musicFolders = SettingsPath("musicdirectory.ini");
     store(musicFolders, [&] { return SaveMusicFolders(musicFolders, MusicFolders); });
     SaveOptions();
-    // A user preset list that was never loaded (the command line opened every path) is kept as it is.
+    // A user preset list the start could not read (a file the user may not read) is kept as it is.
     if (panels.UserPresetListLoaded()) {
         const std::string presetList = SettingsPath("userpresetlist.dat");
-        store(presetList, [&] { return MayWriteOver(presetList) && panels.SaveUserPresetList(presetList); });
+        std::string keptAs;
+        bool saved = false;
+        store(presetList, [&] {
+            saved = MayWriteOver(presetList) && panels.SaveUserPresetList(presetList, keptAs);
+            return saved;
+        });
+        if (!keptAs.empty()) {
+            SayKeptAside(presetList, keptAs, saved);
+        }
     }
     RECT window{};
     GetWindowRect(hwnd_, &window);

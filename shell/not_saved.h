@@ -7,6 +7,11 @@
 // One line on standard error: "kalevo: could not save <path>: <why>".
 void SayNotSaved(const std::string& path, const std::string& why);
 
+// A file the close meant to write held a text of another kind, which it moved to `keptAs` before it
+// wrote its own (`saved`: it did): one line on standard error that names both, and the same under
+// KALEVO_DEBUG.
+void SayKeptAside(const std::string& path, const std::string& keptAs, bool saved);
+
 // Why a write failed, from the errno it left: the system's text, or a plain one when it left none.
 std::string WriteFailureText(int error);
 

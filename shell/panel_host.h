@@ -129,9 +129,11 @@ public:
     // preset list, makes the additions one undo step and turns to the last page.
     virtual void ShowAddedPresets(const std::vector<int>& positions) { (void)positions; }
     virtual void ShowPresetListLastPage() {}
-    // False when the file could not be written (errno says why).
-    virtual bool SaveUserPresetList(const std::string& path) {
+    // False when the file could not be written (errno says why). A file there that is no user preset
+    // list is kept under the name `keptAs` gets ("" when there was none to keep).
+    virtual bool SaveUserPresetList(const std::string& path, std::string& keptAs) {
         (void)path;
+        keptAs.clear();
         return true;
     }
     // Whether the user preset list was loaded at start (it is saved only then).

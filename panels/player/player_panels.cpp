@@ -12,6 +12,7 @@
 #include "panels/player/player_bar.h"
 #include "panels/player/player_preset_files_host.h"
 #include "panels/player/set_frame.h"
+#include "panels/player/stored_preset_list.h"
 #include "platform/base/paths.h"
 #include "platform/win/windows.h"
 #include "presets/files/preset_list_registry.h"
@@ -138,10 +139,13 @@ bool CPlayerPanels::CreatePanelChildren() {
 void CPlayerPanels::LoadStoredPresetList() {
     const PropValue firstStart = ConfigStore.GetEntry("Info", "FirstStart");
     const std::string path = plat::JoinPath(SettingsFolder, "userpresetlist.dat");
-    // Without a file yet (a first run), the close writes the first one: the presets the user adds
-    // must come back at the next start.
-    userListLoaded_ =
-        set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) || !plat::FileExists(path);
+    // Without a list to read (a first run, a file emptied to start afresh, a text of another kind)
+    // the close writes one: the presets the user adds must come back at the next start. A text of
+    // another kind is kept beside it then.
+    const StoredPresetList::Kind kind = ReadStoredPresetList(path).kind;
+    userListLoaded_ = set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) ||
+                      !plat::FileExists(path) || kind == StoredPresetList::Kind::Blank ||
+                      kind == StoredPresetList::Kind::Foreign;
 }
 
 void CPlayerPanels::CommandLineOpened(int opened) {
@@ -151,9 +155,11 @@ void CPlayerPanels::CommandLineOpened(int opened) {
     if (std::exchange(userListDeferred_, false)) {
         chosen = set_->PresetList.GetCount() > UIPresetListWnd::kBuiltInCount;
         if (opened == 1) {
-            // The presets the user started the player with are the list now: the close stores them,
-            // as it stores presets handed over to a running player.
+            // The presets the user started the player with are the list now; the close adds them to
+            // the stored list, whose entries it keeps.
             userListLoaded_ = true;
+            storedListUnread_ = true;
+            storedListFirstStart_ = ConfigStore.GetEntry("Info", "FirstStart").AsInt();
         } else {
             LoadStoredPresetList();
         }
@@ -457,8 +463,24 @@ void CPlayerPanels::StartAddedEntry(int play, int row) {
     bar_->StartAddedEntry(play, row);
 }
 
-bool CPlayerPanels::SaveUserPresetList(const std::string& path) {
-    return set_->PresetList.SaveUserPresetList(path);
+bool CPlayerPanels::SaveUserPresetList(const std::string& path, std::string& keptAs) {
+    keptAs.clear();
+    StoredPresetList stored = ReadStoredPresetList(path);
+    if (stored.kind == StoredPresetList::Kind::Unreadable) {
+        return false;
+    }
+    // Not ours to write over: whatever the user keeps there stays, under a name that says so.
+    if (stored.kind == StoredPresetList::Kind::Foreign) {
+        keptAs = KeepForeignPresetList(path);
+        if (keptAs.empty()) {
+            return false;
+        }
+    }
+    std::vector<std::string> entries = set_->PresetList.UserPresetListEntries();
+    if (storedListUnread_ && stored.kind == StoredPresetList::Kind::List) {
+        entries = JoinedPresetList(stored.entries, entries, RootFolder, storedListFirstStart_);
+    }
+    return UIPresetListWnd::WriteUserPresetList(path, entries);
 }
 
 int CPlayerPanels::Repeat() {

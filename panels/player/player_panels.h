@@ -73,7 +73,7 @@ public:
     void ClosePreferPopups() override { visual_.Services().ClosePopups(0); }
     int PlayListRowCount() override;
     void StartAddedEntry(int play, int row) override;
-    bool SaveUserPresetList(const std::string& path) override;
+    bool SaveUserPresetList(const std::string& path, std::string& keptAs) override;
     bool UserPresetListLoaded() override { return userListLoaded_; }
     void CommandLineOpened(int opened) override;
     // The preset list's and play list's answers to the preset files, behind the main window's seam.
@@ -116,4 +116,8 @@ private:
     bool userListLoaded_ = false;
     // The command line names preset files: the stored list waits for what opening them gives.
     bool userListDeferred_ = false;
+    // The command line's preset files stood in for the stored list, which was never read: the close
+    // keeps its entries in front of the session's presets. "FirstStart" as the start found it.
+    bool storedListUnread_ = false;
+    int storedListFirstStart_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/render_pause.h"
 #include "engine/sequence/preset_sequence.h"
 #include "panels/player/list_menu.h"
+#include "panels/player/stored_preset_list.h"
 #include "platform/base/paths.h"
 #include "platform/sys/user_folders.h"
 #include "platform/win/windows.h"
@@ -245,32 +246,33 @@ bool UIPresetListWnd::LoadUserPresetList(const std::string& path, const std::str
         return false;
     }
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (line.size() > 4 && line.compare(0, 4, "[PF]") == 0) {
-            line = rootFolder + line.substr(4);
-        }
-        if (firstStart == 1) {
-            line = rootFolder + line;
-        }
         // Built-in names and pasted copies are written too; they are not files and are passed over.
-        AddFile(line);
+        AddFile(ResolvedPresetListEntry(lines[i], rootFolder, firstStart));
     }
     history.Clear();
     return true;
 }
 
-bool UIPresetListWnd::SaveUserPresetList(const std::string& path) const {
-    CTextFile file;
-    file.AddLine(kFileHeader);
+std::vector<std::string> UIPresetListWnd::UserPresetListEntries() const {
+    std::vector<std::string> entries;
     // The members of a preset list come back with their list: the list is written in their place.
     for (int p = 0; p < GetCount(); ++p) {
         const std::string name = GetItemName(p);
         if (!OpenedPresetLists.IsListMember(name)) {
-            file.AddLine(name);
+            entries.push_back(name);
         }
     }
     for (const auto& [name, entry] : OpenedPresetLists.Lists()) {
-        file.AddLine(name);
+        entries.push_back(name);
+    }
+    return entries;
+}
+
+bool UIPresetListWnd::WriteUserPresetList(const std::string& path, const std::vector<std::string>& entries) {
+    CTextFile file;
+    file.AddLine(kFileHeader);
+    for (const std::string& entry : entries) {
+        file.AddLine(entry);
     }
     // The writer replaces the file whole or not at all.
     return file.Write(path.c_str()) == 1;

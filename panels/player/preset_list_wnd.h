@@ -72,7 +72,13 @@ public:
     // names are added, "[PF]" standing for the player's root folder) and written at close through a
     // temporary file that replaces the old one only once it is complete.
     bool LoadUserPresetList(const std::string& path, const std::string& rootFolder, int firstStart);
-    bool SaveUserPresetList(const std::string& path) const;
+    bool SaveUserPresetList(const std::string& path) const {
+        return WriteUserPresetList(path, UserPresetListEntries());
+    }
+    // The lines the list is stored as, after the header: every item but the members of a preset
+    // list, then the preset lists.
+    std::vector<std::string> UserPresetListEntries() const;
+    static bool WriteUserPresetList(const std::string& path, const std::vector<std::string>& entries);
 
     // The preset list takes no dropped files itself and drags only inside itself.
     bool AcceptsDroppedFiles() const override { return false; }

@@ -198,6 +198,10 @@ protected:
 TEST_F(ProcessTest, RunsHeadlessWithAWavAndClosesCleanly) {
     const std::string wav = folder_->Path() + "/tone.wav";
     WriteWav(wav, 6);
+    // A preset list the player did not write: the close keeps it and says where, as the debug output
+    // does.
+    const std::string presetList = folder_->Data("userpresetlist.dat");
+    WriteText(presetList, "my own list\r\n");
     Player player(*folder_, runtime_, Log("player.log"), {wav});
     ASSERT_TRUE(WaitForLog(player, Log("player.log"), "start-up done")) << ReadText(Log("player.log"));
     std::this_thread::sleep_for(5s);
@@ -211,6 +215,15 @@ TEST_F(ProcessTest, RunsHeadlessWithAWavAndClosesCleanly) {
     EXPECT_NE(ReadText(folder_->Data("config.ini")).find("FirstStart = 0"), std::string::npos);
     // No option was changed, so no options file is written.
     EXPECT_FALSE(std::filesystem::exists(folder_->Data("option.dat")));
+    EXPECT_EQ(ReadText(presetList + ".foreign"), "my own list\r\n");
+    EXPECT_EQ(ReadText(presetList).rfind("#UserPresetList#\r\nPreset1\r\n", 0), 0u);
+    for (const std::string& said :
+         {"kalevo: " + presetList + " was not in the form the player writes: kept it as " + presetList +
+              ".foreign and saved the session's list in " + presetList + "\n",
+          "shell: kept " + presetList + ", not in the form the player writes, as " + presetList +
+              ".foreign"}) {
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    }
 }
 
 TEST_F(ProcessTest, ASecondStartHandsItsCommandLineToTheFirst) {

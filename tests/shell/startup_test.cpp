@@ -66,7 +66,8 @@ public:
     bool CreatePanels(HWND) override { return create; }
     bool CreatePanelChildren() override { return children; }
     bool UserPresetListLoaded() override { return presetListLoaded; }
-    bool SaveUserPresetList(const std::string& path) override {
+    bool SaveUserPresetList(const std::string& path, std::string& keptAs) override {
+        keptAs.clear();
         ++saved;
         WriteText(path, "#UserPresetList#\r\n");
         return true;

@@ -117,44 +117,100 @@ TEST_F(OpenedPresets, PresetFilesOnTheCommandLineAreOneUndoStepAtTheLastPage) {
     Close(main);
 }
 
-// A new player's command line stands in for the stored preset list: what it opened is the list the
-// close stores, as it is for a hand-over. When a path of it fails, the stored list comes in as well,
-// and nothing of it is lost at the close.
-TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineAreKeptForTheNextStart) {
+// A new player's command line stands in for the stored preset list at the start, but the user's
+// stored presets are never lost: the close keeps the list's entries, as the file holds them then, and
+// adds each started preset it does not hold. When a path of the command line fails, the stored list
+// comes in at the start as well, and the close stores what the player lists.
+TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
     WritePresetFiles();
     const std::string mine = paths[0];
     const std::string stored = paths[1];
+    const std::string later = paths[2];
     const std::string missing = (media / "Missing.KLV").string();
+    // The stored file as the first run finds it, below the root folder.
+    const std::string fromRoot = "/../media/Look 2.KLV";
+    const std::string root = folder.Path() + "/Kalevo";
+    std::string builtIns;
+    for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+        builtIns += "Preset" + std::to_string(i) + "\r\n";
+    }
+    const std::string header = "#UserPresetList#\r\n";
+    std::string builtInsButThird = builtIns;
+    builtInsButThird.erase(builtInsButThird.find("Preset3\r\n"), std::string("Preset3\r\n").size());
     const struct {
         const char* name;
         std::string commandLine;
-        std::vector<std::string> kept;
+        std::string before;
+        // What the user puts in the file while the player runs ("" for nothing).
+        std::string meanwhile;
+        std::vector<std::string> listed;
+        std::string after;
+        std::vector<std::string> next;
+        // An installation's first run, whose reader puts the root folder in front of every line.
+        bool firstRun = false;
     } cases[] = {
-        {"every path opens", "\"" + mine + "\"", {mine}},
-        {"a path fails", "\"" + mine + "\" \"" + missing + "\"", {mine, stored}},
+        {"every path opens",
+         "\"" + mine + "\"",
+         header + builtIns + stored + "\r\n",
+         "",
+         {mine},
+         header + builtIns + stored + "\r\n" + mine + "\r\n",
+         {stored, mine}},
+        {"a path fails",
+         "\"" + mine + "\" \"" + missing + "\"",
+         header + builtIns + stored + "\r\n",
+         "",
+         {mine, stored},
+         header + builtIns + mine + "\r\n" + stored + "\r\n",
+         {mine, stored}},
+        // A hand-made list: its lines stay as they stand, and what it holds is not written twice.
+        {"the list holds the started file",
+         "\"" + mine + "\"",
+         header + "Preset3\r\n" + mine + "\r\n",
+         "",
+         {mine},
+         header + "Preset3\r\n" + mine + "\r\n" + builtInsButThird,
+         {mine}},
+        {"the list changed while the player ran",
+         "\"" + mine + "\"",
+         header + builtIns + stored + "\r\n",
+         header + later + "\r\n",
+         {mine},
+         header + later + "\r\n" + builtIns + mine + "\r\n",
+         {later, mine}},
+        // The close ends the first run: the lines are kept as the first run reads them.
+        {"a first run",
+         "\"" + mine + "\"",
+         header + builtIns + fromRoot + "\r\n",
+         "",
+         {mine},
+         header + builtIns + root + fromRoot + "\r\n" + mine + "\r\n",
+         {root + fromRoot, mine},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string storedList = "#UserPresetList#\r\n";
-        for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
-            storedList += "Preset" + std::to_string(i) + "\r\n";
+        WriteText(folder.Data("userpresetlist.dat"), c.before);
+        if (c.firstRun) {
+            std::string config = ReadText(folder.Data("config.ini"));
+            const std::size_t at = config.find("FirstStart = 0");
+            ASSERT_NE(at, std::string::npos) << config;
+            WriteText(folder.Data("config.ini"), config.replace(at, 14, "FirstStart = 1"));
         }
-        WriteText(folder.Data("userpresetlist.dat"), storedList + stored + "\r\n");
         {
             const OpenErrorsGathered errors;
             CKLV main;
             ASSERT_TRUE(Start(main, c.commandLine));
-            EXPECT_EQ(UserItems(), c.kept);
+            EXPECT_EQ(UserItems(), c.listed);
+            if (!c.meanwhile.empty()) {
+                WriteText(folder.Data("userpresetlist.dat"), c.meanwhile);
+            }
             Close(main);
         }
-        std::string expected = storedList;
-        for (const std::string& path : c.kept) {
-            expected += path + "\r\n";
-        }
-        EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), expected);
+        EXPECT_EQ(ReadText(folder.Data("userpresetlist.dat")), c.after);
         CKLV main;
         ASSERT_TRUE(Start(main));
-        EXPECT_EQ(UserItems(), c.kept);
+        EXPECT_EQ(UserItems(), c.next);
         Close(main);
     }
 }

@@ -414,6 +414,83 @@ TEST_F(StoredFiles, OneLongLineNeverHidesTheUserPresets) {
               builtIn + first + "\r\n" + second + "\r\n" + third + "\r\n");
 }
 
+// A stored preset list the start could not read as one never costs the presets of later sessions:
+// an emptied file is written over with the session's list, as a missing one is, and a text of
+// another kind is kept beside it under a name that says so, never over one kept before, and the
+// close names both. The same holds for a player started on a preset file.
+TEST_F(StoredFiles, WhatStoodInThePresetListsPlaceIsNeverTheEndOfTheUserPresets) {
+    std::string added;
+    {
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        added = PresetFile(main, "Added.KLV");
+        Close(main);
+    }
+    const std::string list = folder.Data("userpresetlist.dat");
+    std::string written = "#UserPresetList#\r\n";
+    for (int i = 1; i <= UIPresetListWnd::kBuiltInCount; ++i) {
+        written += "Preset" + std::to_string(i) + "\r\n";
+    }
+    written += added + "\r\n";
+    // An editor's byte-order mark in front of the header, and a line of the user's own.
+    const std::string foreign = "\xEF\xBB\xBF#UserPresetList#\r\n" + added + "\r\nmy own note\r\n";
+    const struct {
+        const char* name;
+        std::string before;
+        bool startedOnTheFile;
+        // A file the user kept from an earlier close, which must stay as it is.
+        bool keptBefore;
+        // Where the text that stood there is kept ("" when nothing is).
+        std::string keptAs;
+    } cases[] = {
+        {"empty", "", false, false, ""},
+        {"blanks and line ends", " \r\n\t\r\n\r\n", false, false, ""},
+        {"another first line", foreign, false, false, list + ".foreign"},
+        {"another first line, one kept before", foreign, false, true, list + ".foreign-2"},
+        {"empty, started on a preset file", "", true, false, ""},
+        {"another first line, started on a preset file", foreign, true, false, list + ".foreign"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {".foreign", ".foreign-2"}) {
+            fs::remove(list + suffix);
+        }
+        if (c.keptBefore) {
+            WriteText(list + ".foreign", "earlier\r\n");
+        }
+        WriteText(list, c.before);
+        std::string said;
+        {
+            CKLV main;
+            ASSERT_TRUE(Start(main, c.startedOnTheFile ? "\"" + added + "\"" : ""));
+            if (!c.startedOnTheFile) {
+                ASSERT_EQ(Presets().AddFile(added), 1);
+            }
+            testing::internal::CaptureStderr();
+            Close(main);
+            said = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(ReadText(list), written);
+        if (c.keptAs.empty()) {
+            EXPECT_FALSE(fs::exists(list + ".foreign"));
+            EXPECT_EQ(said.find(list), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(ReadText(c.keptAs), c.before);
+            EXPECT_NE(said.find("kalevo: " + list + " was not in the form the player writes: kept it as " +
+                                c.keptAs + " and saved the session's list in " + list),
+                      std::string::npos)
+                << said;
+        }
+        if (c.keptBefore) {
+            EXPECT_EQ(ReadText(list + ".foreign"), "earlier\r\n");
+        }
+        CKLV main;
+        ASSERT_TRUE(Start(main));
+        EXPECT_EQ(UserItems(), std::vector<std::string>{added});
+        Close(main);
+    }
+}
+
 // The writer replaces the file a link names; where that is no file it could read (a FIFO here, a
 // device such as /dev/null for a user who runs as root) it is left alone, as the other settings are.
 TEST_F(StoredFiles, AUserPresetListLinkedToAFifoIsNeverReplaced) {
