@@ -1,14 +1,15 @@
 // Keeps the driver's fence of every scene the device ends alive until the driver is done with it.
 //
-// The software rasterizer of Mesa 22 (Debian 12's llvmpipe) ends a scene with a fence: a 112-byte
-// block that holds a mutex 8 bytes in. Each rasterizer thread, done with the scene, locks that mutex,
-// counts itself, wakes the waiters and unlocks it. The drawing thread looks at the count without the
-// lock: once it reads the scene done, the driver recycles the scene and drops the scene's reference
-// to the fence, and drops its own "last queued" reference when it queues the next scene. When those
-// were the last references, the block is freed while a rasterizer thread may still be between its
-// wake-up and its unlock, which then writes into freed memory; the C library later finds its lists
-// corrupt, far from here. A busy machine, where that thread is preempted there, meets it once in some
-// hundreds of starts, and a preset change with its cross-fade far more often than a start.
+// The software rasterizer of Mesa 22 (Debian 12's llvmpipe) ends a scene with a fence: a block of 112
+// bytes (120 as the C library hands it out) with its mutex 8 bytes in and its condition variable 48
+// bytes in. Each rasterizer thread, done with the scene, locks that mutex, counts itself, wakes the
+// waiters and unlocks it. The drawing thread looks at the count without the lock: once it reads the
+// scene done, the driver recycles the scene and drops the scene's reference to the fence, and drops
+// its own "last queued" reference when it queues the next scene. When those were the last
+// references, the block is freed while a rasterizer thread may still be between its wake-up and its
+// unlock, which then writes into freed memory; the C library later finds its lists corrupt, far from
+// here. A busy machine, where that thread is preempted there, meets it once in some hundreds of
+// starts, and a preset change with its cross-fade far more often than a start.
 //
 // A sync object holds a reference to the fence of the scene it ends, so a fence held here is freed
 // only when its sync goes. A sync goes only once the driver is known to be done with its fence:
@@ -21,7 +22,8 @@
 // samples a texture an unfinished scene draws into, before an upload into a resource a scene uses,
 // and when the context is released with a scene begun. The device ends the scene itself before each
 // of those (HoldIfDrawn), so the driver finds nothing to end. The one route left is a scene so full
-// inside one draw that the driver starts another; the device's draws are far below that.
+// inside one draw that the driver starts another: the soak's fence probe (bench/soak/fence_probe.c)
+// counted no free inside a signal in 200 frames of every built-in preset at 1280 x 720.
 #pragma once
 
 #include <array>
