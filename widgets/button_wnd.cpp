@@ -53,6 +53,16 @@ void YUIButtonBase::CancelHover() {
     RestoreSavedCursor();
 }
 
+LRESULT YUIButtonBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A press keeps the capture until its release (see OnMouseMove). A press whose capture is taken
+    // away, as when its window is minimised or hidden, will never see its release: the press is
+    // over, or the button would keep the capture and take every later click of its window.
+    if (msg == WM_CAPTURECHANGED) {
+        buttonDown = 0;
+    }
+    return YUIWnd::WindowProc(msg, wParam, lParam);
+}
+
 void YUIButtonBase::OnLButtonDown(UINT flags, POINT point) {
     YUIWnd::OnLButtonDown(flags, point);
     if (!clickable) {

@@ -34,6 +34,7 @@ protected:
     explicit YUIButtonBase(YUIEventTag releaseTag) : releaseTag_(releaseTag) {}
     virtual int NormalFrameCount() const = 0;
 
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnLButtonUp(UINT flags, POINT point) override;
     void OnMouseMove(UINT flags, POINT point) override;

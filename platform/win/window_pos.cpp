@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/focus.h"
+#include "platform/win/input.h"
 #include "platform/win/internal/text_copy.h"
 #include "platform/win/internal/visual.h"
 
@@ -37,6 +38,18 @@ bool ActivatesOnShow(int command) {
     }
 }
 
+// A window that goes out of sight takes the mouse capture of its tree with it: its release can no longer
+// reach the holder, which hears WM_CAPTURECHANGED and ends its gesture.
+void DropCaptureWithin(const WindowPtr& w) {
+    bool within = false;
+    {
+        std::lock_guard lock(TreeMutex());
+        within = IsSelfOrDescendant(Ui().capture, w->handle);
+    }
+    if (within)
+        ReleaseCapture();
+}
+
 void ShowInternal(const WindowPtr& w, bool activate) {
     SendMessage(w->handle, WM_SHOWWINDOW, TRUE, 0);
     w->style |= WS_VISIBLE;
@@ -51,6 +64,7 @@ void HideInternal(const WindowPtr& w) {
     SendMessage(w->handle, WM_SHOWWINDOW, FALSE, 0);
     const RECT area = ScreenRect(w);
     w->style &= ~WS_VISIBLE;
+    DropCaptureWithin(w);
     HWND lostFocus = nullptr;
     {
         std::lock_guard lock(TreeMutex());
@@ -72,10 +86,12 @@ void HideInternal(const WindowPtr& w) {
 void SetMinimized(const WindowPtr& w, bool minimize) {
     if (((w->style & WS_MINIMIZE) != 0) == minimize)
         return;
-    if (minimize)
+    if (minimize) {
         w->style |= WS_MINIMIZE;
-    else
+        DropCaptureWithin(w);
+    } else {
         w->style &= ~WS_MINIMIZE;
+    }
     if (!w->parent)
         DisplayMinimize(w, minimize);
     SendMessage(w->handle, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,

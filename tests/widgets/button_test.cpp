@@ -123,6 +123,51 @@ TEST_F(Buttons, CoveredPartOfAButtonTakesNoHover) {
     EXPECT_EQ(button.state, 1);
 }
 
+// What a minimise button does when pressed: the window goes to the task bar under the pointer, so the
+// release of that press reaches the desktop, never the button.
+struct Minimiser {
+    static inline HWND window = nullptr;
+    static inline bool letsGo = false; // lets the mouse go first, as the player bar's buttons do
+    static inline int minimised = 0;
+    static int OnEvent(YUIEventRecord* record, YUIEventTag tag) {
+        if (tag == YUIN_BTN_DOWN) {
+            HWND self = static_cast<YUIWnd*>(record->sender)->m_hWnd;
+            if (letsGo && GetCapture() == self) {
+                ReleaseCapture();
+            }
+            ++minimised;
+            ShowWindow(window, SW_MINIMIZE);
+        }
+        return 1;
+    }
+};
+
+TEST_F(Buttons, PressThatMinimisedTheWindowLeavesNoPressBehindOnceRestored) {
+    MakeButton(1, 1);
+    button.SetEventHandler(&Minimiser::OnEvent);
+    Minimiser::window = panel.m_hWnd;
+    for (bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the press lets the mouse go" : "the button still holds the mouse");
+        Minimiser::letsGo = letsGo;
+        Minimiser::minimised = 0;
+        MoveTo(button.m_hWnd, 5, 5);
+        Press(button.m_hWnd, 5, 5);
+        ASSERT_TRUE(IsIconic(panel.m_hWnd));
+        EXPECT_NE(GetCapture(), button.m_hWnd) << "a minimised window holds no capture";
+        ShowWindow(panel.m_hWnd, SW_RESTORE);
+        Pump();
+        // The pointer still rests on the button; the user moves off it and clicks the panel.
+        MoveTo(button.m_hWnd, 5, 5);
+        MoveTo(panel.m_hWnd, 300, 200);
+        Click(panel.m_hWnd, 300, 200);
+        EXPECT_FALSE(IsIconic(panel.m_hWnd));
+        EXPECT_EQ(Minimiser::minimised, 1);
+        EXPECT_NE(GetCapture(), button.m_hWnd);
+        ShowWindow(panel.m_hWnd, SW_RESTORE);
+        Pump();
+    }
+}
+
 struct Group : WidgetTest {};
 
 TEST_F(Group, HoverHighlightsEverySkinnedChildAndEnablingReachesThemOnce) {

@@ -54,6 +54,33 @@ TEST_F(Input, CaptureWithoutButtonTakesMovesOverAnyWindowInItsCoordinates) {
     EXPECT_EQ(Only(bRec, WM_MOUSEMOVE).size(), 1u);
 }
 
+TEST_F(Input, WindowGoingOutOfSightTakesTheCaptureOfItsTreeWithIt) {
+    struct Case {
+        const char* what;
+        HWND* window;
+        int command;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"minimising the top-level window", &top, SW_MINIMIZE, true},
+        {"hiding the top-level window", &top, SW_HIDE, true},
+        {"hiding the holder", &a, SW_HIDE, true},
+        {"hiding a sibling", &b, SW_HIDE, false},
+        {"minimising another window", &other, SW_MINIMIZE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCapture(a);
+        aRec.log.clear();
+        ShowWindow(*c.window, c.command);
+        EXPECT_EQ(GetCapture(), c.dropped ? nullptr : a);
+        EXPECT_EQ(Only(aRec, WM_CAPTURECHANGED).size(), c.dropped ? 1u : 0u);
+        ShowWindow(*c.window, c.command == SW_MINIMIZE ? SW_RESTORE : SW_SHOW);
+        ReleaseCapture();
+        Pump();
+    }
+}
+
 TEST_F(Input, CoordinatesAreTakenWhenTheMessageIsTakenSoDragsDoNotOvershoot) {
     // The window moves itself by the pointer's offset from the press point on every move.
     POINT press{};
