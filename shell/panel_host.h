@@ -119,7 +119,7 @@ public:
     }
     virtual int PlayListRowCount() { return 0; }
     // Before the first preset path of a replacing open: empties the user presets (and, for a preset
-    // list, the panel play list).
+    // list, the panel play list); the close stores the emptied presets all the same.
     virtual void ClearUserPresets(bool presetList) { (void)presetList; }
     virtual void StartAddedEntry(int play, int row) {
         (void)play;

@@ -374,6 +374,10 @@ int CPlayerPanels::AddPresetFile(const std::string& path) {
 
 void CPlayerPanels::ClearUserPresets(bool presetList) {
     UIPresetListWnd& list = set_->PresetList;
+    // A later start's files take the place of the user's presets, but the user stored or added those:
+    // the close still stores them, as the list stands now (a later hand-over adds what it replaces).
+    std::vector<std::string> listed = list.UserPresetListEntries();
+    replacedPresets_ = replacedPresets_ ? JoinedPresetList(*replacedPresets_, listed, RootFolder, 0) : listed;
     list.SelectAll();
     list.RemoveSelectedItems();
     // The presets that take the cleared positions bring thumbnails of their own.
@@ -477,6 +481,9 @@ bool CPlayerPanels::SaveUserPresetList(const std::string& path, std::string& kep
         }
     }
     std::vector<std::string> entries = set_->PresetList.UserPresetListEntries();
+    if (replacedPresets_) {
+        entries = JoinedPresetList(*replacedPresets_, entries, RootFolder, 0);
+    }
     if (storedListUnread_ && stored.kind == StoredPresetList::Kind::List) {
         entries = JoinedPresetList(stored.entries, entries, RootFolder, storedListFirstStart_);
     }

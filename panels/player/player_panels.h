@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "panels/visual/visual_panels.h"
 #include "shell/panel_host.h"
@@ -120,4 +123,7 @@ private:
     // keeps its entries in front of the session's presets. "FirstStart" as the start found it.
     bool storedListUnread_ = false;
     int storedListFirstStart_ = 0;
+    // The user's presets as the first hand-over replaced them, and then each later hand-over's
+    // replaced presets they do not hold: the close stores them in front of the session's.
+    std::optional<std::vector<std::string>> replacedPresets_;
 };

@@ -2,10 +2,12 @@
 // or on a list that refuses them, named on the command line, or handed over by a later start. Each
 // way ends with the preset list shown at its last page, the added presets playing in turn, and the
 // additions one undo step, so that one Ctrl+Z takes all of them out again.
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "panels/player/shape_list_wnd.h"
@@ -117,15 +119,18 @@ TEST_F(OpenedPresets, PresetFilesOnTheCommandLineAreOneUndoStepAtTheLastPage) {
     Close(main);
 }
 
-// A new player's command line stands in for the stored preset list at the start, but the user's
-// stored presets are never lost: the close keeps the list's entries, as the file holds them then, and
-// adds each started preset it does not hold. When a path of the command line fails, the stored list
-// comes in at the start as well, and the close stores what the player lists.
-TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
+// A new player's command line stands in for the stored preset list at the start, and files handed
+// over to a running player take the place of its presets, but the user's stored presets are never
+// lost: the close keeps the list's entries (as the file holds them then, for a player that never read
+// it; as the player listed them at the first hand-over, for one that did), and adds each preset of the
+// session it does not hold. When a path of the command line fails, the stored list comes in at the
+// start as well, and the close stores what the player lists.
+TEST_F(OpenedPresets, PresetFilesOnTheCommandLineOrHandedOverJoinTheStoredList) {
     WritePresetFiles();
     const std::string mine = paths[0];
     const std::string stored = paths[1];
     const std::string later = paths[2];
+    const std::string fourth = paths[3];
     const std::string missing = (media / "Missing.KLV").string();
     // The stored file as the first run finds it, below the root folder.
     const std::string fromRoot = "/../media/Look 2.KLV";
@@ -137,12 +142,17 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
     const std::string header = "#UserPresetList#\r\n";
     std::string builtInsButThird = builtIns;
     builtInsButThird.erase(builtInsButThird.find("Preset3\r\n"), std::string("Preset3\r\n").size());
+    // What the running player is given: files the user adds, presets the user deletes, files a later
+    // start hands over.
+    enum class Step { Add, Delete, HandOver };
     const struct {
         const char* name;
         std::string commandLine;
         std::string before;
         // What the user puts in the file while the player runs ("" for nothing).
         std::string meanwhile;
+        std::vector<std::pair<Step, std::string>> steps;
+        // At the start.
         std::vector<std::string> listed;
         std::string after;
         std::vector<std::string> next;
@@ -153,6 +163,7 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
          "\"" + mine + "\"",
          header + builtIns + stored + "\r\n",
          "",
+         {},
          {mine},
          header + builtIns + stored + "\r\n" + mine + "\r\n",
          {stored, mine}},
@@ -160,6 +171,7 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
          "\"" + mine + "\" \"" + missing + "\"",
          header + builtIns + stored + "\r\n",
          "",
+         {},
          {mine, stored},
          header + builtIns + mine + "\r\n" + stored + "\r\n",
          {mine, stored}},
@@ -168,6 +180,7 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
          "\"" + mine + "\"",
          header + "Preset3\r\n" + mine + "\r\n",
          "",
+         {},
          {mine},
          header + "Preset3\r\n" + mine + "\r\n" + builtInsButThird,
          {mine}},
@@ -175,6 +188,7 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
          "\"" + mine + "\"",
          header + builtIns + stored + "\r\n",
          header + later + "\r\n",
+         {},
          {mine},
          header + later + "\r\n" + builtIns + mine + "\r\n",
          {later, mine}},
@@ -183,10 +197,47 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
          "\"" + mine + "\"",
          header + builtIns + fromRoot + "\r\n",
          "",
+         {},
          {mine},
          header + builtIns + root + fromRoot + "\r\n" + mine + "\r\n",
          {root + fromRoot, mine},
          true},
+        {"a running player handed a preset file",
+         "",
+         header + builtIns + stored + "\r\n",
+         "",
+         {{Step::HandOver, "\"" + mine + "\""}},
+         {stored},
+         header + builtIns + stored + "\r\n" + mine + "\r\n",
+         {stored, mine}},
+        // The user's list as it stood at the first hand-over, not as the file holds it.
+        {"an addition, a deletion and two hand-overs",
+         "",
+         header + builtIns + stored + "\r\n",
+         "",
+         {{Step::Add, later},
+          {Step::Delete, stored},
+          {Step::HandOver, "\"" + mine + "\""},
+          {Step::HandOver, "\"" + fourth + "\" \"" + mine + "\""}},
+         {stored},
+         header + builtIns + later + "\r\n" + mine + "\r\n" + fourth + "\r\n",
+         {later, mine, fourth}},
+        {"a running player handed a file it cannot open",
+         "",
+         header + builtIns + stored + "\r\n",
+         "",
+         {{Step::HandOver, "\"" + missing + "\""}},
+         {stored},
+         header + builtIns + stored + "\r\n",
+         {stored}},
+        {"a player started on a preset file handed another",
+         "\"" + mine + "\"",
+         header + builtIns + stored + "\r\n",
+         "",
+         {{Step::HandOver, "\"" + later + "\""}},
+         {mine},
+         header + builtIns + stored + "\r\n" + mine + "\r\n" + later + "\r\n",
+         {stored, mine, later}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +255,22 @@ TEST_F(OpenedPresets, PresetFilesOnANewPlayersCommandLineJoinTheStoredList) {
             EXPECT_EQ(UserItems(), c.listed);
             if (!c.meanwhile.empty()) {
                 WriteText(folder.Data("userpresetlist.dat"), c.meanwhile);
+            }
+            for (const auto& [step, what] : c.steps) {
+                if (step == Step::Add) {
+                    ASSERT_EQ(main.OpenPathList({what}, 1, 0), 1);
+                } else if (step == Step::HandOver) {
+                    // What the list holds after it and at the next start says whether it opened.
+                    main.OpenCommandLine(what, 1, 1);
+                } else {
+                    const std::vector<std::string> items = UserItems();
+                    const auto at = std::find(items.begin(), items.end(), what);
+                    ASSERT_NE(at, items.end());
+                    Presets().ClearSelection();
+                    Presets().SelectItem(
+                        UIPresetListWnd::kBuiltInCount + static_cast<int>(at - items.begin()), TRUE, 0);
+                    Presets().DeleteSelected();
+                }
             }
             Close(main);
         }
