@@ -140,16 +140,8 @@ TEST_F(DecoderPlugins, TheMpegDecoderMeasuresAnEncodedFile) {
 }
 
 TEST_F(DecoderPlugins, TheCdReaderFailsItsOpenCleanlyWithoutADrive) {
-    std::vector<std::uint8_t> cda = {'R', 'I', 'F', 'F'};
-    wavtest::Put32(cda, 36);
-    cda.insert(cda.end(), {'C', 'D', 'D', 'A', 'f', 'm', 't', ' '});
-    wavtest::Put32(cda, 24);
-    wavtest::Put16(cda, 1);
-    wavtest::Put16(cda, 1);
-    for (int i = 0; i < 5; ++i)
-        wavtest::Put32(cda, i == 2 ? 1000 : 0);
     const std::string path = (dir_ / "Track01.cda").string();
-    ASSERT_TRUE(wavtest::WriteFile(path, cda));
+    ASSERT_TRUE(wavtest::WriteFile(path, wavtest::CdaTrack()));
     quor::IManageCD* reader = registry_.FindCDReader("CDA");
     ASSERT_NE(reader, nullptr);
     if (reader->getTrackCount() != 0)

@@ -187,17 +187,8 @@ protected:
     }
     // A track file of the documents folder naming the disc's first track.
     std::string Track(const char* name) {
-        std::vector<std::uint8_t> cda = {'R', 'I', 'F', 'F'};
-        wavtest::Put32(cda, 36);
-        cda.insert(cda.end(), {'C', 'D', 'D', 'A', 'f', 'm', 't', ' '});
-        wavtest::Put32(cda, 24);
-        wavtest::Put16(cda, 1);
-        wavtest::Put16(cda, 1);
-        for (int i = 0; i < 5; ++i) {
-            wavtest::Put32(cda, i == 2 ? 1000 : 0);
-        }
         const std::string path = (documents_ / name).string();
-        EXPECT_TRUE(wavtest::WriteFile(path, cda));
+        EXPECT_TRUE(wavtest::WriteFile(path, wavtest::CdaTrack()));
         return path;
     }
 

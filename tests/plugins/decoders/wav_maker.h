@@ -100,6 +100,19 @@ inline std::vector<std::int16_t> Tone(size_t frames, std::uint32_t rate = 44100)
     return s;
 }
 
+// A CD track file (".cda") naming the first track of a disc, as a file manager shows one.
+inline std::vector<std::uint8_t> CdaTrack() {
+    std::vector<std::uint8_t> cda = {'R', 'I', 'F', 'F'};
+    Put32(cda, 36);
+    cda.insert(cda.end(), {'C', 'D', 'D', 'A', 'f', 'm', 't', ' '});
+    Put32(cda, 24);
+    Put16(cda, 1);
+    Put16(cda, 1);
+    for (int i = 0; i < 5; ++i)
+        Put32(cda, i == 2 ? 1000 : 0);
+    return cda;
+}
+
 inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
