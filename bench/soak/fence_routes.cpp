@@ -5,6 +5,7 @@
 //   fence-routes [--rounds=N] [--threads=N]
 // N rounds of each route (200 by default) on N rasterizer threads (1 by default; 0 draws in the
 // calling thread). The probe is found beside the program.
+#include "bench/support/player_process.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/simulation.h"
 
@@ -234,15 +235,7 @@ long RouteInChild(const std::string& self, const std::string& probe, const char*
     env.push_back("LP_NUM_THREADS=" + threads);
     std::vector<std::string> args = {self, "--route=" + std::string(name),
                                      "--rounds=" + std::to_string(rounds)};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = bench_player::NullEnded(args), envp = bench_player::NullEnded(env);
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         return -1;
@@ -271,9 +264,10 @@ int main(int argc, char** argv) {
     std::string threads = "1", route;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--rounds=", 0) == 0) {
-            rounds = std::max(1, std::atoi(a.c_str() + 9));
-        } else if (a.rfind("--threads=", 0) == 0) {
+        if (bench_player::TakeCountOption(a, "rounds", &rounds)) {
+            continue;
+        }
+        if (a.rfind("--threads=", 0) == 0) {
             threads = a.substr(10);
         } else if (a.rfind("--route=", 0) == 0) {
             route = a.substr(8);

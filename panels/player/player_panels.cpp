@@ -142,10 +142,13 @@ void CPlayerPanels::LoadStoredPresetList() {
     // Without a list to read (a first run, a file emptied to start afresh, a text of another kind)
     // the close writes one: the presets the user adds must come back at the next start. A text of
     // another kind is kept beside it then.
-    const StoredPresetList::Kind kind = ReadStoredPresetList(path).kind;
+    // The file is looked at again only where the list did not load.
+    const auto writtenAnew = [&path] {
+        const StoredPresetList::Kind kind = ReadStoredPresetList(path).kind;
+        return kind == StoredPresetList::Kind::Blank || kind == StoredPresetList::Kind::Foreign;
+    };
     userListLoaded_ = set_->PresetList.LoadUserPresetList(path, RootFolder, firstStart.AsInt()) ||
-                      !plat::FileExists(path) || kind == StoredPresetList::Kind::Blank ||
-                      kind == StoredPresetList::Kind::Foreign;
+                      !plat::FileExists(path) || writtenAnew();
 }
 
 void CPlayerPanels::CommandLineOpened(int opened) {
