@@ -33,17 +33,6 @@ constexpr Point kMiniButton{383, 8};
 constexpr Point kStandardButtonInMini{383 - 176, 8};
 constexpr Point kSimpleButton{119, 9};
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // One run's driving: each action names the step it belongs to, and the progress keeps the last one
 // that reached a live window.
 class Driver {
@@ -109,7 +98,8 @@ private:
         if (!Keys("x", "play")) {
             return false;
         }
-        progress_->played = WaitUntil([&] { return desktop_.Pixels(window_).pixels != help.pixels; }, 30s);
+        progress_->played =
+            bench_x::WaitFor([&] { return desktop_.Pixels(window_).pixels != help.pixels; }, 30s);
         return true;
     }
 
@@ -139,7 +129,7 @@ private:
         if (!Click(kMiniButton, step, "the mini scale button")) {
             return false;
         }
-        if (!WaitUntil([&] { return desktop_.Width(window_) < before; }, 5s)) {
+        if (!bench_x::WaitFor([&] { return desktop_.Width(window_) < before; }, 5s)) {
             return Fail(step + ": the mini scale did not show");
         }
         return true;
@@ -149,7 +139,7 @@ private:
         if (!Click(kStandardButtonInMini, step, "the standard scale button")) {
             return false;
         }
-        if (!WaitUntil([&] { return desktop_.Width(window_) > before; }, 5s)) {
+        if (!bench_x::WaitFor([&] { return desktop_.Width(window_) > before; }, 5s)) {
             return Fail(step + ": the standard scale did not show");
         }
         return true;
@@ -187,7 +177,7 @@ private:
         if (!Keys("Escape", "open", dialog)) {
             return false;
         }
-        if (!WaitUntil([&] { return !desktop_.Shown(dialog); }, 5s)) {
+        if (!bench_x::WaitFor([&] { return !desktop_.Shown(dialog); }, 5s)) {
             return Fail("open: the Open dialog stayed after Escape");
         }
         return true;
@@ -259,19 +249,16 @@ std::string StepsText(const std::vector<Step>& steps) {
 }
 
 bench_x::Window SharedDesktop::WindowOf(pid_t pid, std::chrono::milliseconds limit, bench_x::Window except) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-        {
+    // The lock is let go between looks, so that the other players on this desktop go on meanwhile.
+    bench_x::Window found = 0;
+    bench_x::WaitFor(
+        [&] {
             const std::lock_guard<std::mutex> hold(lock);
-            if (const bench_x::Window window = x.WindowOf(pid, 0ms, except)) {
-                return window;
-            }
-        }
-        if (Clock::now() > end) {
-            return 0;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
+            found = x.WindowOf(pid, 0ms, except);
+            return found != 0;
+        },
+        limit);
+    return found;
 }
 
 bench_x::Picture SharedDesktop::Pixels(bench_x::Window window) {

@@ -64,22 +64,6 @@ bool Ended(pid_t pid) {
     return pid <= 0 || waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
-// Polls `done` every 10 ms for up to `limit`, running `between` meanwhile.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
-             const std::function<void()>& between = {}) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= end) {
-            return false;
-        }
-        if (between) {
-            between();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Moves the pointer to a point of a window, on the connection `d`.
 bool MovePointer(::Display* d, ::Window window, int x, int y) {
     int screenX = 0, screenY = 0;
@@ -141,6 +125,21 @@ bool ManagerTakesWindows(::Display* x) {
 }
 
 } // namespace
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+             const std::function<void()>& between) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        if (between) {
+            between();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 Desktop::Desktop(int firstDisplay) {
     // The hands move the pointer on threads of their own, each on its connection.

@@ -14,12 +14,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace bench_x {
 
 using Window = unsigned long;
+
+// Polls `done` every 10 ms for up to `limit`, running `between` meanwhile: false when it never held.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit,
+             const std::function<void()>& between = {});
 
 // A window's pixels as 0xRRGGBB, row by row.
 struct Picture {
